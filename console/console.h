@@ -1,0 +1,267 @@
+// The console run-time layer: the one library that every program links.
+// Line output with free-format numbers, print zones and numeric templates,
+// the built-in data list, the numeric model, and the end of a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// ---- Ends and errors ------------------------------------------------------
+
+// The run-time faults that stop a program with exit status 1.
+enum class Fault {
+  OutOfData,            // "Out of DATA"
+  SyntaxError,          // "Syntax error"
+  DivisionByZero,       // "Division by zero"
+  Overflow,             // "Overflow"
+  IllegalFunctionCall,  // "Illegal function call"
+  SubscriptOutOfRange,  // "Subscript out of range"
+};
+
+// The fixed message of a fault, as the error line shows it.
+const char* fault_message(Fault fault);
+
+// Thrown to stop the run with a fault; `detail` (may be empty) follows the message.
+struct RunError : std::runtime_error {
+  RunError(Fault fault, std::string detail = {});
+  Fault fault;
+  std::string detail;
+};
+
+// Stops the run with a fault: the single place every fault passes through.
+[[noreturn]] void fail(Fault fault, std::string detail = {});
+
+// Thrown by end_program and stop_program: the run ends with exit status 0.
+struct ProgramEnd {};
+
+// ---- Numeric model --------------------------------------------------------
+
+class Int;
+
+// A single-precision value. Expressions over Reals are evaluated in double
+// (a Real converts to double implicitly); building a Real from a double
+// rounds to single, so every store rounds once. A stored infinity or NaN is
+// "Division by zero"; a finite value beyond the single range is "Overflow".
+class Real {
+ public:
+  Real() = default;
+  Real(double value);  // NOLINT: implicit on purpose, a store rounds to single
+  Real(Int value);     // NOLINT
+  operator double() const { return value_; }  // NOLINT
+  float single() const { return value_; }
+
+ private:
+  float value_ = 0.0f;
+};
+
+// A 16-bit signed whole number. A value outside -32768..32767 is "Overflow";
+// a double or Real stored into an Int rounds to nearest, a half to even.
+class Int {
+ public:
+  Int() = default;
+  Int(int value);     // NOLINT: implicit on purpose, a store checks the range
+  Int(double value);  // NOLINT
+  Int(Real value);    // NOLINT
+  operator int() const { return value_; }  // NOLINT
+
+ private:
+  std::int16_t value_ = 0;
+};
+
+// A table of Reals with subscripts 0..Bound, all zero at the start. A
+// subscript outside 0..Bound is "Subscript out of range".
+template <int Bound>
+class Table {
+ public:
+  Real& operator[](int i) { return cells_[checked(i)]; }
+  const Real& operator[](int i) const { return cells_[checked(i)]; }
+
+ private:
+  static std::size_t checked(int i) {
+    if (i < 0 || i > Bound) fail(Fault::SubscriptOutOfRange, "(subscript " + std::to_string(i) + ")");
+    return static_cast<std::size_t>(i);
+  }
+  Real cells_[Bound + 1] = {};
+};
+
+// The mathematical operations, evaluated in double. Faults: the square root
+// of a negative number, the logarithm of a number that is not positive and
+// a negative base with a non-whole exponent are "Illegal function call";
+// zero to a negative power is "Division by zero".
+namespace math {
+double sqrt(double x);
+double abs(double x);
+double sgn(double x);  // -1, 0 or +1
+double floor(double x);
+double log(double x);  // natural logarithm
+double sin(double x);  // angles in radians
+double cos(double x);
+double tan(double x);
+double pow(double x, double y);
+}  // namespace math
+
+// ---- Free format and templates ---------------------------------------------
+
+// A number as print_real writes it: sign position, at most 7 significant
+// digits in fixed or E form, one trailing blank (" .5 ", "-20 ", " 1E+07 ").
+std::string free_format(float value);
+
+// A numeric template parsed once: the literal text around one field of
+// `before` digit positions, an optional point and `after` decimals.
+struct NumericTemplate {
+  std::string prefix;
+  std::string suffix;
+  int before = 0;
+  bool point = false;
+  int after = 0;
+};
+
+// Parses a template; one without a `#` is "Illegal function call".
+NumericTemplate parse_template(std::string_view text);
+
+// The template's text with `value` in its field: rounded to `after` decimals,
+// half away from zero, right-aligned; "%" and the full number when too wide.
+std::string format_with(const NumericTemplate& tmpl, float value);
+
+// ---- Built-in data ----------------------------------------------------------
+
+// One data line and where it came from, for error messages.
+struct DataLine {
+  std::string text;
+  int number = 0;  // line number within its source, from 1
+};
+
+// A program's data items, read strictly in order across its lines. Lines are
+// split into items when the cursor reaches them; a line that cannot be split
+// is a "Syntax error" at that read.
+class DataList {
+ public:
+  // Built-in data: the program's lines, numbered from 1, source "DATA".
+  explicit DataList(std::span<const std::string_view> lines);
+  DataList(std::vector<DataLine> lines, std::string source);
+
+  Real read_real();       // next numeric item, the single nearest it
+  Int read_int();         // next numeric item, stored as an Int
+  std::string read_text();  // next item: a quoted item's text, or as written
+
+  bool exhausted();  // no item is left to read
+  int items_left();  // how many items are not yet read
+
+ private:
+  struct Item {
+    std::string text;
+    bool quoted = false;
+    int line = 0;
+    int index = 0;  // position within its line, from 1
+  };
+  const Item& next();
+  bool fill();  // splits lines until one item is ready; false at the end
+  std::string where(const Item& item) const;
+
+  std::vector<DataLine> lines_;
+  std::string source_;
+  std::size_t next_line_ = 0;
+  std::vector<Item> pending_;
+  std::size_t cursor_ = 0;
+};
+
+// Splits one data line into items (quoted or not); a fault on a bad line.
+struct SplitItem {
+  std::string text;
+  bool quoted = false;
+};
+std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where);
+
+// ---- Output -------------------------------------------------------------------
+
+// What follows a printed item: nothing, a move to the next print zone, or
+// the end of the line.
+enum Sep { Semicolon, Comma, Newline };
+
+inline constexpr int kZoneWidth = 14;
+
+// `n` blanks.
+std::string spaces(int n);
+
+// The console a program runs against: its output (buffered, with a column
+// counter), its data list, the clock and the keyboard.
+class Console {
+ public:
+  using Clock = std::function<std::tm()>;   // local time now
+  using KeyWait = std::function<void()>;    // returns once a key is pressed
+
+  Console(DataList data, std::ostream& out, Clock clock, KeyWait key);
+
+  void print_text(std::string_view text, Sep sep);
+  void print_int(Int value, Sep sep);
+  void print_real(Real value, Sep sep);
+  // Formats each value with the whole template in turn.
+  void print_using(std::string_view tmpl, Real value, Sep sep);
+  void print_using(std::string_view tmpl, std::initializer_list<Real> values, Sep sep);
+  // Pads with blanks until col - 1 characters stand on the line.
+  void tab_to(int col);
+
+  std::string date_text();  // "MM-DD-YYYY"
+  std::string time_text();  // "HH:MM:SS"
+  void wait_key();          // flushes the output, then waits
+
+  Real read_real() { return data_.read_real(); }
+  Int read_int() { return data_.read_int(); }
+  std::string read_text() { return data_.read_text(); }
+  bool data_exhausted() { return data_.exhausted(); }
+  DataList& data() { return data_; }
+
+  [[noreturn]] void end_program();
+  [[noreturn]] void stop_program();
+
+  // Writes the buffered output; false if it could not be written.
+  bool flush();
+
+ private:
+  void put(std::string_view text);
+  void separate(Sep sep);
+
+  DataList data_;
+  std::ostream& out_;
+  Clock clock_;
+  KeyWait key_;
+  std::string buffer_;
+  int column_ = 0;  // characters on the current line
+};
+
+// The system's local time, and the keyboard wait of standard input: one key
+// without echo on a terminal; otherwise one byte, returning at once at the
+// end of input or on an error.
+std::tm system_clock_now();
+void wait_key_on_stdin();
+
+// ---- Programs -----------------------------------------------------------------
+
+// A program of the suite: its name, what it computes, its built-in data
+// lines and its procedure.
+struct Program {
+  const char* name;
+  const char* summary;
+  std::span<const std::string_view> data;
+  void (*run)(Console& console);
+};
+
+// Runs a program on a console and ends the run: the output is flushed, a
+// fault writes "NAME: message" on `err`. Returns the exit status.
+int run_program(const Program& program, Console& console, std::ostream& err);
+
+// The executable's main: arguments, then the run on standard output.
+int program_main(const Program& program, int argc, char** argv);
+
+}  // namespace console

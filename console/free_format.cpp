@@ -1,0 +1,46 @@
+// Free format: the way print_real and print_int write a number.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+std::string free_format(float value) {
+  if (value == 0.0f) return " 0 ";
+  std::string out = value < 0 ? "-" : " ";
+
+  // Seven significant digits, rounded from the exact binary value.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(value < 0 ? -value : value));
+  std::string digits;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  int e = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int k = static_cast<int>(digits.size());
+
+  int fixed_width = e >= 0 ? std::max(k, e + 1) : k - e - 1;
+  if (fixed_width <= 7) {
+    if (e >= 0) {
+      if (k <= e + 1) {
+        out += digits + std::string(e + 1 - k, '0');
+      } else {
+        out += digits.substr(0, e + 1) + "." + digits.substr(e + 1);
+      }
+    } else {
+      out += "." + std::string(-e - 1, '0') + digits;
+    }
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+    out += exp;
+  }
+  return out + " ";
+}
+
+}  // namespace console

@@ -1,0 +1,81 @@
+// The numeric model: single-precision stores, 16-bit whole numbers, checked
+// mathematical operations, and the faults they raise.
+#include <cfloat>
+#include <cmath>
+
+#include "console/console.h"
+
+namespace console {
+
+const char* fault_message(Fault fault) {
+  switch (fault) {
+    case Fault::OutOfData: return "Out of DATA";
+    case Fault::SyntaxError: return "Syntax error";
+    case Fault::DivisionByZero: return "Division by zero";
+    case Fault::Overflow: return "Overflow";
+    case Fault::IllegalFunctionCall: return "Illegal function call";
+    case Fault::SubscriptOutOfRange: return "Subscript out of range";
+  }
+  return "Unknown fault";
+}
+
+RunError::RunError(Fault f, std::string d)
+    : std::runtime_error(fault_message(f)), fault(f), detail(std::move(d)) {}
+
+void fail(Fault fault, std::string detail) { throw RunError(fault, std::move(detail)); }
+
+Real::Real(double value) {
+  if (!std::isfinite(value)) fail(Fault::DivisionByZero);
+  // Checked before the conversion: a double beyond the single range has no
+  // single to round to.
+  if (std::fabs(value) > FLT_MAX) fail(Fault::Overflow);
+  value_ = static_cast<float>(value);
+}
+
+Real::Real(Int value) : value_(static_cast<float>(static_cast<int>(value))) {}
+
+Int::Int(int value) {
+  if (value < INT16_MIN || value > INT16_MAX) fail(Fault::Overflow);
+  value_ = static_cast<std::int16_t>(value);
+}
+
+Int::Int(double value) {
+  if (!std::isfinite(value)) fail(Fault::DivisionByZero);
+  double whole = std::nearbyint(value);  // the default rounding: half to even
+  if (whole < INT16_MIN || whole > INT16_MAX) fail(Fault::Overflow);
+  value_ = static_cast<std::int16_t>(whole);
+}
+
+Int::Int(Real value) : Int(static_cast<double>(value)) {}
+
+namespace math {
+
+double sqrt(double x) {
+  if (x < 0) fail(Fault::IllegalFunctionCall, "(square root of a negative number)");
+  return std::sqrt(x);
+}
+
+double abs(double x) { return std::fabs(x); }
+
+double sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+double floor(double x) { return std::floor(x); }
+
+double log(double x) {
+  if (!(x > 0)) fail(Fault::IllegalFunctionCall, "(logarithm of a number that is not positive)");
+  return std::log(x);
+}
+
+double sin(double x) { return std::sin(x); }
+double cos(double x) { return std::cos(x); }
+double tan(double x) { return std::tan(x); }
+
+double pow(double x, double y) {
+  bool whole = std::floor(y) == y;
+  if (x < 0 && !whole) fail(Fault::IllegalFunctionCall, "(negative base to a non-whole power)");
+  if (x == 0 && y < 0) fail(Fault::DivisionByZero, "(zero to a negative power)");
+  return std::pow(x, y);
+}
+
+}  // namespace math
+}  // namespace console

@@ -1,0 +1,94 @@
+// The end of a run: normal ends, faults on standard error with the output
+// before them kept, and the exit status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "console/console.h"
+
+namespace {
+
+using namespace console;
+
+struct Result {
+  std::string out, err;
+  int status;
+};
+
+Result run(void (*body)(Console&), std::vector<std::string_view> lines = {"1,2"}) {
+  Program program{"demo", "a demonstration", lines, body};
+  std::ostringstream out, err;
+  Console c(DataList(program.data), out, system_clock_now, [] {});
+  int status = run_program(program, c, err);
+  return {out.str(), err.str(), status};
+}
+
+TEST(Run, EndAndStopExitWithSuccess) {
+  Result end = run([](Console& c) {
+    c.print_text("done", Newline);
+    c.end_program();
+  });
+  EXPECT_EQ(end.out, "done\n");
+  EXPECT_EQ(end.err, "");
+  EXPECT_EQ(end.status, 0);
+
+  Result stop = run([](Console& c) {
+    c.print_text("half", Semicolon);
+    c.stop_program();
+    c.print_text("never", Newline);
+  });
+  EXPECT_EQ(stop.out, "half");
+  EXPECT_EQ(stop.status, 0);
+}
+
+TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
+  struct Case {
+    void (*body)(Console&);
+    const char* message;
+  } cases[] = {
+      {[](Console& c) { c.read_real(); c.read_real(); c.read_real(); }, "demo: Out of DATA\n"},
+      {[](Console& c) { c.read_real(); c.read_text(); c.read_real(); }, "demo: Out of DATA\n"},
+      {[](Console& c) { Real zero; Real r = c.read_real() / zero; (void)r; },
+       "demo: Division by zero\n"},
+      {[](Console& c) { Real r = c.read_real() * 1e39; (void)r; }, "demo: Overflow\n"},
+      {[](Console&) { Int n = 200; Int m = n * n; (void)m; }, "demo: Overflow\n"},
+      {[](Console& c) { Real r = math::sqrt(-c.read_real()); (void)r; },
+       "demo: Illegal function call (square root of a negative number)\n"},
+      {[](Console&) { Table<10> t; t[11] = 0; }, "demo: Subscript out of range (subscript 11)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string_view> lines = {"1,2"};
+    Program program{"demo", "a demonstration", lines, c.body};
+    std::ostringstream out, err;
+    Console con(DataList(program.data), out, system_clock_now, [] {});
+    con.print_text("before the fault", Newline);
+    EXPECT_EQ(run_program(program, con, err), 1);
+    EXPECT_EQ(out.str(), "before the fault\n");
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
+
+TEST(Run, SyntaxErrorNamesTheLineAndItem) {
+  Result r = run(
+      [](Console& c) {
+        c.print_text("title", Newline);
+        c.read_real();
+        c.read_real();
+      },
+      {"1,\"SI\""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "title\n");
+  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is not a number\n");
+}
+
+TEST(Run, UnwritableOutputIsNotASuccess) {
+  Program program{"demo", "a demonstration", {}, [](Console& c) { c.print_text("x", Newline); }};
+  std::ostringstream out, err;
+  out.setstate(std::ios::badbit);
+  Console con(DataList(program.data), out, system_clock_now, [] {});
+  EXPECT_EQ(run_program(program, con, err), 1);
+  EXPECT_EQ(err.str(), "demo: the output could not be written\n");
+}
+
+}  // namespace

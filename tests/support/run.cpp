@@ -1,0 +1,103 @@
+#include "tests/support/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace support {
+
+std::tm fixed_clock() {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 0;
+  t.tm_mday = 2;
+  t.tm_hour = 3;
+  t.tm_min = 4;
+  t.tm_sec = 5;
+  return t;
+}
+
+namespace {
+
+Run run_on(const console::Program& program, console::DataList data) {
+  Run result;
+  std::ostringstream out, err;
+  console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
+  result.status = console::run_program(program, console, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Run run(const console::Program& program) { return run_on(program, console::DataList(program.data)); }
+
+Run run(const console::Program& program, const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  return run_on(program, console::DataList(std::move(lines), "DATA"));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<double> numbers_in(std::string_view line) {
+  std::vector<double> numbers;
+  std::string text(line);
+  const char* p = text.c_str();
+  while (*p) {
+    char* end = nullptr;
+    bool starts = (*p >= '0' && *p <= '9') || ((*p == '-' || *p == '.') && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')));
+    double value = starts ? std::strtod(p, &end) : 0;
+    if (starts && end != p) {
+      numbers.push_back(value);
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  return numbers;
+}
+
+::testing::AssertionResult matches_golden(const Run& run, const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path expected_path = fs::path(SUITE_SOURCE_DIR) / "programs" / name / "expected.txt";
+  fs::path actual_path = fs::path(SUITE_BINARY_DIR) / "actual" / (name + ".txt");
+  fs::create_directories(actual_path.parent_path());
+  std::ofstream(actual_path, std::ios::binary) << run.out;
+
+  if (!fs::exists(expected_path)) return ::testing::AssertionFailure() << "no golden file " << expected_path;
+  std::string expected = read_file(expected_path);
+  if (expected == run.out && run.status == 0) return ::testing::AssertionSuccess();
+
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (run.status != 0) failure << "exit status " << run.status << ", stderr: " << run.err << "\n";
+  if (expected != run.out) {
+    std::string command = "diff -u '" + expected_path.string() + "' '" + actual_path.string() + "'";
+    std::string diff;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) diff.append(buf, n);
+      pclose(pipe);
+    }
+    failure << "report differs from " << expected_path << " (actual in " << actual_path << "):\n" << diff;
+  }
+  return failure;
+}
+
+}  // namespace support

@@ -1,0 +1,42 @@
+// Running a program in-process, as its tests do: on its built-in data or on
+// other data lines, with the clock fixed and the key waits counted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "programs/all_programs.h"
+
+namespace support {
+
+struct Run {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = 0;   // exit status
+  int keys = 0;     // how many times the program waited for a key
+};
+
+// The clock of every in-process run: 01-02-2026 03:04:05.
+std::tm fixed_clock();
+
+Run run(const console::Program& program);
+Run run(const console::Program& program, const std::vector<std::string>& data_lines);
+
+// The output's lines, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
+// The numbers of a report line, in order ("Q,B,M,G= 8  2 " gives 8, 2):
+// every run of characters that reads as a number.
+std::vector<double> numbers_in(std::string_view line);
+
+// Compares a run's output with programs/NAME/expected.txt byte for byte and
+// its status with 0. The actual output is always written to
+// BUILD/actual/NAME.txt (scripts/approve.sh copies it over the golden file);
+// on a difference the assertion shows a unified diff.
+::testing::AssertionResult matches_golden(const Run& run, const std::string& name);
+
+}  // namespace support
