@@ -248,11 +248,13 @@ void wait_key_on_stdin();
 
 // ---- Programs -----------------------------------------------------------------
 
-// A program of the suite: its name, what it computes, its built-in data
+// A program of the suite: its name, what it computes (one line, for --help),
+// the data items it reads in order and what each means, its built-in data
 // lines and its procedure.
 struct Program {
   const char* name;
   const char* summary;
+  const char* items;  // e.g. "Q discharge, B bottom width, M side slope, G gravitational acceleration"
   std::span<const std::string_view> data;
   void (*run)(Console& console);
 };

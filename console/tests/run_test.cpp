@@ -16,7 +16,7 @@ struct Result {
 };
 
 Result run(void (*body)(Console&), std::vector<std::string_view> lines = {"1,2"}) {
-  Program program{"demo", "a demonstration", lines, body};
+  Program program{"demo", "a demonstration", "X, Y", lines, body};
   std::ostringstream out, err;
   Console c(DataList(program.data), out, system_clock_now, [] {});
   int status = run_program(program, c, err);
@@ -59,7 +59,7 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     std::vector<std::string_view> lines = {"1,2"};
-    Program program{"demo", "a demonstration", lines, c.body};
+    Program program{"demo", "a demonstration", "X, Y", lines, c.body};
     std::ostringstream out, err;
     Console con(DataList(program.data), out, system_clock_now, [] {});
     con.print_text("before the fault", Newline);
@@ -83,7 +83,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
-  Program program{"demo", "a demonstration", {}, [](Console& c) { c.print_text("x", Newline); }};
+  Program program{"demo", "a demonstration", "", {}, [](Console& c) { c.print_text("x", Newline); }};
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
   Console con(DataList(program.data), out, system_clock_now, [] {});

@@ -56,6 +56,8 @@ void run(Console& c) {
 
 }  // namespace
 
-extern const Program critbisect{"critbisect", "critical depth in a trapezoidal channel by bisection", kData, run};
+extern const Program critbisect{
+    "critbisect", "critical depth in a trapezoidal channel by bisection",
+    "Q discharge, B bottom width, M side slope, G gravitational acceleration", kData, run};
 
 }  // namespace programs
