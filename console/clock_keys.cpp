@@ -28,6 +28,11 @@ void Console::wait_key() {
   key_();
 }
 
+void Console::march_step() {
+  if (++march_steps_ > march_limit_)
+    fail(Fault::StepLimit, "(the march did not end within " + std::to_string(march_limit_) + " steps)");
+}
+
 void Console::end_program() { throw ProgramEnd{}; }
 
 void Console::stop_program() { throw ProgramEnd{}; }

@@ -27,6 +27,7 @@ enum class Fault {
   Overflow,             // "Overflow"
   IllegalFunctionCall,  // "Illegal function call"
   SubscriptOutOfRange,  // "Subscript out of range"
+  StepLimit,            // "Step limit reached": a march that never meets its end test
 };
 
 // The fixed message of a fault, as the error line shows it.
@@ -176,6 +177,10 @@ class DataList {
   std::size_t cursor_ = 0;
 };
 
+// The data lines of a data file's text: every line but blank ones and
+// comments (first non-blank character '#'), numbered as in the file.
+DataList data_file(std::string_view text, std::string source);
+
 // Splits one data line into items (quoted or not); a fault on a bad line.
 struct SplitItem {
   std::string text;
@@ -190,6 +195,9 @@ std::vector<SplitItem> split_data_line(std::string_view line, const std::string&
 enum Sep { Semicolon, Comma, Newline };
 
 inline constexpr int kZoneWidth = 14;
+
+// Far beyond any real case: the steps a march may take before it is stopped.
+inline constexpr long kMarchStepLimit = 10'000'000;
 
 // `n` blanks.
 std::string spaces(int n);
@@ -222,6 +230,11 @@ class Console {
   bool data_exhausted() { return data_.exhausted(); }
   DataList& data() { return data_; }
 
+  // Counts one step of a march that has no step limit of its own; past the
+  // march limit the run stops with "Step limit reached" instead of running on.
+  void march_step();
+  void set_march_limit(long limit) { march_limit_ = limit; }
+
   [[noreturn]] void end_program();
   [[noreturn]] void stop_program();
 
@@ -238,6 +251,8 @@ class Console {
   KeyWait key_;
   std::string buffer_;
   int column_ = 0;  // characters on the current line
+  long march_steps_ = 0;
+  long march_limit_ = kMarchStepLimit;
 };
 
 // The system's local time, and the keyboard wait of standard input: one key
@@ -263,7 +278,12 @@ struct Program {
 // fault writes "NAME: message" on `err`. Returns the exit status.
 int run_program(const Program& program, Console& console, std::ostream& err);
 
-// The executable's main: arguments, then the run on standard output.
+// The built-in data as a data file: a '#' line naming the items, then the
+// data lines, in the form that data_file reads back unchanged.
+std::string print_data_text(const Program& program);
+
+// The executable's main: no arguments (the built-in data), --data FILE
+// (FILE's data lines; "-" is standard input), --print-data, or --help.
 int program_main(const Program& program, int argc, char** argv);
 
 }  // namespace console

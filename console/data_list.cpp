@@ -87,6 +87,21 @@ DataList::DataList(std::span<const std::string_view> lines) : source_("DATA") {
   for (std::string_view line : lines) lines_.push_back({std::string(line), ++number});
 }
 
+DataList data_file(std::string_view text, std::string source) {
+  std::vector<DataLine> lines;
+  int number = 0;
+  while (!text.empty() || number == 0) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view content = trim(line);
+    if (!content.empty() && content.front() != '#') lines.push_back({std::string(line), number});
+  }
+  return DataList(std::move(lines), std::move(source));
+}
+
 DataList::DataList(std::vector<DataLine> lines, std::string source)
     : lines_(std::move(lines)), source_(std::move(source)) {}
 

@@ -15,6 +15,7 @@ const char* fault_message(Fault fault) {
     case Fault::Overflow: return "Overflow";
     case Fault::IllegalFunctionCall: return "Illegal function call";
     case Fault::SubscriptOutOfRange: return "Subscript out of range";
+    case Fault::StepLimit: return "Step limit reached";
   }
   return "Unknown fault";
 }

@@ -1,5 +1,10 @@
-// Running a program: its arguments, its end, and the one error line of a fault.
+// Running a program: its arguments, its data, its end, and the one error
+// line of a fault.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -25,17 +30,77 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
   return status;
 }
 
+std::string print_data_text(const Program& program) {
+  std::string text = std::string("# ") + program.items + "\n";
+  for (std::string_view line : program.data) text.append(line).append("\n");
+  return text;
+}
+
+namespace {
+
+void print_help(const Program& p) {
+  std::cout << p.name << ": " << p.summary << ".\n"
+            << "usage: " << p.name << "                  run on the built-in data\n"
+            << "       " << p.name << " --data FILE      run on the data lines of FILE (- reads standard input)\n"
+            << "       " << p.name << " --print-data     print the built-in data lines in the form --data reads\n"
+            << "       " << p.name << " --help           print this text\n"
+            << "Data items, in order: " << p.items << ".\n";
+}
+
+// The whole text of a data file, or nothing with the reason in `error`.
+std::optional<std::string> read_all(const std::string& path, std::string& error) {
+  bool from_stdin = path == "-";
+  std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text.append(buf, n);
+  bool failed = std::ferror(file) != 0;
+  if (failed) error = std::strerror(errno);
+  if (!from_stdin) std::fclose(file);
+  if (failed) return std::nullopt;
+  return text;
+}
+
+int run_on(const Program& program, DataList data, bool note_leftovers) {
+  Console console(std::move(data), std::cout, system_clock_now, wait_key_on_stdin);
+  int status = run_program(program, console, std::cerr);
+  int left = note_leftovers && status == 0 ? console.data().items_left() : 0;
+  if (left > 0)
+    std::cerr << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were")
+              << " not read\n";
+  return status;
+}
+
+}  // namespace
+
 int program_main(const Program& program, int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::cout << program.name << ": " << program.summary << "; it takes no arguments.\n";
+  std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 1) return run_on(program, DataList(program.data), false);
+  if (argc == 2 && first == "--help") {
+    print_help(program);
     return 0;
   }
-  if (argc > 1) {
-    std::cerr << program.name << ": takes no arguments (try --help)\n";
-    return 2;
+  if (argc == 2 && first == "--print-data") {
+    std::cout << print_data_text(program) << std::flush;
+    return std::cout ? 0 : 1;
   }
-  Console console(DataList(program.data), std::cout, system_clock_now, wait_key_on_stdin);
-  return run_program(program, console, std::cerr);
+  if (argc == 3 && first == "--data") {
+    std::string path = argv[2];
+    std::string error;
+    std::optional<std::string> text = read_all(path, error);
+    if (!text) {
+      std::cerr << program.name << ": cannot read " << (path == "-" ? "standard input" : path) << ": " << error
+                << '\n';
+      return 2;
+    }
+    return run_on(program, data_file(*text, path == "-" ? "standard input" : path), true);
+  }
+  std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
+  return 2;
 }
 
 }  // namespace console

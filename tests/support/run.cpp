@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+
 namespace support {
 
 std::tm fixed_clock() {
@@ -21,10 +23,11 @@ std::tm fixed_clock() {
 
 namespace {
 
-Run run_on(const console::Program& program, console::DataList data) {
+Run run_on(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
   Run result;
   std::ostringstream out, err;
   console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
+  console.set_march_limit(march_limit);
   result.status = console::run_program(program, console, err);
   result.out = out.str();
   result.err = err.str();
@@ -47,6 +50,25 @@ Run run(const console::Program& program, const std::vector<std::string>& data_li
   int number = 0;
   for (const std::string& text : data_lines) lines.push_back({text, ++number});
   return run_on(program, console::DataList(std::move(lines), "DATA"));
+}
+
+Run run(const console::Program& program, console::DataList data, long march_limit) {
+  return run_on(program, std::move(data), march_limit);
+}
+
+Run execute(const std::string& name, const std::string& args, const std::string& input) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(SUITE_BINARY_DIR) / "exec" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::create_directories(dir);
+  std::ofstream(dir / "in", std::ios::binary) << input;
+  std::string command = "cd '" + dir.string() + "' && '" + SUITE_BINARY_DIR + "/bin/" + name + "' " + args +
+                        " <in >out 2>err";
+  int raw = std::system(command.c_str());
+  Run result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = read_file(dir / "out");
+  result.err = read_file(dir / "err");
+  return result;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

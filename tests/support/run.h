@@ -25,6 +25,11 @@ std::tm fixed_clock();
 
 Run run(const console::Program& program);
 Run run(const console::Program& program, const std::vector<std::string>& data_lines);
+Run run(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
+
+// Runs a program's executable (build/bin/NAME) with `args` and `input` on its
+// standard input, as a user would from a shell.
+Run execute(const std::string& name, const std::string& args, const std::string& input = "");
 
 // The output's lines, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);

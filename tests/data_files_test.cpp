@@ -1,0 +1,124 @@
+// Running the programs on data files: --print-data, --data FILE, --data -,
+// and what bad input gives.
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/run.h"
+
+namespace {
+
+
+
+TEST(DataFiles, PrintedDataReadBackGivesTheDefaultReportForEveryProgram) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    std::string text = console::print_data_text(*program);
+    EXPECT_EQ(text.rfind("# ", 0), 0u);  // starts with the line naming the items
+    support::Run built_in = support::run(*program);
+    support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
+    EXPECT_EQ(from_file.out, built_in.out);
+    EXPECT_EQ(from_file.err, built_in.err);
+    EXPECT_EQ(from_file.status, built_in.status);
+    EXPECT_EQ(from_file.keys, built_in.keys);
+  }
+}
+
+TEST(DataFiles, PrintDataPipedIntoDataThroughTheExecutables) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    support::Run printed = support::execute(program->name, "--print-data");
+    ASSERT_EQ(printed.status, 0);
+    support::Run direct = support::execute(program->name, "");
+    support::Run piped = support::execute(program->name, "--data -", printed.out);
+    EXPECT_EQ(piped.status, direct.status);
+    // wsprofile's heading shows the real clock here; the in-process test
+    // above compares its whole report with the clock fixed.
+    if (std::string(program->name) != "wsprofile") {
+      EXPECT_EQ(piped.out, direct.out);
+    }
+    EXPECT_EQ(support::lines_of(piped.out).size(), support::lines_of(direct.out).size());
+  }
+}
+
+TEST(DataFiles, CommentsBlankLinesAndLineNumbers) {
+  support::Run r = support::run(programs::critbisect,
+                       console::data_file("# Q, B, M, G\n\n   # indented comment\r\n 8.,2.\r\n\n1.2,9.8\n", "my.dat"));
+  EXPECT_EQ(r.out, support::run(programs::critbisect).out);
+
+  // The syntax error names the file, the line as counted in the file, and the item.
+  support::Run bad = support::run(programs::critbisect, console::data_file("# items\n8,2\n\n1.2,x9.8\n", "my.dat"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
+  EXPECT_EQ(bad.err, "critbisect: Syntax error in my.dat line 4, item 2: \"x9.8\" is not a number\n");
+}
+
+TEST(DataFiles, BadInputThroughTheExecutable) {
+  const std::string title = "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"short file", "8,2,1.2\n", 1, title, "critbisect: Out of DATA\n"},
+      {"empty file", "", 1, title, "critbisect: Out of DATA\n"},
+      {"only comments", "# Q, B, M, G\n#\n", 1, title, "critbisect: Out of DATA\n"},
+      {"unsplittable line", "8,\"2\n", 1, title,
+       "critbisect: Syntax error in standard input line 1, item 2: text without its closing quote\n"},
+      {"text where a number is read", "\"SI\",2,1.2,9.8\n", 1, title,
+       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is not a number\n"},
+      {"leftover items", "8,2,1.2,9.8\n7,7\n3\n", 0, support::run(programs::critbisect).out,
+       "critbisect: note: 3 data items were not read\n"},
+      {"one leftover item", "8,2,1.2,9.8,7\n", 0, support::run(programs::critbisect).out,
+       "critbisect: note: 1 data item was not read\n"},
+      {"zero bottom width and slope", "8,0,0,9.8\n", 1, title + "Q,B,M,G= 8  0  0  9.8 \n",
+       "critbisect: Division by zero\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run r = support::execute("critbisect", "--data -", c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(DataFiles, FileThatCannotBeReadWritesNothingOnStandardOutput) {
+  support::Run missing = support::execute("critbisect", "--data no-such-file.dat");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "critbisect: cannot read no-such-file.dat: No such file or directory\n");
+
+  support::Run directory = support::execute("critbisect", "--data .");
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(directory.out, "");
+  EXPECT_EQ(directory.err, "critbisect: cannot read .: Is a directory\n");
+}
+
+TEST(DataFiles, ArgumentsAndHelp) {
+  support::Run help = support::execute("critbisect", "--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--data FILE", "--print-data", "--help"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+  for (const char* args : {"extra", "--data", "--data a b", "--print-data x", "--unknown"}) {
+    SCOPED_TRACE(args);
+    support::Run r = support::execute("critbisect", args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "critbisect: unknown arguments (try critbisect --help)\n");
+  }
+}
+
+TEST(DataFiles, DataFromANamedFile) {
+  std::filesystem::path dir = std::filesystem::path(SUITE_TEST_TMP) / "named";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "rect.dat") << "# Q, B, M, G: a rectangular channel\n8,2,0,9.8\n";
+  support::Run r = support::execute("critbisect", "--data '" + (dir / "rect.dat").string() + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(support::lines_of(r.out).at(2), "Q,B,M,G= 8  2  0  9.8 ");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
