@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the accuracy report and writes it to docs/accuracy.md (and prints it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build && cmake --build build -j "$(nproc)" --target accuracy_report; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+mkdir -p docs
+build/tests/accuracy_report > docs/accuracy.md
+cat docs/accuracy.md

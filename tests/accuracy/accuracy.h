@@ -1,0 +1,56 @@
+// How far each printed answer lies from the accurate answer of the same
+// physical problem, and why: one row per key printed result. Each program's
+// rows are built in tests/accuracy/NAME.cpp and registered with
+// ACCURACY_ROWS; the accuracy test checks them and the report prints them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace accuracy {
+
+struct Row {
+  std::string program;   // "critbisect"
+  std::string quantity;  // "critical depth YCR"
+  double printed = 0;    // the value as the report prints it
+  double accurate = 0;   // the same physical problem solved accurately, in double
+  double tolerance = 0;  // derived bound on |printed - accurate| (see `why`)
+  std::string reason;    // for people: the method's limit, in a few words
+  std::string why;       // for the tests: how the tolerance is made up
+};
+
+// |value - accurate| <= tolerance.
+bool within(const Row& row, double value);
+
+// Every program's rows, in the suite's order.
+std::vector<Row> all_rows();
+
+// docs/accuracy.md: the rows as one table for people.
+std::string markdown(const std::vector<Row>& rows);
+
+using RowSource = std::vector<Row> (*)();
+bool register_rows(const char* program, RowSource source);
+#define ACCURACY_ROWS(program, source) \
+  static const bool accuracy_registered_##program = ::accuracy::register_rows(#program, source)
+
+// ---- Accurate numerical tools, all in double ----
+
+// The root of f in [lo, hi] (f changes sign there), bisected to a width of
+// `width` (default 1e-12 relative to the bracket's size, at least 1e-15).
+double find_root(const std::function<double(double)>& f, double lo, double hi, double width = 0);
+
+// The integral of f over [a, b] by adaptive Gauss-Kronrod (7-15) quadrature
+// to an absolute error of about `tol`.
+double integrate(const std::function<double(double)>& f, double a, double b, double tol = 1e-12);
+
+// Half a unit in the last place of a number printed with `significant`
+// significant digits (free format prints seven), and of a template with
+// `decimals` decimals.
+double half_unit_free(double printed, int significant = 7);
+double half_unit_decimals(int decimals);
+
+// One unit of single-precision roundoff at x: x * 2^-24.
+double single_ulp(double x);
+
+}  // namespace accuracy
