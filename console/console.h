@@ -167,6 +167,7 @@ class DataList {
     int index = 0;  // position within its line, from 1
   };
   const Item& next();
+  const Item& next_number(std::string& form);  // the next item, which must be numeric
   bool fill();  // splits lines until one item is ready; false at the end
   std::string where(const Item& item) const;
 

@@ -131,26 +131,27 @@ std::string DataList::where(const Item& item) const {
          ": \"" + item.text + "\"";
 }
 
-Real DataList::read_real() {
+const DataList::Item& DataList::next_number(std::string& form) {
   const Item& item = next();
-  std::string form = item.quoted ? "" : numeric_form(item.text);
+  form = item.quoted ? "" : numeric_form(item.text);
   if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number");
-  float value = std::strtof(form.c_str(), nullptr);
+  return item;
+}
+
+Real DataList::read_real() {
+  std::string form;
+  const Item& item = next_number(form);
+  float value = std::strtof(form.c_str(), nullptr);  // the single nearest the decimal
   if (std::isinf(value)) fail(Fault::Overflow, where(item));
   return value;
 }
 
 Int DataList::read_int() {
-  const Item& item = next();
-  std::string form = item.quoted ? "" : numeric_form(item.text);
-  if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number");
-  double value = std::strtod(form.c_str(), nullptr);
-  if (std::isinf(value)) fail(Fault::Overflow, where(item));
-  try {
-    return Int(value);
-  } catch (const RunError& e) {
-    fail(e.fault, where(item));
-  }
+  std::string form;
+  const Item& item = next_number(form);
+  double whole = std::nearbyint(std::strtod(form.c_str(), nullptr));  // half to even, as Int rounds
+  if (!std::isfinite(whole) || whole < INT16_MIN || whole > INT16_MAX) fail(Fault::Overflow, where(item));
+  return Int(whole);
 }
 
 std::string DataList::read_text() { return next().text; }

@@ -57,6 +57,9 @@ TEST(DataList, ReadIntStoresAsAnInt) {
   EXPECT_EQ(static_cast<int>(d.read_int()), 4);
   EXPECT_EQ(static_cast<int>(d.read_int()), -7);
   EXPECT_EQ(static_cast<int>(d.read_int()), 10000);
+  DataList edges = list_of({"-32768.5,32767.4"});
+  EXPECT_EQ(static_cast<int>(edges.read_int()), -32768);
+  EXPECT_EQ(static_cast<int>(edges.read_int()), 32767);
 }
 
 TEST(DataList, EmptyItemsAndTrailingComma) {
