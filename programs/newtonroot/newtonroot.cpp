@@ -1,0 +1,67 @@
+// A root of A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) by Newton-Raphson with the
+// analytic derivative: exactly nine steps from X0.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 1.55,1.,-.5,1.,1.5708,.95",  // A0, A1, A2, A3, OMEGA, X0
+};
+
+void run(Console& c) {
+  Real A0, A1, A2, A3, OMEGA;  // coefficients of the quadratic, amplitude and factor of the sine
+  Real X0, X, FX;              // starting estimate, current estimate, F there
+  Int I;
+
+  // The function whose root is sought: ((A2 x + A1) x + A0) + sin(OMEGA x) A3,
+  // in that order of evaluation (radians).
+  auto F = [&](Real x) -> Real { return ((A2 * x + A1) * x + A0) + math::sin(OMEGA * x) * A3; };
+  // Its derivative, (2 A2 x + A1) + cos(OMEGA x) A3 OMEGA: a formula written
+  // into the step, not a function, so its value is not rounded to single.
+  auto FD = [&](Real x) -> double { return (2 * A2 * x + A1) + math::cos(OMEGA * x) * A3 * OMEGA; };
+
+  c.print_text("EXAMPLE OF NEWTON-RAPHSON ROOT FINDING", Newline);
+  c.print_text("", Newline);
+  A0 = c.read_real();
+  A1 = c.read_real();
+  A2 = c.read_real();
+  A3 = c.read_real();
+  OMEGA = c.read_real();
+  X0 = c.read_real();
+  // The label and the zone moves are the worked example's own: A2, A3 and
+  // OMEGA follow each other directly, X0 starts in the zone at column 85.
+  c.print_text("A0, A1, A2 A3M OMEGA, X0=", Semicolon);
+  c.print_real(A0, Comma);
+  c.print_real(A1, Comma);
+  c.print_real(A2, Semicolon);
+  c.print_real(A3, Semicolon);
+  c.print_real(OMEGA, Comma);
+  c.print_real(X0, Newline);
+
+  X = X0;
+  // Exactly nine Newton steps, no test of convergence or divergence; a zero
+  // derivative stops the run ("Division by zero").
+  for (I = 1; I <= 9; I = I + 1) {
+    X = X - F(X) / FD(X);  // both at the estimate the step starts from; only the new X is stored
+    FX = F(X);             // F at the new estimate
+    c.print_real(X, Semicolon);
+    c.print_real(FX, Newline);
+  }
+
+  c.print_text("X=", Semicolon);
+  c.print_real(X, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program newtonroot{
+    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps",
+    "A0 constant term, A1 coefficient of x, A2 coefficient of x^2, A3 amplitude of the sine term, "
+    "OMEGA factor of x inside the sine (radians), X0 starting estimate",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,65 @@
+// Surface area of a reservoir at a water-surface elevation, by a parabola
+// through three entries of a table of areas at equally spaced elevations.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 6320., 10., 348., 692., 1217., 2133.",  // Z0, DZ, A(1) to A(4)
+    " 6333.53",                               // Z
+};
+
+void run(Console& c) {
+  Table<10> A;   // A(k): area at elevation Z0 + (k - 1) DZ; A(1) to A(4) are read
+  Real Z0, DZ;   // elevation of A(1), elevation step of the table
+  Real Z;        // elevation at which the area is wanted
+  Int I;         // subscript of the parabola's middle entry
+  Real T, AREA;  // offset of Z from the elevation of A(I) in steps, area at Z
+
+  c.print_text("PARABOLIC INTERPOLATION  RESERVOIR AREA CALCULATION", Newline);
+  c.print_text("", Newline);
+  Z0 = c.read_real();
+  DZ = c.read_real();
+  A[1] = c.read_real();
+  A[2] = c.read_real();
+  A[3] = c.read_real();
+  A[4] = c.read_real();
+  c.print_text("Z0, DZ, A(1), A(2), A(3), A(4) =", Semicolon);
+  c.print_real(Z0, Semicolon);
+  c.print_real(DZ, Semicolon);
+  c.print_real(A[1], Semicolon);
+  c.print_real(A[2], Semicolon);
+  c.print_real(A[3], Semicolon);
+  c.print_real(A[4], Newline);
+  Z = c.read_real();
+
+  // The fraction is dropped: I - 1 is one above the entry just below Z, so T
+  // lies in [-1, 0) and Z between the parabola's first two nodes.
+  I = math::floor((Z - Z0) / DZ + 2);
+  T = ((Z - Z0) - Int(I - 1) * DZ) / DZ;  // I - 1 formed as a whole number
+  c.print_text("I=", Semicolon);
+  c.print_int(I, Newline);
+
+  // The parabola through (-1, A(I-1)), (0, A(I)), (1, A(I+1)), taken at T, in
+  // the worked example's order of evaluation. Entries never read are zero; a
+  // subscript outside 0..10 stops the run.
+  AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
+  c.print_text("Z=", Semicolon);
+  c.print_real(Z, Semicolon);
+  c.print_text("   AREA=", Semicolon);
+  c.print_real(AREA, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program parabolicarea{
+    "parabolicarea", "reservoir surface area at an elevation by parabolic interpolation in an area table",
+    "Z0 elevation of the first table entry, DZ elevation step, A(1) to A(4) areas at Z0, Z0 + DZ, ..., "
+    "then Z elevation at which the area is wanted",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,79 @@
+// Depth behind a surge in a wide rectangular channel, by Newton-Raphson steps
+// whose derivative is the difference quotient of the last two estimates (an
+// artificial derivative); no bracket is kept around the root.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 3.,2.,4.,9.806,29.,1E-4",  // V1, Y1, Q2, G, Y, DYY
+};
+
+void run(Console& c) {
+  Real V1, Y1, Q2, G;  // velocity and depth ahead of the surge, discharge per width behind it, gravity
+  Real Y, DYY;         // current estimate (read as the start), offset of the second starting point
+  Real FY, YO, FO, DF, DY, TOL, YNEW;
+  Int I;
+
+  // Surge function: (y^2 - Y1^2) - ((V1 y - Q2)^2 / ((y - Y1) y G)) 2 Y1; zero
+  // where continuity and momentum both hold across the surge.
+  auto F = [&](Real y) -> Real {
+    return (math::pow(y, 2) - math::pow(Y1, 2)) - (math::pow(V1 * y - Q2, 2) / ((y - Y1) * y * G)) * 2 * Y1;
+  };
+
+  c.print_text("REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON", Newline);
+  c.print_text("", Newline);
+  V1 = c.read_real();
+  Y1 = c.read_real();
+  Q2 = c.read_real();
+  G = c.read_real();
+  Y = c.read_real();
+  DYY = c.read_real();
+  c.print_text("V1,Y1,Q2,G,Y,DYY=", Semicolon);
+  c.print_real(V1, Semicolon);
+  c.print_real(Y1, Semicolon);
+  c.print_real(Q2, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(Y, Semicolon);
+  c.print_real(DYY, Newline);
+
+  // The first quotient is taken between Y and Y - DYY. DY is the difference
+  // of the two stored estimates, not DYY itself.
+  FY = F(Y);
+  YO = Y - DYY;
+  FO = F(YO);
+  DF = FY - FO;
+  DY = Y - YO;
+  TOL = 0.5 * DYY;
+  // At most 15 steps; leaves before a step once DF is exactly 0 or the last
+  // change |DY| is below TOL (a change equal to TOL goes on).
+  for (I = 1; I <= 15; I = I + 1) {
+    if (!(math::abs(DF) > 0 && math::abs(DY) >= TOL)) break;
+    YNEW = Y - FY * DY / DF;
+    YO = Y;
+    Y = YNEW;
+    FO = FY;
+    DY = Y - YO;
+    FY = F(Y);
+    DF = FY - FO;
+    c.print_real(Y, Newline);
+  }
+
+  c.print_text("", Newline);
+  c.print_text("Y2=", Semicolon);
+  c.print_using("    ###.###   ", Y, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program regulafalsi{
+    "regulafalsi", "depth behind a surge by Newton-Raphson steps with a difference-quotient derivative",
+    "V1 velocity ahead of the surge, Y1 depth ahead of the surge, Q2 discharge per unit width behind it, "
+    "G gravitational acceleration, Y starting estimate of the depth, DYY offset of the second starting point",
+    kData, run};
+
+}  // namespace programs

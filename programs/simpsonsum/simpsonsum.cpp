@@ -1,0 +1,51 @@
+// The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 on 20
+// intervals as one composite Simpson sum (weights 1, 4, 2, ..., 4, 1).
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+void run(Console& c) {
+  Int N;           // number of intervals
+  Real YL, YU, H;  // limits of integration, interval width
+  Real V;          // weighted sum of the node values; at the end, the integral
+  Int I;           // node index
+  Real GL, GU;     // G at the lower and the upper limit
+
+  // The integrand: (3.5 y + ln y) + sin(1.57 y) 40, in that order (radians).
+  auto G = [&](Real y) -> Real { return (3.5 * y + math::log(y)) + math::sin(1.57f * y) * 40; };
+
+  // The title names the trapezoidal rule; the sum below is Simpson's.
+  c.print_text("USE OF TRAPEZOIDAL RULE TO INTEGRATE G(Y) FROM 1 TO 2", Newline);
+
+  N = 20;
+  YL = 1;
+  YU = 2;
+  H = (YU - YL) / N;
+  // End nodes, weight 1: G(YL) is taken before G(YU), each rounded to single.
+  GL = G(YL);
+  GU = G(YU);
+  V = GL + GU;
+  // Odd nodes, weight 4: I = 1, 3, ... while I <= N (bound taken once).
+  // Every abscissa is a whole node index times H plus YL.
+  const Int ODD_LAST = N;
+  for (I = 1; I <= ODD_LAST; I = I + 2) V = 4 * G(I * H + YL) + V;
+  // Even interior nodes, weight 2: I = 2, 4, ... while I <= N - 1 (bound taken once).
+  const Int EVEN_LAST = N - 1;
+  for (I = 2; I <= EVEN_LAST; I = I + 2) V = 2 * G(I * H + YL) + V;
+  V = V * H / 3;  // the factor H/3, once, at the end
+
+  c.print_text(" V=", Semicolon);
+  c.print_real(V, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program simpsonsum{
+    "simpsonsum", "integral of 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 as one Simpson sum",
+    "none: the limits 1 and 2 and the 20 intervals are constants", {}, run};
+
+}  // namespace programs
