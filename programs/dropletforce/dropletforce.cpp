@@ -1,0 +1,67 @@
+// Net axial surface-tension force on a droplet held in a conical tube, for
+// cone angles of 0 to 12 whole degrees.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    "  .003, .015, 25., 3.1416, .05",  // R, X, TH (degrees), PI, SIGMA
+};
+
+void run(Console& c) {
+  Real R, X;   // tube radius at the narrow end, droplet length along the axis
+  Real TH;     // contact angle: degrees as read, then radians
+  Real PI;     // pi as the data give it
+  Real SIGMA;  // surface tension
+  Real RAD;    // radians per degree
+  Int I;       // cone angle in whole degrees
+  Real AL;     // cone angle in radians
+
+  // Net axial force: the wide end's circumference (radius X tan a + R) pulling
+  // at cos(TH + a), less the narrow end's at cos(TH - a), times 2 PI SIGMA;
+  // evaluated in that order.
+  auto FORCE = [&](Real a) -> Real {
+    return ((X * math::tan(a) + R) * math::cos(TH + a) - math::cos(TH - a) * R) * 2 * PI * SIGMA;
+  };
+
+  c.print_text("EXAMPLE 1.10-1  FORCES ON DRDPLET IN CONICAL TUBE", Newline);
+  c.print_text("", Newline);
+  R = c.read_real();
+  X = c.read_real();
+  TH = c.read_real();
+  PI = c.read_real();
+  SIGMA = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("R,X,TH,PI,SIGMA=", Semicolon);
+  c.print_real(R, Semicolon);
+  c.print_real(X, Semicolon);
+  c.print_real(TH, Semicolon);
+  c.print_real(PI, Semicolon);
+  c.print_real(SIGMA, Newline);
+
+  RAD = PI / 180;
+  TH = TH * RAD;
+  c.print_text(" AL, DEG    FORCE,N", Newline);
+  // 0..12 degrees, ending once I exceeds 12; each angle is the whole degree
+  // count times RAD.
+  for (I = 0; I <= 12; I = I + 1) {
+    AL = Real(I) * RAD;
+    c.print_text("   ", Semicolon);
+    c.print_int(I, Semicolon);
+    c.print_using("    ##.######  ", FORCE(AL), Newline);
+  }
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program dropletforce{
+    "dropletforce", "surface-tension force on a droplet in a conical tube, for cone angles of 0 to 12 degrees",
+    "R tube radius at the narrow end, X droplet length along the axis, TH contact angle in degrees, "
+    "PI the number pi, SIGMA surface tension",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,105 @@
+// Water level at which the pressure moment on a hinged vertical circular
+// gate balances a weight on a lever: bisection on the wetted angle, with the
+// moment about the hinge integrated by the trapezoidal rule in the angle.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " .5, .65, 9806., .5, 5000., 40",  // R, ZO, GAM, B, W, II
+};
+
+void run(Console& c) {
+  Real R, ZO, GAM;  // gate radius, hinge height above the centre, specific weight
+  Real B, W;        // lever arm and weight that hold the gate shut
+  Int II;           // integration steps
+  Real MOMENT, K, ZR;
+  Real TL, TU;  // angle bracket (radians)
+  Int ITER;
+  Real TM, DTH, CT;  // trial angle, its integration step, its cosine
+  Int J;
+  Real TJ, CJ, FJ, FP, MH;  // step angle, its cosine, integrand now and before, moment
+
+  // Pressure moment about the hinge per unit angle, u = cos(theta):
+  // (ZR + u) lever arm, (u - CT) depth below the surface, (1 - u^2) strip
+  // width squared, K = R^4 2 GAM; evaluated in that order.
+  auto DM = [&](Real u) -> Real { return (ZR + u) * (u - CT) * (1 - math::pow(u, 2)) * K; };
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 2-5-4 MOMENT ON CIRCULAR GATE SEGMENT", Newline);
+  c.print_text("", Newline);
+  R = c.read_real();
+  ZO = c.read_real();
+  GAM = c.read_real();
+  B = c.read_real();
+  W = c.read_real();
+  II = c.read_int();
+  c.print_text("", Newline);
+  c.print_text("R;ZO;GAM;B;W,II=", Semicolon);
+  c.print_real(R, Semicolon);
+  c.print_real(ZO, Semicolon);
+  c.print_real(GAM, Semicolon);
+  c.print_real(B, Semicolon);
+  c.print_real(W, Semicolon);
+  c.print_int(II, Newline);
+  c.print_text("", Newline);
+
+  MOMENT = B * W;
+  K = math::pow(R, 4) * 2 * GAM;
+  ZR = ZO / R;
+  TL = 0;
+  TU = 3.1416f;  // the program's own pi, not a data item
+  ITER = 0;
+  // Exactly 17 halvings (ITER 0..16), no convergence test; a moment equal
+  // to MOMENT raises the lower end.
+  do {
+    FP = 0;
+    MH = 0;
+    TM = (TL + TU) * 0.5;
+    DTH = TM / Real(II);
+    CT = math::cos(TM);
+    // Steps 1..II, bound taken once; each angle is the whole step count
+    // times DTH. The integrand is zero at angle 0, where FP starts.
+    for (J = 1; J <= II; J = J + 1) {
+      TJ = Real(J) * DTH;
+      CJ = math::cos(TJ);
+      FJ = DM(CJ);
+      MH = (FP + FJ) * 0.5 * DTH + MH;
+      FP = FJ;
+    }
+    // The bracket as it stood before this pass narrows it, upper end first.
+    c.print_int(ITER, Semicolon);
+    c.print_real(TU, Semicolon);
+    c.print_real(TL, Semicolon);
+    c.print_real(MH, Newline);
+    if (MH > MOMENT) {
+      TU = TM;
+    } else {
+      TL = TM;
+    }
+    ITER = ITER + 1;
+  } while (ITER <= 16);
+  c.print_text("", Newline);
+  // The depth is taken at the last trial angle; THETAO is the midpoint of the
+  // last bracket in degrees, half sum times 90/3.1416.
+  c.print_text(" DEPTH=", Semicolon);
+  c.print_using("#.#### ", R * (1 - math::cos(TM)), Semicolon);
+  c.print_text(" MOMENT=", Semicolon);
+  c.print_using("####.#", MOMENT, Semicolon);
+  c.print_text(" THETAO=", Semicolon);
+  c.print_using("###.##", (TL + TU) * 90 / 3.1416f, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program gatemoment{
+    "gatemoment", "water level that balances the moment on a hinged circular gate, by bisection",
+    "R gate radius, ZO height of the hinge above the gate centre, GAM specific weight of the water, "
+    "B lever arm of the weight, W weight holding the gate shut, II steps of the moment integration",
+    kData, run};
+
+}  // namespace programs

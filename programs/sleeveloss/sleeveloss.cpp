@@ -1,0 +1,99 @@
+// Mean power lost to viscous shear by a crank-driven slider in a lubricated
+// sleeve: force against displacement by the trapezoidal rule over half a
+// revolution of the crank, divided by the time of that half revolution.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 2., .5, .8, 8., 1E-4, .001, 1200., 36, 3.1416",  // R, RR, D, L, MU, DELTA, RPM, N, PI
+};
+
+void run(Console& c) {
+  Real R, RR, D, L;    // connecting rod, crank radius, slider diameter and length
+  Real MU, DELTA, RPM;  // lubricant viscosity, film thickness, crank speed
+  Int N;                // angle steps over half a revolution
+  Real PI;              // pi as the data give it
+  Real OM, T, DT;       // crank angular speed, time of a revolution, time step
+  Real CV, E;           // viscous force per unit velocity, energy of half a revolution
+  Int I;
+  Real PHI, XP, VP;  // crank angle, slider position and velocity at step I
+  Table<36> XA, FA;  // slider positions and viscous forces, steps 0..N
+  Real POWER;
+
+  // Slider distance from the crank axis: R sqrt(1 - (sin t RR / R)^2) - cos t RR;
+  // R - RR at t = 0, R + RR after half a revolution.
+  auto POS = [&](Real t) -> Real {
+    return R * math::sqrt(1 - math::pow(math::sin(t) * RR / R, 2)) - math::cos(t) * RR;
+  };
+  // Slider velocity, d POS/dt at crank speed OM:
+  // sin t (1 - cos t / sqrt(R^2 - (sin t RR)^2) RR) OM RR.
+  auto VEL = [&](Real t) -> Real {
+    return math::sin(t) * (1 - math::cos(t) / math::sqrt(math::pow(R, 2) - math::pow(math::sin(t) * RR, 2)) * RR) *
+           OM * RR;
+  };
+
+  c.print_text("EXAMPLE 1.4-2 ENERGY LOS5 IN SLEEVE", Newline);
+  c.print_text("", Newline);
+  R = c.read_real();
+  RR = c.read_real();
+  D = c.read_real();
+  L = c.read_real();
+  MU = c.read_real();
+  DELTA = c.read_real();
+  RPM = c.read_real();
+  N = c.read_int();
+  PI = c.read_real();
+  c.print_text("R,RR,D,L=", Semicolon);
+  c.print_real(R, Semicolon);
+  c.print_real(RR, Semicolon);
+  c.print_real(D, Semicolon);
+  c.print_real(L, Newline);
+  c.print_text("MU,DELTA,RPM,N,PI=", Semicolon);
+  c.print_real(MU, Semicolon);
+  c.print_real(DELTA, Semicolon);
+  c.print_real(RPM, Semicolon);
+  c.print_int(N, Semicolon);
+  c.print_real(PI, Newline);
+
+  OM = 2 * PI * RPM / 60;
+  T = 2 * PI / OM;
+  DT = T / (Real(N) * 2);
+  // Grouped as written: viscosity over the film, then times the sliding area.
+  CV = MU / (DELTA * 12) * PI * D * L;
+  E = 0;
+  // Steps 0..N, bound taken once; each angle is the whole step count times
+  // OM DT, never a running sum. An N above 36 runs off the tables.
+  for (I = 0; I <= N; I = I + 1) {
+    PHI = Real(I) * OM * DT;
+    XP = POS(PHI);
+    XA[I] = XP;
+    VP = VEL(PHI);
+    FA[I] = CV * VP;
+  }
+  // Steps 1..N, bound taken once: trapezoidal rule of force against the
+  // slider's displacement.
+  for (I = 1; I <= N; I = I + 1) {
+    E = (FA[I] + FA[I - 1]) * (XA[I] - XA[I - 1]) * 0.5 + E;
+  }
+  c.print_text("", Newline);
+  POWER = E / (T * 0.5);
+  c.print_text("POWER=", Semicolon);
+  c.print_real(POWER, Semicolon);
+  c.print_text(" FT-LB/S", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program sleeveloss{
+    "sleeveloss", "mean power lost to viscous shear by a crank-driven slider in a lubricated sleeve",
+    "R connecting-rod length, RR crank radius, D slider diameter, L slider length, MU lubricant viscosity, "
+    "DELTA film thickness, RPM crank speed in revolutions per minute, N angle steps over half a revolution "
+    "(at most 36), PI the number pi",
+    kData, run};
+
+}  // namespace programs
