@@ -50,7 +50,7 @@ struct Row {
   double x, y, e, fm;
 };
 
-// One data set's part of the report.
+// The report of one data set.
 struct Set {
   std::string units;
   bool has_normal = false;
