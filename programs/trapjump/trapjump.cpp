@@ -1,0 +1,101 @@
+// Hydraulic jump in a trapezoidal channel: the critical depth by bisection,
+// the depth before the jump taken as half of it, the conjugate depth by a
+// bisection on the momentum function, then velocities, head loss and power.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 9.806,16.,4.,.4,9806.",  // G, Q, B, M, GAM
+};
+
+void run(Console& c) {
+  Real G, Q, B, M, GAM;  // gravity, discharge, bottom width, side slope, specific weight
+  Real YU, YL, YC, FY;   // bracket ends, tested critical depth, FCD there
+  Int I;                 // pass counter of both searches
+  Real Y1, M1, Y2, M2;   // depths before and after the jump, their momentum functions
+  Real A1, A2, V1, V2;   // flow areas and mean velocities before and after
+  Real LOSS, POWER;      // head loss of the jump, power dissipated / 1000
+
+  // Critical-flow function in difference form, Q^2 T - G A^3: positive
+  // below the critical depth, negative above it. The area is not stored.
+  auto FCD = [&](Real Y) -> Real {
+    return math::pow(Q, 2) * (B + 2 * M * Y) - G * math::pow((M * Y + B) * Y, 3);
+  };
+  // Momentum function: first moment of the area about the surface,
+  // Y^2 B/2 + Y^3 M/3, plus Q^2/(A G); equal at the two depths of a jump.
+  auto MF = [&](Real Y) -> Real {
+    return 0.5 * math::pow(Y, 2) * B + math::pow(Y, 3) * M / 3 + math::pow(Q, 2) / (((M * Y + B) * Y) * G);
+  };
+
+  c.print_text("EXAMPLE 7.5-2 JUMP IN A TRAPEZOIDAL CHANNEL", Newline);
+  c.print_text("", Newline);
+  G = c.read_real();
+  Q = c.read_real();
+  B = c.read_real();
+  M = c.read_real();
+  GAM = c.read_real();
+  YU = 16;
+  YL = 0;
+  c.print_text("", Newline);
+  c.print_text("G,Q,B,M,GAM=", Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(Q, Semicolon);
+  c.print_real(B, Semicolon);
+  c.print_real(M, Semicolon);
+  c.print_real(GAM, Newline);
+
+  // Exactly 15 passes over [0, 16], no convergence test (an exact 0 lowers
+  // the upper end); the midpoint is formed first, so YC is the 15th tested depth.
+  for (I = 1; I <= 15; I = I + 1) {
+    YC = (YU + YL) * 0.5;
+    FY = FCD(YC);
+    if (FY > 0) {
+      YL = YC;
+    } else {
+      YU = YC;
+    }
+  }
+  c.print_text("Y1,YC=", Semicolon);
+  c.print_real(0.5 * YC, Semicolon);
+  c.print_real(YC, Newline);
+
+  Y1 = 0.5 * YC;
+  YL = YC;
+  YU = 3 * YC;
+  M1 = MF(Y1);
+  // Exactly 15 passes over [YC, 3 YC], no convergence test (a tie raises
+  // the lower end); Y2 is the 15th tested depth.
+  for (I = 1; I <= 15; I = I + 1) {
+    Y2 = (YU + YL) * 0.5;
+    M2 = MF(Y2);
+    if (M2 - M1 > 0) {
+      YU = Y2;
+    } else {
+      YL = Y2;
+    }
+  }
+
+  A1 = (M * Y1 + B) * Y1;
+  A2 = (M * Y2 + B) * Y2;
+  V1 = Q / A1;
+  V2 = Q / A2;
+  // The drop of specific energy, velocity heads first.
+  LOSS = (math::pow(V1, 2) - math::pow(V2, 2)) / (G * 2) + (Y1 - Y2);
+  POWER = GAM * Q * LOSS / 1000;
+  c.print_text("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
+  c.print_using("###.### ", {Y1, Y2, V1, V2, LOSS, POWER}, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program trapjump{
+    "trapjump", "hydraulic jump in a trapezoidal channel: conjugate depth, head loss and power",
+    "G gravitational acceleration, Q discharge, B bottom width, M side slope, GAM specific weight of water", kData,
+    run};
+
+}  // namespace programs

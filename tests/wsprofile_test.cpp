@@ -1,0 +1,318 @@
+// Water-surface profiles: depths by bisection, control choice, Simpson
+// stepping and the table, over the built-in sets and edge-case data.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using support::lines_of;
+using support::numbers_in;
+
+// The built-in sets, one line each, as the program holds them.
+const std::string kSet1 = " \"SI\",200.,2.5,.8,.012,.025,25.,.0";
+const std::string kSet2 = " \"SI\",600.,2.5,.8,.012,.0002,25., .907";
+const std::string kSet3 = " \"SI\",600.,2.5,.8,.012,.0002,25.,2.";
+
+const double kCriticalHalfWidth = 30.0 / 65536.0;  // half the last bracket of [0, 30] after 15 halvings
+const double kNormalHalfWidth = 40.0 / 65536.0;    // half the last bracket of [0, 40] after 15 halvings
+
+// The channel of one data set in double precision: the physical relations
+// the report must satisfy, written independently of the program.
+struct Channel {
+  double B, Z, RN, S0, Q;
+  bool si = true;
+
+  double g() const { return si ? 9.806001 : 32.2; }
+  double gam() const { return si ? 9802 : 62.4; }
+  double cf() const { return si ? RN * RN / S0 : (RN / 1.486) * (RN / 1.486) / S0; }
+  double area(double y) const { return (B + Z * y) * y; }
+  double perimeter(double y) const { return B + 2 * y * std::sqrt(Z * Z + 1); }
+  // 1 - Froude number squared: zero at the critical depth.
+  double critical(double y) const {
+    double a = area(y);
+    return 1 - Q * Q * (B + 2 * Z * y) / (g() * a * a * a);
+  }
+  // 1 - Sf/S0 with Manning's friction slope (exponents 1.333 and 3.333).
+  double manning(double y) const {
+    return 1 - Q * Q * std::pow(perimeter(y), 1.333) / std::pow(area(y), 3.333) * cf();
+  }
+  double energy(double y) const { return y + Q * Q / (2 * g() * area(y) * area(y)); }
+  double force(double y) const { return gam() * (y * y * (B / 2 + Z * y / 3) + Q * Q / (g() * area(y))); }
+};
+
+const Channel kMild{2.5, 0.8, 0.012, 0.0002, 25};
+const Channel kSteep{2.5, 0.8, 0.012, 0.025, 25};
+
+struct Row {
+  double x, y, e, fm;
+};
+
+// The report of one data set.
+struct Set {
+  std::string units;
+  bool has_normal = false;
+  double yn = 0, yc = 0, yd = 0;
+  std::string control;  // the control line's text up to its number
+  std::vector<Row> rows;
+  bool waits = false;  // ends with "Press any key to continue"
+};
+
+std::vector<Set> sets_of(const std::string& out) {
+  std::vector<Set> sets;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line == "SI UNITS" || line == "  USC UNITS") {
+      sets.push_back({});
+      sets.back().units = line;
+      in_table = false;
+    } else if (sets.empty()) {
+      continue;
+    } else if (line.rfind(" NORMAL DEPTH=", 0) == 0) {
+      sets.back().has_normal = true;
+      sets.back().yn = numbers_in(line).at(0);
+      sets.back().yc = numbers_in(line).at(1);
+    } else if (line.rfind(" CRITICAL DEPTH=", 0) == 0) {
+      sets.back().yc = numbers_in(line).at(0);
+    } else if (line.find("DEPTH=") != std::string::npos && line.find("CONTROL") != std::string::npos) {
+      std::size_t eq = line.find('=');
+      sets.back().control = line.substr(0, eq + 1);
+      sets.back().yd = numbers_in(line.substr(eq + 1)).at(0);
+    } else if (line == " DISTANCE DEPTH ENERGY  F+M") {
+      in_table = true;
+    } else if (line == "Press any key to continue") {
+      sets.back().waits = true;
+      in_table = false;
+    } else if (in_table && !line.empty()) {
+      std::vector<double> v = numbers_in(line);
+      EXPECT_EQ(v.size(), 4u) << line;
+      if (v.size() == 4) sets.back().rows.push_back({v[0], v[1], v[2], v[3]});
+    }
+  }
+  return sets;
+}
+
+// The printed depth lies within `half_width` (plus the last printed digit)
+// of the sign change of `f`, which rises through zero.
+template <class F>
+void expect_root_within(F f, double printed, double half_width) {
+  double h = half_width + 1e-6;
+  EXPECT_LT(f(printed - h), 0) << "at " << printed;
+  EXPECT_GT(f(printed + h), 0) << "at " << printed;
+}
+
+// Energy and F+M of every row agree with the depth printed beside them, to
+// the printed digits (the depth's rounding propagated through the slope).
+void expect_rows_consistent(const Channel& ch, const Set& set) {
+  for (const Row& r : set.rows) {
+    double de = std::abs(ch.energy(r.y + 1e-4) - ch.energy(r.y - 1e-4)) / 2e-4;
+    double df = std::abs(ch.force(r.y + 1e-4) - ch.force(r.y - 1e-4)) / 2e-4;
+    EXPECT_NEAR(r.e, ch.energy(r.y), 0.0005 * de + 0.0006) << "depth " << r.y;
+    EXPECT_NEAR(r.fm, ch.force(r.y), 0.0005 * df + 0.6) << "depth " << r.y;
+  }
+}
+
+// Distances grow from 0 to at most XL (a first pair may stay below the
+// printed 0.1); depths move monotonically from the control depth toward
+// `target` without passing it.
+void expect_profile(const Set& set, double xl, double target) {
+  ASSERT_GE(set.rows.size(), 2u);
+  EXPECT_EQ(set.rows.front().x, 0);
+  EXPECT_NEAR(set.rows.front().y, set.yd, 0.0005);
+  double way = target > set.yd ? 1 : -1;
+  for (std::size_t i = 1; i < set.rows.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    EXPECT_GE(set.rows[i].x, set.rows[i - 1].x);
+    EXPECT_LE(set.rows[i].x, xl);
+    EXPECT_GT(way * (set.rows[i].y - set.rows[i - 1].y), 0);
+    EXPECT_LE(way * (set.rows[i].y - target), 0.0005);
+  }
+}
+
+TEST(Wsprofile, Golden) {
+  support::Run run = support::run(programs::wsprofile);
+  EXPECT_TRUE(support::matches_golden(run, "wsprofile"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.keys, 2);  // the first and third profiles reach the channel length
+}
+
+TEST(Wsprofile, HeadingShowsTheDateAndTimeOfTheClock) {
+  std::vector<std::string> lines = lines_of(support::run(programs::wsprofile).out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], std::string(18, ' ') + "DATE=01-02-2026 TIME=03:04:05");
+}
+
+TEST(Wsprofile, DepthsSatisfyTheCriticalAndManningConditions) {
+  std::vector<Set> sets = sets_of(support::run(programs::wsprofile).out);
+  ASSERT_EQ(sets.size(), 3u);
+  const Channel* channels[] = {&kSteep, &kMild, &kMild};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("set " + std::to_string(i + 1));
+    const Channel& ch = *channels[i];
+    ASSERT_TRUE(sets[i].has_normal);
+    expect_root_within([&](double y) { return ch.critical(y); }, sets[i].yc, kCriticalHalfWidth);
+    expect_root_within([&](double y) { return ch.manning(y); }, sets[i].yn, kNormalHalfWidth);
+  }
+  EXPECT_LT(sets[0].yn, sets[0].yc);  // steep
+  EXPECT_GT(sets[1].yn, sets[1].yc);  // mild
+}
+
+TEST(Wsprofile, ProfilesRunFromTheControlTowardTheirTargetDepth) {
+  std::vector<Set> sets = sets_of(support::run(programs::wsprofile).out);
+  ASSERT_EQ(sets.size(), 3u);
+
+  // Set 1, steep, control depth 0 -> the critical depth, case 4: toward the
+  // normal depth in 60 increments, so each row steps two of (YN - YC)*0.998/60.
+  const Set& s1 = sets[0];
+  EXPECT_EQ(s1.control, " CONTROL IS UPSTREAM, DEPTH=");
+  EXPECT_EQ(s1.yd, s1.yc);
+  expect_profile(s1, 200, s1.yn);
+  EXPECT_NEAR(s1.rows[1].y - s1.rows[0].y, 2 * (s1.yn - s1.yc) * 0.998 / 60, 0.001);
+  EXPECT_EQ(s1.rows.size(), 30u);  // the 29th of 30 pairs passes XL and is interpolated there
+  EXPECT_EQ(s1.rows.back().x, 200);
+  EXPECT_TRUE(s1.waits);
+
+  // Set 2, mild, supercritical control: toward the critical depth, reached
+  // before the channel length, so no wait.
+  const Set& s2 = sets[1];
+  EXPECT_EQ(s2.control, "CONTROL IS UPSTREAM, DEPTH=");
+  expect_profile(s2, 600, s2.yc);
+  EXPECT_EQ(s2.rows.size(), 16u);
+  EXPECT_NEAR(s2.rows.back().y, s2.yc, 0.0005);
+  EXPECT_LT(s2.rows.back().x, 600);
+  EXPECT_FALSE(s2.waits);
+
+  // Set 3, mild, subcritical control below the normal depth: toward it,
+  // passing the channel length.
+  const Set& s3 = sets[2];
+  EXPECT_EQ(s3.control, "CONTROLIS DOWNSTREAM,DEPTH=");
+  expect_profile(s3, 600, s3.yn);
+  EXPECT_EQ(s3.rows.back().x, 600);
+  EXPECT_TRUE(s3.waits);
+
+  expect_rows_consistent(kSteep, s1);
+  expect_rows_consistent(kMild, s2);
+  expect_rows_consistent(kMild, s3);
+}
+
+TEST(Wsprofile, AProfileEndingShortOfTheChannelGoesStraightOnToTheNextSet) {
+  std::vector<std::string> lines = lines_of(support::run(programs::wsprofile).out);
+  int units = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] != "SI UNITS" || ++units != 3) continue;
+    EXPECT_EQ(numbers_in(lines[i - 1]).size(), 4u) << lines[i - 1];  // set 2's last row, no wait
+    return;
+  }
+  ADD_FAILURE() << "no third set";
+}
+
+TEST(Wsprofile, ASteepProfileThatNeverReachesTheChannelLengthPrintsAllSixtyIncrements) {
+  support::Run run = support::run(programs::wsprofile, {" \"SI\",9000.,2.5,.8,.012,.025,25.,.0"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.keys, 0);
+  std::vector<Set> sets = sets_of(run.out);
+  ASSERT_EQ(sets.size(), 1u);
+  expect_profile(sets[0], 9000, sets[0].yn);
+  EXPECT_EQ(sets[0].rows.size(), 31u);  // 30 passes of two increments, plus the start row
+  EXPECT_NEAR(sets[0].rows.back().y, sets[0].yc + 0.998 * (sets[0].yn - sets[0].yc), 0.0006);
+  EXPECT_FALSE(sets[0].waits);
+}
+
+TEST(Wsprofile, AnyUnitsTextButSISelectsTheUSCConstants) {
+  for (const char* unit : {"si", "", "SI ", "Si"}) {
+    SCOPED_TRACE(std::string("units \"") + unit + "\"");
+    support::Run run =
+        support::run(programs::wsprofile, {std::string(" \"") + unit + "\",200.,2.5,.8,.012,.025,25.,.0"});
+    EXPECT_EQ(run.status, 0);
+    std::vector<Set> sets = sets_of(run.out);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].units, "  USC UNITS");
+    // G = 32.2, CF = (RN/1.486)^2/S0, GAM = 62.4 in F+M.
+    Channel usc = kSteep;
+    usc.si = false;
+    expect_root_within([&](double y) { return usc.critical(y); }, sets[0].yc, kCriticalHalfWidth);
+    expect_root_within([&](double y) { return usc.manning(y); }, sets[0].yn, kNormalHalfWidth);
+    expect_rows_consistent(usc, sets[0]);
+  }
+}
+
+TEST(Wsprofile, ZeroBedSlopeStopsBeforeThatSetsUnitsLine) {
+  support::Run first = support::run(programs::wsprofile, {kSet1});
+  support::Run run = support::run(programs::wsprofile, {kSet1, " \"SI\",600.,2.5,.8,.012,0,25.,.907"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "wsprofile: Division by zero\n");
+  EXPECT_EQ(run.out, first.out);  // set 1 kept, nothing of set 2
+  EXPECT_EQ(lines_of(run.out).back(), "Press any key to continue");
+  EXPECT_EQ(run.keys, 1);
+}
+
+TEST(Wsprofile, NegativeBedSlopeHasNoNormalDepth) {
+  // YN = 3*YC stands in for the normal depth, and only the mild-slope
+  // cases follow. Below 3*YC the depths rise toward it over a growing
+  // distance; above it the distances come out negative, and the last pass
+  // replaces its distance by XL.
+  support::Run run = support::run(programs::wsprofile, {" \"SI\",600.,2.5,.8,.012,-.0002,25.,2.",
+                                                        " \"SI\",600.,2.5,.8,.012,-.0002,25.,6."});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("NORMAL DEPTH"), std::string::npos);
+  std::vector<Set> sets = sets_of(run.out);
+  ASSERT_EQ(sets.size(), 2u);
+  for (const Set& s : sets) {
+    expect_root_within([](double y) { return kMild.critical(y); }, s.yc, kCriticalHalfWidth);
+    EXPECT_EQ(s.control, "CONTROLIS DOWNSTREAM,DEPTH=");
+  }
+
+  const Set& rising = sets[0];
+  expect_profile(rising, 600, 3 * rising.yc);
+  EXPECT_EQ(rising.rows.back().x, 600);
+  EXPECT_TRUE(rising.waits);
+
+  const Set& backward = sets[1];
+  ASSERT_EQ(backward.rows.size(), 16u);
+  for (std::size_t i = 1; i + 1 < backward.rows.size(); ++i) EXPECT_LT(backward.rows[i].x, 0) << "row " << i;
+  EXPECT_EQ(backward.rows.back().x, 600);
+  EXPECT_NEAR(backward.rows.back().y, 6 - 0.998 * (6 - 3 * backward.yc), 0.0006);
+  EXPECT_FALSE(backward.waits);
+  EXPECT_EQ(run.keys, 1);
+}
+
+TEST(Wsprofile, ZeroControlDepthOnAMildSlopeStartsDownstreamAtTheCriticalDepth) {
+  support::Run run = support::run(programs::wsprofile, {" \"SI\",600.,2.5,.8,.012,.0002,25.,0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<Set> sets = sets_of(run.out);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].control, "CONTROLIS DOWNSTREAM,DEPTH=");
+  EXPECT_EQ(sets[0].yd, sets[0].yc);
+  expect_profile(sets[0], 600, sets[0].yn);
+}
+
+TEST(Wsprofile, TheRunEndsNormallyWhenTheDataEndWithASet) {
+  struct Case {
+    std::vector<std::string> data;
+    int sets;
+  } cases[] = {
+      {{}, 0},
+      {{kSet2}, 1},
+      {{kSet2, kSet3}, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.sets) + " sets");
+    support::Run run = support::run(programs::wsprofile, k.data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sets_of(run.out).size(), static_cast<std::size_t>(k.sets));
+    EXPECT_EQ(lines_of(run.out).size() > 4, k.sets > 0);
+  }
+}
+
+TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
+  support::Run first = support::run(programs::wsprofile, {kSet1});
+  support::Run run = support::run(programs::wsprofile, {kSet1, " \"SI\",600.,2.5"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "wsprofile: Out of DATA\n");
+  EXPECT_EQ(run.out, first.out);
+}
+
+}  // namespace
