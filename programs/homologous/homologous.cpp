@@ -33,23 +33,28 @@ void run(Console& c) {
   c.print_text("", Newline);
 
   // Each table line: its label, then one template use per value, then the
-  // end of the line.
-  // Each loop over the table runs I = 1 to 15, no other exit.
+  // end of the line. Every table loop runs I = 1 to 15, with no other exit.
+  // I = 1 to 15, one item per point.
   for (I = 1; I <= 15; I = I + 1) H1[I] = c.read_real();
   c.print_text("", Newline);
   c.print_text("H1=", Semicolon);
+  // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", H1[I], Semicolon);
   c.print_text("", Newline);
 
+  // I = 1 to 15, one item per point.
   for (I = 1; I <= 15; I = I + 1) Q[I] = c.read_real();
   c.print_text("", Newline);
   c.print_text("Q=", Semicolon);
+  // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("###.# ", Q[I], Semicolon);
   c.print_text("", Newline);
 
+  // I = 1 to 15, one item per point.
   for (I = 1; I <= 15; I = I + 1) E[I] = c.read_real();
   c.print_text("", Newline);
   c.print_text("E=", Semicolon);
+  // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", E[I], Semicolon);
   c.print_text("", Newline);
 
@@ -116,6 +121,7 @@ void run(Console& c) {
   // Head scales with (N D)^2, discharge with N D^3; efficiency is unchanged.
   FH = math::pow(N / (D1 * N1) * D, 2);
   FQ = math::pow(D / D1, 3) * N / N1;
+  // I = 1 to 15, every point of the table.
   for (I = 1; I <= 15; I = I + 1) {
     H[I] = H1[I] * FH;
     QN[I] = Q[I] * FQ;
@@ -123,9 +129,11 @@ void run(Console& c) {
 
   c.print_text("", Newline);
   c.print_text("H=", Semicolon);
+  // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", H[I], Semicolon);
   c.print_text("", Newline);
   c.print_text("Q=", Semicolon);
+  // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", QN[I], Semicolon);
   c.print_text("", Newline);
   c.end_program();
