@@ -1,0 +1,151 @@
+// Homologous resizing of a turbomachine: from a measured characteristic at
+// 15 operating points, the diameter and synchronous-derived speed of a
+// similar machine that delivers a required head and discharge at the
+// best-efficiency point, and the head and discharge tables of that machine.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    // H1(1)..H1(15): head of the measured characteristic
+    " 60., 57.5, 55., 52.5, 50., 47.5, 45., 42.5, 40., 37.5, 35., 32.5, 30., 27.5, 25.",
+    // Q(1)..Q(15): discharge of the measured characteristic
+    " 200., 228., 256., 280., 303., 330., 345., 362., 382., 396., 411., 425., 438., 449., 459.",
+    // E(1)..E(15): efficiency of the measured characteristic
+    " 69., 75., 80., 83.7, 86., 87.3, 88., 87.4, 86.3, 84.4, 82., 79., 75., 71., 66.5",
+    // HH, QQ required head and discharge; NSYN synchronous speed; D1, N1 diameter and speed measured
+    " 60., 200., 3600., 72., 225",
+};
+
+void run(Console& c) {
+  Table<20> H1, Q, E;  // measured head, discharge and efficiency
+  Table<20> H, QN;     // head and discharge of the resized machine
+  Int I, II;
+  Real EMAX, HH, QQ, NSYN, D1, N1, D, N, NN1, NN2, FH, FQ;
+
+  c.print_text("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS", Newline);
+  c.print_text("", Newline);
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS OF TURBOMACHINARY", Newline);
+  c.print_text("", Newline);
+
+  // Each table line: its label, then one template use per value, then the
+  // end of the line. Every table loop runs I = 1 to 15, with no other exit.
+  // I = 1 to 15, one item per point.
+  for (I = 1; I <= 15; I = I + 1) H1[I] = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("H1=", Semicolon);
+  // I = 1 to 15, one template use per point.
+  for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", H1[I], Semicolon);
+  c.print_text("", Newline);
+
+  // I = 1 to 15, one item per point.
+  for (I = 1; I <= 15; I = I + 1) Q[I] = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("Q=", Semicolon);
+  // I = 1 to 15, one template use per point.
+  for (I = 1; I <= 15; I = I + 1) c.print_using("###.# ", Q[I], Semicolon);
+  c.print_text("", Newline);
+
+  // I = 1 to 15, one item per point.
+  for (I = 1; I <= 15; I = I + 1) E[I] = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("E=", Semicolon);
+  // I = 1 to 15, one template use per point.
+  for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", E[I], Semicolon);
+  c.print_text("", Newline);
+
+  // Best-efficiency point: all 15 points, strictly greater replaces, so the
+  // first of equal maxima wins; II stays 0 if no efficiency is above 0.
+  EMAX = 0;
+  for (I = 1; I <= 15; I = I + 1) {
+    if (E[I] > EMAX) {
+      II = I;
+      EMAX = E[I];
+    }
+  }
+  c.print_text("II,E(I)=", Semicolon);
+  c.print_int(II, Semicolon);
+  c.print_real(EMAX, Newline);
+
+  HH = c.read_real();
+  QQ = c.read_real();
+  NSYN = c.read_real();
+  D1 = c.read_real();
+  N1 = c.read_real();
+  c.print_text("HH, QQ, NSYN, D1, N1=", Semicolon);
+  c.print_real(HH, Semicolon);
+  c.print_real(QQ, Semicolon);
+  c.print_real(NSYN, Semicolon);
+  c.print_real(D1, Semicolon);
+  c.print_real(N1, Newline);
+
+  // Equal discharge coefficients Q/(N D^3) and head coefficients H/(N D)^2
+  // at the best-efficiency point give the diameter, then the speed.
+  D = D1 * math::pow(math::pow(QQ / Q[II], 2) * H1[II] / HH, 0.25);
+  N = math::sqrt(HH / H1[II]) * N1 * D1 / D;
+  c.print_text("D,N=", Semicolon);
+  c.print_real(D, Semicolon);
+  c.print_real(N, Newline);
+
+  // The two synchronous candidates around N: NSYN/k and NSYN/(k+1), with
+  // k = floor(NSYN/N); k is 0 when N exceeds NSYN, and NSYN/k then divides
+  // by zero.
+  I = math::floor(NSYN / N);
+  NN1 = math::floor(NSYN / I);
+  NN2 = math::floor(NSYN / (I + 1));
+  c.print_text("N,NN1,NN2=", Semicolon);
+  c.print_real(N, Semicolon);
+  c.print_real(NN1, Semicolon);
+  c.print_real(NN2, Newline);
+
+  // The nearer candidate; on equal distances the lower speed NN2.
+  if ((NN1 - N) < (N - NN2)) {
+    N = NN1;
+  } else {
+    N = NN2;
+  }
+
+  // Keep the required head at the chosen speed: the diameter from the head
+  // coefficient, then the discharge this machine delivers.
+  D = math::sqrt(HH / H1[II]) * D1 * N1 / N;
+  QQ = math::pow(D / D1, 3) * Q[II] * N / N1;
+  c.print_text("D,N,QQ=", Semicolon);
+  c.print_real(D, Semicolon);
+  c.print_real(N, Semicolon);
+  c.print_real(QQ, Newline);
+
+  // Head scales with (N D)^2, discharge with N D^3; efficiency is unchanged.
+  FH = math::pow(N / (D1 * N1) * D, 2);
+  FQ = math::pow(D / D1, 3) * N / N1;
+  // I = 1 to 15, every point of the table.
+  for (I = 1; I <= 15; I = I + 1) {
+    H[I] = H1[I] * FH;
+    QN[I] = Q[I] * FQ;
+  }
+
+  c.print_text("", Newline);
+  c.print_text("H=", Semicolon);
+  // I = 1 to 15, one template use per point.
+  for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", H[I], Semicolon);
+  c.print_text("", Newline);
+  c.print_text("Q=", Semicolon);
+  // I = 1 to 15, one template use per point.
+  for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", QN[I], Semicolon);
+  c.print_text("", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program homologous{
+    "homologous", "homologous resizing of a turbomachine to a required head and discharge",
+    "H1(1)..H1(15) measured heads, Q(1)..Q(15) measured discharges, E(1)..E(15) measured efficiencies, "
+    "HH required head, QQ required discharge, NSYN synchronous speed, D1 measured rotor diameter, "
+    "N1 measured speed",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,112 @@
+// Drainage of a reservoir whose surface area grows with the level, through
+// an outlet whose loss coefficient grows with time: the level followed in
+// time by Heun's second-order scheme, a row after every 30th step.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    // A1, A2, A3, K1, K2, K3, Y, TMAX, PI, H, G, D
+    " 4., .1, .01, 1.5, .04, .0001, 20!, 300!, 3.1416, 1., 9.806001, .15",
+};
+
+void run(Console& c) {
+  Real A1, A2, A3;  // surface area A(y) = A1 + A2 y + A3 y^2, m^2
+  Real K1, K2, K3;  // loss coefficient K(t) = K1 + K2 t + K3 t^2
+  Real Y, TMAX, PI, H, G, D;
+  Real C, T, AREA, Q, K;
+  Real R0, R1, R2, R3, DY1, DY2;
+  Int N;  // steps taken: 16 bits, so a run past 32767 steps is an overflow
+
+  // Rate of fall of the level: outflow a sqrt(2 g y / K(t)) over the surface
+  // area A(y), with C = 2 g a^2 (m/s).
+  auto RATE = [&](Real y, Real t) -> Real {
+    return math::sqrt(C / (K1 + K2 * t + K3 * (t * t)) * y) / (A1 + A2 * y + A3 * (y * y));
+  };
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 5.3-3 DRAINAGE  OF  RESERVOIR--2ND ORDER  RUNGE-KUTTA", Newline);
+  c.print_text("", Newline);
+  A1 = c.read_real();
+  A2 = c.read_real();
+  A3 = c.read_real();
+  K1 = c.read_real();
+  K2 = c.read_real();
+  K3 = c.read_real();
+  Y = c.read_real();
+  TMAX = c.read_real();
+  PI = c.read_real();
+  H = c.read_real();
+  G = c.read_real();
+  D = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("A1,A2,A3,K1,K2,K3=", Semicolon);
+  c.print_real(A1, Semicolon);
+  c.print_real(A2, Semicolon);
+  c.print_real(A3, Semicolon);
+  c.print_real(K1, Semicolon);
+  c.print_real(K2, Semicolon);
+  c.print_real(K3, Newline);
+  c.print_text("Y,TMAX,PI,H,G,D=", Semicolon);
+  c.print_real(Y, Semicolon);
+  c.print_real(TMAX, Semicolon);
+  c.print_real(PI, Semicolon);
+  c.print_real(H, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(D, Newline);
+  c.print_text("", Newline);
+
+  // 2 g times the outlet area squared; the area itself is not stored.
+  double outlet = 0.25 * PI * (D * D);
+  C = 2 * G * (outlet * outlet);
+
+  T = 0;
+  N = 0;
+  AREA = A1 + A2 * Y + A3 * (Y * Y);
+  R0 = RATE(Y, T);
+  Q = R0 * AREA;
+  K = K1;
+
+  c.print_text("  T,s    Y,m    Q,m^3/s AREA, m^2   K", Newline);
+  c.print_text("", Newline);
+  c.print_using("###.### ", {T, Y, Q, AREA, K}, Newline);
+  // Ends after the first printed row whose T is not below TMAX; the test
+  // sees only printed rows, so the march always finishes its block.
+  while (T < TMAX) {
+    // One block: steps until the step count is a multiple of 30.
+    do {
+      N = N + 1;
+      R1 = RATE(Y, T);
+      DY1 = -H * R1;
+      R2 = RATE(Y + DY1, T + H);
+      DY2 = -H * R2;
+      Y = Y + 0.5 * (DY1 + DY2);
+      T = T + H;
+      AREA = A1 + A2 * Y + A3 * (Y * Y);
+      R3 = RATE(Y, T);
+      Q = R3 * AREA;
+      K = K1 + K2 * T + K3 * (T * T);
+    } while (N % 30 != 0);
+    c.print_using("###.### ", {T, Y, Q, AREA, K}, Newline);
+  }
+
+  c.print_text("", Newline);
+  c.print_text("T, TMAX =", Semicolon);
+  c.print_real(T, Semicolon);
+  c.print_real(TMAX, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program reservoirdrain{
+    "reservoirdrain", "level of a draining reservoir in time, by Heun's second-order scheme",
+    "A1, A2, A3 coefficients of the surface area in the level (m^2), K1, K2, K3 coefficients of the "
+    "outlet loss coefficient in time, Y initial level (m), TMAX end time (s), PI value of pi, "
+    "H time step (s), G gravitational acceleration (m/s^2), D outlet diameter (m)",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,78 @@
+// Time for a reservoir emptying through a long pipe to fall to a head of 20:
+// the unsteady pipe velocity and the reservoir head marched together by
+// Heun's second-order scheme in 5-second steps.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 8.02,35.52,20.,32.2,1000",  // V0, H, HF, G, L
+};
+
+void run(Console& c) {
+  Real V0, H, HF, G, L;
+  Real C1, C2, C3, RA, DT, T, V, HP;
+  Real DH1, DV1, DH2, DV2;
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 3.11-14 EMPTYING OF RESERVOIR", Newline);
+  c.print_text("", Newline);
+  V0 = c.read_real();
+  H = c.read_real();
+  HF = c.read_real();
+  G = c.read_real();
+  L = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("V0,H,HF,G,L=", Semicolon);
+  c.print_real(V0, Semicolon);
+  c.print_real(H, Semicolon);
+  c.print_real(HF, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(L, Newline);
+
+  // Pipe loss per unit squared velocity: what is left of HF after the
+  // velocity head at the steady velocity V0.
+  C1 = (HF - V0 * V0 / (G * 2)) / (V0 * V0);
+  C2 = G / L;
+  // Velocity head plus losses, per unit squared velocity.
+  C3 = 1 / (G * 2) + C1;
+  // The pipe's section is a hundredth of the reservoir's surface; the step
+  // and the end head 20 are the program's own, not data.
+  RA = -0.01f;
+  DT = 5;
+  T = 0;
+  V = V0;
+
+  // No step limit: ends after the first step that leaves the head below 20.
+  do {
+    HP = H;
+    // dh/dt = RA v; (L/g) dv/dt = h - C3 v^2.
+    DH1 = DT * RA * V;
+    DV1 = (H - C3 * (V * V)) * DT * C2;
+    DH2 = (V + DV1) * DT * RA;
+    DV2 = (H + DH1 - C3 * ((V + DV1) * (V + DV1))) * DT * C2;
+    H = H + 0.5 * (DH1 + DH2);
+    V = V + 0.5 * (DV1 + DV2);
+    T = T + DT;
+  } while (!(H < 20));
+
+  // Back within the last step to where the head, taken as linear, was 20.
+  T = T - (20 - H) / (HP - H) * DT;
+  c.print_text("T=", Semicolon);
+  c.print_using("####.##", T, Semicolon);
+  c.print_text(" SECONDS", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program reservoirempty{
+    "reservoirempty", "time for a reservoir emptying through a long pipe to fall to a head of 20",
+    "V0 initial and steady pipe velocity (ft/s), H initial reservoir head (ft), HF head that drives "
+    "V0 steadily (ft), G gravitational acceleration (ft/s^2), L pipe length (ft)",
+    kData, run};
+
+}  // namespace programs

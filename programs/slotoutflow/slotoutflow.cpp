@@ -1,0 +1,106 @@
+// Length of a slot that lets the whole flow of a conduit out: velocity and
+// head marched along the slot by Heun's second-order scheme until the
+// velocity is gone, with the last step interpolated to zero velocity.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 20.,20.,.5,.85,.02,.25,32.2,4",  // VO, HO, AR, CD, B, DX, G, N
+};
+
+void run(Console& c) {
+  Real VO, HO, AR, CD, B, DX, G;
+  Int N;  // a row after every N-th step
+  Real H, V, X, Q;
+  Int I;  // steps taken: 16 bits, so a march past 32767 steps is an overflow
+  Real C, VP, DV1, DH1, DV2, DH2, XF;
+
+  // Remainder of the step count by N; a zero N is a division by zero.
+  auto MOD = [&](Int a, Int b) -> Int {
+    if (b == 0) fail(Fault::DivisionByZero);
+    return a % b;
+  };
+
+  c.print_text("EXAMPLE 3-11-2 FLOW OUT OF SLOT", Newline);
+  c.print_text("", Newline);
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 3-11-2 FLOW OUT OF SLOT", Newline);
+  c.print_text("", Newline);
+  VO = c.read_real();
+  HO = c.read_real();
+  AR = c.read_real();
+  CD = c.read_real();
+  B = c.read_real();
+  DX = c.read_real();
+  G = c.read_real();
+  N = c.read_int();
+  c.print_text("   INPUT DATA FOR PROBLEM", Newline);
+  c.print_text("", Newline);
+  c.print_text("", Newline);
+  c.print_text("VO,HO,AR,CD,B,DX,G,N=", Semicolon);
+  c.print_real(VO, Comma);
+  c.print_real(HO, Semicolon);
+  c.print_real(AR, Semicolon);
+  c.print_real(CD, Semicolon);
+  c.print_real(B, Semicolon);
+  c.print_real(DX, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_int(N, Newline);
+  c.print_text("", Newline);
+  c.print_text("   SOLUTION TABLE FOR FLOW OUT OF A SLOT", Newline);
+  c.print_text("", Newline);
+  c.print_text("  HEAD VELOCITY    X    Q/FT  OUT", Newline);
+  c.print_text("", Newline);
+
+  H = HO;
+  V = VO;
+  X = 0;
+  I = 0;
+  // Outflow per unit length of slot: CD B sqrt(2 g h).
+  Q = CD * B * math::sqrt(2 * G * H);
+  c.print_using("###.###   ", {H, V, X, Q}, Newline);
+  // Velocity lost per step per root of 2 g h: the slot's outflow over DX
+  // taken from the conduit's area.
+  C = CD * B * DX / AR;
+
+  // No step limit: the march ends after the first step whose velocity is not
+  // positive, tested after the row of that step.
+  do {
+    // Velocity falls by the outflow; the head rises by -(v/g) dv.
+    DV1 = -C * math::sqrt(2 * G * H);
+    VP = V;
+    DH1 = -DV1 * V / G;
+    DV2 = -C * math::sqrt(2 * G * (H + DH1));
+    DH2 = -DV2 * (V + DV1) / G;
+    H = H + 0.5 * (DH1 + DH2);
+    V = V + 0.5 * (DV1 + DV2);
+    X = X + DX;
+    Q = CD * B * math::sqrt(2 * G * H);
+    I = I + 1;
+    if (MOD(I, N) == 0) c.print_using("###.###   ", {H, V, X, Q}, Newline);
+  } while (!(V <= 0));
+
+  // The part of the last step over which the velocity, taken as linear,
+  // falls from VP to zero.
+  XF = VP / (VP - V) * DX;
+  c.print_text("", Newline);
+  c.print_text("LENGTH OF SLOT= ", Semicolon);
+  c.print_real(X - DX + XF, Semicolon);
+  c.print_text(" FT.", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program slotoutflow{
+    "slotoutflow", "length of a slot that discharges the whole flow of a conduit, by Heun's scheme",
+    "VO velocity in the conduit (ft/s), HO head at the start of the slot (ft), AR conduit area (ft^2), "
+    "CD discharge coefficient of the slot, B slot width (ft), DX step length (ft), "
+    "G gravitational acceleration (ft/s^2), N steps between printed rows",
+    kData, run};
+
+}  // namespace programs

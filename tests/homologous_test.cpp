@@ -1,0 +1,146 @@
+// Homologous resizing of a turbomachine to a required head and discharge.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+
+namespace {
+
+using support::lines_of;
+using support::numbers_in;
+
+const std::string kHeads = " 60., 57.5, 55., 52.5, 50., 47.5, 45., 42.5, 40., 37.5, 35., 32.5, 30., 27.5, 25.";
+const std::string kFlows = " 200., 228., 256., 280., 303., 330., 345., 362., 382., 396., 411., 425., 438., 449., 459.";
+const std::string kEffs = " 69., 75., 80., 83.7, 86., 87.3, 88., 87.4, 86.3, 84.4, 82., 79., 75., 71., 66.5";
+const std::string kSizing = " 60., 200., 3600., 72., 225";
+
+// The measured characteristic, as read: head and discharge at points 1..15.
+const double kH1[] = {60, 57.5, 55, 52.5, 50, 47.5, 45, 42.5, 40, 37.5, 35, 32.5, 30, 27.5, 25};
+const double kQ[] = {200, 228, 256, 280, 303, 330, 345, 362, 382, 396, 411, 425, 438, 449, 459};
+
+// The numbers after a line's label ("D,N= 51.01563  366.6748 " gives both).
+std::vector<double> values_of(const std::string& line) { return numbers_in(line.substr(line.find('=') + 1)); }
+
+// The report line that starts with `label`.
+std::string line_starting(const support::Run& run, const std::string& label, int which = 0) {
+  for (const std::string& line : lines_of(run.out)) {
+    if (line.rfind(label, 0) == 0 && which-- == 0) return line;
+  }
+  ADD_FAILURE() << "no line " << label;
+  return label;
+}
+
+TEST(Homologous, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::homologous), "homologous")); }
+
+TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
+  support::Run run = support::run(programs::homologous);
+  ASSERT_EQ(run.status, 0);
+  const int ii = 7;  // E = 88 at point 7
+  EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")), (std::vector<double>{ii, 88}));
+  std::vector<double> dn = values_of(line_starting(run, "D,N="));
+  // Equal head and discharge coefficients: the sized machine delivers HH = 60
+  // and QQ = 200 at the best-efficiency point. Seven printed digits of D and
+  // N give about 5e-7 relative each, five factors at most.
+  double d = dn.at(0) / 72, n = dn.at(1) / 225;
+  EXPECT_NEAR(n * n * d * d * kH1[ii - 1], 60, 60 * 4e-6);
+  EXPECT_NEAR(n * d * d * d * kQ[ii - 1], 200, 200 * 4e-6);
+}
+
+TEST(Homologous, ResizedTablesFollowTheHomologousRelations) {
+  support::Run run = support::run(programs::homologous);
+  ASSERT_EQ(run.status, 0);
+  std::vector<double> chosen = values_of(line_starting(run, "D,N,QQ="));
+  std::vector<double> candidates = values_of(line_starting(run, "N,NN1,NN2="));
+  // Candidates NSYN/k and NSYN/(k+1) around the computed speed; the nearer is chosen.
+  double n = candidates.at(0), nn1 = candidates.at(1), nn2 = candidates.at(2);
+  double k = std::floor(3600 / n);
+  EXPECT_EQ(nn1, std::floor(3600 / k));
+  EXPECT_EQ(nn2, std::floor(3600 / (k + 1)));
+  EXPECT_LT(nn2, n);
+  EXPECT_GT(nn1, n);
+  EXPECT_EQ(chosen.at(1), (nn1 - n < n - nn2) ? nn1 : nn2);
+
+  double speed = chosen.at(1) / 225, diameter = chosen.at(0) / 72;
+  double head_ratio = std::pow(speed * diameter, 2);
+  double flow_ratio = speed * std::pow(diameter, 3);
+  std::vector<double> heads = values_of(line_starting(run, "H="));
+  std::vector<double> flows = values_of(line_starting(run, "Q=", 1));
+  ASSERT_EQ(heads.size(), 15u);
+  ASSERT_EQ(flows.size(), 15u);
+  // Printed to one decimal: half a unit of it, plus the digits of D and N.
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_NEAR(heads[i], kH1[i] * head_ratio, 0.05 + 1e-4);
+    EXPECT_NEAR(flows[i], kQ[i] * flow_ratio, 0.05 + 1e-4);
+  }
+  // The diameter is chosen to keep the required head at the best point; the
+  // discharge there is the QQ printed.
+  EXPECT_NEAR(heads[6], 60, 0.05);
+  EXPECT_NEAR(flows[6], chosen.at(2), 0.05 + 1e-4);
+}
+
+TEST(Homologous, FirstOfEqualMaximaIsTheBestPoint) {
+  struct Case {
+    std::string efficiencies;
+    double ii;
+  } cases[] = {
+      {" 69., 75., 80., 83.7, 86., 88., 88., 87.4, 86.3, 88., 82., 79., 75., 71., 66.5", 6},
+      {" 50,50,50,50,50,50,50,50,50,50,50,50,50,50,50", 1},
+      {" 1,2,3,4,5,6,7,8,9,10,11,12,13,14,90", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.efficiencies);
+    support::Run run = support::run(programs::homologous, {kHeads, kFlows, c.efficiencies, kSizing});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")).at(0), c.ii);
+  }
+}
+
+TEST(Homologous, SpeedMidwayBetweenCandidatesTakesTheLowerOne) {
+  // HH = H1(7) and QQ = Q(7) keep D = D1 and N = N1 exactly; with NSYN = 3600
+  // the candidates around 1500 are 1800 and 1200.
+  struct Case {
+    const char* sizing;
+    const char* sized;
+    const char* candidates;
+    const char* chosen;
+  } cases[] = {
+      {" 45., 345., 3600., 72., 1500", "D,N= 72  1500 ", "N,NN1,NN2= 1500  1800  1200 ", "D,N,QQ= 90  1200  539.0625 "},
+      {" 45., 345., 3600., 72., 1499", "D,N= 72  1499 ", "N,NN1,NN2= 1499  1800  1200 ", "D,N,QQ= 89.94  1200 "},
+      {" 45., 345., 3600., 72., 1501", "D,N= 72  1501 ", "N,NN1,NN2= 1501  1800  1200 ", "D,N,QQ= 60.04  1800 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sizing);
+    support::Run run = support::run(programs::homologous, {kHeads, kFlows, kEffs, c.sizing});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(line_starting(run, "D,N="), c.sized);
+    EXPECT_EQ(line_starting(run, "N,NN1,NN2="), c.candidates);
+    EXPECT_EQ(line_starting(run, "D,N,QQ=").rfind(c.chosen, 0), 0u) << line_starting(run, "D,N,QQ=");
+  }
+}
+
+TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
+  struct Case {
+    std::vector<std::string> data;
+    const char* last_line;  // the last line printed before the fault
+    const char* err;
+  } cases[] = {
+      // The sized speed 366.67 is above NSYN: floor(NSYN/N) = 0 and NSYN/0.
+      {{kHeads, kFlows, kEffs, " 60., 200., 300., 72., 225"}, "D,N= 51.01563  366.6748 ",
+       "homologous: Division by zero\n"},
+      // No efficiency above 0: II stays 0 and the sizing divides by Q(0) = 0.
+      {{kHeads, kFlows, " 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", kSizing}, "HH, QQ, NSYN, D1, N1= 60  200  3600  72  225 ",
+       "homologous: Division by zero\n"},
+      {{kHeads, kFlows, kEffs, " 60., 200., 3600., 72."}, "II,E(I)= 7  88 ", "homologous: Out of DATA\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last_line);
+    support::Run run = support::run(programs::homologous, c.data);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(lines_of(run.out).back(), c.last_line);
+  }
+}
+
+}  // namespace
