@@ -90,7 +90,10 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   // balance at w from the root.
   double allowed = std::max(std::abs(sys.balance(root - w)), std::abs(sys.balance(root + w)));
   EXPECT_LE(std::abs(sum[0]), allowed);
-  EXPECT_NEAR(sum[0], sys.balance(q0), 2e-4);
+  // And it is the balance at the discharge of the printed head, give or take
+  // the balance's slope times that discharge's 1E-06 (plus single roundings).
+  double slope = (sys.balance(root + w) - sys.balance(root - w)) / (2 * w);
+  EXPECT_NEAR(sum[0], sys.balance(q0), slope * 1e-6 + 1e-5);
 
   // Each reservoir pipe's printed discharge is its inflow at the printed head,
   // to the template's 3 decimals (the head's 6E-06 moves them by less than 1E-04).
