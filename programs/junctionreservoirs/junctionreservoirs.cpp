@@ -1,0 +1,112 @@
+// N reservoirs joined by N pipes at one junction: the junction's grade-line
+// elevation at which the discharges into it sum to zero, by exactly 15
+// bisection steps, and each pipe's discharge.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 3,9.806,1.007E-6,15",                                   // N, G, KVIS, II
+    " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9.",  // L, D, EP, Z of pipes 1 to 3
+};
+
+void run(Console& c) {
+  Int N, II;              // reservoirs and pipes; II is read and echoed only
+  Real G, KVIS;           // gravity, kinematic viscosity
+  Table<10> L, D, EP, Z;  // length, diameter, roughness of pipe I; elevation of reservoir I
+  Table<10> CQ, ER, CR;   // coefficients of the discharge relation of pipe I
+  Real SGDL;              // sqrt(G D / L) scratch
+  Real HMAX, HMIN, HJ, S;  // bracket on the junction elevation, its midpoint, sum into the junction
+  Real DH, SDH;
+  Table<10> Q;            // discharge of pipe I, positive into the junction
+  Int I, K;
+
+  // Pipe discharge from its coefficients and SH, the square root of the head
+  // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
+  auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 6.6-2 N RESERVOIRS WITH A COMMON JUNCTION", Newline);
+  N = c.read_int();
+  G = c.read_real();
+  KVIS = c.read_real();
+  II = c.read_int();
+  c.print_text("", Newline);
+  c.print_text("N,G,KVIS,II=", Semicolon);
+  c.print_int(N, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(KVIS, Semicolon);
+  c.print_int(II, Newline);
+  HMAX = -1;
+  HMIN = 1;
+  // Pipes 1 to N, each echoed before the next is read; pipe 11 on is
+  // "Subscript out of range".
+  for (I = 1; I <= N; I = I + 1) {
+    L[I] = c.read_real();
+    D[I] = c.read_real();
+    EP[I] = c.read_real();
+    Z[I] = c.read_real();
+    c.print_text("L,D,EP,Z=", Semicolon);
+    c.print_real(L[I], Semicolon);
+    c.print_real(D[I], Semicolon);
+    c.print_real(EP[I], Semicolon);
+    c.print_real(Z[I], Newline);
+  }
+  // Every pipe 1 to N gets its coefficients; the bracket runs from
+  // min(1, lowest Z) to max(-1, highest Z).
+  for (I = 1; I <= N; I = I + 1) {
+    SGDL = math::sqrt(D[I] / L[I] * G);
+    CQ[I] = -0.9650001f * math::pow(D[I], 2) * SGDL;
+    ER[I] = EP[I] / (3.7f * D[I]);
+    CR[I] = 1.784f * KVIS / (D[I] * SGDL);
+    if (Z[I] > HMAX) HMAX = Z[I];
+    if (Z[I] < HMIN) HMIN = Z[I];
+  }
+
+  // Exactly 15 bisection steps whatever II holds, no tolerance test; a net
+  // inflow raises HMIN, a sum of exactly 0 lowers HMAX.
+  for (K = 1; K <= 15; K = K + 1) {
+    HJ = (HMAX + HMIN) * 0.5;
+    S = 0;
+    // Every pipe 1 to N: a reservoir above the junction feeds it, one below
+    // draws from it; one exactly at it divides by zero.
+    for (I = 1; I <= N; I = I + 1) {
+      DH = Z[I] - HJ;
+      SDH = math::sqrt(math::abs(DH));
+      Q[I] = math::sgn(DH) * QPIPE(CQ[I], ER[I], CR[I], SDH);
+      S = Q[I] + S;
+    }
+    if (S > 0) {
+      HMIN = HJ;
+    } else {
+      HMAX = HJ;
+    }
+  }
+
+  c.print_text("ELEVATION OF JUNCTION IS ", Semicolon);
+  c.print_real(HJ, Newline);
+  c.print_text("", Newline);
+  c.print_text("PIPE DISCHARGES ARE (POSITIVE INTO THE JUNCTION)", Newline);
+  // Every pipe 1 to N, all on one line.
+  for (I = 1; I <= N; I = I + 1) {
+    c.print_text("Q(", Semicolon);
+    c.print_int(I, Semicolon);
+    c.print_text(")=", Semicolon);
+    c.print_using(" ###.### ", Q[I], Semicolon);
+  }
+  c.print_text("", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program junctionreservoirs{
+    "junctionreservoirs", "junction elevation and pipe discharges of reservoirs joined at one junction",
+    "N reservoirs, G gravitational acceleration, KVIS kinematic viscosity, II (echoed only), "
+    "then for pipe 1 to N: L length, D diameter, EP roughness, Z reservoir elevation",
+    kData, run};
+
+}  // namespace programs

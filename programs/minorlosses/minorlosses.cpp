@@ -1,0 +1,88 @@
+// The discharge of one pipe whose total head loss HF is shared between
+// friction and minor losses K: four passes of successive substitution on the
+// friction factor, one row per pass.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,.022",  // D, NU, EPS, L, HF, K, G, PI, F
+};
+
+void run(Console& c) {
+  Real D, NU, EPS, L;      // diameter, kinematic viscosity, roughness, length
+  Real HF, K, G, PI, F;    // total head loss, minor-loss coefficients, gravity, pi as read, friction factor
+  Real CV, ER, CD;         // 1.784 NU / D, EPS / (3.7 D), -0.9650001 D^2
+  Real GDH, KDL, RQ;       // G D HF / L, K D / L, Reynolds number per unit discharge
+  Real FA, FB;             // the constants 5.74 and 1.325 of the friction factor relation
+  Real X, Q, R;            // sqrt(G D h / L) of the friction part h, discharge, Reynolds number
+  Int I;
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 4.9-3 SOL OF SYSTEM FOR Q WITH MINOR LOSSES", Newline);
+  c.print_text("", Newline);
+  D = c.read_real();
+  NU = c.read_real();
+  EPS = c.read_real();
+  L = c.read_real();
+  HF = c.read_real();
+  K = c.read_real();
+  G = c.read_real();
+  PI = c.read_real();
+  F = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("D,NU,EPS,L=", Semicolon);
+  c.print_real(D, Semicolon);
+  c.print_real(NU, Semicolon);
+  c.print_real(EPS, Semicolon);
+  c.print_real(L, Newline);
+  c.print_text("", Newline);
+  c.print_text("HF,K,G,PI,F=", Semicolon);
+  c.print_real(HF, Semicolon);
+  c.print_real(K, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(PI, Semicolon);
+  c.print_real(F, Newline);
+  c.print_text("", Newline);
+  c.print_text("          F           Q          R", Newline);
+  c.print_text("", Newline);
+
+  // The coefficients of the discharge and friction factor relations.
+  CV = 1.784f * NU / D;
+  ER = EPS / (3.7f * D);
+  CD = -0.9650001f * math::pow(D, 2);
+  GDH = G * D * HF / L;
+  KDL = K * D / L;
+  RQ = 4 / (NU * D * PI);
+  FA = 5.74f;
+  FB = 1.325f;
+
+  // Exactly four passes, no tolerance test; each row's Q and R come from the
+  // friction factor before the pass, its F from that row's R.
+  for (I = 1; I <= 4; I = I + 1) {
+    // Friction part h of the head loss: HF / (1 + K D / (F L)).
+    X = math::sqrt(GDH / (KDL / F + 1));
+    // Discharge by the explicit discharge relation at that friction loss.
+    Q = CD * X * math::log(ER + CV / X);
+    R = RQ * Q;
+    // Friction factor by the explicit relation 1.325 / ln(ER + 5.74 / R^0.9)^2.
+    F = FB / math::pow(math::log(ER + FA / math::pow(R, 0.9f)), 2);
+    c.print_using("   ##.#####", F, Semicolon);
+    c.print_using("   ###.### ", Q, Semicolon);
+    c.print_using("  #######.##", R, Newline);
+  }
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program minorlosses{
+    "minorlosses", "discharge of a pipe with friction and minor losses by successive substitution",
+    "D diameter, NU kinematic viscosity, EPS roughness, L length, HF total head loss, "
+    "K sum of minor-loss coefficients, G gravitational acceleration, PI the number pi, F starting friction factor",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,126 @@
+// A known total discharge QQ split among N pipes in parallel between A and
+// B: the common head loss by exactly II bisection steps on its square root,
+// each pipe's discharge, and the pressure at B.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 3, 12.,2.,  .00003,  80.,100.,80.,32.2, 15",             // N, QQ, RH0, KVIS, PA, ZA, ZB, G, II
+    " 3000.,1.,.001,2000.,.6667,.0001,4000.,1.3333,.0008",  // L, D, EPS of pipes 1 to 3
+};
+
+void run(Console& c) {
+  Int N, II;                     // parallel pipes; bisection steps
+  Real QQ, RH0, KVIS;            // total discharge, density, kinematic viscosity
+  Real PA, ZA, ZB, G;            // pressure at A (psi), elevations of A and B, gravity
+  Table<10> L, D, EPS;           // length, diameter, roughness of pipe I
+  Table<10> CQ, ER, CR;          // coefficients of the discharge relation of pipe I
+  Real SGDL, HF1;                // sqrt(G D / L) scratch; head loss of pipe 1 alone with f = 0.02
+  Real SMIN, SMAX, SM, SQ;       // bracket on the square root of the head loss, midpoint, its discharge
+  Real SF, HFF;                  // final square root of the head loss, and the head loss
+  Int I, K;
+
+  // Pipe discharge from its coefficients and SH, the square root of the head
+  // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
+  auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
+
+  c.print_text("", Newline);
+  c.print_text("EXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS", Newline);
+  N = c.read_int();
+  QQ = c.read_real();
+  RH0 = c.read_real();
+  KVIS = c.read_real();
+  PA = c.read_real();
+  ZA = c.read_real();
+  ZB = c.read_real();
+  G = c.read_real();
+  II = c.read_int();
+  c.print_text("", Newline);
+  c.print_text("N,QQ,RH0,KVIS=", Semicolon);
+  c.print_int(N, Semicolon);
+  c.print_real(QQ, Semicolon);
+  c.print_real(RH0, Semicolon);
+  c.print_real(KVIS, Newline);
+  c.print_text("", Newline);
+  // The label reads "6" where G is printed, as in the worked example.
+  c.print_text("PA,ZA,ZB,6,II=", Semicolon);
+  c.print_real(PA, Semicolon);
+  c.print_real(ZA, Semicolon);
+  c.print_real(ZB, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_int(II, Newline);
+  c.print_text("", Newline);
+  // All pipes are read before any is echoed; pipe 11 on is "Subscript out of range".
+  for (I = 1; I <= N; I = I + 1) {
+    L[I] = c.read_real();
+    D[I] = c.read_real();
+    EPS[I] = c.read_real();
+  }
+  // Every pipe 1 to N, echoed.
+  for (I = 1; I <= N; I = I + 1) {
+    c.print_text("I,L,D,EPS=", Semicolon);
+    c.print_int(I, Semicolon);
+    c.print_real(L[I], Semicolon);
+    c.print_real(D[I], Semicolon);
+    c.print_real(EPS[I], Newline);
+  }
+  c.print_text("", Newline);
+  // Every pipe 1 to N gets its coefficients.
+  for (I = 1; I <= N; I = I + 1) {
+    SGDL = math::sqrt(D[I] / L[I] * G);
+    CQ[I] = -0.9650001f * math::pow(D[I], 2) * SGDL;
+    ER[I] = EPS[I] / (3.7f * D[I]);
+    CR[I] = 1.784f * KVIS / (D[I] * SGDL);
+  }
+
+  // Upper end of the bracket: pipe 1 alone carrying QQ with f = 0.02 (the
+  // divisor constant is 1.5708, not pi^2/8).
+  HF1 = 0.02f * L[1] * math::pow(QQ, 2) / (1.5708f * G * math::pow(D[1], 5));
+  SMAX = math::sqrt(HF1);
+  SMIN = 0;
+  // Exactly II bisection steps, no tolerance test; a sum equal to QQ raises SMIN.
+  for (K = 1; K <= II; K = K + 1) {
+    SQ = 0;
+    SM = (SMAX + SMIN) * 0.5;
+    // Every pipe 1 to N at the same head loss SM^2.
+    for (I = 1; I <= N; I = I + 1) {
+      SQ = SQ + QPIPE(CQ[I], ER[I], CR[I], SM);
+    }
+    if (SQ - QQ > 0) {
+      SMAX = SM;
+    } else {
+      SMIN = SM;
+    }
+  }
+  // The midpoint of the final bracket, one halving beyond the last SM.
+  SF = (SMAX + SMIN) * 0.5;
+  HFF = math::pow(SF, 2);
+
+  // Every pipe 1 to N, its discharge at the final head loss.
+  for (I = 1; I <= N; I = I + 1) {
+    c.print_text("I,HFF,Q=", Semicolon);
+    c.print_int(I, Semicolon);
+    c.print_real(HFF, Semicolon);
+    c.print_real(QPIPE(CQ[I], ER[I], CR[I], SF), Newline);
+  }
+  c.print_text("", Newline);
+  c.print_text("PB=", Semicolon);
+  // Pressure at B from the energy balance A to B; 144 turns lb/ft^2 into psi.
+  c.print_using(" ###.### ", (ZA - ZB - HFF) * RH0 * G / 144 + PA, Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program parallelpipes{
+    "parallelpipes", "head loss and discharges of pipes in parallel carrying a given total discharge",
+    "N parallel pipes, QQ total discharge, RH0 density, KVIS kinematic viscosity, PA pressure at A (psi), "
+    "ZA elevation of A, ZB elevation of B, G gravitational acceleration, II bisection steps, "
+    "then for pipe 1 to N: L length, D diameter, EPS roughness",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,172 @@
+// A pump line from a suction reservoir to a junction J, and N pipes from J to
+// reservoirs: the pump discharge that balances the discharges into J, by a
+// bracket search in steps of DQQ and exactly II bisection steps.
+#include "console/console.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+
+constexpr std::string_view kData[] = {
+    " 4,9.806,1E-6,20,8.",                                              // N, G, KVIS, II, DQQ
+    " 100.,-.2,-.03,-.007",                                             // A0, A1, A2, A3
+    " .0,10000.,4.5,.00006,12.,2000.,2.,.00005,18.,2500.,2.5,.00008",  // Z, L, D, EP of pipes 0 to 2
+    " 23.,1800.,2.2,.00005,25.,2000.,2.3,.00009",                        // Z, L, D, EP of pipes 3 and 4
+};
+
+void run(Console& c) {
+  Int N, II;                    // pipes from J to reservoirs; bracket steps and bisection steps
+  Real G, KVIS, DQQ;            // gravity, kinematic viscosity, bracket-search step
+  Real A0, A1, A2, A3;          // pump curve: head = A0 + A1 Q + A2 Q^2 + A3 Q^3
+  Table<10> Z, L, D, EP;        // reservoir elevation, length, diameter, roughness of pipe I
+  Table<10> CQ, ER, CR;         // coefficients of the discharge relation of pipe I
+  Real SGDL, CF0, CR0;          // sqrt(G D / L) scratch; pump-line friction coefficients
+  Real HJ, S, QMIN, QMAX, QQ;   // junction head, sum into J, bracket, tried pump discharge
+  Table<10> Q;                  // Q(0) pump line, Q(J) pipe J, positive into the junction
+  Int I, K, J;
+  Real DH, SDH;
+
+  // Pipe discharge from its coefficients and SH, the square root of the head
+  // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
+  auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
+
+  // Head at the junction when the pump line carries QP: suction level plus
+  // pump head minus the pipe friction loss, with the explicit friction factor
+  // 1.325 / ln(ER + 5.74 / Re^0.9)^2 and Re = QP / (0.7854 D KVIS).
+  auto HPUMP = [&](Real QP) -> Real {
+    return Z[0] + A0 + ((A3 * QP + A2) * QP + A1) * QP -
+           CF0 * math::pow(QP, 2) / math::pow(math::log(ER[0] + CR0 / math::pow(QP, 0.9f)), 2);
+  };
+
+  // Adds to S the discharges of pipes 1 to N into the junction at head HJ: a
+  // reservoir above HJ feeds the junction, one below it draws from it.
+  auto SUMQ = [&] {
+    // Every pipe J = 1 to N once.
+    for (J = 1; J <= N; J = J + 1) {
+      DH = Z[J] - HJ;
+      SDH = math::sqrt(math::abs(DH));
+      Q[J] = math::sgn(DH) * QPIPE(CQ[J], ER[J], CR[J], SDH);
+      S = S + Q[J];
+    }
+  };
+
+  c.print_text("EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS", Newline);
+  c.print_text("TO SUCTION RESERVOIR AND PUMP LINE TO JUNCTION", Newline);
+  c.print_text("", Newline);
+  N = c.read_int();
+  G = c.read_real();
+  KVIS = c.read_real();
+  II = c.read_int();
+  DQQ = c.read_real();
+  c.print_text("", Newline);
+  c.print_text("N, G, KVIS, II, DQQ=", Semicolon);
+  c.print_int(N, Semicolon);
+  c.print_real(G, Semicolon);
+  c.print_real(KVIS, Semicolon);
+  c.print_int(II, Semicolon);
+  c.print_real(DQQ, Newline);
+  A0 = c.read_real();
+  A1 = c.read_real();
+  A2 = c.read_real();
+  A3 = c.read_real();
+  c.print_text("A0, A1, A2, A3=", Semicolon);
+  c.print_real(A0, Semicolon);
+  c.print_real(A1, Semicolon);
+  c.print_real(A2, Semicolon);
+  c.print_real(A3, Newline);
+
+  // Pipes 0 (the pump line) to N, each echoed and given its coefficients
+  // before the next is read; pipe 11 on is "Subscript out of range".
+  for (I = 0; I <= N; I = I + 1) {
+    Z[I] = c.read_real();
+    L[I] = c.read_real();
+    D[I] = c.read_real();
+    EP[I] = c.read_real();
+    c.print_text("I, Z, L, D, EP=", Semicolon);
+    c.print_int(I, Semicolon);
+    c.print_real(Z[I], Semicolon);
+    c.print_real(L[I], Semicolon);
+    c.print_real(D[I], Semicolon);
+    c.print_real(EP[I], Newline);
+    SGDL = math::sqrt(D[I] / L[I] * G);
+    CQ[I] = -0.9650001f * math::pow(D[I], 2) * SGDL;
+    ER[I] = EP[I] / (3.7f * D[I]);
+    CR[I] = 1.784f * KVIS / (D[I] * SGDL);
+  }
+  // The pump line's friction loss is CF0 QP^2 / ln(ER(0) + CR0 / QP^0.9)^2.
+  CF0 = 1.325f * L[0] / (2 * G * math::pow(0.7854f, 2) * math::pow(D[0], 5));
+  CR0 = 5.74f * math::pow(0.7854f * D[0] * KVIS, 0.9f);
+
+  // Shut-off: with the junction at the pump's shut-off head the reservoirs
+  // must not send a net discharge into it, or the pump cannot open its valve.
+  HJ = Z[0] + A0;
+  S = 0;
+  SUMQ();
+  if (S > 0) {
+    c.print_text("CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.60", Newline);
+    c.stop_program();
+  }
+
+  QMIN = 0;
+  QMAX = 0;
+  // At most II steps of DQQ; ends at the first pump discharge whose sum into
+  // the junction is not negative (QMAX), the steps before it raise QMIN.
+  for (K = 1; K <= II; K = K + 1) {
+    QQ = K * DQQ;
+    S = QQ;
+    HJ = HPUMP(QQ);
+    SUMQ();
+    if (S < 0) {
+      QMIN = QQ;
+    } else {
+      QMAX = QQ;
+      break;
+    }
+  }
+  c.print_text("QQ, HJ, S, QMIN, QMAX=", Semicolon);
+  c.print_real(QQ, Semicolon);
+  c.print_real(HJ, Semicolon);
+  c.print_real(S, Semicolon);
+  c.print_real(QMIN, Semicolon);
+  c.print_real(QMAX, Newline);
+
+  // Exactly II bisection steps, no tolerance test (a sum of exactly 0 lowers
+  // QMAX); Q(0), HJ, S and Q(1..N) are those of the last midpoint.
+  for (K = 1; K <= II; K = K + 1) {
+    Q[0] = (QMAX + QMIN) * 0.5;
+    S = Q[0];
+    HJ = HPUMP(Q[0]);
+    SUMQ();
+    if (S < 0) {
+      QMIN = Q[0];
+    } else {
+      QMAX = Q[0];
+    }
+  }
+
+  c.print_text("", Newline);
+  c.print_text("SUM OF Q'S INTO J=", Semicolon);
+  c.print_real(S, Semicolon);
+  c.print_text("   HEAD AT JUNCTION=", Semicolon);
+  c.print_real(HJ, Newline);
+  c.print_text("", Newline);
+  c.print_text("Q(I)=", Semicolon);
+  // Every pipe 0 to N, all on one line.
+  for (I = 0; I <= N; I = I + 1) {
+    c.print_using(" ###.### ", Q[I], Semicolon);
+  }
+  c.print_text("", Newline);
+  c.end_program();
+}
+
+}  // namespace
+
+extern const Program pumpjunction{
+    "pumpjunction", "pump discharge and junction head of a pump line feeding pipes to reservoirs",
+    "N pipes from the junction, G gravitational acceleration, KVIS kinematic viscosity, "
+    "II bracket and bisection steps, DQQ pump-discharge step, A0 A1 A2 A3 pump-curve coefficients, "
+    "then for pipe 0 (pump line) to N: Z reservoir elevation, L length, D diameter, EP roughness",
+    kData, run};
+
+}  // namespace programs

@@ -1,0 +1,97 @@
+// Three reservoirs at a common junction: exactly 15 bisection steps on the
+// junction elevation, from the bracket [min(1, lowest Z), max(-1, highest Z)].
+#include <algorithm>
+#include <cmath>
+
+#include "tests/pipe_flow.h"
+#include "tests/support/run.h"
+
+namespace {
+
+using pipe_flow::single;
+using support::lines_of;
+using support::numbers_in;
+
+// The built-in problem in double precision.
+struct Problem {
+  double g = single(9.806), nu = single(1.007e-6);
+  pipe_flow::Pipe pipes[3] = {{3000, 1, single(.0002)}, {600, single(.45), single(.0009)}, {1000, single(.6), single(.0006)}};
+  double z[3] = {30, 18, 9};
+
+  double inflow(int i, double hj) const { return pipe_flow::inflow(pipes[i], g, nu, z[i], hj); }
+  double sum(double hj) const { return inflow(0, hj) + inflow(1, hj) + inflow(2, hj); }
+};
+
+TEST(Junctionreservoirs, Golden) {
+  EXPECT_TRUE(support::matches_golden(support::run(programs::junctionreservoirs), "junctionreservoirs"));
+}
+
+TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
+  std::vector<std::string> lines = lines_of(support::run(programs::junctionreservoirs).out);
+  ASSERT_EQ(lines.size(), 11u);
+  Problem pr;
+  double root = pipe_flow::root([&](double h) { return pr.sum(h); }, 9.5, 29.5);
+  EXPECT_NEAR(root, 24.880717, 5e-7);  // the accurate solution of the explicit relations
+
+  ASSERT_EQ(lines[7].rfind("ELEVATION OF JUNCTION IS ", 0), 0u);
+  double hj = numbers_in(lines[7]).at(0);
+  // 15 steps from [1, 30]: the last midpoint lies within w of the root; the
+  // elevation is printed to 7 digits (5E-06).
+  double w = (30.0 - 1.0) / std::pow(2.0, 15);
+  EXPECT_NEAR(hj, root, w + 5e-6);
+
+  std::vector<double> q = numbers_in(lines[10]);  // 1, Q(1), 2, Q(2), 3, Q(3)
+  ASSERT_EQ(q.size(), 6u);
+  double printed_sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(q[2 * i], i + 1);
+    // The inflow at the printed elevation, to the template's 3 decimals.
+    EXPECT_NEAR(q[2 * i + 1], pr.inflow(i, hj), 0.0005 + 1e-6);
+    printed_sum += q[2 * i + 1];
+  }
+  double allowed = std::max(std::abs(pr.sum(root - w)), std::abs(pr.sum(root + w)));
+  EXPECT_LE(std::abs(printed_sum), 3 * 0.0005 + allowed);
+}
+
+TEST(Junctionreservoirs, BisectionTakesFifteenStepsWhateverIIHolds) {
+  std::vector<std::string> built_in = lines_of(support::run(programs::junctionreservoirs).out);
+  support::Run run = support::run(programs::junctionreservoirs,
+                                  {" 3,9.806,1.007E-6,1", " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9."});
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), built_in.size());
+  EXPECT_EQ(lines[3], "N,G,KVIS,II= 3  9.806  1.007E-06  1 ");
+  for (std::size_t k = 4; k < lines.size(); ++k) EXPECT_EQ(lines[k], built_in[k]);
+}
+
+TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
+  std::string eleven;
+  for (int i = 0; i < 11; ++i) eleven += (i ? "," : " ") + std::string("1000.,.6,.0006,9.");
+  struct Case {
+    const char* what;
+    std::vector<std::string> data;
+    std::string err;
+    std::size_t lines;  // lines printed before the fault
+    std::string last;   // the last of them
+  } cases[] = {
+      // The first midpoint (30 + 1)/2 = 15.5 is reservoir 2's level.
+      {"junction exactly at a reservoir", {" 2,9.806,1.007E-6,15", " 3000.,1.,.0002,30.,600.,.45,.0009,15.5"},
+       "junctionreservoirs: Division by zero\n", 6, "L,D,EP,Z= 600  .45  .0009  15.5 "},
+      {"N = 11", {" 11,9.806,1.007E-6,15", eleven}, "junctionreservoirs: Subscript out of range (subscript 11)\n", 14,
+       "L,D,EP,Z= 1000  .6  .0006  9 "},
+      {"the third pipe missing", {" 3,9.806,1.007E-6,15", " 3000.,1.,.0002,30.,600.,.45,.0009,18."},
+       "junctionreservoirs: Out of DATA\n", 6, "L,D,EP,Z= 600  .45  .0009  18 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::junctionreservoirs, c.data);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines.back(), c.last);
+  }
+}
+
+}  // namespace
