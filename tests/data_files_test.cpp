@@ -122,3 +122,26 @@ TEST(DataFiles, DataFromANamedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Data that never meet a march's end test stop the run with a clear error.
+TEST(DataFiles, MarchesThatNeverEndStopWithAClearError) {
+  // A pipe flowing back into the reservoir (V0 < 0) whose velocity cannot
+  // change (L = 1E30): the head rises for ever and never falls below 20. The
+  // step limit is lowered here so the test takes no time; the executable's
+  // is ten million.
+  support::Run empty =
+      support::run(programs::reservoirempty, console::data_file("-1,35.52,20,32.2,1E30\n", "f"), 1000);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(support::lines_of(empty.out).back(), "V0,H,HF,G,L=-1  35.52  20  32.2  1E+30 ");
+  EXPECT_EQ(empty.err, "reservoirempty: Step limit reached (the march did not end within 1000 steps)\n");
+
+  // No head over the slot (HO = 0): the velocity never falls, and the 16-bit
+  // step counter stops the march when it passes 32767.
+  support::Run slot = support::run(programs::slotoutflow, console::data_file("20,0,.5,.6,1,.1,32.2,4\n", "f"));
+  EXPECT_EQ(slot.status, 1);
+  EXPECT_EQ(slot.err, "slotoutflow: Overflow\n");
+}
+
+}  // namespace

@@ -46,8 +46,10 @@ void run(Console& c) {
   T = 0;
   V = V0;
 
-  // No step limit: ends after the first step that leaves the head below 20.
+  // Ends after the first step that leaves the head below 20; data that never
+  // get there stop at the console's march step limit instead of running on.
   do {
+    c.march_step();
     HP = H;
     // dh/dt = RA v; (L/g) dv/dt = h - C3 v^2.
     DH1 = DT * RA * V;
