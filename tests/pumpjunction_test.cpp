@@ -187,12 +187,7 @@ TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::pumpjunction, c.data);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.err);
-    std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), c.lines);
-    EXPECT_EQ(lines.back(), c.last);
+    EXPECT_TRUE(support::stopped_with(support::run(programs::pumpjunction, c.data), c.err, c.lines, c.last));
   }
 }
 

@@ -96,6 +96,17 @@ std::vector<double> numbers_in(std::string_view line) {
   return numbers;
 }
 
+::testing::AssertionResult stopped_with(const Run& run, const std::string& err, std::size_t lines,
+                                        const std::string& last) {
+  std::vector<std::string> printed = lines_of(run.out);
+  if (run.status == 1 && run.err == err && printed.size() == lines && (lines == 0 || printed.back() == last))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << run.status << ", stderr \"" << run.err << "\", "
+                                       << printed.size() << " lines, the last \""
+                                       << (printed.empty() ? "" : printed.back()) << "\"; expected status 1, \""
+                                       << err << "\", " << lines << " lines, the last \"" << last << "\"";
+}
+
 ::testing::AssertionResult matches_golden(const Run& run, const std::string& name) {
   namespace fs = std::filesystem;
   fs::path expected_path = fs::path(SUITE_SOURCE_DIR) / "programs" / name / "expected.txt";

@@ -38,6 +38,11 @@ std::vector<std::string> lines_of(const std::string& text);
 // every run of characters that reads as a number.
 std::vector<double> numbers_in(std::string_view line);
 
+// The run stopped with a fault: status 1, `err` on standard error, and the
+// output before it kept: `lines` lines, the last of them `last`.
+::testing::AssertionResult stopped_with(const Run& run, const std::string& err, std::size_t lines,
+                                        const std::string& last);
+
 // Compares a run's output with programs/NAME/expected.txt byte for byte and
 // its status with 0. The actual output is always written to
 // BUILD/actual/NAME.txt (scripts/approve.sh copies it over the golden file);
