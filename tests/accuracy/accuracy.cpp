@@ -127,4 +127,27 @@ double half_unit_decimals(int decimals) { return 0.5 * std::pow(10.0, -decimals)
 
 double single_ulp(double x) { return std::fabs(x) * std::ldexp(1.0, -24); }
 
+double single_rounding(double x) { return std::fabs(static_cast<double>(static_cast<float>(x)) - x); }
+
+double simpson(const std::function<double(double)>& f, double a, double b, int n) {
+  double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int j = 1; j < n; ++j) sum += (j % 2 == 1 ? 4 : 2) * f(a + j * h);
+  return sum * h / 3;
+}
+
+double simpson_store_bound(const std::function<double(double)>& f, double a, double b, int n) {
+  double h = (b - a) / n;
+  double bound = 0;
+  for (int j = 0; j <= n; ++j) {
+    double y = a + j * h;
+    double weight = (j == 0 || j == n) ? 1 : (j % 2 == 1 ? 4 : 2);
+    double d = 1e-6 * std::max(1.0, std::fabs(y));
+    double slope = std::fabs(f(y + d) - f(y - d)) / (2 * d);
+    double abscissa = j * single_ulp(h) + single_ulp(y);
+    bound += weight * h / 3 * (slope * abscissa + single_ulp(f(y)));
+  }
+  return bound + std::fabs(simpson(f, a, b, n)) * single_ulp(h) / h;
+}
+
 }  // namespace accuracy

@@ -53,4 +53,21 @@ double half_unit_decimals(int decimals);
 // One unit of single-precision roundoff at x: x * 2^-24.
 double single_ulp(double x);
 
+// How far a datum moves when it is stored in single precision: |float(x) - x|
+// (0 for 3., 1.5, 40 ...; 2.4e-7 for 9.806).
+double single_rounding(double x);
+
+// The composite Simpson rule on n (even) intervals of [a, b], in double with
+// exact nodes: the method itself, to measure its own bias.
+double simpson(const std::function<double(double)>& f, double a, double b, int n);
+
+// A bound on how far that Simpson sum moves when the width h, every abscissa
+// a + j h (formed from the stored h and rounded when stored) and every node
+// value are kept in single precision, the weighted sum itself formed exactly:
+// each abscissa off by up to j single_ulp(h) + single_ulp(a + j h), carried by
+// |f'| there (a central difference); each node value off by single_ulp(f);
+// the factor h/3 off by single_ulp(h)/h of the sum. a, b and f's constants as
+// given.
+double simpson_store_bound(const std::function<double(double)>& f, double a, double b, int n);
+
 }  // namespace accuracy
