@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 
 #include "console/console.h"
 
@@ -53,21 +55,41 @@ void read_one_byte() {
   }
 }
 
+// The terminal's settings while a key is awaited, restored by a signal that
+// ends the program during the wait (Ctrl-C included) before it takes effect.
+termios saved_terminal;
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restore_and_reraise(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 }  // namespace
 
 void wait_key_on_stdin() {
-  termios saved{};
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
     read_one_byte();
     return;
   }
-  termios raw = saved;
+  struct sigaction restore {}, previous[std::size(kEndSignals)];
+  restore.sa_handler = restore_and_reraise;
+  sigemptyset(&restore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &restore, &previous[i]);
+
+  termios raw = saved_terminal;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   read_one_byte();
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  // A key that sends several bytes (an arrow, a function key) is one key:
+  // what it left in the input must not answer the next wait.
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous[i], nullptr);
 }
 
 }  // namespace console

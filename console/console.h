@@ -68,6 +68,8 @@ class Real {
 
 // A 16-bit signed whole number. A value outside -32768..32767 is "Overflow";
 // a double or Real stored into an Int rounds to nearest, a half to even.
+// An expression of Ints alone is C++ integer arithmetic (so I / J drops the
+// fraction): mix in a Real or a double literal where a quotient is meant.
 class Int {
  public:
   Int() = default;
@@ -115,7 +117,8 @@ double pow(double x, double y);
 // ---- Free format and templates ---------------------------------------------
 
 // A number as print_real writes it: sign position, at most 7 significant
-// digits in fixed or E form, one trailing blank (" .5 ", "-20 ", " 1E+07 ").
+// digits (a half rounding away from zero) in fixed or E form, one trailing
+// blank (" .5 ", "-20 ", " 1E+07 ").
 std::string free_format(float value);
 
 // A numeric template parsed once: the literal text around one field of

@@ -1,4 +1,5 @@
 // Free format: the way print_real and print_int write a number.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,17 +9,31 @@
 namespace console {
 
 std::string free_format(float value) {
+  if (!std::isfinite(value)) fail(Fault::DivisionByZero);
   if (value == 0.0f) return " 0 ";
   std::string out = value < 0 ? "-" : " ";
 
-  // Seven significant digits, rounded from the exact binary value.
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(value < 0 ? -value : value));
-  std::string digits;
+  // Seven significant digits, rounded from the exact binary value with a
+  // half going away from zero, as templates round: a single's exact decimal
+  // expansion has fewer than 120 significant digits.
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.119e", std::fabs(static_cast<double>(value)));
+  std::string exact;
   const char* p = buf;
   for (; *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
+    if (*p != '.') exact += *p;
   int e = std::atoi(p + 1);
+  std::string digits = exact.substr(0, 7);
+  if (exact[7] >= '5') {
+    int i = 6;
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits = "1000000";
+      ++e;
+    }
+  }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   int k = static_cast<int>(digits.size());
 

@@ -51,27 +51,42 @@ Int::Int(Real value) : Int(static_cast<double>(value)) {}
 
 namespace math {
 
+namespace {
+
+// An infinity or NaN can only come from a division by zero inside the
+// expression; it stops the run here rather than vanish in the function.
+double finite(double x) {
+  if (!std::isfinite(x)) fail(Fault::DivisionByZero);
+  return x;
+}
+
+}  // namespace
+
 double sqrt(double x) {
+  finite(x);
   if (x < 0) fail(Fault::IllegalFunctionCall, "(square root of a negative number)");
   return std::sqrt(x);
 }
 
-double abs(double x) { return std::fabs(x); }
+double abs(double x) { return std::fabs(finite(x)); }
 
-double sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+double sgn(double x) { return finite(x) > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
-double floor(double x) { return std::floor(x); }
+double floor(double x) { return std::floor(finite(x)); }
 
 double log(double x) {
+  finite(x);
   if (!(x > 0)) fail(Fault::IllegalFunctionCall, "(logarithm of a number that is not positive)");
   return std::log(x);
 }
 
-double sin(double x) { return std::sin(x); }
-double cos(double x) { return std::cos(x); }
-double tan(double x) { return std::tan(x); }
+double sin(double x) { return std::sin(finite(x)); }
+double cos(double x) { return std::cos(finite(x)); }
+double tan(double x) { return std::tan(finite(x)); }
 
 double pow(double x, double y) {
+  finite(x);
+  finite(y);
   bool whole = std::floor(y) == y;
   if (x < 0 && !whole) fail(Fault::IllegalFunctionCall, "(negative base to a non-whole power)");
   if (x == 0 && y < 0) fail(Fault::DivisionByZero, "(zero to a negative power)");

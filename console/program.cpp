@@ -47,6 +47,10 @@ void print_help(const Program& p) {
             << "Data items, in order: " << p.items << ".\n";
 }
 
+// Far more than any data file holds; a larger input (an endless pipe, a
+// device) is refused rather than read until memory runs out.
+constexpr std::size_t kDataFileLimit = 16u << 20;
+
 // The whole text of a data file, or nothing with the reason in `error`.
 std::optional<std::string> read_all(const std::string& path, std::string& error) {
   bool from_stdin = path == "-";
@@ -57,9 +61,13 @@ std::optional<std::string> read_all(const std::string& path, std::string& error)
   }
   std::string text;
   char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text.append(buf, n);
-  bool failed = std::ferror(file) != 0;
-  if (failed) error = std::strerror(errno);
+  bool too_large = false;
+  for (std::size_t n; !too_large && (n = std::fread(buf, 1, sizeof buf, file)) > 0;) {
+    text.append(buf, n);
+    too_large = text.size() > kDataFileLimit;
+  }
+  bool failed = too_large || std::ferror(file) != 0;
+  if (failed) error = too_large ? "larger than 16 MiB" : std::strerror(errno);
   if (!from_stdin) std::fclose(file);
   if (failed) return std::nullopt;
   return text;

@@ -19,6 +19,8 @@ NumericTemplate parse_template(std::string_view text) {
       ++i;
       while (i < text.size() && text[i] == '#') ++after, ++i;
     }
+    // More decimals than a single's exact expansion has are not a field.
+    if (after > 100) fail(Fault::IllegalFunctionCall, "(template with more than 100 decimals)");
     if (before + after > 0) {
       return {std::string(text.substr(0, start)), std::string(text.substr(i)), before, point, after};
     }

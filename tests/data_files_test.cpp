@@ -96,6 +96,13 @@ TEST(DataFiles, FileThatCannotBeReadWritesNothingOnStandardOutput) {
   EXPECT_EQ(directory.err, "critbisect: cannot read .: Is a directory\n");
 }
 
+TEST(DataFiles, InputLargerThanAnyDataFileIsRefused) {
+  support::Run r = support::execute("critbisect", "--data -", std::string(17u << 20, '\n'));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "critbisect: cannot read standard input: larger than 16 MiB\n");
+}
+
 TEST(DataFiles, ArgumentsAndHelp) {
   support::Run help = support::execute("critbisect", "--help");
   EXPECT_EQ(help.status, 0);

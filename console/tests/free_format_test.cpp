@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "console/console.h"
 
@@ -43,10 +44,19 @@ TEST(FreeFormat, Table) {
       {0.0125f, " .0125 "},
       {1.0e-5f, " .00001 "},
       {1.5e-7f, " 1.5E-07 "},
+      {12345665.0f, " 1.234567E+07 "},  // an exact half at the 7th digit goes away from zero
+      {-123456.25f, "-123456.3 "},
+      {123456.23f, " 123456.2 "},       // stored as 123456.234375
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printed);
     EXPECT_EQ(console::free_format(c.value), c.printed);
+  }
+}
+
+TEST(FreeFormat, NoInfinityOrNaNIsEverPrinted) {
+  for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_THROW(console::free_format(bad), console::RunError);
   }
 }
 

@@ -76,6 +76,12 @@ TEST(NumericModel, Faults) {
   expect_fault(Fault::IllegalFunctionCall, [] { math::log(-1); }, "logarithm of a negative number");
   expect_fault(Fault::IllegalFunctionCall, [] { math::pow(-2, 1.333f); }, "negative base, non-whole power");
   expect_fault(Fault::DivisionByZero, [] { math::pow(0, -1); }, "zero to a negative power");
+  // An infinity or NaN inside an expression stops at the function it reaches.
+  double inf = 1 / zero;
+  expect_fault(Fault::DivisionByZero, [&] { math::sgn(zero / zero); }, "sgn of NaN");
+  expect_fault(Fault::DivisionByZero, [&] { math::pow(inf, 0); }, "infinity to the power 0");
+  expect_fault(Fault::DivisionByZero, [&] { math::sqrt(-inf); }, "square root of minus infinity");
+  expect_fault(Fault::DivisionByZero, [&] { math::cos(inf); }, "cosine of infinity");
   Table<10> t;
   expect_fault(Fault::SubscriptOutOfRange, [&] { t[11] = 1; }, "subscript above the bound");
   expect_fault(Fault::SubscriptOutOfRange, [&] { t[-1] = 1; }, "subscript below 0");

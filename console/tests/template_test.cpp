@@ -36,12 +36,15 @@ TEST(Template, ParsesTheFirstFieldAndTheLiteralsAround) {
   }
 }
 
-TEST(Template, TemplateWithoutDigitPositionIsAnIllegalCall) {
-  try {
-    parse_template("no field.");
-    FAIL() << "no fault";
-  } catch (const console::RunError& e) {
-    EXPECT_EQ(e.fault, console::Fault::IllegalFunctionCall);
+TEST(Template, TemplatesWithoutAUsableFieldAreAnIllegalCall) {
+  for (std::string text : {std::string("no field."), "." + std::string(101, '#')}) {
+    SCOPED_TRACE(text);
+    try {
+      parse_template(text);
+      FAIL() << "no fault";
+    } catch (const console::RunError& e) {
+      EXPECT_EQ(e.fault, console::Fault::IllegalFunctionCall);
+    }
   }
 }
 
