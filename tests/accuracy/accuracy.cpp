@@ -150,4 +150,35 @@ double simpson_store_bound(const std::function<double(double)>& f, double a, dou
   return bound + std::fabs(simpson(f, a, b, n)) * single_ulp(h) / h;
 }
 
+std::string shown(double x, const char* format) { return number(x, format); }
+
+namespace {
+
+// y + h k, value by value.
+State advanced(const State& y, double h, const State& k) {
+  State out(y);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] += h * k[i];
+  return out;
+}
+
+}  // namespace
+
+State rk4_step(const Rates& f, double t, const State& y, double h) {
+  State k1 = f(t, y);
+  State k2 = f(t + h / 2, advanced(y, h / 2, k1));
+  State k3 = f(t + h / 2, advanced(y, h / 2, k2));
+  State k4 = f(t + h, advanced(y, h, k3));
+  State out(y);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+  return out;
+}
+
+State heun_step(const Rates& f, double t, const State& y, double h) {
+  State k1 = f(t, y);
+  State k2 = f(t + h, advanced(y, h, k1));
+  State out(y);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] += 0.5 * (h * k1[i] + h * k2[i]);
+  return out;
+}
+
 }  // namespace accuracy

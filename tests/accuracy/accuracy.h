@@ -70,4 +70,20 @@ double simpson(const std::function<double(double)>& f, double a, double b, int n
 // given.
 double simpson_store_bound(const std::function<double(double)>& f, double a, double b, int n);
 
+// x through a printf format ("%.1e"), for figures quoted in a reason.
+std::string shown(double x, const char* format);
+
+// ---- Marches of y' = f(t, y) for a state of a few values, in double ----
+
+using State = std::vector<double>;
+using Rates = std::function<State(double t, const State& y)>;
+
+// One step of size h of the classical fourth-order Runge-Kutta scheme.
+State rk4_step(const Rates& f, double t, const State& y, double h);
+
+// One step of size h of Heun's second-order scheme, as the marching programs
+// take it: the mean of the rate at the start and the rate at the end that
+// the first rate predicts.
+State heun_step(const Rates& f, double t, const State& y, double h);
+
 }  // namespace accuracy
