@@ -1,11 +1,14 @@
 // Pipe flow in double precision, for checking the pipe-system programs
 // independently of their single-precision arithmetic: the explicit
 // friction-factor and discharge relations, written straight from their
-// formulas, and a bisection run to full double accuracy.
+// formulas, and a bisection run to full double accuracy; and, for the
+// accuracy rows, the Colebrook-White relation that they approximate, with the
+// tools that measure how far they lie from it.
 #pragma once
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace pipe_flow {
 
@@ -46,5 +49,100 @@ inline double root(const std::function<double(double)>& f, double lo, double hi)
 
 // The single nearest to a decimal, as the programs hold their data.
 inline double single(double x) { return static_cast<float>(x); }
+
+// ---- Colebrook-White, the implicit relation the explicit ones approximate ----
+
+// Friction factor by Colebrook-White,
+// 1/sqrt(f) = -2 log10(eps/(3.7 d) + 2.51/(re sqrt(f))), iterated on 1/sqrt(f)
+// from the explicit factor until a pass changes it by less than 1E-15
+// relative (the iteration contracts by a factor of about 0.01 a pass).
+inline double colebrook_factor(double eps_over_d, double re) {
+  double x = 1 / std::sqrt(friction_factor(eps_over_d, re));
+  // At most 100 passes; ends when a pass no longer moves 1/sqrt(f).
+  for (int k = 0; k < 100; ++k) {
+    double next = -2 * std::log10(eps_over_d / 3.7 + 2.51 * x / re);
+    bool done = std::fabs(next - x) <= 1e-15 * next;
+    x = next;
+    if (done) break;
+  }
+  return 1 / (x * x);
+}
+
+// Discharge by Colebrook-White for a friction head loss h > 0. With the loss
+// known, sqrt(f) V = sqrt(2 g d h/l) and the relation gives V in closed form:
+// Q = (pi/4) d^2 (-2) sqrt(2 g d h/l) log10(eps/(3.7 d) + 2.51 nu/(d sqrt(2 g d h/l))).
+inline double colebrook_discharge(const Pipe& p, double g, double nu, double h) {
+  const double pi = 3.14159265358979323846;
+  double u = std::sqrt(2 * g * p.d * h / p.l);
+  return pi / 4 * p.d * p.d * -2 * u * std::log10(p.eps / (3.7 * p.d) + 2.51 * nu / (p.d * u));
+}
+
+// The explicit discharge relation is Colebrook-White's closed form with its
+// constants rounded: its leading constant 0.9650001 against
+// (pi/4) 2 sqrt(2)/ln(10) = 0.9647633 makes every discharge larger by this
+// common ratio, and its viscous constant 1.784 against 2.51/sqrt(2) = 1.7748
+// adds a residual that depends on the pipe and the loss (discharge_residual).
+inline double discharge_constant_ratio() {
+  const double pi = 3.14159265358979323846;
+  return 0.9650001 / (pi / 4 * 2 * std::sqrt(2.0) / std::log(10.0));
+}
+
+// The range of a relative error, lo <= error <= hi.
+struct Band {
+  double lo = 0, hi = 0;
+  void take(double e) {
+    lo = std::fmin(lo, e);
+    hi = std::fmax(hi, e);
+  }
+  double end(double sign) const { return sign > 0 ? hi : lo; }  // the upper end for +1, the lower for -1
+};
+
+// The range of explicit / Colebrook-White - 1 of the friction factor over
+// Reynolds numbers from re_lo to re_hi (401 points, evenly spaced in log re).
+inline Band factor_band(double eps_over_d, double re_lo, double re_hi) {
+  Band band{1e300, -1e300};
+  // Every sample point once.
+  for (int k = 0; k <= 400; ++k) {
+    double re = re_lo * std::pow(re_hi / re_lo, k / 400.0);
+    band.take(friction_factor(eps_over_d, re) / colebrook_factor(eps_over_d, re) - 1);
+  }
+  return band;
+}
+
+// The range of explicit / (Colebrook-White x common ratio) - 1 of a pipe's
+// discharge over head losses from h_lo to h_hi (401 points, evenly spaced in
+// log h): what the viscous constant leaves once the common ratio is taken out.
+inline Band discharge_band(const Pipe& p, double g, double nu, double h_lo, double h_hi) {
+  Band band{1e300, -1e300};
+  // Every sample point once.
+  for (int k = 0; k <= 400; ++k) {
+    double h = h_lo * std::pow(h_hi / h_lo, k / 400.0);
+    band.take(discharge(p, g, nu, h) / (discharge_constant_ratio() * colebrook_discharge(p, g, nu, h)) - 1);
+  }
+  return band;
+}
+
+// Whether x lies within a factor `factor` of centre, as a band measured from
+// centre / factor to centre * factor must hold the point it is used for.
+inline bool within_factor(double x, double centre, double factor) {
+  return x >= centre / factor && x <= centre * factor;
+}
+
+// The largest |value(signs) - reference| over the 2^n choices of signs +1/-1
+// for n perturbations, each sign choosing one end of a perturbation's band:
+// where the result is monotone in every perturbation, its extremes lie at
+// these corners, so this bounds how far n independent errors, each within its
+// band, can move it from the reference.
+template <class Value>
+double corner_bound(int n, double reference, const Value& value) {
+  std::vector<double> signs(n);
+  double worst = 0;
+  // Every corner once: bit i of c gives the sign of perturbation i.
+  for (unsigned c = 0; c < (1u << n); ++c) {
+    for (int i = 0; i < n; ++i) signs[i] = (c >> i) & 1 ? 1.0 : -1.0;
+    worst = std::fmax(worst, std::fabs(value(signs) - reference));
+  }
+  return worst;
+}
 
 }  // namespace pipe_flow

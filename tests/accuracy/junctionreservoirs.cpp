@@ -1,0 +1,138 @@
+// junctionreservoirs: the junction elevation that balances the discharges,
+// solved to 1e-12 with the program's explicit discharge relation, and beside
+// it with Colebrook-White.
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "tests/accuracy/accuracy.h"
+#include "tests/pipe_flow.h"
+#include "tests/support/run.h"
+
+namespace accuracy {
+namespace {
+
+using pipe_flow::single;
+
+// The built-in problem in double precision.
+struct Problem {
+  double g = single(9.806), nu = single(1.007e-6);
+  pipe_flow::Pipe pipe[3] = {
+      {3000, 1, single(.0002)}, {600, single(.45), single(.0009)}, {1000, single(.6), single(.0006)}};
+  double z[3] = {30, 18, 9};
+  bool colebrook = false;       // Colebrook-White in place of the explicit relation
+  double scale[3] = {1, 1, 1};  // pipe i's discharge times these
+
+  // Discharge of pipe i into the junction at elevation hj.
+  double inflow(int i, double hj) const {
+    double dh = z[i] - hj;
+    if (dh == 0) return 0;
+    double h = std::fabs(dh);
+    double q = colebrook ? pipe_flow::colebrook_discharge(pipe[i], g, nu, h) : pipe_flow::discharge(pipe[i], g, nu, h);
+    return std::copysign(scale[i] * q, dh);
+  }
+  double sum(double hj) const { return inflow(0, hj) + inflow(1, hj) + inflow(2, hj); }
+  // The junction elevation that balances the discharges, to 1e-12 of [9, 30].
+  double junction() const {
+    return find_root([&](double h) { return sum(h); }, 9, 30);
+  }
+};
+
+std::vector<Row> rows() {
+  std::vector<std::string> lines = support::lines_of(support::run(programs::junctionreservoirs).out);
+  double printed_hj = support::numbers_in(lines.at(7)).at(0);
+  double printed_q1 = support::numbers_in(lines.at(10)).at(1);  // 1, Q(1), 2, Q(2), 3, Q(3)
+
+  Problem pr;
+  double hj = pr.junction();
+
+  // 15 halvings of [min(1, lowest Z), max(-1, highest Z)] = [1, 30]: the last
+  // midpoint, which is printed, is the centre of a bracket 29/2^14 wide
+  // around the root, and its own rounding to single moves it by one more
+  // rounding. The sum S is formed in single: about four roundings of each
+  // discharge (its coefficients, SDH, QPIPE's result) and one for each
+  // addition; a sign decision can go wrong only within noise/slope of the root.
+  double w = (30.0 - 1.0) / std::pow(2.0, 15);
+  double noise = 3 * single_ulp(std::fabs(pr.inflow(0, hj)));
+  for (int i = 0; i < 3; ++i) noise += 4 * single_ulp(std::fabs(pr.inflow(i, hj)));
+  double dh = 1e-6, slope = (pr.sum(hj + dh) - pr.sum(hj - dh)) / (2 * dh);
+  double reach = w + single_ulp(hj) + noise / std::fabs(slope);
+  double hj_tolerance = reach + half_unit_free(printed_hj);
+
+  Row elevation;
+  elevation.program = "junctionreservoirs";
+  elevation.quantity = "junction elevation HJ";
+  elevation.printed = printed_hj;
+  elevation.accurate = hj;
+  elevation.tolerance = hj_tolerance;
+  elevation.reason =
+      "15 halvings of [1, 30]: the last midpoint lies within 0.0009 of the root, so 2-3 decimals are right";
+  elevation.why =
+      "the last midpoint's reach (29/2^15, one single rounding, and single-precision noise in the "
+      "sum over its slope), and half a unit of the 7th printed digit";
+
+  double q1 = pr.inflow(0, hj);
+  Row discharge;
+  discharge.program = "junctionreservoirs";
+  discharge.quantity = "discharge Q(1) of the highest reservoir";
+  discharge.printed = printed_q1;
+  discharge.accurate = q1;
+  discharge.tolerance = std::fmax(std::fabs(pr.inflow(0, hj - reach) - q1), std::fabs(pr.inflow(0, hj + reach) - q1)) +
+                        4 * single_ulp(q1) + half_unit_decimals(3);
+  discharge.reason = "taken at the last midpoint, whose 0.0009 moves it by 1E-04; printed to 3 decimals";
+  discharge.why =
+      "the discharge over the last midpoint's reach about the root, four single roundings, "
+      "and half a unit of the template's 3rd decimal";
+
+  // The same network with Colebrook-White. The explicit relation's deviation
+  // from it, measured for each pipe over losses within a factor 1.2 of the
+  // solution's: the common ratio of the constants, which scales every inflow
+  // alike and so leaves the balance where it is, and a residual within
+  // band[i]. The sum falls as the junction rises and is monotone in each
+  // pipe's discharge; where the bands hold the Colebrook-White solution's
+  // losses, its root therefore lies among the roots with each residual at one
+  // end of its band.
+  Problem cw = pr;
+  cw.colebrook = true;
+  double hj_cw = cw.junction();
+  pipe_flow::Band band[3];
+  for (int i = 0; i < 3; ++i) {
+    double h = std::fabs(pr.z[i] - hj);
+    band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.g, pr.nu, h / 1.2, h * 1.2);
+  }
+  // The bands must hold the Colebrook-White losses for the bound to hold.
+  for (int i = 0; i < 3; ++i) {
+    if (!pipe_flow::within_factor(std::fabs(pr.z[i] - hj_cw), std::fabs(pr.z[i] - hj), 1.2)) {
+      throw std::logic_error("junctionreservoirs: the Colebrook-White solution lies outside the measured bands");
+    }
+  }
+  double model = pipe_flow::corner_bound(3, hj, [&](const std::vector<double>& sign) {
+    Problem p = pr;
+    for (int i = 0; i < 3; ++i) p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    return p.junction();
+  });
+
+  char reason[512];
+  std::snprintf(reason, sizeof reason,
+                "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "
+                "rounded constants; the viscous constant 1.784 (for 1.7748) lowers the junction by %.4f",
+                hj_cw - hj);
+  Row colebrook;
+  colebrook.program = "junctionreservoirs";
+  colebrook.quantity = "junction elevation HJ, Colebrook-White";
+  colebrook.printed = printed_hj;
+  colebrook.accurate = hj_cw;
+  colebrook.tolerance = hj_tolerance + model;
+  colebrook.reason = reason;
+  colebrook.why =
+      "the explicit row's tolerance plus the spread of the explicit network's root when each pipe's "
+      "discharge is moved by its deviation from Colebrook-White, measured over losses within a factor "
+      "1.2 of the solution's (the common constant ratio exactly, the residual at either end of its band)";
+  return {elevation, discharge, colebrook};
+}
+
+}  // namespace
+
+ACCURACY_ROWS(junctionreservoirs, rows);
+
+}  // namespace accuracy
