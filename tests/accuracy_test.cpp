@@ -1,6 +1,6 @@
 // Each key printed result lies within the tolerance its method allows of the
 // accurate answer; the tolerances are tight enough to reject values just
-// outside; docs/accuracy.md is current.
+// outside; every program has rows; docs/accuracy.md is current.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +30,15 @@ TEST(Accuracy, APrintedValueMovedJustOutsideItsToleranceIsRejected) {
     double moved = row.printed + away * (margin + row.tolerance * 1e-3);
     EXPECT_FALSE(accuracy::within(row, moved)) << moved;
     EXPECT_TRUE(accuracy::within(row, row.printed + away * margin * 0.999));
+  }
+}
+
+TEST(Accuracy, EveryProgramHasItsRows) {
+  std::vector<accuracy::Row> rows = accuracy::all_rows();
+  for (const console::Program* program : programs::all_programs) {
+    bool found = false;
+    for (const accuracy::Row& row : rows) found = found || row.program == program->name;
+    EXPECT_TRUE(found) << program->name << " has no accuracy rows";
   }
 }
 
