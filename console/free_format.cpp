@@ -43,14 +43,14 @@ std::string free_format(float value) {
       if (k <= e + 1) {
         out += digits + std::string(e + 1 - k, '0');
       } else {
-        out += digits.substr(0, e + 1) + "." + digits.substr(e + 1);
+        out.append(digits, 0, e + 1).append(".").append(digits, e + 1);
       }
     } else {
-      out += "." + std::string(-e - 1, '0') + digits;
+      out.append(".").append(-e - 1, '0').append(digits);
     }
   } else {
     out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
+    if (k > 1) out.append(".").append(digits, 1);
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
     out += exp;

@@ -49,7 +49,7 @@ void round_exact(float value, int decimals, std::string& whole, std::string& fra
       up = false;
     }
   }
-  if (up) digits.insert(0, "1");
+  if (up) digits.insert(digits.begin(), '1');
   whole = digits.substr(0, digits.size() - decimals);
   fraction = digits.substr(digits.size() - decimals);
   whole.erase(0, whole.find_first_not_of('0'));
@@ -63,7 +63,7 @@ std::string format_with(const NumericTemplate& tmpl, float value) {
   bool zero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
   bool negative = value < 0 && !zero;
 
-  std::string tail = tmpl.point ? "." + fraction : "";
+  std::string tail = tmpl.point ? std::string(".").append(fraction) : "";
   std::string sign = negative ? "-" : "";
   std::string number = sign + (whole.empty() && tmpl.before >= 1 ? "0" : whole) + tail;
   std::size_t width = tmpl.before + (tmpl.point ? 1 : 0) + tmpl.after;

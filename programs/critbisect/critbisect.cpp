@@ -14,7 +14,7 @@ constexpr std::string_view kData[] = {
 void run(Console& c) {
   Real Q, B, M, G;  // discharge, bottom width, side slope, gravity
   Real YCR, YU, YL, FY;
-  Real K;  // pass counter: a Real, as in the worked example
+  Real K;  // pass counter: a Real, not an Int, kept on purpose
 
   // Critical-flow function: 1 - Q^2 T / (G A^3), one minus the Froude number
   // squared; zero at the critical depth, positive above it. The area is

@@ -31,7 +31,7 @@ void run(Console& c) {
   A3 = c.read_real();
   OMEGA = c.read_real();
   X0 = c.read_real();
-  // The label and the zone moves are the worked example's own: A2, A3 and
+  // The label and the zone moves are kept on purpose: A2, A3 and
   // OMEGA follow each other directly, X0 starts in the zone at column 85.
   c.print_text("A0, A1, A2 A3M OMEGA, X0=", Semicolon);
   c.print_real(A0, Comma);

@@ -44,7 +44,7 @@ void run(Console& c) {
   c.print_int(I, Newline);
 
   // The parabola through (-1, A(I-1)), (0, A(I)), (1, A(I+1)), taken at T, in
-  // the worked example's order of evaluation. Entries never read are zero; a
+  // the program's order of evaluation. Entries never read are zero; a
   // subscript outside 0..10 stops the run.
   AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
   c.print_text("Z=", Semicolon);

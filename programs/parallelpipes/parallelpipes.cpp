@@ -46,7 +46,7 @@ void run(Console& c) {
   c.print_real(RH0, Semicolon);
   c.print_real(KVIS, Newline);
   c.print_text("", Newline);
-  // The label reads "6" where G is printed, as in the worked example.
+  // The label reads "6" where G is printed: kept on purpose.
   c.print_text("PA,ZA,ZB,6,II=", Semicolon);
   c.print_real(PA, Semicolon);
   c.print_real(ZA, Semicolon);
