@@ -101,7 +101,7 @@ class Table {
 // The mathematical operations, evaluated in double. Faults: the square root
 // of a negative number, the logarithm of a number that is not positive and
 // a negative base with a non-whole exponent are "Illegal function call";
-// zero to a negative power is "Division by zero".
+// zero to a negative power and a remainder by zero are "Division by zero".
 namespace math {
 double sqrt(double x);
 double abs(double x);
@@ -112,6 +112,8 @@ double sin(double x);  // angles in radians
 double cos(double x);
 double tan(double x);
 double pow(double x, double y);
+// The remainder of a by b, with the sign of a; a zero b is "Division by zero".
+Int mod(Int a, Int b);
 }  // namespace math
 
 // ---- Free format and templates ---------------------------------------------

@@ -93,5 +93,10 @@ double pow(double x, double y) {
   return std::pow(x, y);
 }
 
+Int mod(Int a, Int b) {
+  if (b == 0) fail(Fault::DivisionByZero, "(remainder by zero)");
+  return static_cast<int>(a) % static_cast<int>(b);
+}
+
 }  // namespace math
 }  // namespace console

@@ -82,6 +82,7 @@ TEST(NumericModel, Faults) {
   expect_fault(Fault::DivisionByZero, [&] { math::pow(inf, 0); }, "infinity to the power 0");
   expect_fault(Fault::DivisionByZero, [&] { math::sqrt(-inf); }, "square root of minus infinity");
   expect_fault(Fault::DivisionByZero, [&] { math::cos(inf); }, "cosine of infinity");
+  expect_fault(Fault::DivisionByZero, [] { math::mod(7, 0); }, "remainder by zero");
   Table<10> t;
   expect_fault(Fault::SubscriptOutOfRange, [&] { t[11] = 1; }, "subscript above the bound");
   expect_fault(Fault::SubscriptOutOfRange, [&] { t[-1] = 1; }, "subscript below 0");
@@ -107,6 +108,9 @@ TEST(NumericModel, MathematicalOperations) {
   EXPECT_EQ(math::floor(-1.5), -2.0);
   EXPECT_EQ(math::floor(2.999), 2.0);
   EXPECT_EQ(math::abs(-2.5), 2.5);
+  EXPECT_EQ(static_cast<int>(math::mod(61, 30)), 1);
+  EXPECT_EQ(static_cast<int>(math::mod(-7, 4)), -3);  // the sign of the dividend
+  EXPECT_EQ(static_cast<int>(math::mod(60, 30)), 0);
   EXPECT_EQ(math::sqrt(0), 0.0);
   EXPECT_DOUBLE_EQ(math::log(std::exp(1.0)), 1.0);
   EXPECT_DOUBLE_EQ(math::sin(0.5) / math::cos(0.5), math::tan(0.5));

@@ -89,7 +89,7 @@ void run(Console& c) {
       R3 = RATE(Y, T);
       Q = R3 * AREA;
       K = K1 + K2 * T + K3 * (T * T);
-    } while (N % 30 != 0);
+    } while (math::mod(N, 30) != 0);
     c.print_using("###.### ", {T, Y, Q, AREA, K}, Newline);
   }
 

@@ -19,12 +19,6 @@ void run(Console& c) {
   Int I;  // steps taken: 16 bits, so a march past 32767 steps is an overflow
   Real C, VP, DV1, DH1, DV2, DH2, XF;
 
-  // Remainder of the step count by N; a zero N is a division by zero.
-  auto MOD = [&](Int a, Int b) -> Int {
-    if (b == 0) fail(Fault::DivisionByZero);
-    return a % b;
-  };
-
   c.print_text("EXAMPLE 3-11-2 FLOW OUT OF SLOT", Newline);
   c.print_text("", Newline);
   c.print_text("", Newline);
@@ -81,7 +75,7 @@ void run(Console& c) {
     X = X + DX;
     Q = CD * B * math::sqrt(2 * G * H);
     I = I + 1;
-    if (MOD(I, N) == 0) c.print_using("###.###   ", {H, V, X, Q}, Newline);
+    if (math::mod(I, N) == 0) c.print_using("###.###   ", {H, V, X, Q}, Newline);
   } while (!(V <= 0));
 
   // The part of the last step over which the velocity, taken as linear,
