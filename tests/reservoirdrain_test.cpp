@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/accuracy/accuracy.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -22,15 +23,13 @@ double outflow(double y, double t) { return kOutlet * std::sqrt(2 * kG * y / los
 // The level at times 0, 30, ..., 300 by the classical fourth-order scheme in
 // steps of 0.01 s: accurate to far below the printed digits.
 std::vector<double> accurate_levels() {
-  auto fall = [](double y, double t) { return -outflow(y, t) / area(y); };
+  auto fall = [](double t, const accuracy::State& y) { return accuracy::State{-outflow(y[0], t) / area(y[0])}; };
   std::vector<double> levels{20};
-  double y = 20, h = 0.01;
+  accuracy::State y{20};
+  const double h = 0.01;
   for (int n = 0; n < 30000; ++n) {
-    double t = n * h;
-    double k1 = fall(y, t), k2 = fall(y + h / 2 * k1, t + h / 2);
-    double k3 = fall(y + h / 2 * k2, t + h / 2), k4 = fall(y + h * k3, t + h);
-    y += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
-    if ((n + 1) % 3000 == 0) levels.push_back(y);
+    y = accuracy::rk4_step(fall, n * h, y, h);
+    if ((n + 1) % 3000 == 0) levels.push_back(y[0]);
   }
   return levels;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/accuracy/accuracy.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -18,18 +19,16 @@ constexpr double kG = 32.2, kL = 1000;
 // time at which the head first falls to 20.
 double accurate(double v0, double h0, double hf, double t_end) {
   const double c3 = 1 / (2 * kG) + (hf - v0 * v0 / (2 * kG)) / (v0 * v0);
-  auto dh = [](double v) { return -0.01 * v; };
-  auto dv = [&](double h, double v) { return (h - c3 * v * v) * kG / kL; };
+  // The state is {h, v}.
+  auto rates = [&](double, const accuracy::State& s) {
+    return accuracy::State{-0.01 * s[1], (s[0] - c3 * s[1] * s[1]) * kG / kL};
+  };
   const double dt = 0.01;
-  double h = h0, v = v0;
+  accuracy::State s{h0, v0};
   for (int n = 1;; ++n) {
-    double h1 = dh(v), v1 = dv(h, v);
-    double h2 = dh(v + dt / 2 * v1), v2 = dv(h + dt / 2 * h1, v + dt / 2 * v1);
-    double h3 = dh(v + dt / 2 * v2), v3 = dv(h + dt / 2 * h2, v + dt / 2 * v2);
-    double h4 = dh(v + dt * v3), v4 = dv(h + dt * h3, v + dt * v3);
-    double before = h;
-    h += dt / 6 * (h1 + 2 * h2 + 2 * h3 + h4);
-    v += dt / 6 * (v1 + 2 * v2 + 2 * v3 + v4);
+    double before = s[0];
+    s = accuracy::rk4_step(rates, (n - 1) * dt, s, dt);
+    double h = s[0];
     if (t_end >= 0 && n * dt >= t_end - 1e-9) return h;
     if (t_end < 0 && h < 20) return (n - (20 - h) / (before - h)) * dt;
   }
