@@ -1,4 +1,4 @@
-// The clock, the keyboard, and the end of a run.
+// The clock and the keyboard.
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,15 +29,6 @@ void Console::wait_key() {
   flush();  // the prompt must be seen before the wait
   key_();
 }
-
-void Console::march_step() {
-  if (++march_steps_ > march_limit_)
-    fail(Fault::StepLimit, "(the march did not end within " + std::to_string(march_limit_) + " steps)");
-}
-
-void Console::end_program() { throw ProgramEnd{}; }
-
-void Console::stop_program() { throw ProgramEnd{}; }
 
 std::tm system_clock_now() {
   std::time_t now = std::time(nullptr);

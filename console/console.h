@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace console {
@@ -47,6 +48,11 @@ struct RunError : std::runtime_error {
 struct ProgramEnd {};
 
 // ---- Numeric model --------------------------------------------------------
+//
+// A constant in a formula is the single nearest the decimal written: write
+// it as a single-precision literal (0.998f, 3.7f, 1.486f), so that the
+// formula uses that single. A constant that a single holds exactly (2, 0.5,
+// 9802, 0.25) may stay as it is: it is the same value either way.
 
 class Int;
 
@@ -173,7 +179,8 @@ class DataList {
   };
   const Item& next();
   const Item& next_number(std::string& form);  // the next item, which must be numeric
-  bool fill();  // splits lines until one item is ready; false at the end
+  enum class Fill { Ready, End, Bad };
+  Fill fill();  // splits lines until one item is ready; Bad sets error_
   std::string where(const Item& item) const;
 
   std::vector<DataLine> lines_;
@@ -181,6 +188,7 @@ class DataList {
   std::size_t next_line_ = 0;
   std::vector<Item> pending_;
   std::size_t cursor_ = 0;
+  std::string error_;  // why the line at next_line_ cannot be split
 };
 
 // The data lines of a data file's text: every line but blank ones and
@@ -196,8 +204,9 @@ std::vector<SplitItem> split_data_line(std::string_view line, const std::string&
 
 // ---- Output -------------------------------------------------------------------
 
-// What follows a printed item: nothing, a move to the next print zone, or
-// the end of the line.
+// The separators of a print statement: nothing between two items
+// (Semicolon), a move to the start of the next print zone (Comma), the end
+// of the line (Newline).
 enum Sep { Semicolon, Comma, Newline };
 
 inline constexpr int kZoneWidth = 14;
@@ -208,8 +217,39 @@ inline constexpr long kMarchStepLimit = 10'000'000;
 // `n` blanks.
 std::string spaces(int n);
 
-// The console a program runs against: its output (buffered, with a column
-// counter), its data list, the clock and the keyboard.
+// A move to column `col` within a print statement (pads with blanks until
+// col - 1 characters stand on the line; never moves back).
+struct Tab {
+  int col;
+};
+inline Tab tab(int col) { return {col}; }
+
+// One item of a print statement: a text, a number in free format (a Real,
+// or a double, which is stored as a Real first; an Int), a separator or a tab.
+class PrintItem {
+ public:
+  PrintItem(std::string_view text) : kind_(Kind::Text), text_(text) {}  // NOLINT
+  PrintItem(const char* text) : PrintItem(std::string_view(text)) {}   // NOLINT
+  PrintItem(const std::string& text) : PrintItem(std::string_view(text)) {}  // NOLINT
+  PrintItem(Real value) : kind_(Kind::Number), number_(value.single()) {}  // NOLINT
+  PrintItem(double value) : PrintItem(Real(value)) {}                       // NOLINT
+  PrintItem(Int value) : kind_(Kind::Number), number_(static_cast<float>(static_cast<int>(value))) {}  // NOLINT
+  PrintItem(int value) : PrintItem(Int(value)) {}                                                      // NOLINT
+  PrintItem(Sep sep) : kind_(Kind::Separator), sep_(sep) {}  // NOLINT
+  PrintItem(Tab tab) : kind_(Kind::Tab), col_(tab.col) {}    // NOLINT
+
+ private:
+  friend class Console;
+  enum class Kind { Text, Number, Separator, Tab };
+  Kind kind_;
+  std::string_view text_;
+  float number_ = 0;
+  Sep sep_ = Semicolon;
+  int col_ = 0;
+};
+
+// The console a program runs against: its output (with a column counter),
+// its data list, the clock and the keyboard.
 class Console {
  public:
   using Clock = std::function<std::tm()>;   // local time now
@@ -217,22 +257,40 @@ class Console {
 
   Console(DataList data, std::ostream& out, Clock clock, KeyWait key);
 
-  void print_text(std::string_view text, Sep sep);
-  void print_int(Int value, Sep sep);
-  void print_real(Real value, Sep sep);
-  // Formats each value with the whole template in turn.
-  void print_using(std::string_view tmpl, Real value, Sep sep);
-  void print_using(std::string_view tmpl, std::initializer_list<Real> values, Sep sep);
-  // Pads with blanks until col - 1 characters stand on the line.
-  void tab_to(int col);
+  // One print statement: its items in order, adjacent unless a Comma stands
+  // between them (a Semicolon may stand there too, and changes nothing); the
+  // line ends after the last item unless the statement ends with a
+  // separator (Semicolon or Comma: the line goes on; Newline: it has just
+  // ended). print() alone is a blank line.
+  //   c.print("Q,B,M,G=", Q, B, M, G);     ->  Q,B,M,G= 8  2  1.2  9.8
+  //   c.print("Q(I)=", Semicolon);          ->  Q(I)=   (the line goes on)
+  // All items are evaluated before the first is printed: keep an item whose
+  // evaluation prints, or changes another item, in a statement of its own.
+  template <class... Items>
+  void print(const Items&... items) {
+    print_items({PrintItem(items)...});
+  }
+  // One print-using statement: the template, used again for each value in
+  // turn, and the line end unless the values end with Semicolon.
+  //   c.print_using("     ###.###", Y, E, Semicolon);
+  template <class... Values>
+  void print_using(std::string_view tmpl, const Values&... values) {
+    static_assert((!std::is_convertible_v<const Values&, std::string_view> && ...),
+                  "a print-using statement formats numbers: print a text with print()");
+    print_using_items(tmpl, {PrintItem(values)...});
+  }
 
   std::string date_text();  // "MM-DD-YYYY"
   std::string time_text();  // "HH:MM:SS"
   void wait_key();          // flushes the output, then waits
 
-  Real read_real() { return data_.read_real(); }
-  Int read_int() { return data_.read_int(); }
-  std::string read_text() { return data_.read_text(); }
+  // One read statement: the next items of the data list into the variables
+  // in order, each by its type (Real, Int, or std::string for a text).
+  //   c.read(Q, B, M, G);
+  template <class... Vars>
+  void read(Vars&... vars) {
+    (read_into(vars), ...);
+  }
   bool data_exhausted() { return data_.exhausted(); }
   DataList& data() { return data_; }
 
@@ -241,13 +299,34 @@ class Console {
   void march_step();
   void set_march_limit(long limit) { march_limit_ = limit; }
 
+  // The end of the run, with exit status 0: at the last statement, or in the
+  // middle of the run where a program stops early.
   [[noreturn]] void end_program();
-  [[noreturn]] void stop_program();
 
   // Writes the buffered output; false if it could not be written.
   bool flush();
 
+  // Transitional per-item calls, until every program prints by statement.
+  void print_text(std::string_view text, Sep sep) { print(text, sep); }
+  void print_int(Int value, Sep sep) { print(value, sep); }
+  void print_real(Real value, Sep sep) { print(value, sep); }
+  void print_using(std::string_view tmpl, Real value, Sep sep) { print_using_items(tmpl, {value, sep}); }
+  void print_using(std::string_view tmpl, std::initializer_list<Real> values, Sep sep) {
+    for (Real v : values) print_using_items(tmpl, {v, Semicolon});
+    print(sep);
+  }
+  void tab_to(int col) { print(tab(col), Semicolon); }
+  Real read_real() { return data_.read_real(); }
+  Int read_int() { return data_.read_int(); }
+  std::string read_text() { return data_.read_text(); }
+  [[noreturn]] void stop_program() { end_program(); }
+
  private:
+  void print_items(std::initializer_list<PrintItem> items);
+  void print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values);
+  void read_into(Real& var) { var = data_.read_real(); }
+  void read_into(Int& var) { var = data_.read_int(); }
+  void read_into(std::string& var) { var = data_.read_text(); }
   void put(std::string_view text);
   void separate(Sep sep);
 

@@ -48,37 +48,45 @@ std::string numeric_form(std::string_view s) {
 
 }  // namespace
 
-std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
-  std::vector<SplitItem> items;
-  if (trim(line).empty()) return items;
+namespace {
+
+// Splits a line into `items`; returns "" or what is wrong, with the number
+// of the item where it went wrong.
+std::string split_into(std::string_view line, std::vector<SplitItem>& items) {
+  if (trim(line).empty()) return "";
   std::size_t i = 0;
   while (true) {
-    int index = static_cast<int>(items.size()) + 1;
+    std::string index = "item " + std::to_string(items.size() + 1);
     while (i < line.size() && is_blank(line[i])) ++i;
     SplitItem item;
     if (i < line.size() && line[i] == '"') {
       std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos)
-        fail(Fault::SyntaxError, "in " + where + ", item " + std::to_string(index) + ": text without its closing quote");
+      if (close == std::string_view::npos) return index + ": text without its closing quote";
       item.text = std::string(line.substr(i + 1, close - i - 1));
       item.quoted = true;
       i = close + 1;
       while (i < line.size() && is_blank(line[i])) ++i;
-      if (i < line.size() && line[i] != ',')
-        fail(Fault::SyntaxError, "in " + where + ", item " + std::to_string(index) + ": text after a quoted item");
+      if (i < line.size() && line[i] != ',') return index + ": text after a quoted item";
     } else {
       std::size_t comma = line.find(',', i);
       if (comma == std::string_view::npos) comma = line.size();
       std::string_view raw = trim(line.substr(i, comma - i));
-      if (raw.find('"') != std::string_view::npos)
-        fail(Fault::SyntaxError, "in " + where + ", item " + std::to_string(index) + ": a quote inside an item");
+      if (raw.find('"') != std::string_view::npos) return index + ": a quote inside an item";
       item.text = std::string(raw);
       i = comma;
     }
     items.push_back(std::move(item));
-    if (i >= line.size()) break;
+    if (i >= line.size()) return "";
     ++i;  // the comma
   }
+}
+
+}  // namespace
+
+std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
+  std::vector<SplitItem> items;
+  std::string error = split_into(line, items);
+  if (!error.empty()) fail(Fault::SyntaxError, "in " + where + ", " + error);
   return items;
 }
 
@@ -105,24 +113,33 @@ DataList data_file(std::string_view text, std::string source) {
 DataList::DataList(std::vector<DataLine> lines, std::string source)
     : lines_(std::move(lines)), source_(std::move(source)) {}
 
-bool DataList::fill() {
+DataList::Fill DataList::fill() {
   while (cursor_ == pending_.size()) {
-    if (next_line_ == lines_.size()) return false;
+    if (next_line_ == lines_.size()) return Fill::End;
     // The cursor passes a line only once it is split, so a bad line is
     // reported at every read that reaches it.
     const DataLine& line = lines_[next_line_];
-    std::vector<SplitItem> items = split_data_line(line.text, source_ + " line " + std::to_string(line.number));
+    std::vector<SplitItem> items;
+    std::string error = split_into(line.text, items);
+    if (!error.empty()) {
+      error_ = "in " + source_ + " line " + std::to_string(line.number) + ", " + error;
+      return Fill::Bad;
+    }
     ++next_line_;
     pending_.clear();
     cursor_ = 0;
     int index = 0;
     for (SplitItem& split : items) pending_.push_back({std::move(split.text), split.quoted, line.number, ++index});
   }
-  return true;
+  return Fill::Ready;
 }
 
 const DataList::Item& DataList::next() {
-  if (!fill()) fail(Fault::OutOfData);
+  switch (fill()) {
+    case Fill::End: fail(Fault::OutOfData);
+    case Fill::Bad: fail(Fault::SyntaxError, error_);
+    case Fill::Ready: break;
+  }
   return pending_[cursor_++];
 }
 
@@ -156,23 +173,15 @@ Int DataList::read_int() {
 
 std::string DataList::read_text() { return next().text; }
 
-bool DataList::exhausted() {
-  // A line that cannot be split counts as data left: the read reports it.
-  try {
-    return !fill();
-  } catch (const RunError&) {
-    return false;
-  }
-}
+// A line that cannot be split counts as data left: the read reports it.
+bool DataList::exhausted() { return fill() == Fill::End; }
 
 int DataList::items_left() {
   int left = static_cast<int>(pending_.size() - cursor_);
   for (std::size_t i = next_line_; i < lines_.size(); ++i) {
-    try {
-      left += static_cast<int>(split_data_line(lines_[i].text, source_).size());
-    } catch (const RunError&) {
-      ++left;
-    }
+    std::vector<SplitItem> items;
+    // A line that cannot be split counts as one item, up to its fault.
+    left += split_into(lines_[i].text, items).empty() ? static_cast<int>(items.size()) : 1;
   }
   return left;
 }

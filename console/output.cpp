@@ -26,31 +26,40 @@ void Console::separate(Sep sep) {
   }
 }
 
-void Console::print_text(std::string_view text, Sep sep) {
-  put(text);
-  separate(sep);
+void Console::print_items(std::initializer_list<PrintItem> items) {
+  bool ends_with_separator = false;
+  for (const PrintItem& item : items) {
+    ends_with_separator = false;
+    switch (item.kind_) {
+      case PrintItem::Kind::Text: put(item.text_); break;
+      case PrintItem::Kind::Number: put(free_format(item.number_)); break;
+      case PrintItem::Kind::Tab:
+        if (column_ < item.col_ - 1) put(spaces(item.col_ - 1 - column_));
+        break;
+      case PrintItem::Kind::Separator:
+        separate(item.sep_);
+        ends_with_separator = true;
+        break;
+    }
+  }
+  if (!ends_with_separator) separate(Newline);
 }
 
-void Console::print_int(Int value, Sep sep) {
-  put(free_format(static_cast<float>(static_cast<int>(value))));
-  separate(sep);
-}
-
-void Console::print_real(Real value, Sep sep) {
-  put(free_format(value.single()));
-  separate(sep);
-}
-
-void Console::print_using(std::string_view tmpl, Real value, Sep sep) { print_using(tmpl, {value}, sep); }
-
-void Console::print_using(std::string_view tmpl, std::initializer_list<Real> values, Sep sep) {
+void Console::print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values) {
   NumericTemplate parsed = parse_template(tmpl);
-  for (Real value : values) put(format_with(parsed, value.single()));
-  separate(sep);
-}
-
-void Console::tab_to(int col) {
-  if (column_ < col - 1) put(spaces(col - 1 - column_));
+  bool ends_with_separator = false;
+  for (const PrintItem& value : values) {
+    ends_with_separator = false;
+    if (value.kind_ == PrintItem::Kind::Number) {
+      put(format_with(parsed, value.number_));
+    } else if (value.kind_ == PrintItem::Kind::Separator) {
+      separate(value.sep_);
+      ends_with_separator = true;
+    } else {
+      fail(Fault::SyntaxError, "(a print-using statement takes numbers and separators)");
+    }
+  }
+  if (!ends_with_separator) separate(Newline);
 }
 
 bool Console::flush() {

@@ -1,5 +1,5 @@
-// Line output: separators, print zones, tab_to, templates with several
-// values, the clock texts and the key wait.
+// Print statements: separators, print zones, tabs, templates with several
+// values; read statements; the clock texts and the key wait.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -35,15 +35,46 @@ struct Fixture {
   }
 };
 
-TEST(Output, SeparatorsAndItems) {
-  Fixture f;
-  f.c.print_text("Q,B=", Semicolon);
-  f.c.print_real(8, Semicolon);
-  f.c.print_real(-2.5, Newline);
-  f.c.print_int(-7, Semicolon);
-  f.c.print_int(30, Newline);
-  f.c.print_text("", Newline);
-  EXPECT_EQ(f.text(), "Q,B= 8 -2.5 \n-7  30 \n\n");
+TEST(Output, OneStatementIsOneLine) {
+  struct Case {
+    const char* what;
+    void (*statement)(Console&);
+    const char* printed;
+  } cases[] = {
+      {"items adjacent, line end implied",
+       [](Console& c) { c.print("Q,B=", Real(8), Real(-2.5)); }, "Q,B= 8 -2.5 \n"},
+      {"Ints and whole doubles", [](Console& c) { c.print(Int(-7), Int(30), 1.5 * 2); }, "-7  30  3 \n"},
+      {"a blank line", [](Console& c) { c.print(); }, "\n"},
+      {"a Semicolon between items changes nothing",
+       [](Console& c) { c.print("a", Semicolon, "b"); }, "ab\n"},
+      {"a trailing Semicolon keeps the line open",
+       [](Console& c) {
+         c.print("Q(I)=", Semicolon);
+         c.print("x");
+       },
+       "Q(I)=x\n"},
+      {"a trailing Comma moves to the next zone and keeps the line open",
+       [](Console& c) {
+         c.print("a", Comma);
+         c.print("|");
+       },
+       "a             |\n"},
+      {"an explicit Newline is the line end", [](Console& c) { c.print("a", Newline); }, "a\n"},
+      {"a tab pads up to its column", [](Console& c) { c.print(tab(5), "a", tab(3), "b"); }, "    ab\n"},
+      {"a tab at its column adds nothing", [](Console& c) { c.print("abcd", tab(5), "e"); }, "abcde\n"},
+      {"texts of every kind",
+       [](Console& c) {
+         std::string s = "str";
+         c.print(s, std::string_view("view"), spaces(2), "lit");
+       },
+       "strview  lit\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    c.statement(f.c);
+    EXPECT_EQ(f.text(), c.printed);
+  }
 }
 
 TEST(Output, CommaMovesToTheNextZoneOfFourteen) {
@@ -54,44 +85,46 @@ TEST(Output, CommaMovesToTheNextZoneOfFourteen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before.size());
     Fixture f;
-    f.c.print_text(c.before, Comma);
-    f.c.print_text("|", Newline);
+    f.c.print(c.before, Comma, "|");
     EXPECT_EQ(f.text(), c.before + std::string(c.column_after - c.before.size(), ' ') + "|\n");
   }
 }
 
 TEST(Output, CommaHasNoLineWidthWrap) {
   Fixture f;
-  for (int i = 0; i < 7; ++i) f.c.print_real(1, Comma);
-  f.c.print_text("|", Newline);
+  f.c.print(Real(1), Comma, Real(1), Comma, Real(1), Comma, Real(1), Comma, Real(1), Comma, Real(1), Comma, Real(1),
+            Comma, "|");
   EXPECT_EQ(f.text().find('|'), 98u);
-}
-
-TEST(Output, TabToPadsUpToTheColumnAndNeverBack) {
-  Fixture f;
-  f.c.tab_to(5);
-  f.c.print_text("a", Semicolon);
-  f.c.tab_to(3);  // already past column 3
-  f.c.print_text("b", Newline);
-  f.c.print_text("abcd", Semicolon);
-  f.c.tab_to(5);  // exactly there
-  f.c.print_text("e", Newline);
-  EXPECT_EQ(f.text(), "    ab\nabcde\n");
 }
 
 TEST(Output, ColumnsCountFromTheLastLineEnd) {
   Fixture f;
-  f.c.print_text("abc\nde", Comma);
-  f.c.print_text("|", Newline);
+  f.c.print("abc\nde", Comma, "|");
   EXPECT_EQ(f.text(), "abc\nde" + std::string(12, ' ') + "|\n");
 }
 
 TEST(Output, TemplateIsUsedAgainForEachValue) {
   Fixture f;
-  f.c.print_using("###.### ", {1.5, -2.25, 1000}, Newline);
-  f.c.print_using("     ###.###", {0.5, 2}, Semicolon);
-  f.c.print_using("    ####.#", 12.25, Newline);
+  f.c.print_using("###.### ", Real(1.5), Real(-2.25), Real(1000));
+  f.c.print_using("     ###.###", Real(0.5), Real(2), Semicolon);
+  f.c.print_using("    ####.#", 12.25);
   EXPECT_EQ(f.text(), "  1.500  -2.250 %1000.000 \n       0.500       2.000      12.3\n");
+}
+
+TEST(Output, ReadFillsEachVariableByItsType) {
+  constexpr std::string_view lines[] = {" \"SI\",200.,3", "1.5"};
+  std::ostringstream out;
+  Console c(DataList(lines), out, clock_at, [] {});
+  std::string unit;
+  Real length;
+  Int count;
+  Table<2> t;
+  c.read(unit, length, count, t[1]);
+  EXPECT_EQ(unit, "SI");
+  EXPECT_EQ(length.single(), 200.0f);
+  EXPECT_EQ(static_cast<int>(count), 3);
+  EXPECT_EQ(t[1].single(), 1.5f);
+  EXPECT_TRUE(c.data_exhausted());
 }
 
 TEST(Output, SpacesAndClockTexts) {
@@ -104,7 +137,7 @@ TEST(Output, SpacesAndClockTexts) {
 
 TEST(Output, WaitKeyFlushesThePromptFirst) {
   Fixture f;
-  f.c.print_text("Press any key to continue", Newline);
+  f.c.print("Press any key to continue");
   f.c.wait_key();
   EXPECT_EQ(f.keys, 1);
   EXPECT_EQ(f.seen_at_key, "Press any key to continue\n");

@@ -23,9 +23,9 @@ Result run(void (*body)(Console&), std::vector<std::string_view> lines = {"1,2"}
   return {out.str(), err.str(), status};
 }
 
-TEST(Run, EndAndStopExitWithSuccess) {
+TEST(Run, EndExitsWithSuccessAtTheEndOrInTheMiddle) {
   Result end = run([](Console& c) {
-    c.print_text("done", Newline);
+    c.print("done");
     c.end_program();
   });
   EXPECT_EQ(end.out, "done\n");
@@ -33,9 +33,9 @@ TEST(Run, EndAndStopExitWithSuccess) {
   EXPECT_EQ(end.status, 0);
 
   Result stop = run([](Console& c) {
-    c.print_text("half", Semicolon);
-    c.stop_program();
-    c.print_text("never", Newline);
+    c.print("half", Semicolon);
+    c.end_program();
+    c.print("never");
   });
   EXPECT_EQ(stop.out, "half");
   EXPECT_EQ(stop.status, 0);
@@ -46,13 +46,12 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
     void (*body)(Console&);
     const char* message;
   } cases[] = {
-      {[](Console& c) { c.read_real(); c.read_real(); c.read_real(); }, "demo: Out of DATA\n"},
-      {[](Console& c) { c.read_real(); c.read_text(); c.read_real(); }, "demo: Out of DATA\n"},
-      {[](Console& c) { Real zero; Real r = c.read_real() / zero; (void)r; },
-       "demo: Division by zero\n"},
-      {[](Console& c) { Real r = c.read_real() * 1e39; (void)r; }, "demo: Overflow\n"},
+      {[](Console& c) { Real x, y, z; c.read(x, y, z); }, "demo: Out of DATA\n"},
+      {[](Console& c) { Real x, z; std::string y; c.read(x, y, z); }, "demo: Out of DATA\n"},
+      {[](Console& c) { Real x, zero; c.read(x); Real r = x / zero; (void)r; }, "demo: Division by zero\n"},
+      {[](Console& c) { Real x; c.read(x); Real r = x * 1e39; (void)r; }, "demo: Overflow\n"},
       {[](Console&) { Int n = 200; Int m = n * n; (void)m; }, "demo: Overflow\n"},
-      {[](Console& c) { Real r = math::sqrt(-c.read_real()); (void)r; },
+      {[](Console& c) { Real x; c.read(x); Real r = math::sqrt(-x); (void)r; },
        "demo: Illegal function call (square root of a negative number)\n"},
       {[](Console&) { Table<10> t; t[11] = 0; }, "demo: Subscript out of range (subscript 11)\n"},
   };
@@ -62,7 +61,7 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
     Program program{"demo", "a demonstration", "X, Y", lines, c.body};
     std::ostringstream out, err;
     Console con(DataList(program.data), out, system_clock_now, [] {});
-    con.print_text("before the fault", Newline);
+    con.print("before the fault");
     EXPECT_EQ(run_program(program, con, err), 1);
     EXPECT_EQ(out.str(), "before the fault\n");
     EXPECT_EQ(err.str(), c.message);
@@ -72,9 +71,9 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
 TEST(Run, SyntaxErrorNamesTheLineAndItem) {
   Result r = run(
       [](Console& c) {
-        c.print_text("title", Newline);
-        c.read_real();
-        c.read_real();
+        Real x, y;
+        c.print("title");
+        c.read(x, y);
       },
       {"1,\"SI\""});
   EXPECT_EQ(r.status, 1);
@@ -83,7 +82,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
-  Program program{"demo", "a demonstration", "", {}, [](Console& c) { c.print_text("x", Newline); }};
+  Program program{"demo", "a demonstration", "", {}, [](Console& c) { c.print("x"); }};
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
   Console con(DataList(program.data), out, system_clock_now, [] {});

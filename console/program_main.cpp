@@ -1,5 +1,5 @@
-// Running a program: its arguments, its data, its end, and the one error
-// line of a fault.
+// The executable's main: its arguments, its data file, --help and
+// --print-data.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,25 +10,6 @@
 #include "console/console.h"
 
 namespace console {
-
-int run_program(const Program& program, Console& console, std::ostream& err) {
-  int status = 0;
-  try {
-    program.run(console);
-  } catch (const ProgramEnd&) {
-  } catch (const RunError& e) {
-    // Everything printed before the fault stays: it goes out first.
-    console.flush();
-    err << program.name << ": " << e.what() << (e.detail.empty() ? "" : " ") << e.detail << '\n';
-    status = 1;
-  }
-  if (!console.flush()) {
-    err << program.name << ": the output could not be written\n";
-    status = 1;
-  }
-  err.flush();
-  return status;
-}
 
 std::string print_data_text(const Program& program) {
   std::string text = std::string("# ") + program.items + "\n";

@@ -1,0 +1,35 @@
+// A run of a program: its march limit, its end, and the one error line of
+// a fault.
+#include <ostream>
+
+#include "console/console.h"
+
+namespace console {
+
+void Console::march_step() {
+  if (++march_steps_ > march_limit_)
+    fail(Fault::StepLimit, "(the march did not end within " + std::to_string(march_limit_) + " steps)");
+}
+
+void Console::end_program() { throw ProgramEnd{}; }
+
+int run_program(const Program& program, Console& console, std::ostream& err) {
+  int status = 0;
+  try {
+    program.run(console);
+  } catch (const ProgramEnd&) {
+  } catch (const RunError& e) {
+    // Everything printed before the fault stays: it goes out first.
+    console.flush();
+    err << program.name << ": " << e.what() << (e.detail.empty() ? "" : " ") << e.detail << '\n';
+    status = 1;
+  }
+  if (!console.flush()) {
+    err << program.name << ": the output could not be written\n";
+    status = 1;
+  }
+  err.flush();
+  return status;
+}
+
+}  // namespace console
