@@ -17,21 +17,12 @@ void run(Console& c) {
   Real C1, C2, C3, RA, DT, T, V, HP;
   Real DH1, DV1, DH2, DV2;
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 3.11-14 EMPTYING OF RESERVOIR", Newline);
-  c.print_text("", Newline);
-  V0 = c.read_real();
-  H = c.read_real();
-  HF = c.read_real();
-  G = c.read_real();
-  L = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("V0,H,HF,G,L=", Semicolon);
-  c.print_real(V0, Semicolon);
-  c.print_real(H, Semicolon);
-  c.print_real(HF, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(L, Newline);
+  c.print();
+  c.print("EXAMPLE 3.11-14 EMPTYING OF RESERVOIR");
+  c.print();
+  c.read(V0, H, HF, G, L);
+  c.print();
+  c.print("V0,H,HF,G,L=", V0, H, HF, G, L);
 
   // Pipe loss per unit squared velocity: what is left of HF after the
   // velocity head at the steady velocity V0.
@@ -63,9 +54,9 @@ void run(Console& c) {
 
   // Back within the last step to where the head, taken as linear, was 20.
   T = T - (20 - H) / (HP - H) * DT;
-  c.print_text("T=", Semicolon);
+  c.print("T=", Semicolon);
   c.print_using("####.##", T, Semicolon);
-  c.print_text(" SECONDS", Newline);
+  c.print(" SECONDS");
   c.end_program();
 }
 
