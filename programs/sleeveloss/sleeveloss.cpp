@@ -36,28 +36,11 @@ void run(Console& c) {
            OM * RR;
   };
 
-  c.print_text("EXAMPLE 1.4-2 ENERGY LOS5 IN SLEEVE", Newline);
-  c.print_text("", Newline);
-  R = c.read_real();
-  RR = c.read_real();
-  D = c.read_real();
-  L = c.read_real();
-  MU = c.read_real();
-  DELTA = c.read_real();
-  RPM = c.read_real();
-  N = c.read_int();
-  PI = c.read_real();
-  c.print_text("R,RR,D,L=", Semicolon);
-  c.print_real(R, Semicolon);
-  c.print_real(RR, Semicolon);
-  c.print_real(D, Semicolon);
-  c.print_real(L, Newline);
-  c.print_text("MU,DELTA,RPM,N,PI=", Semicolon);
-  c.print_real(MU, Semicolon);
-  c.print_real(DELTA, Semicolon);
-  c.print_real(RPM, Semicolon);
-  c.print_int(N, Semicolon);
-  c.print_real(PI, Newline);
+  c.print("EXAMPLE 1.4-2 ENERGY LOS5 IN SLEEVE");
+  c.print();
+  c.read(R, RR, D, L, MU, DELTA, RPM, N, PI);  // N, an Int, is read as a whole number
+  c.print("R,RR,D,L=", R, RR, D, L);
+  c.print("MU,DELTA,RPM,N,PI=", MU, DELTA, RPM, N, PI);
 
   OM = 2 * PI * RPM / 60;
   T = 2 * PI / OM;
@@ -79,11 +62,9 @@ void run(Console& c) {
   for (I = 1; I <= N; I = I + 1) {
     E = (FA[I] + FA[I - 1]) * (XA[I] - XA[I - 1]) * 0.5 + E;
   }
-  c.print_text("", Newline);
+  c.print();
   POWER = E / (T * 0.5);
-  c.print_text("POWER=", Semicolon);
-  c.print_real(POWER, Semicolon);
-  c.print_text(" FT-LB/S", Newline);
+  c.print("POWER=", POWER, " FT-LB/S");
   c.end_program();
 }
 
