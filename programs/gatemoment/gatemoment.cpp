@@ -28,24 +28,13 @@ void run(Console& c) {
   // width squared, K = R^4 2 GAM; evaluated in that order.
   auto DM = [&](Real u) -> Real { return (ZR + u) * (u - CT) * (1 - math::pow(u, 2)) * K; };
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 2-5-4 MOMENT ON CIRCULAR GATE SEGMENT", Newline);
-  c.print_text("", Newline);
-  R = c.read_real();
-  ZO = c.read_real();
-  GAM = c.read_real();
-  B = c.read_real();
-  W = c.read_real();
-  II = c.read_int();
-  c.print_text("", Newline);
-  c.print_text("R;ZO;GAM;B;W,II=", Semicolon);
-  c.print_real(R, Semicolon);
-  c.print_real(ZO, Semicolon);
-  c.print_real(GAM, Semicolon);
-  c.print_real(B, Semicolon);
-  c.print_real(W, Semicolon);
-  c.print_int(II, Newline);
-  c.print_text("", Newline);
+  c.print();
+  c.print("EXAMPLE 2-5-4 MOMENT ON CIRCULAR GATE SEGMENT");
+  c.print();
+  c.read(R, ZO, GAM, B, W, II);  // II, an Int, is read as a whole number
+  c.print();
+  c.print("R;ZO;GAM;B;W,II=", R, ZO, GAM, B, W, II);
+  c.print();
 
   MOMENT = B * W;
   K = math::pow(R, 4) * 2 * GAM;
@@ -71,10 +60,7 @@ void run(Console& c) {
       FP = FJ;
     }
     // The bracket as it stood before this pass narrows it, upper end first.
-    c.print_int(ITER, Semicolon);
-    c.print_real(TU, Semicolon);
-    c.print_real(TL, Semicolon);
-    c.print_real(MH, Newline);
+    c.print(ITER, TU, TL, MH);
     if (MH > MOMENT) {
       TU = TM;
     } else {
@@ -82,15 +68,15 @@ void run(Console& c) {
     }
     ITER = ITER + 1;
   } while (ITER <= 16);
-  c.print_text("", Newline);
+  c.print();
   // The depth is taken at the last trial angle; THETAO is the midpoint of the
   // last bracket in degrees, half sum times 90/3.1416.
-  c.print_text(" DEPTH=", Semicolon);
+  c.print(" DEPTH=", Semicolon);
   c.print_using("#.#### ", R * (1 - math::cos(TM)), Semicolon);
-  c.print_text(" MOMENT=", Semicolon);
+  c.print(" MOMENT=", Semicolon);
   c.print_using("####.#", MOMENT, Semicolon);
-  c.print_text(" THETAO=", Semicolon);
-  c.print_using("###.##", (TL + TU) * 90 / 3.1416f, Newline);
+  c.print(" THETAO=", Semicolon);
+  c.print_using("###.##", (TL + TU) * 90 / 3.1416f);
   c.end_program();
 }
 
