@@ -27,31 +27,21 @@ void run(Console& c) {
     return ((X * math::tan(a) + R) * math::cos(TH + a) - math::cos(TH - a) * R) * 2 * PI * SIGMA;
   };
 
-  c.print_text("EXAMPLE 1.10-1  FORCES ON DRDPLET IN CONICAL TUBE", Newline);
-  c.print_text("", Newline);
-  R = c.read_real();
-  X = c.read_real();
-  TH = c.read_real();
-  PI = c.read_real();
-  SIGMA = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("R,X,TH,PI,SIGMA=", Semicolon);
-  c.print_real(R, Semicolon);
-  c.print_real(X, Semicolon);
-  c.print_real(TH, Semicolon);
-  c.print_real(PI, Semicolon);
-  c.print_real(SIGMA, Newline);
+  c.print("EXAMPLE 1.10-1  FORCES ON DRDPLET IN CONICAL TUBE");
+  c.print();
+  c.read(R, X, TH, PI, SIGMA);
+  c.print();
+  c.print("R,X,TH,PI,SIGMA=", R, X, TH, PI, SIGMA);  // TH still in degrees
 
   RAD = PI / 180;
   TH = TH * RAD;
-  c.print_text(" AL, DEG    FORCE,N", Newline);
+  c.print(" AL, DEG    FORCE,N");
   // 0..12 degrees, ending once I exceeds 12; each angle is the whole degree
   // count times RAD.
   for (I = 0; I <= 12; I = I + 1) {
     AL = Real(I) * RAD;
-    c.print_text("   ", Semicolon);
-    c.print_int(I, Semicolon);
-    c.print_using("    ##.######  ", FORCE(AL), Newline);
+    c.print("   ", I, Semicolon);
+    c.print_using("    ##.######  ", FORCE(AL));
   }
   c.end_program();
 }
