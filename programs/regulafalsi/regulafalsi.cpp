@@ -24,21 +24,10 @@ void run(Console& c) {
     return (math::pow(y, 2) - math::pow(Y1, 2)) - (math::pow(V1 * y - Q2, 2) / ((y - Y1) * y * G)) * 2 * Y1;
   };
 
-  c.print_text("REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON", Newline);
-  c.print_text("", Newline);
-  V1 = c.read_real();
-  Y1 = c.read_real();
-  Q2 = c.read_real();
-  G = c.read_real();
-  Y = c.read_real();
-  DYY = c.read_real();
-  c.print_text("V1,Y1,Q2,G,Y,DYY=", Semicolon);
-  c.print_real(V1, Semicolon);
-  c.print_real(Y1, Semicolon);
-  c.print_real(Q2, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(Y, Semicolon);
-  c.print_real(DYY, Newline);
+  c.print("REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON");
+  c.print();
+  c.read(V1, Y1, Q2, G, Y, DYY);
+  c.print("V1,Y1,Q2,G,Y,DYY=", V1, Y1, Q2, G, Y, DYY);
 
   // The first quotient is taken between Y and Y - DYY. DY is the difference
   // of the two stored estimates, not DYY itself.
@@ -59,12 +48,12 @@ void run(Console& c) {
     DY = Y - YO;
     FY = F(Y);
     DF = FY - FO;
-    c.print_real(Y, Newline);
+    c.print(Y);  // the new estimate
   }
 
-  c.print_text("", Newline);
-  c.print_text("Y2=", Semicolon);
-  c.print_using("    ###.###   ", Y, Newline);
+  c.print();
+  c.print("Y2=", Semicolon);
+  c.print_using("    ###.###   ", Y);
   c.end_program();
 }
 
