@@ -23,23 +23,12 @@ void run(Console& c) {
   // into the step, not a function, so its value is not rounded to single.
   auto FD = [&](Real x) -> double { return (2 * A2 * x + A1) + math::cos(OMEGA * x) * A3 * OMEGA; };
 
-  c.print_text("EXAMPLE OF NEWTON-RAPHSON ROOT FINDING", Newline);
-  c.print_text("", Newline);
-  A0 = c.read_real();
-  A1 = c.read_real();
-  A2 = c.read_real();
-  A3 = c.read_real();
-  OMEGA = c.read_real();
-  X0 = c.read_real();
+  c.print("EXAMPLE OF NEWTON-RAPHSON ROOT FINDING");
+  c.print();
+  c.read(A0, A1, A2, A3, OMEGA, X0);
   // The label and the zone moves are kept on purpose: A2, A3 and
   // OMEGA follow each other directly, X0 starts in the zone at column 85.
-  c.print_text("A0, A1, A2 A3M OMEGA, X0=", Semicolon);
-  c.print_real(A0, Comma);
-  c.print_real(A1, Comma);
-  c.print_real(A2, Semicolon);
-  c.print_real(A3, Semicolon);
-  c.print_real(OMEGA, Comma);
-  c.print_real(X0, Newline);
+  c.print("A0, A1, A2 A3M OMEGA, X0=", A0, Comma, A1, Comma, A2, A3, OMEGA, Comma, X0);
 
   X = X0;
   // Exactly nine Newton steps, no test of convergence or divergence; a zero
@@ -47,12 +36,10 @@ void run(Console& c) {
   for (I = 1; I <= 9; I = I + 1) {
     X = X - F(X) / FD(X);  // both at the estimate the step starts from; only the new X is stored
     FX = F(X);             // F at the new estimate
-    c.print_real(X, Semicolon);
-    c.print_real(FX, Newline);
+    c.print(X, FX);
   }
 
-  c.print_text("X=", Semicolon);
-  c.print_real(X, Newline);
+  c.print("X=", X);
   c.end_program();
 }
 

@@ -19,38 +19,23 @@ void run(Console& c) {
   Int I;         // subscript of the parabola's middle entry
   Real T, AREA;  // offset of Z from the elevation of A(I) in steps, area at Z
 
-  c.print_text("PARABOLIC INTERPOLATION  RESERVOIR AREA CALCULATION", Newline);
-  c.print_text("", Newline);
-  Z0 = c.read_real();
-  DZ = c.read_real();
-  A[1] = c.read_real();
-  A[2] = c.read_real();
-  A[3] = c.read_real();
-  A[4] = c.read_real();
-  c.print_text("Z0, DZ, A(1), A(2), A(3), A(4) =", Semicolon);
-  c.print_real(Z0, Semicolon);
-  c.print_real(DZ, Semicolon);
-  c.print_real(A[1], Semicolon);
-  c.print_real(A[2], Semicolon);
-  c.print_real(A[3], Semicolon);
-  c.print_real(A[4], Newline);
-  Z = c.read_real();
+  c.print("PARABOLIC INTERPOLATION  RESERVOIR AREA CALCULATION");
+  c.print();
+  c.read(Z0, DZ, A[1], A[2], A[3], A[4]);
+  c.print("Z0, DZ, A(1), A(2), A(3), A(4) =", Z0, DZ, A[1], A[2], A[3], A[4]);
+  c.read(Z);
 
   // The fraction is dropped: I - 1 is one above the entry just below Z, so T
   // lies in [-1, 0) and Z between the parabola's first two nodes.
   I = math::floor((Z - Z0) / DZ + 2);
   T = ((Z - Z0) - Int(I - 1) * DZ) / DZ;  // I - 1 formed as a whole number
-  c.print_text("I=", Semicolon);
-  c.print_int(I, Newline);
+  c.print("I=", I);
 
   // The parabola through (-1, A(I-1)), (0, A(I)), (1, A(I+1)), taken at T, in
   // the program's order of evaluation. Entries never read are zero; a
   // subscript outside 0..10 stops the run.
   AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
-  c.print_text("Z=", Semicolon);
-  c.print_real(Z, Semicolon);
-  c.print_text("   AREA=", Semicolon);
-  c.print_real(AREA, Newline);
+  c.print("Z=", Z, "   AREA=", AREA);
   c.end_program();
 }
 

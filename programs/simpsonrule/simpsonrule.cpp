@@ -18,8 +18,8 @@ void run(Console& c) {
   // The integrand: (3.5 y + ln y) + sin(1.57 y) 40, in that order (radians).
   auto G = [&](Real y) -> Real { return (3.5 * y + math::log(y)) + math::sin(1.57f * y) * 40; };
 
-  c.print_text("USE OF SIMPSON'S RULE TO INTEGRATE G(Y) FROM 1 TO 2", Newline);
-  c.print_text("", Newline);
+  c.print("USE OF SIMPSON'S RULE TO INTEGRATE G(Y) FROM 1 TO 2");
+  c.print();
 
   N = 20;
   YL = 1;
@@ -37,14 +37,10 @@ void run(Console& c) {
     G1 = G((J + 1) * H + YL);
     V = ((G0 + G2) + 4 * G1) * H / 3 + V;  // weights 1, 4, 1, times H/3, added to the total
     Y = (J + 2) * H + YL;
-    c.print_text("  Y=", Semicolon);
-    c.print_real(Y, Semicolon);
-    c.print_text("  V=", Semicolon);
-    c.print_real(V, Semicolon);
-    c.print_text("", Newline);
+    c.print("  Y=", Y, "  V=", V);
   }
 
-  c.print_text("", Newline);
+  c.print();
   c.end_program();
 }
 

@@ -18,7 +18,7 @@ void run(Console& c) {
   auto G = [&](Real y) -> Real { return (3.5 * y + math::log(y)) + math::sin(1.57f * y) * 40; };
 
   // The title names the trapezoidal rule; the sum below is Simpson's.
-  c.print_text("USE OF TRAPEZOIDAL RULE TO INTEGRATE G(Y) FROM 1 TO 2", Newline);
+  c.print("USE OF TRAPEZOIDAL RULE TO INTEGRATE G(Y) FROM 1 TO 2");
 
   N = 20;
   YL = 1;
@@ -37,8 +37,7 @@ void run(Console& c) {
   for (I = 2; I <= EVEN_LAST; I = I + 2) V = 2 * G(I * H + YL) + V;
   V = V * H / 3;  // the factor H/3, once, at the end
 
-  c.print_text(" V=", Semicolon);
-  c.print_real(V, Newline);
+  c.print(" V=", V);
   c.end_program();
 }
 
