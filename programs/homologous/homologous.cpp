@@ -26,37 +26,37 @@ void run(Console& c) {
   Int I, II;
   Real EMAX, HH, QQ, NSYN, D1, N1, D, N, NN1, NN2, FH, FQ;
 
-  c.print_text("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS", Newline);
-  c.print_text("", Newline);
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS OF TURBOMACHINARY", Newline);
-  c.print_text("", Newline);
+  c.print("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS");
+  c.print();
+  c.print();
+  c.print("EXAMPLE 10.2 HOMOLOGOUS CHARACTERISTICS OF TURBOMACHINARY");
+  c.print();
 
   // Each table line: its label, then one template use per value, then the
   // end of the line. Every table loop runs I = 1 to 15, with no other exit.
   // I = 1 to 15, one item per point.
-  for (I = 1; I <= 15; I = I + 1) H1[I] = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("H1=", Semicolon);
+  for (I = 1; I <= 15; I = I + 1) c.read(H1[I]);
+  c.print();
+  c.print("H1=", Semicolon);
   // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", H1[I], Semicolon);
-  c.print_text("", Newline);
+  c.print();  // ends the line
 
   // I = 1 to 15, one item per point.
-  for (I = 1; I <= 15; I = I + 1) Q[I] = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("Q=", Semicolon);
+  for (I = 1; I <= 15; I = I + 1) c.read(Q[I]);
+  c.print();
+  c.print("Q=", Semicolon);
   // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("###.# ", Q[I], Semicolon);
-  c.print_text("", Newline);
+  c.print();  // ends the line
 
   // I = 1 to 15, one item per point.
-  for (I = 1; I <= 15; I = I + 1) E[I] = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("E=", Semicolon);
+  for (I = 1; I <= 15; I = I + 1) c.read(E[I]);
+  c.print();
+  c.print("E=", Semicolon);
   // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using("##.# ", E[I], Semicolon);
-  c.print_text("", Newline);
+  c.print();  // ends the line
 
   // Best-efficiency point: all 15 points, strictly greater replaces, so the
   // first of equal maxima wins; II stays 0 if no efficiency is above 0.
@@ -67,29 +67,16 @@ void run(Console& c) {
       EMAX = E[I];
     }
   }
-  c.print_text("II,E(I)=", Semicolon);
-  c.print_int(II, Semicolon);
-  c.print_real(EMAX, Newline);
+  c.print("II,E(I)=", II, EMAX);
 
-  HH = c.read_real();
-  QQ = c.read_real();
-  NSYN = c.read_real();
-  D1 = c.read_real();
-  N1 = c.read_real();
-  c.print_text("HH, QQ, NSYN, D1, N1=", Semicolon);
-  c.print_real(HH, Semicolon);
-  c.print_real(QQ, Semicolon);
-  c.print_real(NSYN, Semicolon);
-  c.print_real(D1, Semicolon);
-  c.print_real(N1, Newline);
+  c.read(HH, QQ, NSYN, D1, N1);
+  c.print("HH, QQ, NSYN, D1, N1=", HH, QQ, NSYN, D1, N1);
 
   // Equal discharge coefficients Q/(N D^3) and head coefficients H/(N D)^2
   // at the best-efficiency point give the diameter, then the speed.
   D = D1 * math::pow(math::pow(QQ / Q[II], 2) * H1[II] / HH, 0.25);
   N = math::sqrt(HH / H1[II]) * N1 * D1 / D;
-  c.print_text("D,N=", Semicolon);
-  c.print_real(D, Semicolon);
-  c.print_real(N, Newline);
+  c.print("D,N=", D, N);
 
   // The two synchronous candidates around N: NSYN/k and NSYN/(k+1), with
   // k = floor(NSYN/N); k is 0 when N exceeds NSYN, and NSYN/k then divides
@@ -97,10 +84,7 @@ void run(Console& c) {
   I = math::floor(NSYN / N);
   NN1 = math::floor(NSYN / I);
   NN2 = math::floor(NSYN / (I + 1));
-  c.print_text("N,NN1,NN2=", Semicolon);
-  c.print_real(N, Semicolon);
-  c.print_real(NN1, Semicolon);
-  c.print_real(NN2, Newline);
+  c.print("N,NN1,NN2=", N, NN1, NN2);
 
   // The nearer candidate; on equal distances the lower speed NN2.
   if ((NN1 - N) < (N - NN2)) {
@@ -113,10 +97,7 @@ void run(Console& c) {
   // coefficient, then the discharge this machine delivers.
   D = math::sqrt(HH / H1[II]) * D1 * N1 / N;
   QQ = math::pow(D / D1, 3) * Q[II] * N / N1;
-  c.print_text("D,N,QQ=", Semicolon);
-  c.print_real(D, Semicolon);
-  c.print_real(N, Semicolon);
-  c.print_real(QQ, Newline);
+  c.print("D,N,QQ=", D, N, QQ);
 
   // Head scales with (N D)^2, discharge with N D^3; efficiency is unchanged.
   FH = math::pow(N / (D1 * N1) * D, 2);
@@ -127,15 +108,15 @@ void run(Console& c) {
     QN[I] = Q[I] * FQ;
   }
 
-  c.print_text("", Newline);
-  c.print_text("H=", Semicolon);
+  c.print();
+  c.print("H=", Semicolon);
   // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", H[I], Semicolon);
-  c.print_text("", Newline);
-  c.print_text("Q=", Semicolon);
+  c.print();  // ends the line
+  c.print("Q=", Semicolon);
   // I = 1 to 15, one template use per point.
   for (I = 1; I <= 15; I = I + 1) c.print_using(" ###.#", QN[I], Semicolon);
-  c.print_text("", Newline);
+  c.print();  // ends the line
   c.end_program();
 }
 

@@ -28,32 +28,18 @@ void run(Console& c) {
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 6.6-2 N RESERVOIRS WITH A COMMON JUNCTION", Newline);
-  N = c.read_int();
-  G = c.read_real();
-  KVIS = c.read_real();
-  II = c.read_int();
-  c.print_text("", Newline);
-  c.print_text("N,G,KVIS,II=", Semicolon);
-  c.print_int(N, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(KVIS, Semicolon);
-  c.print_int(II, Newline);
+  c.print();
+  c.print("EXAMPLE 6.6-2 N RESERVOIRS WITH A COMMON JUNCTION");
+  c.read(N, G, KVIS, II);
+  c.print();
+  c.print("N,G,KVIS,II=", N, G, KVIS, II);
   HMAX = -1;
   HMIN = 1;
-  // Pipes 1 to N, each echoed before the next is read; pipe 11 on is
-  // "Subscript out of range".
+  // Pipes 1 to N, each echoed before the next is read; pipe 11 is
+  // "Subscript out of range" before any of its items is read.
   for (I = 1; I <= N; I = I + 1) {
-    L[I] = c.read_real();
-    D[I] = c.read_real();
-    EP[I] = c.read_real();
-    Z[I] = c.read_real();
-    c.print_text("L,D,EP,Z=", Semicolon);
-    c.print_real(L[I], Semicolon);
-    c.print_real(D[I], Semicolon);
-    c.print_real(EP[I], Semicolon);
-    c.print_real(Z[I], Newline);
+    c.read(L[I], D[I], EP[I], Z[I]);
+    c.print("L,D,EP,Z=", L[I], D[I], EP[I], Z[I]);
   }
   // Every pipe 1 to N gets its coefficients; the bracket runs from
   // min(1, lowest Z) to max(-1, highest Z).
@@ -86,18 +72,15 @@ void run(Console& c) {
     }
   }
 
-  c.print_text("ELEVATION OF JUNCTION IS ", Semicolon);
-  c.print_real(HJ, Newline);
-  c.print_text("", Newline);
-  c.print_text("PIPE DISCHARGES ARE (POSITIVE INTO THE JUNCTION)", Newline);
+  c.print("ELEVATION OF JUNCTION IS ", HJ);
+  c.print();
+  c.print("PIPE DISCHARGES ARE (POSITIVE INTO THE JUNCTION)");
   // Every pipe 1 to N, all on one line.
   for (I = 1; I <= N; I = I + 1) {
-    c.print_text("Q(", Semicolon);
-    c.print_int(I, Semicolon);
-    c.print_text(")=", Semicolon);
+    c.print("Q(", I, ")=", Semicolon);
     c.print_using(" ###.### ", Q[I], Semicolon);
   }
-  c.print_text("", Newline);
+  c.print();  // ends the discharge line
   c.end_program();
 }
 

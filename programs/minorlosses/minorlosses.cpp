@@ -21,34 +21,17 @@ void run(Console& c) {
   Real X, Q, R;            // sqrt(G D h / L) of the friction part h, discharge, Reynolds number
   Int I;
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 4.9-3 SOL OF SYSTEM FOR Q WITH MINOR LOSSES", Newline);
-  c.print_text("", Newline);
-  D = c.read_real();
-  NU = c.read_real();
-  EPS = c.read_real();
-  L = c.read_real();
-  HF = c.read_real();
-  K = c.read_real();
-  G = c.read_real();
-  PI = c.read_real();
-  F = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("D,NU,EPS,L=", Semicolon);
-  c.print_real(D, Semicolon);
-  c.print_real(NU, Semicolon);
-  c.print_real(EPS, Semicolon);
-  c.print_real(L, Newline);
-  c.print_text("", Newline);
-  c.print_text("HF,K,G,PI,F=", Semicolon);
-  c.print_real(HF, Semicolon);
-  c.print_real(K, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(PI, Semicolon);
-  c.print_real(F, Newline);
-  c.print_text("", Newline);
-  c.print_text("          F           Q          R", Newline);
-  c.print_text("", Newline);
+  c.print();
+  c.print("EXAMPLE 4.9-3 SOL OF SYSTEM FOR Q WITH MINOR LOSSES");
+  c.print();
+  c.read(D, NU, EPS, L, HF, K, G, PI, F);
+  c.print();
+  c.print("D,NU,EPS,L=", D, NU, EPS, L);
+  c.print();
+  c.print("HF,K,G,PI,F=", HF, K, G, PI, F);
+  c.print();
+  c.print("          F           Q          R");
+  c.print();
 
   // The coefficients of the discharge and friction factor relations.
   CV = 1.784f * NU / D;
@@ -72,7 +55,7 @@ void run(Console& c) {
     F = FB / math::pow(math::log(ER + FA / math::pow(R, 0.9f)), 2);
     c.print_using("   ##.#####", F, Semicolon);
     c.print_using("   ###.### ", Q, Semicolon);
-    c.print_using("  #######.##", R, Newline);
+    c.print_using("  #######.##", R);
   }
   c.end_program();
 }

@@ -27,37 +27,14 @@ void run(Console& c) {
     return math::sqrt(C / (K1 + K2 * t + K3 * (t * t)) * y) / (A1 + A2 * y + A3 * (y * y));
   };
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 5.3-3 DRAINAGE  OF  RESERVOIR--2ND ORDER  RUNGE-KUTTA", Newline);
-  c.print_text("", Newline);
-  A1 = c.read_real();
-  A2 = c.read_real();
-  A3 = c.read_real();
-  K1 = c.read_real();
-  K2 = c.read_real();
-  K3 = c.read_real();
-  Y = c.read_real();
-  TMAX = c.read_real();
-  PI = c.read_real();
-  H = c.read_real();
-  G = c.read_real();
-  D = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("A1,A2,A3,K1,K2,K3=", Semicolon);
-  c.print_real(A1, Semicolon);
-  c.print_real(A2, Semicolon);
-  c.print_real(A3, Semicolon);
-  c.print_real(K1, Semicolon);
-  c.print_real(K2, Semicolon);
-  c.print_real(K3, Newline);
-  c.print_text("Y,TMAX,PI,H,G,D=", Semicolon);
-  c.print_real(Y, Semicolon);
-  c.print_real(TMAX, Semicolon);
-  c.print_real(PI, Semicolon);
-  c.print_real(H, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(D, Newline);
-  c.print_text("", Newline);
+  c.print();
+  c.print("EXAMPLE 5.3-3 DRAINAGE  OF  RESERVOIR--2ND ORDER  RUNGE-KUTTA");
+  c.print();
+  c.read(A1, A2, A3, K1, K2, K3, Y, TMAX, PI, H, G, D);
+  c.print();
+  c.print("A1,A2,A3,K1,K2,K3=", A1, A2, A3, K1, K2, K3);
+  c.print("Y,TMAX,PI,H,G,D=", Y, TMAX, PI, H, G, D);
+  c.print();
 
   // 2 g times the outlet area squared; the area itself is not stored.
   double outlet = 0.25 * PI * (D * D);
@@ -70,9 +47,9 @@ void run(Console& c) {
   Q = R0 * AREA;
   K = K1;
 
-  c.print_text("  T,s    Y,m    Q,m^3/s AREA, m^2   K", Newline);
-  c.print_text("", Newline);
-  c.print_using("###.### ", {T, Y, Q, AREA, K}, Newline);
+  c.print("  T,s    Y,m    Q,m^3/s AREA, m^2   K");
+  c.print();
+  c.print_using("###.### ", T, Y, Q, AREA, K);
   // Ends after the first printed row whose T is not below TMAX; the test
   // sees only printed rows, so the march always finishes its block.
   while (T < TMAX) {
@@ -90,13 +67,11 @@ void run(Console& c) {
       Q = R3 * AREA;
       K = K1 + K2 * T + K3 * (T * T);
     } while (math::mod(N, 30) != 0);
-    c.print_using("###.### ", {T, Y, Q, AREA, K}, Newline);
+    c.print_using("###.### ", T, Y, Q, AREA, K);
   }
 
-  c.print_text("", Newline);
-  c.print_text("T, TMAX =", Semicolon);
-  c.print_real(T, Semicolon);
-  c.print_real(TMAX, Newline);
+  c.print();
+  c.print("T, TMAX =", T, TMAX);
   c.end_program();
 }
 

@@ -19,36 +19,22 @@ void run(Console& c) {
   Int I;  // steps taken: 16 bits, so a march past 32767 steps is an overflow
   Real C, VP, DV1, DH1, DV2, DH2, XF;
 
-  c.print_text("EXAMPLE 3-11-2 FLOW OUT OF SLOT", Newline);
-  c.print_text("", Newline);
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 3-11-2 FLOW OUT OF SLOT", Newline);
-  c.print_text("", Newline);
-  VO = c.read_real();
-  HO = c.read_real();
-  AR = c.read_real();
-  CD = c.read_real();
-  B = c.read_real();
-  DX = c.read_real();
-  G = c.read_real();
-  N = c.read_int();
-  c.print_text("   INPUT DATA FOR PROBLEM", Newline);
-  c.print_text("", Newline);
-  c.print_text("", Newline);
-  c.print_text("VO,HO,AR,CD,B,DX,G,N=", Semicolon);
-  c.print_real(VO, Comma);
-  c.print_real(HO, Semicolon);
-  c.print_real(AR, Semicolon);
-  c.print_real(CD, Semicolon);
-  c.print_real(B, Semicolon);
-  c.print_real(DX, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_int(N, Newline);
-  c.print_text("", Newline);
-  c.print_text("   SOLUTION TABLE FOR FLOW OUT OF A SLOT", Newline);
-  c.print_text("", Newline);
-  c.print_text("  HEAD VELOCITY    X    Q/FT  OUT", Newline);
-  c.print_text("", Newline);
+  c.print("EXAMPLE 3-11-2 FLOW OUT OF SLOT");
+  c.print();
+  c.print();
+  c.print("EXAMPLE 3-11-2 FLOW OUT OF SLOT");
+  c.print();
+  c.read(VO, HO, AR, CD, B, DX, G, N);
+  c.print("   INPUT DATA FOR PROBLEM");
+  c.print();
+  c.print();
+  // HO starts in the print zone after VO's.
+  c.print("VO,HO,AR,CD,B,DX,G,N=", VO, Comma, HO, AR, CD, B, DX, G, N);
+  c.print();
+  c.print("   SOLUTION TABLE FOR FLOW OUT OF A SLOT");
+  c.print();
+  c.print("  HEAD VELOCITY    X    Q/FT  OUT");
+  c.print();
 
   H = HO;
   V = VO;
@@ -56,7 +42,7 @@ void run(Console& c) {
   I = 0;
   // Outflow per unit length of slot: CD B sqrt(2 g h).
   Q = CD * B * math::sqrt(2 * G * H);
-  c.print_using("###.###   ", {H, V, X, Q}, Newline);
+  c.print_using("###.###   ", H, V, X, Q);
   // Velocity lost per step per root of 2 g h: the slot's outflow over DX
   // taken from the conduit's area.
   C = CD * B * DX / AR;
@@ -75,16 +61,14 @@ void run(Console& c) {
     X = X + DX;
     Q = CD * B * math::sqrt(2 * G * H);
     I = I + 1;
-    if (math::mod(I, N) == 0) c.print_using("###.###   ", {H, V, X, Q}, Newline);
+    if (math::mod(I, N) == 0) c.print_using("###.###   ", H, V, X, Q);
   } while (!(V <= 0));
 
   // The part of the last step over which the velocity, taken as linear,
   // falls from VP to zero.
   XF = VP / (VP - V) * DX;
-  c.print_text("", Newline);
-  c.print_text("LENGTH OF SLOT= ", Semicolon);
-  c.print_real(X - DX + XF, Semicolon);
-  c.print_text(" FT.", Newline);
+  c.print();
+  c.print("LENGTH OF SLOT= ", X - DX + XF, " FT.");
   c.end_program();
 }
 
