@@ -23,17 +23,10 @@ void run(Console& c) {
     return 1 - math::pow(Q, 2) * (B + 2 * M * Y) / (G * math::pow((B + M * Y) * Y, 3));
   };
 
-  c.print_text("CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD", Newline);
-  c.print_text("", Newline);
-  Q = c.read_real();
-  B = c.read_real();
-  M = c.read_real();
-  G = c.read_real();
-  c.print_text("Q,B,M,G=", Semicolon);
-  c.print_real(Q, Semicolon);
-  c.print_real(B, Semicolon);
-  c.print_real(M, Semicolon);
-  c.print_real(G, Newline);
+  c.print("CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD");
+  c.print();
+  c.read(Q, B, M, G);
+  c.print("Q,B,M,G=", Q, B, M, G);
 
   YU = 100;
   YL = 0;
@@ -49,8 +42,7 @@ void run(Console& c) {
     }
     YCR = (YU + YL) * 0.5;
   }
-  c.print_text("YCR=", Semicolon);
-  c.print_real(YCR, Newline);
+  c.print("YCR=", YCR);
   c.end_program();
 }
 

@@ -28,47 +28,24 @@ void run(Console& c) {
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
 
-  c.print_text("", Newline);
-  c.print_text("EXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS", Newline);
-  N = c.read_int();
-  QQ = c.read_real();
-  RH0 = c.read_real();
-  KVIS = c.read_real();
-  PA = c.read_real();
-  ZA = c.read_real();
-  ZB = c.read_real();
-  G = c.read_real();
-  II = c.read_int();
-  c.print_text("", Newline);
-  c.print_text("N,QQ,RH0,KVIS=", Semicolon);
-  c.print_int(N, Semicolon);
-  c.print_real(QQ, Semicolon);
-  c.print_real(RH0, Semicolon);
-  c.print_real(KVIS, Newline);
-  c.print_text("", Newline);
+  c.print();
+  c.print("EXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS");
+  c.read(N, QQ, RH0, KVIS, PA, ZA, ZB, G, II);
+  c.print();
+  c.print("N,QQ,RH0,KVIS=", N, QQ, RH0, KVIS);
+  c.print();
   // The label reads "6" where G is printed: kept on purpose.
-  c.print_text("PA,ZA,ZB,6,II=", Semicolon);
-  c.print_real(PA, Semicolon);
-  c.print_real(ZA, Semicolon);
-  c.print_real(ZB, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_int(II, Newline);
-  c.print_text("", Newline);
+  c.print("PA,ZA,ZB,6,II=", PA, ZA, ZB, G, II);
+  c.print();
   // All pipes are read before any is echoed; pipe 11 on is "Subscript out of range".
   for (I = 1; I <= N; I = I + 1) {
-    L[I] = c.read_real();
-    D[I] = c.read_real();
-    EPS[I] = c.read_real();
+    c.read(L[I], D[I], EPS[I]);
   }
   // Every pipe 1 to N, echoed.
   for (I = 1; I <= N; I = I + 1) {
-    c.print_text("I,L,D,EPS=", Semicolon);
-    c.print_int(I, Semicolon);
-    c.print_real(L[I], Semicolon);
-    c.print_real(D[I], Semicolon);
-    c.print_real(EPS[I], Newline);
+    c.print("I,L,D,EPS=", I, L[I], D[I], EPS[I]);
   }
-  c.print_text("", Newline);
+  c.print();
   // Every pipe 1 to N gets its coefficients.
   for (I = 1; I <= N; I = I + 1) {
     SGDL = math::sqrt(D[I] / L[I] * G);
@@ -102,15 +79,12 @@ void run(Console& c) {
 
   // Every pipe 1 to N, its discharge at the final head loss.
   for (I = 1; I <= N; I = I + 1) {
-    c.print_text("I,HFF,Q=", Semicolon);
-    c.print_int(I, Semicolon);
-    c.print_real(HFF, Semicolon);
-    c.print_real(QPIPE(CQ[I], ER[I], CR[I], SF), Newline);
+    c.print("I,HFF,Q=", I, HFF, QPIPE(CQ[I], ER[I], CR[I], SF));
   }
-  c.print_text("", Newline);
-  c.print_text("PB=", Semicolon);
+  c.print();
+  c.print("PB=", Semicolon);
   // Pressure at B from the energy balance A to B; 144 turns lb/ft^2 into psi.
-  c.print_using(" ###.### ", (ZA - ZB - HFF) * RH0 * G / 144 + PA, Newline);
+  c.print_using(" ###.### ", (ZA - ZB - HFF) * RH0 * G / 144 + PA);
   c.end_program();
 }
 

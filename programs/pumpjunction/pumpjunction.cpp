@@ -51,44 +51,20 @@ void run(Console& c) {
     }
   };
 
-  c.print_text("EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS", Newline);
-  c.print_text("TO SUCTION RESERVOIR AND PUMP LINE TO JUNCTION", Newline);
-  c.print_text("", Newline);
-  N = c.read_int();
-  G = c.read_real();
-  KVIS = c.read_real();
-  II = c.read_int();
-  DQQ = c.read_real();
-  c.print_text("", Newline);
-  c.print_text("N, G, KVIS, II, DQQ=", Semicolon);
-  c.print_int(N, Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(KVIS, Semicolon);
-  c.print_int(II, Semicolon);
-  c.print_real(DQQ, Newline);
-  A0 = c.read_real();
-  A1 = c.read_real();
-  A2 = c.read_real();
-  A3 = c.read_real();
-  c.print_text("A0, A1, A2, A3=", Semicolon);
-  c.print_real(A0, Semicolon);
-  c.print_real(A1, Semicolon);
-  c.print_real(A2, Semicolon);
-  c.print_real(A3, Newline);
+  c.print("EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS");
+  c.print("TO SUCTION RESERVOIR AND PUMP LINE TO JUNCTION");
+  c.print();
+  c.read(N, G, KVIS, II, DQQ);
+  c.print();
+  c.print("N, G, KVIS, II, DQQ=", N, G, KVIS, II, DQQ);
+  c.read(A0, A1, A2, A3);
+  c.print("A0, A1, A2, A3=", A0, A1, A2, A3);
 
   // Pipes 0 (the pump line) to N, each echoed and given its coefficients
   // before the next is read; pipe 11 on is "Subscript out of range".
   for (I = 0; I <= N; I = I + 1) {
-    Z[I] = c.read_real();
-    L[I] = c.read_real();
-    D[I] = c.read_real();
-    EP[I] = c.read_real();
-    c.print_text("I, Z, L, D, EP=", Semicolon);
-    c.print_int(I, Semicolon);
-    c.print_real(Z[I], Semicolon);
-    c.print_real(L[I], Semicolon);
-    c.print_real(D[I], Semicolon);
-    c.print_real(EP[I], Newline);
+    c.read(Z[I], L[I], D[I], EP[I]);
+    c.print("I, Z, L, D, EP=", I, Z[I], L[I], D[I], EP[I]);
     SGDL = math::sqrt(D[I] / L[I] * G);
     CQ[I] = -0.9650001f * math::pow(D[I], 2) * SGDL;
     ER[I] = EP[I] / (3.7f * D[I]);
@@ -104,8 +80,8 @@ void run(Console& c) {
   S = 0;
   SUMQ();
   if (S > 0) {
-    c.print_text("CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.60", Newline);
-    c.stop_program();
+    c.print("CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.60");
+    c.end_program();
   }
 
   QMIN = 0;
@@ -124,12 +100,7 @@ void run(Console& c) {
       break;
     }
   }
-  c.print_text("QQ, HJ, S, QMIN, QMAX=", Semicolon);
-  c.print_real(QQ, Semicolon);
-  c.print_real(HJ, Semicolon);
-  c.print_real(S, Semicolon);
-  c.print_real(QMIN, Semicolon);
-  c.print_real(QMAX, Newline);
+  c.print("QQ, HJ, S, QMIN, QMAX=", QQ, HJ, S, QMIN, QMAX);
 
   // Exactly II bisection steps, no tolerance test (a sum of exactly 0 lowers
   // QMAX); Q(0), HJ, S and Q(1..N) are those of the last midpoint.
@@ -145,18 +116,15 @@ void run(Console& c) {
     }
   }
 
-  c.print_text("", Newline);
-  c.print_text("SUM OF Q'S INTO J=", Semicolon);
-  c.print_real(S, Semicolon);
-  c.print_text("   HEAD AT JUNCTION=", Semicolon);
-  c.print_real(HJ, Newline);
-  c.print_text("", Newline);
-  c.print_text("Q(I)=", Semicolon);
+  c.print();
+  c.print("SUM OF Q'S INTO J=", S, "   HEAD AT JUNCTION=", HJ);
+  c.print();
+  c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
     c.print_using(" ###.### ", Q[I], Semicolon);
   }
-  c.print_text("", Newline);
+  c.print();
   c.end_program();
 }
 

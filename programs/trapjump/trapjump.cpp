@@ -31,22 +31,13 @@ void run(Console& c) {
     return 0.5 * math::pow(Y, 2) * B + math::pow(Y, 3) * M / 3 + math::pow(Q, 2) / (((M * Y + B) * Y) * G);
   };
 
-  c.print_text("EXAMPLE 7.5-2 JUMP IN A TRAPEZOIDAL CHANNEL", Newline);
-  c.print_text("", Newline);
-  G = c.read_real();
-  Q = c.read_real();
-  B = c.read_real();
-  M = c.read_real();
-  GAM = c.read_real();
+  c.print("EXAMPLE 7.5-2 JUMP IN A TRAPEZOIDAL CHANNEL");
+  c.print();
+  c.read(G, Q, B, M, GAM);
   YU = 16;
   YL = 0;
-  c.print_text("", Newline);
-  c.print_text("G,Q,B,M,GAM=", Semicolon);
-  c.print_real(G, Semicolon);
-  c.print_real(Q, Semicolon);
-  c.print_real(B, Semicolon);
-  c.print_real(M, Semicolon);
-  c.print_real(GAM, Newline);
+  c.print();
+  c.print("G,Q,B,M,GAM=", G, Q, B, M, GAM);
 
   // Exactly 15 passes over [0, 16], no convergence test (an exact 0 lowers
   // the upper end); the midpoint is formed first, so YC is the 15th tested depth.
@@ -59,9 +50,7 @@ void run(Console& c) {
       YU = YC;
     }
   }
-  c.print_text("Y1,YC=", Semicolon);
-  c.print_real(0.5 * YC, Semicolon);
-  c.print_real(YC, Newline);
+  c.print("Y1,YC=", 0.5 * YC, YC);
 
   Y1 = 0.5 * YC;
   YL = YC;
@@ -86,8 +75,8 @@ void run(Console& c) {
   // The drop of specific energy, velocity heads first.
   LOSS = (math::pow(V1, 2) - math::pow(V2, 2)) / (G * 2) + (Y1 - Y2);
   POWER = GAM * Q * LOSS / 1000;
-  c.print_text("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
-  c.print_using("###.### ", {Y1, Y2, V1, V2, LOSS, POWER}, Newline);
+  c.print("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
+  c.print_using("###.### ", Y1, Y2, V1, V2, LOSS, POWER);
   c.end_program();
 }
 

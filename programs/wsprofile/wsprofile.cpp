@@ -65,35 +65,23 @@ void run(Console& c) {
   };
   // One table row: distance, depth, energy, F+M.
   auto print_row = [&] {
-    c.tab_to(5);
+    c.print(tab(5), Semicolon);
     c.print_using("    ####.#", X, Semicolon);
-    c.print_using("     ###.###", {Y, E}, Semicolon);
-    c.print_using("    ########.", FM, Newline);
+    c.print_using("     ###.###", Y, E, Semicolon);
+    c.print_using("    ########.", FM);
   };
 
-  c.print_text("PROFILES WATER SURFACE PROFILES IN STEADY STATE", Newline);
-  c.print_text("", Newline);
-  c.print_text(spaces(14), Semicolon);
-  c.print_text("STEADY-STATE WATER-SURFACE PROFILES", Newline);
-  c.print_text(spaces(14), Semicolon);
-  c.print_text("    DATE=", Semicolon);
-  c.print_text(c.date_text(), Semicolon);
-  c.print_text(" TIME=", Semicolon);
-  c.print_text(c.time_text(), Newline);
+  c.print("PROFILES WATER SURFACE PROFILES IN STEADY STATE");
+  c.print();
+  c.print(spaces(14), "STEADY-STATE WATER-SURFACE PROFILES");
+  c.print(spaces(14), "    DATE=", c.date_text(), " TIME=", c.time_text());
   SI = "SI";
 
   // One pass per data set of eight items; the run ends normally when the
   // data list is exhausted at the start of a set (a set cut short is out of data).
   while (true) {
     if (c.data_exhausted()) c.end_program();
-    UNIT = c.read_text();
-    XL = c.read_real();
-    B = c.read_real();
-    Z = c.read_real();
-    RN = c.read_real();
-    S0 = c.read_real();
-    Q = c.read_real();
-    YD = c.read_real();
+    c.read(UNIT, XL, B, Z, RN, S0, Q, YD);
 
     // Units: CF is formed before the units line, so a zero slope stops the
     // run ahead of it.
@@ -101,26 +89,15 @@ void run(Console& c) {
       GAM = 9802;
       G = 9.806001f;
       CF = math::pow(RN, 2) / S0;
-      c.print_text("SI UNITS", Newline);
+      c.print("SI UNITS");
     } else {
       GAM = 62.4f;
       G = 32.2f;
       CF = math::pow(RN / 1.486f, 2) / S0;
-      c.print_text("  USC UNITS", Newline);
+      c.print("  USC UNITS");
     }
-    c.print_text("", Newline);
-    c.print_text(" CHANNEL LENGTH=", Semicolon);
-    c.print_real(XL, Semicolon);
-    c.print_text(" DISCHARGE=", Semicolon);
-    c.print_real(Q, Semicolon);
-    c.print_text(" B=", Semicolon);
-    c.print_real(B, Semicolon);
-    c.print_text(" Z=", Semicolon);
-    c.print_real(Z, Semicolon);
-    c.print_text("RN=", Semicolon);
-    c.print_real(RN, Semicolon);
-    c.print_text(" S0=", Semicolon);
-    c.print_real(S0, Newline);
+    c.print();
+    c.print(" CHANNEL LENGTH=", XL, " DISCHARGE=", Q, " B=", B, " Z=", Z, "RN=", RN, " S0=", S0);
 
     N = 30;
     YL = 0;
@@ -157,18 +134,14 @@ void run(Console& c) {
         }
         YN = (YU + YL) * 0.5;
       }
-      c.print_text("", Newline);
-      c.print_text(" NORMAL DEPTH=", Semicolon);
-      c.print_real(YN, Semicolon);
-      c.print_text(" CRITICAL DEPTH=", Semicolon);
-      c.print_real(YC, Newline);
+      c.print();
+      c.print(" NORMAL DEPTH=", YN, " CRITICAL DEPTH=", YC);
     } else {
       // No normal depth on a flat or adverse slope: 3*YC keeps the
       // profile on the subcritical side.
       YN = 3 * YC;
-      c.print_text("", Newline);
-      c.print_text(" CRITICAL DEPTH=", Semicolon);
-      c.print_real(YC, Newline);
+      c.print();
+      c.print(" CRITICAL DEPTH=", YC);
     }
 
     // Control section and direction. The 0.998 of cases 1 and 4 stops the
@@ -192,16 +165,15 @@ void run(Console& c) {
       DY = (YN - YD) * 0.998f / N;
       control = " CONTROL IS UPSTREAM, DEPTH=";
     }
-    c.print_text("", Newline);
-    c.print_text(control, Semicolon);
-    c.print_real(YD, Newline);
+    c.print();
+    c.print(control, YD);
 
     X = 0;
     Y = YD;
     E = EY(Y);
     FM = FPM(Y);
-    c.print_text("", Newline);
-    c.print_text(" DISTANCE DEPTH ENERGY  F+M", Newline);
+    c.print();
+    c.print(" DISTANCE DEPTH ENERGY  F+M");
     print_row();
 
     NS = N;
@@ -222,7 +194,7 @@ void run(Console& c) {
         FM = FPM(Y);
         X = XL;
         print_row();
-        c.print_text("Press any key to continue", Newline);
+        c.print("Press any key to continue");
         c.wait_key();
         break;
       }
