@@ -306,21 +306,6 @@ class Console {
   // Writes the buffered output; false if it could not be written.
   bool flush();
 
-  // Transitional per-item calls, until every program prints by statement.
-  void print_text(std::string_view text, Sep sep) { print(text, sep); }
-  void print_int(Int value, Sep sep) { print(value, sep); }
-  void print_real(Real value, Sep sep) { print(value, sep); }
-  void print_using(std::string_view tmpl, Real value, Sep sep) { print_using_items(tmpl, {value, sep}); }
-  void print_using(std::string_view tmpl, std::initializer_list<Real> values, Sep sep) {
-    for (Real v : values) print_using_items(tmpl, {v, Semicolon});
-    print(sep);
-  }
-  void tab_to(int col) { print(tab(col), Semicolon); }
-  Real read_real() { return data_.read_real(); }
-  Int read_int() { return data_.read_int(); }
-  std::string read_text() { return data_.read_text(); }
-  [[noreturn]] void stop_program() { end_program(); }
-
  private:
   void print_items(std::initializer_list<PrintItem> items);
   void print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values);
