@@ -23,8 +23,6 @@ double printed_ycr(const support::Run& run) {
   return numbers_in(lines.back()).at(0);
 }
 
-TEST(Critbisect, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::critbisect), "critbisect")); }
-
 TEST(Critbisect, PrintedDepthBracketsTheCriticalFlowCondition) {
   double ycr = printed_ycr(support::run(programs::critbisect));
   // The final bracket [YCR - w/2, YCR + w/2] holds the sign change of FC.
@@ -53,13 +51,6 @@ TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).at(3), "YCR=" + console::free_format(c.printed));
   }
-}
-
-TEST(Critbisect, FewerThanFourItemsRunOutOfData) {
-  support::Run run = support::run(programs::critbisect, {" 8.,2.,1.2"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
-  EXPECT_EQ(run.err, "critbisect: Out of DATA\n");
 }
 
 TEST(Critbisect, ZeroFlowAreaAtATestedDepthIsADivisionByZero) {

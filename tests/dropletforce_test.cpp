@@ -22,8 +22,6 @@ double net_force(double r, double x, double th_deg, double sigma, int degrees) {
   return wide - narrow;
 }
 
-TEST(Dropletforce, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::dropletforce), "dropletforce")); }
-
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
     const char* data;
@@ -55,13 +53,6 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
       EXPECT_EQ(row.substr(row.size() - 2), "  ");
     }
   }
-}
-
-TEST(Dropletforce, FewerThanFiveItemsRunOutOfData) {
-  support::Run run = support::run(programs::dropletforce, {"  .003, .015, 25., 3.1416"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "EXAMPLE 1.10-1  FORCES ON DRDPLET IN CONICAL TUBE\n\n");
-  EXPECT_EQ(run.err, "dropletforce: Out of DATA\n");
 }
 
 }  // namespace

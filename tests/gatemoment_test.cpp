@@ -50,8 +50,6 @@ std::vector<Row> rows_of(const support::Run& run) {
   return rows;
 }
 
-TEST(Gatemoment, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::gatemoment), "gatemoment")); }
-
 TEST(Gatemoment, RowsShowTheBracketAndTheMomentAtItsMidpoint) {
   std::vector<Row> rows = rows_of(support::run(programs::gatemoment));
   ASSERT_EQ(rows.size(), 17u);

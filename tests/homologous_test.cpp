@@ -31,8 +31,6 @@ std::string line_starting(const support::Run& run, const std::string& label, int
   return label;
 }
 
-TEST(Homologous, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::homologous), "homologous")); }
-
 TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
   support::Run run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);

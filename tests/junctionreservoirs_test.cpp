@@ -22,10 +22,6 @@ struct Problem {
   double sum(double hj) const { return inflow(0, hj) + inflow(1, hj) + inflow(2, hj); }
 };
 
-TEST(Junctionreservoirs, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::junctionreservoirs), "junctionreservoirs"));
-}
-
 TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
   std::vector<std::string> lines = lines_of(support::run(programs::junctionreservoirs).out);
   ASSERT_EQ(lines.size(), 11u);

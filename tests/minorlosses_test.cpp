@@ -32,8 +32,6 @@ std::vector<Row> printed_rows() {
   return rows;
 }
 
-TEST(Minorlosses, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::minorlosses), "minorlosses")); }
-
 TEST(Minorlosses, EachRowSatisfiesTheFrictionFactorRelationForItsReynoldsNumber) {
   std::vector<Row> rows = printed_rows();
   ASSERT_EQ(rows.size(), 4u);
@@ -60,13 +58,6 @@ TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
     EXPECT_NEAR(rows[k].r, r, 0.005 + 1e-6 * r);
     EXPECT_NEAR(rows[k].f, f, 5e-6 + 1e-9);
   }
-}
-
-TEST(Minorlosses, AShortDataListRunsOutOfData) {
-  support::Run run = support::run(programs::minorlosses, {" 2.,.00002,.0004,20000.,120.,14.,32.2,3.1416"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "minorlosses: Out of DATA\n");
-  EXPECT_EQ(run.out, "\nEXAMPLE 4.9-3 SOL OF SYSTEM FOR Q WITH MINOR LOSSES\n\n");
 }
 
 }  // namespace

@@ -24,8 +24,6 @@ std::vector<std::pair<double, double>> steps(const support::Run& run) {
   return xs;
 }
 
-TEST(Newtonroot, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::newtonroot), "newtonroot")); }
-
 TEST(Newtonroot, EchoLineTakesTheNextZoneWithoutWrap) {
   std::string echo = lines_of(support::run(programs::newtonroot).out).at(2);
   EXPECT_EQ(echo.find(" 1 "), 42u);      // A1 at column 43

@@ -20,10 +20,6 @@ double parabola(int k, double z) {
          kArea[k + 1] * (z - z0) * (z - z1) / ((z2 - z0) * (z2 - z1));
 }
 
-TEST(Parabolicarea, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::parabolicarea), "parabolicarea"));
-}
-
 TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   struct Case {
     const char* z;

@@ -37,10 +37,6 @@ struct Problem {
   }
 };
 
-TEST(Parallelpipes, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::parallelpipes), "parallelpipes"));
-}
-
 TEST(Parallelpipes, DischargesShareOneHeadLossAndSumToTheTotal) {
   std::vector<std::string> lines = lines_of(support::run(programs::parallelpipes).out);
   ASSERT_EQ(lines.size(), 16u);

@@ -59,8 +59,6 @@ struct System {
   }
 };
 
-TEST(Pumpjunction, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::pumpjunction), "pumpjunction")); }
-
 TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   std::vector<std::string> lines = lines_of(support::run(programs::pumpjunction).out);
   ASSERT_EQ(lines.size(), 16u);

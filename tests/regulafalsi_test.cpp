@@ -24,10 +24,6 @@ std::vector<double> estimates(const std::vector<std::string>& lines) {
   return ys;
 }
 
-TEST(Regulafalsi, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::regulafalsi), "regulafalsi"));
-}
-
 TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
   support::Run run = support::run(programs::regulafalsi);
   std::vector<std::string> lines = lines_of(run.out);

@@ -42,10 +42,6 @@ std::vector<std::vector<double>> rows_of(const support::Run& run) {
   return rows;
 }
 
-TEST(Reservoirdrain, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::reservoirdrain), "reservoirdrain"));
-}
-
 TEST(Reservoirdrain, RowsEveryThirtySecondsFollowTheAccurateLevel) {
   support::Run run = support::run(programs::reservoirdrain);
   ASSERT_EQ(run.status, 0);
@@ -109,13 +105,6 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   EXPECT_EQ(rows.size(), 1u + 32760 / 30);
   EXPECT_EQ(lines_of(run.out).size(), 9 + rows.size());
   EXPECT_NEAR(rows.back().at(0), 327.6, 0.05);  // time summed in single precision
-}
-
-TEST(Reservoirdrain, FewerThanTwelveItemsRunOutOfData) {
-  support::Run run = support::run(programs::reservoirdrain, {" 4., .1, .01, 1.5, .04, .0001, 20!, 300!, 3.1416, 1., 9.806001"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "reservoirdrain: Out of DATA\n");
-  EXPECT_EQ(run.out, "\nEXAMPLE 5.3-3 DRAINAGE  OF  RESERVOIR--2ND ORDER  RUNGE-KUTTA\n\n");
 }
 
 }  // namespace

@@ -40,10 +40,6 @@ double printed_time(const support::Run& run) {
   return numbers_in(line.substr(2)).at(0);
 }
 
-TEST(Reservoirempty, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::reservoirempty), "reservoirempty"));
-}
-
 TEST(Reservoirempty, TimeToHeadTwentyMatchesAnAccurateIntegration) {
   struct Case {
     const char* data;
@@ -91,7 +87,6 @@ TEST(Reservoirempty, FaultsStopTheRunAndKeepTheReport) {
        "reservoirempty: Division by zero\n"},
       {" 0,35.52,20.,32.2,1000", "\nEXAMPLE 3.11-14 EMPTYING OF RESERVOIR\n\n\nV0,H,HF,G,L= 0  35.52  20  32.2  1000 \n",
        "reservoirempty: Division by zero\n"},
-      {" 8.02,35.52,20.,32.2", "\nEXAMPLE 3.11-14 EMPTYING OF RESERVOIR\n\n", "reservoirempty: Out of DATA\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);

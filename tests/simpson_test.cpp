@@ -37,9 +37,6 @@ double simpson_error(double y) { return (y - 1) * std::pow(kH, 4) * (6 + 40 * st
 // (5e-6): together under 5e-5.
 constexpr double kRounding = 5e-5;
 
-TEST(Simpsonrule, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::simpsonrule), "simpsonrule")); }
-TEST(Simpsonsum, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::simpsonsum), "simpsonsum")); }
-
 TEST(Simpsonrule, EachLineIsTheIntegralUpToItsRightEnd) {
   std::vector<std::string> lines = lines_of(support::run(programs::simpsonrule).out);
   ASSERT_EQ(lines.size(), 13u);

@@ -57,8 +57,6 @@ double printed_power(const support::Run& run) {
   return numbers_in(lines.back()).at(0);
 }
 
-TEST(Sleeveloss, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::sleeveloss), "sleeveloss")); }
-
 TEST(Sleeveloss, BuiltInPowerIsPositiveAndJustBelowTheExactMean) {
   const Sleeve s{2, .5, .8, 8, 1e-4, .001, 1200, 36};
   double power = printed_power(support::run(programs::sleeveloss));

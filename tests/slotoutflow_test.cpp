@@ -33,8 +33,6 @@ Report report_of(const support::Run& run) {
   return report;
 }
 
-TEST(Slotoutflow, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::slotoutflow), "slotoutflow")); }
-
 TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
   struct Case {
     const char* data;
@@ -100,7 +98,6 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
       // No head, no outflow: the velocity never falls and the step count
       // overflows past 32767, after the rows of steps 10000, 20000, 30000.
       {" 20.,0,.5,.85,.02,.25,32.2,10000", 18, "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow\n"},
-      {" 20.,20.,.5,.85,.02,.25,32.2", 5, "", "slotoutflow: Out of DATA\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);

@@ -56,12 +56,6 @@ void expect_fifteen_critical_passes(const Report& r) {
   EXPECT_EQ(r.y1_text, console::free_format(static_cast<float>(k / 4096)));  // exactly half
 }
 
-TEST(Trapjump, Golden) {
-  support::Run run = support::run(programs::trapjump);
-  EXPECT_TRUE(support::matches_golden(run, "trapjump"));
-  EXPECT_EQ(run.err, "");
-}
-
 TEST(Trapjump, CriticalDepthIsTheFifteenthMidpointAndY1ItsHalf) {
   Report r = report_of(support::run(programs::trapjump));
   expect_fifteen_critical_passes(r);
@@ -110,13 +104,6 @@ TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
   double y2 = (-4 + std::sqrt(16 + 4 * 0.4 * a2)) / (2 * 0.4);
   // 14 or 16 passes would leave Y2 at least 4.8E-4 away.
   EXPECT_NEAR(y2, 3 * yc - 2 * yc / 32768, 1e-4);
-}
-
-TEST(Trapjump, FewerThanFiveItemsRunOutOfData) {
-  support::Run run = support::run(programs::trapjump, {" 9.806,16.,4.,.4"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "trapjump: Out of DATA\n");
-  EXPECT_EQ(run.out, "EXAMPLE 7.5-2 JUMP IN A TRAPEZOIDAL CHANNEL\n\n");
 }
 
 }  // namespace

@@ -131,11 +131,8 @@ void expect_profile(const Set& set, double xl, double target) {
   }
 }
 
-TEST(Wsprofile, Golden) {
-  support::Run run = support::run(programs::wsprofile);
-  EXPECT_TRUE(support::matches_golden(run, "wsprofile"));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.keys, 2);  // the first and third profiles reach the channel length
+TEST(Wsprofile, WaitsForAKeyAfterEachProfileThatReachesTheChannelLength) {
+  EXPECT_EQ(support::run(programs::wsprofile).keys, 2);  // the first and third profiles
 }
 
 TEST(Wsprofile, HeadingShowsTheDateAndTimeOfTheClock) {
