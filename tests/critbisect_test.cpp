@@ -1,6 +1,8 @@
 // Critical depth by 14 halvings of [0, 100].
 #include <cmath>
 
+#include "tests/models/critbisect.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -10,12 +12,6 @@ using support::numbers_in;
 
 constexpr double kWidth = 100.0 / 16384.0;  // the final bracket: 100 / 2^14
 
-// 1 - Q^2 T / (G A^3) in double: the critical-flow condition itself.
-double critical_flow(double q, double b, double m, double g, double y) {
-  double area = (b + m * y) * y;
-  return 1 - q * q * (b + 2 * m * y) / (g * area * area * area);
-}
-
 double printed_ycr(const support::Run& run) {
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.size(), 4u);
@@ -23,20 +19,21 @@ double printed_ycr(const support::Run& run) {
   return numbers_in(lines.back()).at(0);
 }
 
-TEST(Critbisect, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::critbisect), "critbisect")); }
-
 TEST(Critbisect, PrintedDepthBracketsTheCriticalFlowCondition) {
   double ycr = printed_ycr(support::run(programs::critbisect));
+  models::Critbisect channel = models::Critbisect::from(support::data_of(programs::critbisect));
   // The final bracket [YCR - w/2, YCR + w/2] holds the sign change of FC.
-  EXPECT_LT(critical_flow(8, 2, 1.2, 9.8, ycr - kWidth / 2), 0);
-  EXPECT_GT(critical_flow(8, 2, 1.2, 9.8, ycr + kWidth / 2), 0);
+  EXPECT_LT(channel.critical_flow(ycr - kWidth / 2), 0);
+  EXPECT_GT(channel.critical_flow(ycr + kWidth / 2), 0);
 }
 
 TEST(Critbisect, RectangularChannelMatchesTheClosedForm) {
   // M = 0: yc = (Q^2 / (G B^2))^(1/3).
-  support::Run run = support::run(programs::critbisect, {" 8.,2.,0,9.8"});
+  support::DataLines data = support::with_item(support::data_of(programs::critbisect), 0, 2, "0");
+  support::Run run = support::run(programs::critbisect, data);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NEAR(printed_ycr(run), std::cbrt(64.0 / (9.8 * 4.0)), kWidth / 2 + 1e-6);
+  models::Critbisect rect = models::Critbisect::from(data);
+  EXPECT_NEAR(printed_ycr(run), std::cbrt(rect.Q * rect.Q / (rect.G * rect.B * rect.B)), kWidth / 2 + 1e-6);
 }
 
 TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
@@ -53,13 +50,6 @@ TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).at(3), "YCR=" + console::free_format(c.printed));
   }
-}
-
-TEST(Critbisect, FewerThanFourItemsRunOutOfData) {
-  support::Run run = support::run(programs::critbisect, {" 8.,2.,1.2"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
-  EXPECT_EQ(run.err, "critbisect: Out of DATA\n");
 }
 
 TEST(Critbisect, ZeroFlowAreaAtATestedDepthIsADivisionByZero) {

@@ -1,4 +1,4 @@
-// Running the programs on data files: --print-data, --data FILE, --data -,
+// Running the programs on data files: --data FILE, --data -,
 // and what bad input gives.
 #include <filesystem>
 #include <fstream>
@@ -8,37 +8,6 @@
 namespace {
 
 
-
-TEST(DataFiles, PrintedDataReadBackGivesTheDefaultReportForEveryProgram) {
-  for (const console::Program* program : programs::all_programs) {
-    SCOPED_TRACE(program->name);
-    std::string text = console::print_data_text(*program);
-    EXPECT_EQ(text.rfind("# ", 0), 0u);  // starts with the line naming the items
-    support::Run built_in = support::run(*program);
-    support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
-    EXPECT_EQ(from_file.out, built_in.out);
-    EXPECT_EQ(from_file.err, built_in.err);
-    EXPECT_EQ(from_file.status, built_in.status);
-    EXPECT_EQ(from_file.keys, built_in.keys);
-  }
-}
-
-TEST(DataFiles, PrintDataPipedIntoDataThroughTheExecutables) {
-  for (const console::Program* program : programs::all_programs) {
-    SCOPED_TRACE(program->name);
-    support::Run printed = support::execute(program->name, "--print-data");
-    ASSERT_EQ(printed.status, 0);
-    support::Run direct = support::execute(program->name, "");
-    support::Run piped = support::execute(program->name, "--data -", printed.out);
-    EXPECT_EQ(piped.status, direct.status);
-    // wsprofile's heading shows the real clock here; the in-process test
-    // above compares its whole report with the clock fixed.
-    if (std::string(program->name) != "wsprofile") {
-      EXPECT_EQ(piped.out, direct.out);
-    }
-    EXPECT_EQ(support::lines_of(piped.out).size(), support::lines_of(direct.out).size());
-  }
-}
 
 TEST(DataFiles, CommentsBlankLinesAndLineNumbers) {
   support::Run r = support::run(programs::critbisect,

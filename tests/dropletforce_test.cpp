@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/models/dropletforce.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -10,33 +12,20 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr double kPi = 3.1416;  // the data's pi, used for every conversion to radians
-
-// The axial balance of surface tension at the two ends: sigma along the wide
-// circumference (radius r + x tan a) at the contact angle plus the wall
-// angle, less along the narrow one at the contact angle minus it; newtons.
-double net_force(double r, double x, double th_deg, double sigma, int degrees) {
-  double a = degrees * kPi / 180, th = th_deg * kPi / 180;
-  double wide = 2 * kPi * (r + x * std::tan(a)) * sigma * std::cos(th + a);
-  double narrow = 2 * kPi * r * sigma * std::cos(th - a);
-  return wide - narrow;
-}
-
-TEST(Dropletforce, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::dropletforce), "dropletforce")); }
-
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
-    const char* data;
-    double r, x, th, sigma;
+    support::DataLines data;
     const char* echo;
   } cases[] = {
-      {"  .003, .015, 25., 3.1416, .05", .003, .015, 25, .05, "R,X,TH,PI,SIGMA= .003  .015  25  3.1416  .05 "},
+      {support::data_of(programs::dropletforce), "R,X,TH,PI,SIGMA= .003  .015  25  3.1416  .05 "},
       // A wider tube and a steeper contact angle: forces of tenths of a newton.
-      {".1, .5, 70., 3.1416, .5", .1, .5, 70, .5, "R,X,TH,PI,SIGMA= .1  .5  70  3.1416  .5 "},
+      {{".1, .5, 70., 3.1416, .5"}, "R,X,TH,PI,SIGMA= .1  .5  70  3.1416  .5 "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::dropletforce, {c.data});
+    SCOPED_TRACE(c.data[0]);
+    support::Run run = support::run(programs::dropletforce, c.data);
+    // The closed form with the data's pi, used for every conversion to radians.
+    const models::Dropletforce droplet = models::Dropletforce::from(c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 18u);
@@ -51,17 +40,10 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
       ASSERT_EQ(n.size(), 2u);
       EXPECT_EQ(n[0], i);
       // Six printed decimals, and single stores of a force below 1 newton.
-      EXPECT_NEAR(n[1], net_force(c.r, c.x, c.th, c.sigma, i), 0.5e-6 + 1e-7);
+      EXPECT_NEAR(n[1], droplet.force(i, droplet.PI), 0.5e-6 + 1e-7);
       EXPECT_EQ(row.substr(row.size() - 2), "  ");
     }
   }
-}
-
-TEST(Dropletforce, FewerThanFiveItemsRunOutOfData) {
-  support::Run run = support::run(programs::dropletforce, {"  .003, .015, 25., 3.1416"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "EXAMPLE 1.10-1  FORCES ON DRDPLET IN CONICAL TUBE\n\n");
-  EXPECT_EQ(run.err, "dropletforce: Out of DATA\n");
 }
 
 }  // namespace

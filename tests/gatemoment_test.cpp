@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/models/gatemoment.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -10,28 +12,16 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr double kPi = 3.1416;                // the program's own pi, the bracket's top
-constexpr double kLastWidth = kPi / 131072.0;  // the bracket after 17 halvings: 3.1416 / 2^17
+constexpr double kPi = models::Gatemoment::kTop;  // the program's own pi, the bracket's top
+constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvings: 3.1416 / 2^17
 
-// Built-in gate: R .5, ZO .65, GAM 9806, B .5, W 5000, II 40.
-constexpr double kR = 0.5, kZR = 0.65 / 0.5, kK = 0.0625 * 2 * 9806, kMoment = 2500;
-constexpr int kSteps = 40;
+// A printed moment against the same rule in double: 7 printed digits (2e-7)
+// and 40 single-precision sums whose roundings mostly cancel (about 4e-7, at
+// worst 2.4e-6 when all fall the same way), relative; and the trial angle,
+// known to the 7 printed digits of its ends, up to 4e-4 of moment.
+constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
 
-// A printed moment against the closed form: 7 printed digits (2e-7) and 40
-// single-precision sums whose roundings mostly cancel (about 4e-7, at worst
-// 2.4e-6 when all fall the same way), relative.
-constexpr double kRounding = 1.5e-6;
-
-// Moment about the hinge of the water standing to the angle T, in closed form:
-// K times the integral over 0..T of (ZR + cos) (cos - cos T) sin^2, less the
-// leading error term of a trapezoidal rule of `steps` steps (the integrand's
-// slope is 0 at angle 0 and -(ZR + cos T) sin^3 T at T). What is left of the
-// rule's error is of order h^4, below 3e-4 here.
-double trapezoid_moment(double t, int steps = kSteps) {
-  double ct = std::cos(t), st = std::sin(t), h = t / steps;
-  double exact = (kZR - ct) * st * st * st / 3 - kZR * ct * (t / 2 - std::sin(2 * t) / 4) + t / 8 - std::sin(4 * t) / 32;
-  return kK * (exact - h * h / 12 * (kZR + ct) * st * st * st);
-}
+models::Gatemoment built_in_gate() { return models::Gatemoment::from(support::data_of(programs::gatemoment)); }
 
 // A row: ITER, TU, TL, MH.
 struct Row {
@@ -50,11 +40,10 @@ std::vector<Row> rows_of(const support::Run& run) {
   return rows;
 }
 
-TEST(Gatemoment, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::gatemoment), "gatemoment")); }
-
 TEST(Gatemoment, RowsShowTheBracketAndTheMomentAtItsMidpoint) {
   std::vector<Row> rows = rows_of(support::run(programs::gatemoment));
   ASSERT_EQ(rows.size(), 17u);
+  const models::Gatemoment gate = built_in_gate();
   EXPECT_EQ(rows[0].tu, kPi);
   EXPECT_EQ(rows[0].tl, 0);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -62,11 +51,13 @@ TEST(Gatemoment, RowsShowTheBracketAndTheMomentAtItsMidpoint) {
     EXPECT_EQ(rows[i].iter, static_cast<int>(i));
     // The trial angles run past a right angle, where the cosine is negative.
     double tm = (rows[i].tu + rows[i].tl) / 2;
-    EXPECT_NEAR(rows[i].mh, trapezoid_moment(tm), kRounding * rows[i].mh + 3e-4);
+    EXPECT_NEAR(rows[i].mh, gate.trapezoid_moment(tm), kRounding * rows[i].mh + kAngleDigits);
+    // And the rule lies within its h^2 error of the moment itself.
+    EXPECT_NEAR(gate.trapezoid_moment(tm), gate.moment(tm), 2e-3 * gate.moment(tm));
     // Each row's bracket is the previous one halved on the side the moment says.
     if (i > 0) {
       double mid = (rows[i - 1].tu + rows[i - 1].tl) / 2;
-      bool raised = rows[i - 1].mh <= kMoment;
+      bool raised = rows[i - 1].mh <= gate.balance();
       EXPECT_NEAR(raised ? rows[i].tl : rows[i].tu, mid, 1e-6);
       EXPECT_EQ(raised ? rows[i].tu : rows[i].tl, raised ? rows[i - 1].tu : rows[i - 1].tl);
     }
@@ -78,40 +69,45 @@ TEST(Gatemoment, ResultBalancesTheWeightWithinTheLastBracket) {
   ASSERT_EQ(run.status, 0);
   std::vector<Row> rows = rows_of(run);
   ASSERT_EQ(rows.size(), 17u);
+  const models::Gatemoment gate = built_in_gate();
+  const double moment = gate.balance();
   const Row& last = rows.back();
   double tm = (last.tu + last.tl) / 2;
-  double lo = last.mh > kMoment ? last.tl : tm;
-  double hi = last.mh > kMoment ? tm : last.tu;
+  double lo = last.mh > moment ? last.tl : tm;
+  double hi = last.mh > moment ? tm : last.tu;
   EXPECT_NEAR(hi - lo, kLastWidth, 1e-6);
   // The moment crosses B W inside the last bracket: its slope there (about
   // 730 per radian) times the width is 0.018, more than the rounding allowed.
-  double slack = kRounding * kMoment + 3e-4;
-  EXPECT_LE(trapezoid_moment(lo), kMoment + slack);
-  EXPECT_GE(trapezoid_moment(hi), kMoment - slack);
+  double slack = kRounding * moment + kAngleDigits;
+  EXPECT_LE(gate.trapezoid_moment(lo), moment + slack);
+  EXPECT_GE(gate.trapezoid_moment(hi), moment - slack);
 
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[23], "");
   std::vector<double> result = numbers_in(lines[24]);
   ASSERT_EQ(result.size(), 3u);
-  EXPECT_NEAR(result[0], kR * (1 - std::cos(tm)), 0.5e-4 + 1e-6);  // depth at the last trial angle
-  EXPECT_EQ(result[1], kMoment);                                  // B W, not the last MH
+  EXPECT_NEAR(result[0], gate.depth(tm), 0.5e-4 + 1e-6);  // depth at the last trial angle
+  EXPECT_EQ(result[1], moment);                          // B W, not the last MH
   EXPECT_NEAR(result[2], (lo + hi) * 90 / kPi, 0.005 + 1e-4);     // midpoint of the last bracket, degrees
 }
 
 TEST(Gatemoment, AMomentNoTrialReachesMovesOnlyTheLowerEnd) {
+  const support::DataLines data = support::data_of(programs::gatemoment);
   struct Case {
-    const char* data;
+    const char* what;
+    support::DataLines data;
     const char* result;
   } cases[] = {
       // B W = 5E4, above the moment of the full gate (about 2984): only TL rises.
-      {" .5, .65, 9806., .5, 1E5, 40", " DEPTH=1.0000  MOMENT=%50000.0 THETAO=180.00"},
+      {"W = 1E5", support::with_item(data, 0, 4, " 1E5"), " DEPTH=1.0000  MOMENT=%50000.0 THETAO=180.00"},
       // No water weight and no weight: a moment equal to B W raises TL.
-      {" .5, .65, 0, .5, 0, 40", " DEPTH=1.0000  MOMENT=   0.0 THETAO=180.00"},
+      {"GAM = 0, W = 0", support::with_item(support::with_item(data, 0, 2, " 0"), 0, 4, " 0"),
+       " DEPTH=1.0000  MOMENT=   0.0 THETAO=180.00"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::gatemoment, {c.data});
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::gatemoment, c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<Row> rows = rows_of(run);
     ASSERT_EQ(rows.size(), 17u);
@@ -126,9 +122,11 @@ TEST(Gatemoment, AMomentNoTrialReachesMovesOnlyTheLowerEnd) {
 }
 
 TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
-  for (const char* data : {" 0, .65, 9806., .5, 5000., 40", " .5, .65, 9806., .5, 5000., 0"}) {
-    SCOPED_TRACE(data);
-    support::Run run = support::run(programs::gatemoment, {data});
+  // R = 0, II = 0.
+  for (std::size_t item : {0u, 5u}) {
+    support::DataLines data = support::with_item(support::data_of(programs::gatemoment), 0, item, " 0");
+    SCOPED_TRACE(data[0]);
+    support::Run run = support::run(programs::gatemoment, data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gatemoment: Division by zero\n");
     // The heading and the echo stay; no row was printed.

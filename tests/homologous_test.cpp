@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/models/homologous.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -10,14 +12,11 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-const std::string kHeads = " 60., 57.5, 55., 52.5, 50., 47.5, 45., 42.5, 40., 37.5, 35., 32.5, 30., 27.5, 25.";
-const std::string kFlows = " 200., 228., 256., 280., 303., 330., 345., 362., 382., 396., 411., 425., 438., 449., 459.";
-const std::string kEffs = " 69., 75., 80., 83.7, 86., 87.3, 88., 87.4, 86.3, 84.4, 82., 79., 75., 71., 66.5";
-const std::string kSizing = " 60., 200., 3600., 72., 225";
-
-// The measured characteristic, as read: head and discharge at points 1..15.
-const double kH1[] = {60, 57.5, 55, 52.5, 50, 47.5, 45, 42.5, 40, 37.5, 35, 32.5, 30, 27.5, 25};
-const double kQ[] = {200, 228, 256, 280, 303, 330, 345, 362, 382, 396, 411, 425, 438, 449, 459};
+// The built-in data: the heads, discharges and efficiencies of the measured
+// characteristic, one line each, then the sizing line.
+constexpr std::size_t kEfficiencies = 2, kSizing = 3;
+support::DataLines built_in() { return support::data_of(programs::homologous); }
+models::Homologous built_in_machine() { return models::Homologous::from(built_in()); }
 
 // The numbers after a line's label ("D,N= 51.01563  366.6748 " gives both).
 std::vector<double> values_of(const std::string& line) { return numbers_in(line.substr(line.find('=') + 1)); }
@@ -31,37 +30,37 @@ std::string line_starting(const support::Run& run, const std::string& label, int
   return label;
 }
 
-TEST(Homologous, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::homologous), "homologous")); }
-
 TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
   support::Run run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
+  const models::Homologous m = built_in_machine();
   const int ii = 7;  // E = 88 at point 7
+  EXPECT_EQ(m.best(), ii);
   EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")), (std::vector<double>{ii, 88}));
   std::vector<double> dn = values_of(line_starting(run, "D,N="));
   // Equal head and discharge coefficients: the sized machine delivers HH = 60
   // and QQ = 200 at the best-efficiency point. Seven printed digits of D and
   // N give about 5e-7 relative each, five factors at most.
-  double d = dn.at(0) / 72, n = dn.at(1) / 225;
-  EXPECT_NEAR(n * n * d * d * kH1[ii - 1], 60, 60 * 4e-6);
-  EXPECT_NEAR(n * d * d * d * kQ[ii - 1], 200, 200 * 4e-6);
+  double d = dn.at(0) / m.D1, n = dn.at(1) / m.N1;
+  EXPECT_NEAR(n * n * d * d * m.H1[ii - 1], m.HH, m.HH * 4e-6);
+  EXPECT_NEAR(n * d * d * d * m.Q[ii - 1], m.QQ, m.QQ * 4e-6);
 }
 
 TEST(Homologous, ResizedTablesFollowTheHomologousRelations) {
   support::Run run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
+  const models::Homologous m = built_in_machine();
   std::vector<double> chosen = values_of(line_starting(run, "D,N,QQ="));
   std::vector<double> candidates = values_of(line_starting(run, "N,NN1,NN2="));
   // Candidates NSYN/k and NSYN/(k+1) around the computed speed; the nearer is chosen.
   double n = candidates.at(0), nn1 = candidates.at(1), nn2 = candidates.at(2);
-  double k = std::floor(3600 / n);
-  EXPECT_EQ(nn1, std::floor(3600 / k));
-  EXPECT_EQ(nn2, std::floor(3600 / (k + 1)));
+  EXPECT_EQ(nn1, m.speed_above(n));
+  EXPECT_EQ(nn2, m.speed_below(n));
   EXPECT_LT(nn2, n);
   EXPECT_GT(nn1, n);
   EXPECT_EQ(chosen.at(1), (nn1 - n < n - nn2) ? nn1 : nn2);
 
-  double speed = chosen.at(1) / 225, diameter = chosen.at(0) / 72;
+  double speed = chosen.at(1) / m.N1, diameter = chosen.at(0) / m.D1;
   double head_ratio = std::pow(speed * diameter, 2);
   double flow_ratio = speed * std::pow(diameter, 3);
   std::vector<double> heads = values_of(line_starting(run, "H="));
@@ -71,12 +70,12 @@ TEST(Homologous, ResizedTablesFollowTheHomologousRelations) {
   // Printed to one decimal: half a unit of it, plus the digits of D and N.
   for (int i = 0; i < 15; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_NEAR(heads[i], kH1[i] * head_ratio, 0.05 + 1e-4);
-    EXPECT_NEAR(flows[i], kQ[i] * flow_ratio, 0.05 + 1e-4);
+    EXPECT_NEAR(heads[i], m.H1[i] * head_ratio, 0.05 + 1e-4);
+    EXPECT_NEAR(flows[i], m.Q[i] * flow_ratio, 0.05 + 1e-4);
   }
   // The diameter is chosen to keep the required head at the best point; the
   // discharge there is the QQ printed.
-  EXPECT_NEAR(heads[6], 60, 0.05);
+  EXPECT_NEAR(heads[6], m.HH, 0.05);
   EXPECT_NEAR(flows[6], chosen.at(2), 0.05 + 1e-4);
 }
 
@@ -91,7 +90,7 @@ TEST(Homologous, FirstOfEqualMaximaIsTheBestPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.efficiencies);
-    support::Run run = support::run(programs::homologous, {kHeads, kFlows, c.efficiencies, kSizing});
+    support::Run run = support::run(programs::homologous, support::with_line(built_in(), kEfficiencies, c.efficiencies));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")).at(0), c.ii);
   }
@@ -112,7 +111,7 @@ TEST(Homologous, SpeedMidwayBetweenCandidatesTakesTheLowerOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sizing);
-    support::Run run = support::run(programs::homologous, {kHeads, kFlows, kEffs, c.sizing});
+    support::Run run = support::run(programs::homologous, support::with_line(built_in(), kSizing, c.sizing));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(line_starting(run, "D,N="), c.sized);
     EXPECT_EQ(line_starting(run, "N,NN1,NN2="), c.candidates);
@@ -127,12 +126,12 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
     const char* err;
   } cases[] = {
       // The sized speed 366.67 is above NSYN: floor(NSYN/N) = 0 and NSYN/0.
-      {{kHeads, kFlows, kEffs, " 60., 200., 300., 72., 225"}, "D,N= 51.01563  366.6748 ",
-       "homologous: Division by zero\n"},
+      {support::with_item(built_in(), kSizing, 2, " 300."), "D,N= 51.01563  366.6748 ", "homologous: Division by zero\n"},
       // No efficiency above 0: II stays 0 and the sizing divides by Q(0) = 0.
-      {{kHeads, kFlows, " 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", kSizing}, "HH, QQ, NSYN, D1, N1= 60  200  3600  72  225 ",
-       "homologous: Division by zero\n"},
-      {{kHeads, kFlows, kEffs, " 60., 200., 3600., 72."}, "II,E(I)= 7  88 ", "homologous: Out of DATA\n"},
+      {support::with_line(built_in(), kEfficiencies, " 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"),
+       "HH, QQ, NSYN, D1, N1= 60  200  3600  72  225 ", "homologous: Division by zero\n"},
+      // The sizing items are read after the best point is printed.
+      {support::first_items(built_in(), 45 + 4), "II,E(I)= 7  88 ", "homologous: Out of DATA\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_line);

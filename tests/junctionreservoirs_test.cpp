@@ -3,34 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/pipe_flow.h"
+#include "tests/models/junctionreservoirs.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
-using pipe_flow::single;
 using support::lines_of;
 using support::numbers_in;
-
-// The built-in problem in double precision.
-struct Problem {
-  double g = single(9.806), nu = single(1.007e-6);
-  pipe_flow::Pipe pipes[3] = {{3000, 1, single(.0002)}, {600, single(.45), single(.0009)}, {1000, single(.6), single(.0006)}};
-  double z[3] = {30, 18, 9};
-
-  double inflow(int i, double hj) const { return pipe_flow::inflow(pipes[i], g, nu, z[i], hj); }
-  double sum(double hj) const { return inflow(0, hj) + inflow(1, hj) + inflow(2, hj); }
-};
-
-TEST(Junctionreservoirs, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::junctionreservoirs), "junctionreservoirs"));
-}
 
 TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
   std::vector<std::string> lines = lines_of(support::run(programs::junctionreservoirs).out);
   ASSERT_EQ(lines.size(), 11u);
-  Problem pr;
-  double root = pipe_flow::root([&](double h) { return pr.sum(h); }, 9.5, 29.5);
+  const auto pr = models::Junctionreservoirs::from(support::data_of(programs::junctionreservoirs));
+  double root = pr.junction();
   EXPECT_NEAR(root, 24.880717, 5e-7);  // the accurate solution of the explicit relations
 
   ASSERT_EQ(lines[7].rfind("ELEVATION OF JUNCTION IS ", 0), 0u);
@@ -57,7 +43,7 @@ TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
 TEST(Junctionreservoirs, BisectionTakesFifteenStepsWhateverIIHolds) {
   std::vector<std::string> built_in = lines_of(support::run(programs::junctionreservoirs).out);
   support::Run run = support::run(programs::junctionreservoirs,
-                                  {" 3,9.806,1.007E-6,1", " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9."});
+                                  support::with_item(support::data_of(programs::junctionreservoirs), 0, 3, "1"));
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), built_in.size());
@@ -66,6 +52,7 @@ TEST(Junctionreservoirs, BisectionTakesFifteenStepsWhateverIIHolds) {
 }
 
 TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
+  const support::DataLines data = support::data_of(programs::junctionreservoirs);
   std::string eleven;
   for (int i = 0; i < 11; ++i) eleven += (i ? "," : " ") + std::string("1000.,.6,.0006,9.");
   struct Case {
@@ -76,12 +63,14 @@ TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
     std::string last;   // the last of them
   } cases[] = {
       // The first midpoint (30 + 1)/2 = 15.5 is reservoir 2's level.
-      {"junction exactly at a reservoir", {" 2,9.806,1.007E-6,15", " 3000.,1.,.0002,30.,600.,.45,.0009,15.5"},
+      // The first two pipes, the second reservoir at 15.5.
+      {"junction exactly at a reservoir",
+       support::with_item(support::first_items(support::with_item(data, 0, 0, " 2"), 4 + 8), 1, 7, "15.5"),
        "junctionreservoirs: Division by zero\n", 6, "L,D,EP,Z= 600  .45  .0009  15.5 "},
-      {"N = 11", {" 11,9.806,1.007E-6,15", eleven}, "junctionreservoirs: Subscript out of range (subscript 11)\n", 14,
-       "L,D,EP,Z= 1000  .6  .0006  9 "},
-      {"the third pipe missing", {" 3,9.806,1.007E-6,15", " 3000.,1.,.0002,30.,600.,.45,.0009,18."},
-       "junctionreservoirs: Out of DATA\n", 6, "L,D,EP,Z= 600  .45  .0009  18 "},
+      {"N = 11", {support::with_item(data, 0, 0, " 11")[0], eleven},
+       "junctionreservoirs: Subscript out of range (subscript 11)\n", 14, "L,D,EP,Z= 1000  .6  .0006  9 "},
+      {"the third pipe missing", support::first_items(data, 4 + 8), "junctionreservoirs: Out of DATA\n", 6,
+       "L,D,EP,Z= 600  .45  .0009  18 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

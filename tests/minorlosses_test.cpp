@@ -2,18 +2,17 @@
 // substitution on the friction factor.
 #include <cmath>
 
-#include "tests/pipe_flow.h"
+#include "tests/models/minorlosses.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
-using pipe_flow::single;
 using support::lines_of;
 using support::numbers_in;
 
 // The built-in problem in double precision.
-const pipe_flow::Pipe kPipe{20000, 2, single(.0004)};
-const double kNu = single(.00002), kHf = 120, kK = 14, kG = single(32.2), kPi = single(3.1416);
+models::Minorlosses built_in_problem() { return models::Minorlosses::from(support::data_of(programs::minorlosses)); }
 
 struct Row {
   double f, q, r;
@@ -32,41 +31,32 @@ std::vector<Row> printed_rows() {
   return rows;
 }
 
-TEST(Minorlosses, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::minorlosses), "minorlosses")); }
-
 TEST(Minorlosses, EachRowSatisfiesTheFrictionFactorRelationForItsReynoldsNumber) {
   std::vector<Row> rows = printed_rows();
   ASSERT_EQ(rows.size(), 4u);
+  const pipe_flow::Pipe pipe = built_in_problem().pipe;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(k + 1);
     // F to 5 decimals; R's 2 decimals move the relation by far less.
-    EXPECT_NEAR(rows[k].f, pipe_flow::friction_factor(kPipe.eps / kPipe.d, rows[k].r), 5e-6 + 1e-9);
+    EXPECT_NEAR(rows[k].f, pipe_flow::friction_factor(pipe.eps / pipe.d, rows[k].r), 5e-6 + 1e-9);
   }
 }
 
 TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
   std::vector<Row> rows = printed_rows();
   ASSERT_EQ(rows.size(), 4u);
-  double f = 0.022;  // the data's starting factor
+  const models::Minorlosses pr = built_in_problem();
+  std::vector<double> f = pr.passes(4);  // from the data's starting factor
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(k + 1);
-    // The friction part of the loss, HF = (f L/D + K) V^2/(2 g), then the discharge at it.
-    double h = kHf / (1 + kK * kPipe.d / (f * kPipe.l));
-    double q = pipe_flow::discharge(kPipe, kG, kNu, h);
-    double r = 4 * q / (kPi * kNu * kPipe.d);
-    f = pipe_flow::friction_factor(kPipe.eps / kPipe.d, r);
+    // Row k: the discharge at the friction part of the loss for the factor
+    // before it, its Reynolds number, and the factor that follows.
+    double q = pr.q(f[k]), r = pr.re(q);
     EXPECT_NEAR(rows[k].q, q, 0.0005 + 1e-6);
     // R to 2 decimals, and a few single roundings (1E-06 relative) on the way.
     EXPECT_NEAR(rows[k].r, r, 0.005 + 1e-6 * r);
-    EXPECT_NEAR(rows[k].f, f, 5e-6 + 1e-9);
+    EXPECT_NEAR(rows[k].f, f[k + 1], 5e-6 + 1e-9);
   }
-}
-
-TEST(Minorlosses, AShortDataListRunsOutOfData) {
-  support::Run run = support::run(programs::minorlosses, {" 2.,.00002,.0004,20000.,120.,14.,32.2,3.1416"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "minorlosses: Out of DATA\n");
-  EXPECT_EQ(run.out, "\nEXAMPLE 4.9-3 SOL OF SYSTEM FOR Q WITH MINOR LOSSES\n\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A root of a quadratic plus a sine term by nine Newton-Raphson steps.
 #include <cmath>
 
+#include "tests/models/newtonroot.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -10,7 +12,7 @@ using support::numbers_in;
 
 constexpr const char* kTitle = "EXAMPLE OF NEWTON-RAPHSON ROOT FINDING";
 
-double builtin_f(double x) { return ((-0.5 * x + 1) * x + 1.55) + std::sin(1.5708 * x); }
+models::Newtonroot built_in_function() { return models::Newtonroot::from(support::data_of(programs::newtonroot)); }
 
 // The nine step lines as (estimate, value there) pairs.
 std::vector<std::pair<double, double>> steps(const support::Run& run) {
@@ -24,8 +26,6 @@ std::vector<std::pair<double, double>> steps(const support::Run& run) {
   return xs;
 }
 
-TEST(Newtonroot, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::newtonroot), "newtonroot")); }
-
 TEST(Newtonroot, EchoLineTakesTheNextZoneWithoutWrap) {
   std::string echo = lines_of(support::run(programs::newtonroot).out).at(2);
   EXPECT_EQ(echo.find(" 1 "), 42u);      // A1 at column 43
@@ -35,33 +35,37 @@ TEST(Newtonroot, EchoLineTakesTheNextZoneWithoutWrap) {
 
 TEST(Newtonroot, ResultIsTheRootAndEachValueIsFAtItsEstimate) {
   support::Run run = support::run(programs::newtonroot);
+  const models::Newtonroot fn = built_in_function();
   for (const auto& [x, fx] : steps(run)) {
     SCOPED_TRACE(x);
     // Seven printed digits of x move F by at most |F'| |x| 5e-7; F's own
     // print rounding adds 5e-7 relative, single rounding a few 1e-8.
-    double slope = std::abs(-x + 1) + 1.5708;
-    EXPECT_NEAR(builtin_f(x), fx, slope * std::abs(x) * 5e-7 + std::abs(fx) * 5e-7 + 1e-7);
+    double slope = std::abs(2 * fn.A2 * x + fn.A1) + std::abs(fn.A3 * fn.OMEGA);
+    EXPECT_NEAR(fn.f(x), fx, slope * std::abs(x) * 5e-7 + std::abs(fx) * 5e-7 + 1e-7);
   }
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.back(), "X=-.5845831 ");
   double x = numbers_in(lines.back()).at(0);
   // The root, -0.58458310, to the printed digits and single precision.
   EXPECT_NEAR(x, -0.58458310, 1e-7);
-  EXPECT_LT(std::abs(builtin_f(x)), 2.6 * 1e-7);  // |F'| near the root is about 2.54
+  EXPECT_LT(std::abs(fn.f(x)), 2.6 * 1e-7);  // |F'| near the root is about 2.54
 }
 
 TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {
-  // A3 = 0 or OMEGA = 0 removes the sine term and its derivative alike.
-  const char* cases[] = {" 1.55,1.,-.5,0,1.5708,4", " 1.55,1.,-.5,1.,0,4"};
-  for (const char* data : cases) {
-    SCOPED_TRACE(data);
-    support::Run run = support::run(programs::newtonroot, {data});
+  // A3 = 0 or OMEGA = 0 removes the sine term and its derivative alike;
+  // both start from X0 = 4.
+  const support::DataLines from_four = support::with_item(support::data_of(programs::newtonroot), 0, 5, "4");
+  for (std::size_t item : {3u, 4u}) {
+    support::DataLines data = support::with_item(from_four, 0, item, "0");
+    SCOPED_TRACE(data[0]);
+    support::Run run = support::run(programs::newtonroot, data);
     EXPECT_EQ(run.status, 0);
-    double x = 4;
-    for (const auto& [printed, fx] : steps(run)) {
-      x = x - (1.55 + x - 0.5 * x * x) / (1 - x);  // Newton in double on 1.55 + x - 0.5 x^2
-      EXPECT_NEAR(printed, x, 1e-6 * std::abs(x));
-    }
+    models::Newtonroot quadratic = models::Newtonroot::from(data);
+    quadratic.A3 = 0;  // Newton in double on 1.55 + x - 0.5 x^2
+    std::vector<double> xs = quadratic.steps(9);
+    std::vector<std::pair<double, double>> printed = steps(run);
+    ASSERT_EQ(printed.size(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(printed[i].first, xs[i], 1e-6 * std::abs(xs[i]));
     // The quadratic's root 1 + sqrt(4.1), reached within the nine steps.
     EXPECT_NEAR(numbers_in(lines_of(run.out).back()).at(0), 1 + std::sqrt(4.1), 1e-6);
   }
@@ -69,7 +73,8 @@ TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {
 
 TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
   // Without the sine term FD(x) = 1 - x, zero at the start X0 = 1.
-  support::Run run = support::run(programs::newtonroot, {" 1.55,1.,-.5,0,1.5708,1"});
+  support::DataLines data = support::with_item(support::data_of(programs::newtonroot), 0, 3, "0");
+  support::Run run = support::run(programs::newtonroot, support::with_item(data, 0, 5, "1"));
   EXPECT_EQ(run.status, 1);
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 3u);

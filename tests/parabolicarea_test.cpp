@@ -1,6 +1,8 @@
 // Reservoir area by a parabola through three entries of an area table.
 #include <cmath>
 
+#include "tests/models/parabolicarea.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -8,21 +10,9 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr const char* kTable = " 6320., 10., 348., 692., 1217., 2133.";
-constexpr double kArea[] = {0, 348, 692, 1217, 2133, 0};  // A(k) at 6320 + 10 (k - 1)
-
-// Lagrange's parabola through the entries k - 1, k, k + 1 of the table,
-// evaluated at elevation z in double.
-double parabola(int k, double z) {
-  double z0 = 6320 + 10.0 * (k - 2), z1 = z0 + 10, z2 = z1 + 10;
-  return kArea[k - 1] * (z - z1) * (z - z2) / ((z0 - z1) * (z0 - z2)) +
-         kArea[k] * (z - z0) * (z - z2) / ((z1 - z0) * (z1 - z2)) +
-         kArea[k + 1] * (z - z0) * (z - z1) / ((z2 - z0) * (z2 - z1));
-}
-
-TEST(Parabolicarea, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::parabolicarea), "parabolicarea"));
-}
+// The built-in data: the area table, then the elevation Z.
+constexpr std::size_t kZ = 1;
+support::DataLines built_in() { return support::data_of(programs::parabolicarea); }
 
 TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   struct Case {
@@ -35,18 +25,20 @@ TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.z);
-    support::Run run = support::run(programs::parabolicarea, {kTable, c.z});
+    support::DataLines data = support::with_line(built_in(), kZ, c.z);
+    support::Run run = support::run(programs::parabolicarea, data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "I=" + console::free_format(static_cast<float>(c.i)));
+    const models::Parabolicarea table = models::Parabolicarea::from(data);
     // Z as the program holds it: the single nearest the decimal.
-    double z = std::strtof(c.z, nullptr);
-    EXPECT_GE(z, 6320 + 10.0 * (c.i - 2));  // between the parabola's first two nodes
-    EXPECT_LT(z, 6320 + 10.0 * (c.i - 1));
+    double z = static_cast<float>(table.Z);
+    EXPECT_GE(z, table.elevation(c.i - 1));  // between the parabola's first two nodes
+    EXPECT_LT(z, table.elevation(c.i));
     // Seven printed digits (at most 5e-5 here) and the single roundings of T
     // (a few 1e-8 times |dA/dT| < 1000) and AREA: well under 2e-4.
-    EXPECT_NEAR(numbers_in(lines[4]).at(1), parabola(c.i, z), 2e-4);
+    EXPECT_NEAR(numbers_in(lines[4]).at(1), table.through(c.i - 1, c.i + 1, z), 2e-4);
   }
 }
 
@@ -63,7 +55,7 @@ TEST(Parabolicarea, ElevationOnAnEntryGivesThatEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.z);
-    support::Run run = support::run(programs::parabolicarea, {kTable, c.z});
+    support::Run run = support::run(programs::parabolicarea, support::with_line(built_in(), kZ, c.z));
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -81,10 +73,12 @@ TEST(Parabolicarea, FaultsStopTheRunAndKeepWhatWasPrinted) {
     std::string out;
     const char* err;
   } cases[] = {
-      {{kTable, "6400"}, head + "I= 10 \n", "parabolicarea: Subscript out of range (subscript 11)\n"},  // A(I + 1)
-      {{kTable, "6300"}, head + "I= 0 \n", "parabolicarea: Subscript out of range (subscript -1)\n"},   // A(I - 1)
-      {{kTable}, head, "parabolicarea: Out of DATA\n"},  // Z is read after the echo line
-      {{" 6320., 0, 348., 692., 1217., 2133.", "6333"},
+      {support::with_line(built_in(), kZ, "6400"), head + "I= 10 \n",
+       "parabolicarea: Subscript out of range (subscript 11)\n"},  // A(I + 1)
+      {support::with_line(built_in(), kZ, "6300"), head + "I= 0 \n",
+       "parabolicarea: Subscript out of range (subscript -1)\n"},                  // A(I - 1)
+      {support::first_items(built_in(), 6), head, "parabolicarea: Out of DATA\n"},  // Z is read after the echo line
+      {support::with_item(support::with_line(built_in(), kZ, "6333"), 0, 1, " 0"),
        "PARABOLIC INTERPOLATION  RESERVOIR AREA CALCULATION\n\n"
        "Z0, DZ, A(1), A(2), A(3), A(4) = 6320  0  348  692  1217  2133 \n",
        "parabolicarea: Division by zero\n"},

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/pipe_flow.h"
+#include "tests/models/pumpjunction.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
-using pipe_flow::single;
 using support::lines_of;
 using support::numbers_in;
 
@@ -25,41 +25,13 @@ const std::string kEcho =
     "I, Z, L, D, EP= 4  25  2000  2.3  .00009 \n";
 const std::string kCheckValve = "CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.60\n";
 
-// The built-in data lines with `first` and `second` in place of the first two.
-std::vector<std::string> data_with(std::string first, std::string second = " 100.,-.2,-.03,-.007") {
-  return {first, second, " .0,10000.,4.5,.00006,12.,2000.,2.,.00005,18.,2500.,2.5,.00008",
-          " 23.,1800.,2.2,.00005,25.,2000.,2.3,.00009"};
+// The built-in data with item `item` of line `line` replaced by `text`.
+support::DataLines data_with(std::size_t line, std::size_t item, const std::string& text) {
+  return support::with_item(support::data_of(programs::pumpjunction), line, item, text);
 }
 
 // The built-in system in double precision: pipe 0 is the pump line.
-struct System {
-  double g = single(9.806), nu = single(1e-6);
-  double a0 = 100, a1 = single(-.2), a2 = single(-.03), a3 = single(-.007);
-  double z[5] = {0, 12, 18, 23, 25};
-  pipe_flow::Pipe pipe[5] = {{10000, 4.5, single(.00006)},
-                             {2000, 2, single(.00005)},
-                             {2500, 2.5, single(.00008)},
-                             {1800, 2.2, single(.00005)},
-                             {2000, 2.3, single(.00009)}};
-
-  // Junction head for pump discharge q: suction level, plus pump head, minus
-  // the pump line's friction loss f L q^2 / (2 g A^2 D) with A = 0.7854 D^2.
-  double head(double q) const {
-    const pipe_flow::Pipe& p = pipe[0];
-    double area = 0.7854 * p.d * p.d;
-    double f = pipe_flow::friction_factor(p.eps / p.d, q / (0.7854 * p.d * nu));
-    return z[0] + a0 + ((a3 * q + a2) * q + a1) * q - f * p.l * q * q / (2 * g * area * area * p.d);
-  }
-  double inflow(int j, double hj) const { return pipe_flow::inflow(pipe[j], g, nu, z[j], hj); }
-  // Net discharge into the junction when the pump delivers q.
-  double balance(double q) const {
-    double hj = head(q), s = q;
-    for (int j = 1; j <= 4; ++j) s += inflow(j, hj);
-    return s;
-  }
-};
-
-TEST(Pumpjunction, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::pumpjunction), "pumpjunction")); }
+models::Pumpjunction built_in_system() { return models::Pumpjunction::from(support::data_of(programs::pumpjunction)); }
 
 TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   std::vector<std::string> lines = lines_of(support::run(programs::pumpjunction).out);
@@ -71,9 +43,9 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   ASSERT_EQ(sum.size(), 2u);
   ASSERT_EQ(q.size(), 5u);
 
-  System sys;
+  models::Pumpjunction sys = built_in_system();
   double qmin = bracket[3], qmax = bracket[4];
-  double root = pipe_flow::root([&](double x) { return sys.balance(x); }, qmin, qmax);
+  double root = sys.pump_discharge(qmin, qmax);
   // The accurate solution of the explicit relations.
   EXPECT_NEAR(root, 20.325411, 5e-7);
   EXPECT_NEAR(sys.head(root), 22.970246, 5e-7);
@@ -84,7 +56,7 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   // The pump discharge that gives the printed head (7 digits: 6E-06 with the
   // single rounding, about 6E-07 in discharge) is that midpoint.
   double hj = sum[1];
-  double q0 = pipe_flow::root([&](double x) { return sys.head(x) - hj; }, qmin, qmax);
+  double q0 = models::find_root([&](double x) { return sys.head(x) - hj; }, qmin, qmax);
   EXPECT_NEAR(q0, root, w + 1e-6);
   // The printed sum is the balance at the last midpoint: no larger than the
   // balance at w from the root.
@@ -109,7 +81,7 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
 
 TEST(Pumpjunction, ShutOffHeadBelowAReservoirKeepsTheCheckValveClosed) {
   // A0 = 10: the shut-off head 10 lies below every reservoir, all four feed the junction.
-  support::Run run = support::run(programs::pumpjunction, data_with(" 4,9.806,1E-6,20,8.", " 10.,-.2,-.03,-.007"));
+  support::Run run = support::run(programs::pumpjunction, data_with(1, 0, " 10."));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   std::string echo = kEcho;
@@ -119,22 +91,23 @@ TEST(Pumpjunction, ShutOffHeadBelowAReservoirKeepsTheCheckValveClosed) {
 
 TEST(Pumpjunction, BracketSearchEnds) {
   struct Case {
-    const char* first_line;
+    const char* what;
+    support::DataLines data;
     std::vector<double> bracket;  // QQ, HJ, S, QMIN, QMAX as printed (S NaN: not compared)
     const char* q0;               // Q(0) field as printed (empty: not compared)
   } cases[] = {
       // II < 1: neither loop runs; the shut-off head and sum, Q(0) = 0.
-      {" 4,9.806,1E-6,0,8.", {0, 100, NAN, 0, 0}, "   0.000 "},
-      {" 4,9.806,1E-6,-3,8.", {0, 100, NAN, 0, 0}, "   0.000 "},
+      {"II = 0", data_with(0, 3, "0"), {0, 100, NAN, 0, 0}, "   0.000 "},
+      {"II = -3", data_with(0, 3, "-3"), {0, 100, NAN, 0, 0}, "   0.000 "},
       // Two steps of 1 never reach a sum of 0: QMIN = 2, QMAX stays 0.
-      {" 4,9.806,1E-6,2,1.", {2, NAN, NAN, 2, 0}, ""},
+      {"II = 2, DQQ = 1", support::with_item(data_with(0, 3, "2"), 0, 4, "1."), {2, NAN, NAN, 2, 0}, ""},
       // No reservoir pipe: the shut-off sum is exactly 0 and does not stop the
       // run; the first step's sum QQ > 0 ends the search at once.
-      {" 0,9.806,1E-6,20,8.", {8, NAN, 8, 0, 8}, ""},
+      {"N = 0", data_with(0, 0, " 0"), {8, NAN, 8, 0, 8}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.first_line);
-    support::Run run = support::run(programs::pumpjunction, data_with(c.first_line));
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::pumpjunction, c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("QQ, HJ", 0) == 0; });
@@ -154,19 +127,20 @@ TEST(Pumpjunction, BracketSearchEnds) {
 
 TEST(Pumpjunction, WithoutStepsTheResultIsTheShutOffState) {
   // With II = 0 the sum and head lines show the shut-off state itself.
-  support::Run run = support::run(programs::pumpjunction, data_with(" 4,9.806,1E-6,0,8."));
+  support::Run run = support::run(programs::pumpjunction, data_with(0, 3, "0"));
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 16u);
-  System sys;
+  models::Pumpjunction sys = built_in_system();
   double s = 0;
-  for (int j = 1; j <= 4; ++j) s += sys.inflow(j, 100);
+  for (int j = 1; j <= sys.N; ++j) s += sys.inflow(j, sys.Z[0] + sys.A0);  // at the shut-off head
   EXPECT_NEAR(numbers_in(lines[11])[2], s, 1e-3);
   EXPECT_EQ(lines[13].substr(lines[13].find("   HEAD")), "   HEAD AT JUNCTION= 100 ");
   EXPECT_EQ(lines[15].size(), 5u + 5 * 9);  // "Q(I)=" and N + 1 fields of nine characters
 }
 
 TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
-  std::vector<std::string> eleven = {" 11,9.806,1E-6,20,8.", " 100.,-.2,-.03,-.007"};
+  // N = 11, with twelve pipes.
+  support::DataLines eleven = support::first_items(data_with(0, 0, " 11"), 9);
   for (int i = 0; i <= 11; ++i) eleven.push_back(" 1" + std::to_string(i) + ".,2000.,2.,.00005");
   struct Case {
     const char* what;
@@ -175,14 +149,11 @@ TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
     std::size_t lines;     // lines printed before the fault
     std::string last;      // the last of them
   } cases[] = {
-      {"a reservoir at the shut-off head 100",
-       {" 4,9.806,1E-6,20,8.", " 100.,-.2,-.03,-.007", " .0,10000.,4.5,.00006,100.,2000.,2.,.00005,18.,2500.,2.5,.00008",
-        " 23.,1800.,2.2,.00005,25.,2000.,2.3,.00009"},
-       "pumpjunction: Division by zero\n", 11, "I, Z, L, D, EP= 4  25  2000  2.3  .00009 "},
+      {"a reservoir at the shut-off head 100", data_with(2, 4, "100."), "pumpjunction: Division by zero\n", 11,
+       "I, Z, L, D, EP= 4  25  2000  2.3  .00009 "},
       {"N = 11", eleven, "pumpjunction: Subscript out of range (subscript 11)\n", 17,
        "I, Z, L, D, EP= 10  110  2000  2  .00005 "},
-      {"the last data line missing",
-       {" 4,9.806,1E-6,20,8.", " 100.,-.2,-.03,-.007", " .0,10000.,4.5,.00006,12.,2000.,2.,.00005,18.,2500.,2.5,.00008"},
+      {"the last data line missing", support::first_items(support::data_of(programs::pumpjunction), 9 + 12),
        "pumpjunction: Out of DATA\n", 9, "I, Z, L, D, EP= 2  18  2500  2.5  .00008 "},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Depth behind a surge by secant steps with a difference-quotient derivative.
 #include <cmath>
 
+#include "tests/models/regulafalsi.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -8,13 +10,8 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr double kTol = 0.5e-4;  // half of the built-in DYY
-
-// The surge function in double, the continuity-and-momentum condition itself.
-double surge(double v1, double y1, double q2, double g, double y) {
-  return (y * y - y1 * y1) - ((v1 * y - q2) * (v1 * y - q2) / ((y - y1) * y * g)) * 2 * y1;
-}
-double builtin_surge(double y) { return surge(3, 2, 4, 9.806, y); }
+// The built-in surge in double: the continuity-and-momentum condition itself.
+models::Regulafalsi built_in_surge() { return models::Regulafalsi::from(support::data_of(programs::regulafalsi)); }
 
 // The estimate lines of a report: between the echo line and the blank line
 // before the result.
@@ -24,20 +21,18 @@ std::vector<double> estimates(const std::vector<std::string>& lines) {
   return ys;
 }
 
-TEST(Regulafalsi, Golden) {
-  EXPECT_TRUE(support::matches_golden(support::run(programs::regulafalsi), "regulafalsi"));
-}
-
 TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
   support::Run run = support::run(programs::regulafalsi);
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<double> ys = estimates(lines);
   ASSERT_GE(ys.size(), 2u);
+  const models::Regulafalsi surge = built_in_surge();
+  const double tol = surge.DYY / 2;
   double y = ys.back();
   // The run stopped on a change below TOL; a secant step that small leaves
   // the root within TOL, so the function changes sign across [y - TOL, y + TOL].
-  EXPECT_LT(std::abs(y - ys[ys.size() - 2]), kTol);
-  EXPECT_LT(builtin_surge(y - kTol) * builtin_surge(y + kTol), 0);
+  EXPECT_LT(std::abs(y - ys[ys.size() - 2]), tol);
+  EXPECT_LT(surge.surge(y - tol) * surge.surge(y + tol), 0);
   // The result line shows the same depth to three decimals.
   EXPECT_EQ(lines.back(), "Y2=      2.752   ");
   EXPECT_NEAR(numbers_in(lines.back()).at(1), y, 0.0005);
@@ -45,17 +40,18 @@ TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
 
 TEST(Regulafalsi, NoUsableFirstQuotientPrintsTheStartingEstimate) {
   struct Case {
-    const char* data;
+    const char* dyy;
     const char* echo;
   } cases[] = {
       // 29 - 1E-7 rounds back to 29: DY = 0 is below TOL.
-      {"3.,2.,4.,9.806,29.,1E-7", "V1,Y1,Q2,G,Y,DYY= 3  2  4  9.806  29  .0000001 "},
+      {"1E-7", "V1,Y1,Q2,G,Y,DYY= 3  2  4  9.806  29  .0000001 "},
       // TOL = 0 lets the size test pass, but DF = 0 stops before the division.
-      {"3.,2.,4.,9.806,29.,0", "V1,Y1,Q2,G,Y,DYY= 3  2  4  9.806  29  0 "},
+      {"0", "V1,Y1,Q2,G,Y,DYY= 3  2  4  9.806  29  0 "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::regulafalsi, {c.data});
+    SCOPED_TRACE(c.dyy);
+    support::Run run =
+        support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 5, c.dyy));
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> expected = {"REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON", "", c.echo,
                                          "", "Y2=     29.000   "};
@@ -66,18 +62,20 @@ TEST(Regulafalsi, NoUsableFirstQuotientPrintsTheStartingEstimate) {
 TEST(Regulafalsi, StopsAfterFifteenEstimatesEvenBeforeTheTolerance) {
   // From 1000 the secant steps shrink slowly; the fifteenth still moves by
   // more than TOL, and the result shows it.
-  support::Run run = support::run(programs::regulafalsi, {"3.,2.,4.,9.806,1000.,1E-4"});
+  support::Run run =
+      support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 4, "1000."));
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<double> ys = estimates(lines);
   ASSERT_EQ(ys.size(), 15u);
-  EXPECT_GE(std::abs(ys[14] - ys[13]), kTol);
+  EXPECT_GE(std::abs(ys[14] - ys[13]), built_in_surge().DYY / 2);
   EXPECT_EQ(lines.back(), "Y2=      2.751   ");
 }
 
 TEST(Regulafalsi, EstimateEqualToY1IsADivisionByZero) {
   // F divides by (y - Y1) y G: a starting estimate of Y1 fails at once.
-  support::Run run = support::run(programs::regulafalsi, {"3.,2.,4.,9.806,2.,1E-4"});
+  support::Run run =
+      support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 4, "2."));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON\n\n"

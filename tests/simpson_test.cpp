@@ -2,6 +2,8 @@
 // intervals: pair by pair (simpsonrule) and as one weighted sum (simpsonsum).
 #include <cmath>
 
+#include "tests/models/numerics.h"
+#include "tests/models/simpson.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -9,36 +11,24 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr double kH = 0.05;
-
-double g(double y) { return 3.5 * y + std::log(y) + 40 * std::sin(1.57 * y); }
-
-// The antiderivative of G: 1.75 y^2 + y ln y - y - (40 / 1.57) cos(1.57 y).
-double integral(double a, double b) {
-  auto big_g = [](double y) { return 1.75 * y * y + y * std::log(y) - y - 40 / 1.57 * std::cos(1.57 * y); };
-  return big_g(b) - big_g(a);
-}
+const models::SimpsonIntegral kIntegral;
+const double kH = kIntegral.h();
 
 // Composite Simpson in double on [1, y], with exact nodes.
 double simpson(double y) {
   int n = static_cast<int>(std::lround((y - 1) / kH));
-  double s = g(1) + g(y);
-  for (int i = 1; i < n; ++i) s += (i % 2 ? 4 : 2) * g(1 + i * kH);
-  return s * kH / 3;
+  return models::simpson([](double x) { return kIntegral.g(x); }, 1, y, n);
 }
 
 // Simpson's error on [1, y]: (y - 1) h^4 max|G''''| / 180, with
 // |G''''| = |-6/y^4 + 40 1.57^4 sin(1.57 y)| <= 6 + 40 1.57^4.
-double simpson_error(double y) { return (y - 1) * std::pow(kH, 4) * (6 + 40 * std::pow(1.57, 4)) / 180; }
+double simpson_error(double y) { return (y - 1) * std::pow(kH, 4) * (6 + 40 * std::pow(kIntegral.K, 4)) / 180; }
 
 // What single precision may cost either program: the stores of the running
 // sum (at most about 2e-5 after scaling by H/3), the single node values and
 // abscissas (|G'| < 70 times 1.2e-7, about 1e-5), and seven printed digits
 // (5e-6): together under 5e-5.
 constexpr double kRounding = 5e-5;
-
-TEST(Simpsonrule, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::simpsonrule), "simpsonrule")); }
-TEST(Simpsonsum, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::simpsonsum), "simpsonsum")); }
 
 TEST(Simpsonrule, EachLineIsTheIntegralUpToItsRightEnd) {
   std::vector<std::string> lines = lines_of(support::run(programs::simpsonrule).out);
@@ -51,7 +41,7 @@ TEST(Simpsonrule, EachLineIsTheIntegralUpToItsRightEnd) {
     double y = 1 + 0.1 * k;
     EXPECT_EQ(lines[k + 1].rfind("  Y=" + console::free_format(static_cast<float>(y)) + "  V=", 0), 0u);
     EXPECT_NEAR(n[1], simpson(y), kRounding);
-    EXPECT_NEAR(simpson(y), integral(1, y), simpson_error(y));
+    EXPECT_NEAR(simpson(y), kIntegral.integral(1, y), simpson_error(y));
   }
 }
 
@@ -62,8 +52,8 @@ TEST(Simpsonsum, AgreesWithThePairByPairTotalAndTheAnalyticIntegral) {
   double v_rule = numbers_in(lines_of(support::run(programs::simpsonrule).out).at(11)).at(1);
   // The same composite sum in double, within Simpson's error of the exact
   // integral 31.1342576; each program within its rounding of that sum.
-  EXPECT_NEAR(integral(1, 2), 31.1342576, 1e-7);
-  EXPECT_NEAR(simpson(2), integral(1, 2), simpson_error(2));
+  EXPECT_NEAR(kIntegral.integral(1, 2), 31.1342576, 1e-7);
+  EXPECT_NEAR(simpson(2), kIntegral.integral(1, 2), simpson_error(2));
   EXPECT_NEAR(v_sum, simpson(2), kRounding);
   EXPECT_NEAR(v_rule, simpson(2), kRounding);
   EXPECT_NEAR(v_sum, v_rule, 2 * kRounding);

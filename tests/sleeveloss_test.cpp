@@ -3,51 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "tests/models/sleeveloss.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
 using support::lines_of;
 using support::numbers_in;
-
-constexpr double kPi = 3.1416;  // the data's pi, used for the angles and the area
-
-struct Sleeve {
-  double r, rr, d, l, mu, delta, rpm;
-  int n;
-};
-
-// The slider's distance from the crank axis, from the triangle of crank and
-// rod: the rod's foot lies rr sin(t) off the axis line.
-double position(const Sleeve& s, double t) { return std::sqrt(s.r * s.r - std::pow(s.rr * std::sin(t), 2)) - s.rr * std::cos(t); }
-
-// Its velocity at crank speed om: the slope of the position, by a central difference.
-double velocity(const Sleeve& s, double om, double t) {
-  const double h = 1e-5;
-  return om * (position(s, t + h) - position(s, t - h)) / (2 * h);
-}
-
-double omega(const Sleeve& s) { return 2 * kPi * s.rpm / 60; }
-double shear_per_velocity(const Sleeve& s) { return s.mu / (s.delta * 12) * kPi * s.d * s.l; }
-
-// The trapezoidal rule of force against displacement over the angles
-// i pi / n, divided by the time of half a revolution, all in double.
-double trapezoid_power(const Sleeve& s) {
-  double om = omega(s), cv = shear_per_velocity(s), e = 0;
-  for (int i = 1; i <= s.n; ++i) {
-    double a = (i - 1) * kPi / s.n, b = i * kPi / s.n;
-    e += (cv * velocity(s, om, a) + cv * velocity(s, om, b)) / 2 * (position(s, b) - position(s, a));
-  }
-  return e / (kPi / om);
-}
-
-// The mean power itself: cv times the mean of v^2 over the half revolution,
-// by Simpson's rule in the angle with 2000 panels.
-double accurate_power(const Sleeve& s) {
-  double om = omega(s), cv = shear_per_velocity(s), h = kPi / 4000, sum = 0;
-  for (int k = 0; k <= 4000; ++k) sum += (k == 0 || k == 4000 ? 1 : (k % 2 ? 4 : 2)) * std::pow(velocity(s, om, k * h), 2);
-  return cv * sum * h / 3 / kPi;
-}
 
 double printed_power(const support::Run& run) {
   std::vector<std::string> lines = lines_of(run.out);
@@ -57,38 +20,38 @@ double printed_power(const support::Run& run) {
   return numbers_in(lines.back()).at(0);
 }
 
-TEST(Sleeveloss, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::sleeveloss), "sleeveloss")); }
-
 TEST(Sleeveloss, BuiltInPowerIsPositiveAndJustBelowTheExactMean) {
-  const Sleeve s{2, .5, .8, 8, 1e-4, .001, 1200, 36};
+  const models::Sleeveloss s = models::Sleeveloss::from(support::data_of(programs::sleeveloss));
   double power = printed_power(support::run(programs::sleeveloss));
-  double accurate = accurate_power(s);
+  double accurate = s.mean_power(s.PI);  // with the data's pi throughout
   EXPECT_NEAR(accurate, 336.07099, 1e-4);  // the figure of an independent computation
   EXPECT_GT(power, 0);
   // For harmonic motion this rule gives sin(h)/h of the exact energy, a
   // deficit of h^2/6 (0.13% at h = pi/36); the rod adds little to it.
-  double h = kPi / 36;
+  double h = s.PI / s.N;
   EXPECT_LT(power, accurate);
   EXPECT_GT(power, accurate * (1 - h * h / 3));
 }
 
 TEST(Sleeveloss, PowerMatchesTheSameRuleInDouble) {
+  const support::DataLines built_in = support::data_of(programs::sleeveloss);
   struct Case {
-    const char* data;
-    Sleeve sleeve;
+    const char* what;
+    support::DataLines data;
   } cases[] = {
-      {" 2., .5, .8, 8., 1E-4, .001, 1200., 36, 3.1416", {2, .5, .8, 8, 1e-4, .001, 1200, 36}},
-      {" 20., .1, .8, 8., 1E-4, .001, 1200., 36, 3.1416", {20, .1, .8, 8, 1e-4, .001, 1200, 36}},  // nearly harmonic
-      {" 1., .9, 1., 4., 2E-4, .002, 600., 12, 3.1416", {1, .9, 1, 4, 2e-4, .002, 600, 12}},     // short rod, few steps
+      {"the built-in sleeve", built_in},
+      {"nearly harmonic", support::with_item(support::with_item(built_in, 0, 0, " 20."), 0, 1, " .1")},
+      {"short rod, few steps", {" 1., .9, 1., 4., 2E-4, .002, 600., 12, 3.1416"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::sleeveloss, {c.data});
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::sleeveloss, c.data);
     EXPECT_EQ(run.status, 0);
     // Positions near R are stored in single precision: their differences
-    // carry about 1e-7 R each, relative to steps of rr pi/n.
-    double expected = trapezoid_power(c.sleeve);
-    EXPECT_NEAR(printed_power(run), expected, expected * 2e-6 * c.sleeve.r / c.sleeve.rr * c.sleeve.n / 36);
+    // carry about 1e-7 R each, relative to steps of RR pi/N.
+    const models::Sleeveloss s = models::Sleeveloss::from(c.data);
+    double expected = s.trapezoid_power(s.PI);
+    EXPECT_NEAR(printed_power(run), expected, expected * 2e-6 * s.R / s.RR * s.N / 36);
   }
 }
 
@@ -99,21 +62,22 @@ TEST(Sleeveloss, EchoShowsTheStepCountAsAWholeNumber) {
 }
 
 TEST(Sleeveloss, FaultsStopAfterTheEcho) {
+  const support::DataLines data = support::data_of(programs::sleeveloss);
   struct Case {
-    const char* data;
+    const char* what;
+    support::DataLines data;
     const char* err;
   } cases[] = {
-      {" 2., .5, .8, 8., 1E-4, 0, 1200., 36, 3.1416", "sleeveloss: Division by zero\n"},     // no film
-      {" 2., .5, .8, 8., 1E-4, .001, 0, 36, 3.1416", "sleeveloss: Division by zero\n"},      // crank at rest
-      {" 2., .5, .8, 8., 1E-4, .001, 1200., 0, 3.1416", "sleeveloss: Division by zero\n"},   // no steps
-      {" 2., .5, .8, 8., 1E-4, .001, 1200., 37, 3.1416",                                    // past the tables
-       "sleeveloss: Subscript out of range (subscript 37)\n"},
-      {" .5, 2., .8, 8., 1E-4, .001, 1200., 36, 3.1416",                                    // crank longer than the rod
+      {"no film", support::with_item(data, 0, 5, " 0"), "sleeveloss: Division by zero\n"},
+      {"crank at rest", support::with_item(data, 0, 6, " 0"), "sleeveloss: Division by zero\n"},
+      {"no steps", support::with_item(data, 0, 7, " 0"), "sleeveloss: Division by zero\n"},
+      {"past the tables", support::with_item(data, 0, 7, " 37"), "sleeveloss: Subscript out of range (subscript 37)\n"},
+      {"crank longer than the rod", support::with_item(support::with_item(data, 0, 0, " .5"), 0, 1, " 2."),
        "sleeveloss: Illegal function call (square root of a negative number)\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::sleeveloss, {c.data});
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::sleeveloss, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     std::vector<std::string> lines = lines_of(run.out);

@@ -3,20 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/models/slotoutflow.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
 using support::lines_of;
 using support::numbers_in;
-
-constexpr double kG = 32.2, kDX = 0.25;
-
-// With the energy H + V^2/2g fixed at E0, dx = -AR dv / (CD B sqrt(2g E0 - v^2)),
-// so the length to zero velocity is AR/(CD B) asin(VO / sqrt(2g E0)).
-double closed_form_length(double vo, double ho, double ar, double cd, double b) {
-  return ar / (cd * b) * std::asin(vo / std::sqrt(2 * kG * ho + vo * vo));
-}
 
 struct Report {
   std::vector<std::vector<double>> rows;  // HEAD, VELOCITY, X, Q/FT OUT
@@ -33,53 +27,52 @@ Report report_of(const support::Run& run) {
   return report;
 }
 
-TEST(Slotoutflow, Golden) { EXPECT_TRUE(support::matches_golden(support::run(programs::slotoutflow), "slotoutflow")); }
-
 TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
   struct Case {
-    const char* data;
-    int every;  // N
+    const char* every;  // N
     std::size_t rows;
   } cases[] = {
-      {" 20.,20.,.5,.85,.02,.25,32.2,4", 4, 16},  // 60 steps: rows after steps 4, 8, ..., 60
-      {" 20.,20.,.5,.85,.02,.25,32.2,1", 1, 61},  // a row after every step
+      {"4", 16},  // the built-in N; 60 steps: rows after steps 4, 8, ..., 60
+      {"1", 61},  // a row after every step
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::slotoutflow, {c.data});
+    SCOPED_TRACE(c.every);
+    support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
+    support::Run run = support::run(programs::slotoutflow, data);
     ASSERT_EQ(run.status, 0);
+    const models::Slotoutflow slot = models::Slotoutflow::from(data);
     Report report = report_of(run);
     ASSERT_EQ(report.rows.size(), c.rows);
     EXPECT_EQ(report.rows.front(), (std::vector<double>{20, 20, 0, 0.61}));
-    const double e0 = 20 + 20.0 * 20 / (2 * kG);
     for (std::size_t r = 0; r < report.rows.size(); ++r) {
       SCOPED_TRACE("row " + std::to_string(r));
       double h = report.rows[r][0], v = report.rows[r][1], x = report.rows[r][2], q = report.rows[r][3];
-      EXPECT_EQ(x, kDX * static_cast<double>(r) * c.every);
+      EXPECT_EQ(x, slot.DX * static_cast<double>(r) * slot.N);
       if (r > 0) {
         EXPECT_GT(h, report.rows[r - 1][0]);  // the head rises as the velocity falls
         EXPECT_LT(v, report.rows[r - 1][1]);
       }
       // Energy along the conduit is constant; Heun keeps it to 2e-7 here, so
       // the printed digits decide: 0.0005 on H and V/g times 0.0005 from V.
-      EXPECT_NEAR(h + v * v / (2 * kG), e0, 0.0005 * (1 + 20 / kG) + 1e-4);
-      EXPECT_NEAR(q, 0.85 * 0.02 * std::sqrt(2 * kG * h), 0.0005 + 1e-5);
+      EXPECT_NEAR(h + v * v / (2 * slot.G), slot.energy(), 0.0005 * (1 + 20 / slot.G) + 1e-4);
+      EXPECT_NEAR(q, slot.outflow(h), 0.0005 + 1e-5);
     }
     // The last row is the last step (60 is a multiple of N): its velocity is
     // not positive and the length lies within that step.
     double x = report.rows.back()[2];
     EXPECT_LE(report.rows.back()[1], 0);
-    EXPECT_GT(report.length, x - kDX);
+    EXPECT_GT(report.length, x - slot.DX);
     EXPECT_LE(report.length, x);
     // 14.9533503 ft; Heun at 0.25 ft with the linear last step is 1.5e-4 short
     // (halving the step moves it 1.2e-4), so allow 4e-4.
-    EXPECT_NEAR(report.length, closed_form_length(20, 20, .5, .85, .02), 4e-4);
+    EXPECT_NEAR(report.length, slot.length(), 4e-4);
   }
 }
 
 TEST(Slotoutflow, VelocityAlreadyGoneStillTakesOneStep) {
   // VO = 0: one step to a negative velocity, and nothing of it is slot length.
-  support::Run run = support::run(programs::slotoutflow, {" 0.,20.,.5,.85,.02,.25,32.2,1"});
+  support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 0, " 0.");
+  support::Run run = support::run(programs::slotoutflow, support::with_item(data, 0, 7, "1"));
   ASSERT_EQ(run.status, 0);
   Report report = report_of(run);
   ASSERT_EQ(report.rows.size(), 2u);
@@ -89,22 +82,25 @@ TEST(Slotoutflow, VelocityAlreadyGoneStillTakesOneStep) {
 }
 
 TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
+  const support::DataLines data = support::data_of(programs::slotoutflow);
   struct Case {
-    const char* data;
+    const char* what;
+    support::DataLines data;
     std::size_t lines;  // lines printed before the fault
     const char* last_line;
     const char* err;
   } cases[] = {
       // The row test divides the step count by N after the first step.
-      {" 20.,20.,.5,.85,.02,.25,32.2,0", 15, " 20.000    20.000     0.000     0.610   ", "slotoutflow: Division by zero (remainder by zero)\n"},
+      {"N = 0", support::with_item(data, 0, 7, "0"), 15, " 20.000    20.000     0.000     0.610   ",
+       "slotoutflow: Division by zero (remainder by zero)\n"},
       // No head, no outflow: the velocity never falls and the step count
       // overflows past 32767, after the rows of steps 10000, 20000, 30000.
-      {" 20.,0,.5,.85,.02,.25,32.2,10000", 18, "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow\n"},
-      {" 20.,20.,.5,.85,.02,.25,32.2", 5, "", "slotoutflow: Out of DATA\n"},
+      {"HO = 0, N = 10000", support::with_item(support::with_item(data, 0, 1, "0"), 0, 7, "10000"), 18,
+       "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::slotoutflow, {c.data});
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::slotoutflow, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(lines_of(run.out).size(), c.lines);

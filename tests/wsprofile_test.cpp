@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/models/wsprofile.h"
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -11,40 +13,23 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-// The built-in sets, one line each, as the program holds them.
-const std::string kSet1 = " \"SI\",200.,2.5,.8,.012,.025,25.,.0";
-const std::string kSet2 = " \"SI\",600.,2.5,.8,.012,.0002,25., .907";
-const std::string kSet3 = " \"SI\",600.,2.5,.8,.012,.0002,25.,2.";
+// The built-in data sets, one line each, as the program holds them.
+support::DataLines built_in() { return support::data_of(programs::wsprofile); }
 
 const double kCriticalHalfWidth = 30.0 / 65536.0;  // half the last bracket of [0, 30] after 15 halvings
 const double kNormalHalfWidth = 40.0 / 65536.0;    // half the last bracket of [0, 40] after 15 halvings
 
 // The channel of one data set in double precision: the physical relations
-// the report must satisfy, written independently of the program.
-struct Channel {
-  double B, Z, RN, S0, Q;
-  bool si = true;
+// the report must satisfy.
+using Channel = models::Wsprofile;
 
-  double g() const { return si ? 9.806001 : 32.2; }
-  double gam() const { return si ? 9802 : 62.4; }
-  double cf() const { return si ? RN * RN / S0 : (RN / 1.486) * (RN / 1.486) / S0; }
-  double area(double y) const { return (B + Z * y) * y; }
-  double perimeter(double y) const { return B + 2 * y * std::sqrt(Z * Z + 1); }
-  // 1 - Froude number squared: zero at the critical depth.
-  double critical(double y) const {
-    double a = area(y);
-    return 1 - Q * Q * (B + 2 * Z * y) / (g() * a * a * a);
-  }
-  // 1 - Sf/S0 with Manning's friction slope (exponents 1.333 and 3.333).
-  double manning(double y) const {
-    return 1 - Q * Q * std::pow(perimeter(y), 1.333) / std::pow(area(y), 3.333) * cf();
-  }
-  double energy(double y) const { return y + Q * Q / (2 * g() * area(y) * area(y)); }
-  double force(double y) const { return gam() * (y * y * (B / 2 + Z * y / 3) + Q * Q / (g() * area(y))); }
-};
+// The channel of the data line `line`.
+Channel channel_of(const std::string& line) { return Channel::sets({line}).at(0); }
 
-const Channel kMild{2.5, 0.8, 0.012, 0.0002, 25};
-const Channel kSteep{2.5, 0.8, 0.012, 0.025, 25};
+// 1 - Froude number squared: zero at the critical depth, rising with it.
+double critical(const Channel& ch, double y) { return 1 - ch.froude2(y); }
+// 1 - Sf/S0 with Manning's friction slope: zero at the normal depth, rising with it.
+double manning(const Channel& ch, double y) { return 1 - ch.friction(y) / ch.S0; }
 
 struct Row {
   double x, y, e, fm;
@@ -131,11 +116,8 @@ void expect_profile(const Set& set, double xl, double target) {
   }
 }
 
-TEST(Wsprofile, Golden) {
-  support::Run run = support::run(programs::wsprofile);
-  EXPECT_TRUE(support::matches_golden(run, "wsprofile"));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.keys, 2);  // the first and third profiles reach the channel length
+TEST(Wsprofile, WaitsForAKeyAfterEachProfileThatReachesTheChannelLength) {
+  EXPECT_EQ(support::run(programs::wsprofile).keys, 2);  // the first and third profiles
 }
 
 TEST(Wsprofile, HeadingShowsTheDateAndTimeOfTheClock) {
@@ -147,13 +129,12 @@ TEST(Wsprofile, HeadingShowsTheDateAndTimeOfTheClock) {
 TEST(Wsprofile, DepthsSatisfyTheCriticalAndManningConditions) {
   std::vector<Set> sets = sets_of(support::run(programs::wsprofile).out);
   ASSERT_EQ(sets.size(), 3u);
-  const Channel* channels[] = {&kSteep, &kMild, &kMild};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("set " + std::to_string(i + 1));
-    const Channel& ch = *channels[i];
+    const Channel ch = channel_of(built_in()[i]);
     ASSERT_TRUE(sets[i].has_normal);
-    expect_root_within([&](double y) { return ch.critical(y); }, sets[i].yc, kCriticalHalfWidth);
-    expect_root_within([&](double y) { return ch.manning(y); }, sets[i].yn, kNormalHalfWidth);
+    expect_root_within([&](double y) { return critical(ch, y); }, sets[i].yc, kCriticalHalfWidth);
+    expect_root_within([&](double y) { return manning(ch, y); }, sets[i].yn, kNormalHalfWidth);
   }
   EXPECT_LT(sets[0].yn, sets[0].yc);  // steep
   EXPECT_GT(sets[1].yn, sets[1].yc);  // mild
@@ -192,9 +173,9 @@ TEST(Wsprofile, ProfilesRunFromTheControlTowardTheirTargetDepth) {
   EXPECT_EQ(s3.rows.back().x, 600);
   EXPECT_TRUE(s3.waits);
 
-  expect_rows_consistent(kSteep, s1);
-  expect_rows_consistent(kMild, s2);
-  expect_rows_consistent(kMild, s3);
+  expect_rows_consistent(channel_of(built_in()[0]), s1);
+  expect_rows_consistent(channel_of(built_in()[1]), s2);
+  expect_rows_consistent(channel_of(built_in()[2]), s3);
 }
 
 TEST(Wsprofile, AProfileEndingShortOfTheChannelGoesStraightOnToTheNextSet) {
@@ -209,7 +190,8 @@ TEST(Wsprofile, AProfileEndingShortOfTheChannelGoesStraightOnToTheNextSet) {
 }
 
 TEST(Wsprofile, ASteepProfileThatNeverReachesTheChannelLengthPrintsAllSixtyIncrements) {
-  support::Run run = support::run(programs::wsprofile, {" \"SI\",9000.,2.5,.8,.012,.025,25.,.0"});
+  // Set 1 on a channel of 9000.
+  support::Run run = support::run(programs::wsprofile, support::first_items(support::with_item(built_in(), 0, 1, "9000."), 8));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.keys, 0);
   std::vector<Set> sets = sets_of(run.out);
@@ -223,24 +205,28 @@ TEST(Wsprofile, ASteepProfileThatNeverReachesTheChannelLengthPrintsAllSixtyIncre
 TEST(Wsprofile, AnyUnitsTextButSISelectsTheUSCConstants) {
   for (const char* unit : {"si", "", "SI ", "Si"}) {
     SCOPED_TRACE(std::string("units \"") + unit + "\"");
-    support::Run run =
-        support::run(programs::wsprofile, {std::string(" \"") + unit + "\",200.,2.5,.8,.012,.025,25.,.0"});
+    // Set 1 with that units text.
+    support::DataLines data =
+        support::first_items(support::with_item(built_in(), 0, 0, std::string(" \"") + unit + "\""), 8);
+    support::Run run = support::run(programs::wsprofile, data);
     EXPECT_EQ(run.status, 0);
     std::vector<Set> sets = sets_of(run.out);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].units, "  USC UNITS");
     // G = 32.2, CF = (RN/1.486)^2/S0, GAM = 62.4 in F+M.
-    Channel usc = kSteep;
-    usc.si = false;
-    expect_root_within([&](double y) { return usc.critical(y); }, sets[0].yc, kCriticalHalfWidth);
-    expect_root_within([&](double y) { return usc.manning(y); }, sets[0].yn, kNormalHalfWidth);
+    Channel usc = channel_of(data[0]);
+    ASSERT_FALSE(usc.si());
+    expect_root_within([&](double y) { return critical(usc, y); }, sets[0].yc, kCriticalHalfWidth);
+    expect_root_within([&](double y) { return manning(usc, y); }, sets[0].yn, kNormalHalfWidth);
     expect_rows_consistent(usc, sets[0]);
   }
 }
 
 TEST(Wsprofile, ZeroBedSlopeStopsBeforeThatSetsUnitsLine) {
-  support::Run first = support::run(programs::wsprofile, {kSet1});
-  support::Run run = support::run(programs::wsprofile, {kSet1, " \"SI\",600.,2.5,.8,.012,0,25.,.907"});
+  // Set 1, then set 2 on a flat bed.
+  support::Run first = support::run(programs::wsprofile, {built_in()[0]});
+  support::Run run =
+      support::run(programs::wsprofile, support::first_items(support::with_item(built_in(), 1, 5, "0"), 16));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "wsprofile: Division by zero\n");
   EXPECT_EQ(run.out, first.out);  // set 1 kept, nothing of set 2
@@ -253,14 +239,15 @@ TEST(Wsprofile, NegativeBedSlopeHasNoNormalDepth) {
   // cases follow. Below 3*YC the depths rise toward it over a growing
   // distance; above it the distances come out negative, and the last pass
   // replaces its distance by XL.
-  support::Run run = support::run(programs::wsprofile, {" \"SI\",600.,2.5,.8,.012,-.0002,25.,2.",
-                                                        " \"SI\",600.,2.5,.8,.012,-.0002,25.,6."});
+  // Set 3 on an adverse slope, from its own control depth and from 6.
+  const std::string adverse = support::with_item(built_in(), 2, 5, "-.0002")[2];
+  support::Run run = support::run(programs::wsprofile, {adverse, support::with_item({adverse}, 0, 7, "6.")[0]});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("NORMAL DEPTH"), std::string::npos);
   std::vector<Set> sets = sets_of(run.out);
   ASSERT_EQ(sets.size(), 2u);
   for (const Set& s : sets) {
-    expect_root_within([](double y) { return kMild.critical(y); }, s.yc, kCriticalHalfWidth);
+    expect_root_within([&](double y) { return critical(channel_of(adverse), y); }, s.yc, kCriticalHalfWidth);
     EXPECT_EQ(s.control, "CONTROLIS DOWNSTREAM,DEPTH=");
   }
 
@@ -279,7 +266,8 @@ TEST(Wsprofile, NegativeBedSlopeHasNoNormalDepth) {
 }
 
 TEST(Wsprofile, ZeroControlDepthOnAMildSlopeStartsDownstreamAtTheCriticalDepth) {
-  support::Run run = support::run(programs::wsprofile, {" \"SI\",600.,2.5,.8,.012,.0002,25.,0"});
+  // Set 3 with a control depth of 0.
+  support::Run run = support::run(programs::wsprofile, {support::with_item(built_in(), 2, 7, "0")[2]});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<Set> sets = sets_of(run.out);
   ASSERT_EQ(sets.size(), 1u);
@@ -294,8 +282,8 @@ TEST(Wsprofile, TheRunEndsNormallyWhenTheDataEndWithASet) {
     int sets;
   } cases[] = {
       {{}, 0},
-      {{kSet2}, 1},
-      {{kSet2, kSet3}, 2},
+      {{built_in()[1]}, 1},
+      {{built_in()[1], built_in()[2]}, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.sets) + " sets");
@@ -308,8 +296,9 @@ TEST(Wsprofile, TheRunEndsNormallyWhenTheDataEndWithASet) {
 }
 
 TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
-  support::Run first = support::run(programs::wsprofile, {kSet1});
-  support::Run run = support::run(programs::wsprofile, {kSet1, " \"SI\",600.,2.5"});
+  // Set 1, then three items of set 2.
+  support::Run first = support::run(programs::wsprofile, {built_in()[0]});
+  support::Run run = support::run(programs::wsprofile, support::first_items(built_in(), 8 + 3));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "wsprofile: Out of DATA\n");
   EXPECT_EQ(run.out, first.out);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "programs/all_programs.h"
+#include "tests/support/run.h"
 
 namespace accuracy {
 
@@ -23,36 +24,24 @@ std::string number(double x, const char* format) {
   return buf;
 }
 
-// Gauss-Kronrod 7-15 on [a, b]: the 15-point estimate and its error estimate.
-void kronrod(const std::function<double(double)>& f, double a, double b, double& value, double& error) {
-  static const double xk[8] = {0.991455371120812639, 0.949107912342758525, 0.864864423359769073,
-                               0.741531185599394440, 0.586087235467691130, 0.405845151377397167,
-                               0.207784955007898468, 0.0};
-  static const double wk[8] = {0.022935322010529225, 0.063092092629978553, 0.104790010322250184,
-                               0.140653259715525919, 0.169004726639267903, 0.190350578064785410,
-                               0.204432940075298892, 0.209482141084727828};
-  static const double wg[4] = {0.129484966168869693, 0.279705391489276668, 0.381830050505118945,
-                               0.417959183673469388};
-  double c = (a + b) / 2, h = (b - a) / 2;
-  double k = wk[7] * f(c), g = wg[3] * f(c);
-  for (int i = 0; i < 7; ++i) {
-    double s = f(c - h * xk[i]) + f(c + h * xk[i]);
-    k += wk[i] * s;
-    if (i % 2 == 1) g += wg[i / 2] * s;
-  }
-  value = k * h;
-  error = std::fabs((k - g) * h);
-}
-
-double adaptive(const std::function<double(double)>& f, double a, double b, double tol, int depth) {
-  double value, error;
-  kronrod(f, a, b, value, error);
-  if (error <= tol || depth > 40) return value;
-  double m = (a + b) / 2;
-  return adaptive(f, a, m, tol / 2, depth + 1) + adaptive(f, m, b, tol / 2, depth + 1);
-}
-
 }  // namespace
+
+Report::Report(const std::string& text) : lines_(support::lines_of(text)) {}
+
+Printed Report::number(std::size_t line, std::size_t n, std::size_t from) const {
+  const std::string& text = lines_.at(line);
+  std::vector<support::NumberText> numbers = support::number_texts_in(std::string_view(text).substr(from));
+  if (n >= numbers.size())
+    throw std::out_of_range("report line " + std::to_string(line) + " has no number " + std::to_string(n) + ": " + text);
+  return {numbers[n].value, line, from + numbers[n].begin, from + numbers[n].end};
+}
+
+Printed Report::after(const std::string& label, std::size_t n) const {
+  for (std::size_t line = 0; line < lines_.size(); ++line) {
+    if (lines_[line].rfind(label, 0) == 0) return number(line, n, label.size());
+  }
+  throw std::out_of_range("no report line starts with " + label);
+}
 
 bool within(const Row& row, double value) { return std::fabs(value - row.accurate) <= row.tolerance; }
 
@@ -61,12 +50,15 @@ bool register_rows(const char* program, RowSource source) {
   return true;
 }
 
+std::vector<Row> rows_of(const console::Program& program, const std::string& report) {
+  auto found = sources().find(program.name);
+  return found == sources().end() ? std::vector<Row>{} : found->second(Report(report));
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows;
   for (const console::Program* program : programs::all_programs) {
-    auto found = sources().find(program->name);
-    if (found == sources().end()) continue;
-    for (Row& row : found->second()) rows.push_back(std::move(row));
+    for (Row& row : rows_of(*program, support::run(*program).out)) rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -88,33 +80,11 @@ std::string markdown(const std::vector<Row>& rows) {
       "| program | quantity | printed | accurate | difference | allowed | why they differ |\n"
       "|---|---|---|---|---|---|---|\n";
   for (const Row& r : rows) {
-    text += "| " + r.program + " | " + r.quantity + " | " + number(r.printed, "%.7g") + " | " +
-            number(r.accurate, "%.9g") + " | " + number(r.printed - r.accurate, "%.2e") + " | " +
+    text += "| " + r.program + " | " + r.quantity + " | " + number(r.printed.value, "%.7g") + " | " +
+            number(r.accurate, "%.9g") + " | " + number(r.printed.value - r.accurate, "%.2e") + " | " +
             number(r.tolerance, "%.2e") + " | " + r.reason + " |\n";
   }
   return text;
-}
-
-double find_root(const std::function<double(double)>& f, double lo, double hi, double width) {
-  if (width <= 0) width = std::max(1e-12 * std::fabs(hi - lo), 1e-15);
-  double flo = f(lo);
-  if ((flo > 0) == (f(hi) > 0)) throw std::invalid_argument("find_root: no sign change in the bracket");
-  while (hi - lo > width) {
-    double mid = (lo + hi) / 2;
-    double fm = f(mid);
-    if (fm == 0) return mid;
-    if ((fm > 0) == (flo > 0)) {
-      lo = mid;
-      flo = fm;
-    } else {
-      hi = mid;
-    }
-  }
-  return (lo + hi) / 2;
-}
-
-double integrate(const std::function<double(double)>& f, double a, double b, double tol) {
-  return adaptive(f, a, b, tol, 0);
 }
 
 double half_unit_free(double printed, int significant) {
@@ -129,13 +99,6 @@ double single_ulp(double x) { return std::fabs(x) * std::ldexp(1.0, -24); }
 
 double single_rounding(double x) { return std::fabs(static_cast<double>(static_cast<float>(x)) - x); }
 
-double simpson(const std::function<double(double)>& f, double a, double b, int n) {
-  double h = (b - a) / n;
-  double sum = f(a) + f(b);
-  for (int j = 1; j < n; ++j) sum += (j % 2 == 1 ? 4 : 2) * f(a + j * h);
-  return sum * h / 3;
-}
-
 double simpson_store_bound(const std::function<double(double)>& f, double a, double b, int n) {
   double h = (b - a) / n;
   double bound = 0;
@@ -147,38 +110,9 @@ double simpson_store_bound(const std::function<double(double)>& f, double a, dou
     double abscissa = j * single_ulp(h) + single_ulp(y);
     bound += weight * h / 3 * (slope * abscissa + single_ulp(f(y)));
   }
-  return bound + std::fabs(simpson(f, a, b, n)) * single_ulp(h) / h;
+  return bound + std::fabs(models::simpson(f, a, b, n)) * single_ulp(h) / h;
 }
 
 std::string shown(double x, const char* format) { return number(x, format); }
-
-namespace {
-
-// y + h k, value by value.
-State advanced(const State& y, double h, const State& k) {
-  State out(y);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] += h * k[i];
-  return out;
-}
-
-}  // namespace
-
-State rk4_step(const Rates& f, double t, const State& y, double h) {
-  State k1 = f(t, y);
-  State k2 = f(t + h / 2, advanced(y, h / 2, k1));
-  State k3 = f(t + h / 2, advanced(y, h / 2, k2));
-  State k4 = f(t + h, advanced(y, h, k3));
-  State out(y);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
-  return out;
-}
-
-State heun_step(const Rates& f, double t, const State& y, double h) {
-  State k1 = f(t, y);
-  State k2 = f(t + h, advanced(y, h, k1));
-  State out(y);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] += 0.5 * (h * k1[i] + h * k2[i]);
-  return out;
-}
 
 }  // namespace accuracy

@@ -4,39 +4,27 @@
 #include <numbers>
 #include <string>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/support/run.h"
+#include "tests/models/dropletforce.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-// The built-in droplet: narrow-end radius, axial length, contact angle in
-// degrees, surface tension.
-constexpr double kR = .003, kX = .015, kTH = 25, kSIGMA = .05;
-
-// The wide end (radius R + X tan a) pulls at cos(TH + a), the narrow end at
-// cos(TH - a), each along its whole circumference; angles in degrees,
-// converted with the given pi.
-double force(double degrees, double pi) {
-  double a = degrees * pi / 180, th = kTH * pi / 180;
-  return ((kX * std::tan(a) + kR) * std::cos(th + a) - std::cos(th - a) * kR) * 2 * pi * kSIGMA;
-}
-
-std::vector<Row> rows() {
-  support::Run run = support::run(programs::dropletforce);
-  std::vector<std::string> lines = support::lines_of(run.out);
+std::vector<Row> rows(const Report& report) {
+  const models::Dropletforce droplet = models::Dropletforce::from(support::data_of(programs::dropletforce));
 
   std::vector<Row> rows;
   for (int degrees : {0, 6, 12}) {
-    std::vector<double> numbers = support::numbers_in(lines.at(5 + degrees));  // I, FORCE
     Row row;
     row.program = "dropletforce";
     row.quantity = "force at " + std::to_string(degrees) + " degrees, N";
-    row.printed = numbers.at(1);
-    row.accurate = force(degrees, std::numbers::pi);
-    // Each end's term is at most its circumference's pull 2 pi SIGMA (R + X tan a).
-    double end_term = 2 * std::numbers::pi * kSIGMA * (kR + kX * std::tan(degrees * std::numbers::pi / 180));
-    row.tolerance = std::fabs(force(degrees, 3.1416) - row.accurate) + 16 * single_ulp(end_term) +
+    row.printed = report.number(5 + degrees, 1);  // I, FORCE
+    row.accurate = droplet.force(degrees, std::numbers::pi);
+    // Each end's term is at most its circumference's pull.
+    double end_term = droplet.end_pull(degrees, std::numbers::pi);
+    row.tolerance = std::fabs(droplet.force(degrees, droplet.PI) - row.accurate) + 16 * single_ulp(end_term) +
                     single_ulp(row.accurate) + half_unit_decimals(6);
     row.reason = degrees == 0 ? "both ends have radius R and the two pulls cancel exactly"
                               : "a closed form, off only by pi = 3.1416 (1e-9 N); the template's 6 decimals "

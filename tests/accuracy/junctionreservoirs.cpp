@@ -5,45 +5,21 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/pipe_flow.h"
-#include "tests/support/run.h"
+#include "tests/models/junctionreservoirs.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using pipe_flow::single;
+using Problem = models::Junctionreservoirs;
 
-// The built-in problem in double precision.
-struct Problem {
-  double g = single(9.806), nu = single(1.007e-6);
-  pipe_flow::Pipe pipe[3] = {
-      {3000, 1, single(.0002)}, {600, single(.45), single(.0009)}, {1000, single(.6), single(.0006)}};
-  double z[3] = {30, 18, 9};
-  bool colebrook = false;       // Colebrook-White in place of the explicit relation
-  double scale[3] = {1, 1, 1};  // pipe i's discharge times these
+std::vector<Row> rows(const Report& report) {
+  const Printed printed_hj = report.number(7, 0);
+  const Printed printed_q1 = report.number(10, 1);  // 1, Q(1), 2, Q(2), 3, Q(3)
 
-  // Discharge of pipe i into the junction at elevation hj.
-  double inflow(int i, double hj) const {
-    double dh = z[i] - hj;
-    if (dh == 0) return 0;
-    double h = std::fabs(dh);
-    double q = colebrook ? pipe_flow::colebrook_discharge(pipe[i], g, nu, h) : pipe_flow::discharge(pipe[i], g, nu, h);
-    return std::copysign(scale[i] * q, dh);
-  }
-  double sum(double hj) const { return inflow(0, hj) + inflow(1, hj) + inflow(2, hj); }
-  // The junction elevation that balances the discharges, to 1e-12 of [9, 30].
-  double junction() const {
-    return find_root([&](double h) { return sum(h); }, 9, 30);
-  }
-};
-
-std::vector<Row> rows() {
-  std::vector<std::string> lines = support::lines_of(support::run(programs::junctionreservoirs).out);
-  double printed_hj = support::numbers_in(lines.at(7)).at(0);
-  double printed_q1 = support::numbers_in(lines.at(10)).at(1);  // 1, Q(1), 2, Q(2), 3, Q(3)
-
-  Problem pr;
+  const Problem pr = Problem::from(support::data_of(programs::junctionreservoirs));
   double hj = pr.junction();
 
   // 15 halvings of [min(1, lowest Z), max(-1, highest Z)] = [1, 30]: the last
@@ -54,10 +30,10 @@ std::vector<Row> rows() {
   // addition; a sign decision can go wrong only within noise/slope of the root.
   double w = (30.0 - 1.0) / std::pow(2.0, 15);
   double noise = 3 * single_ulp(std::fabs(pr.inflow(0, hj)));
-  for (int i = 0; i < 3; ++i) noise += 4 * single_ulp(std::fabs(pr.inflow(i, hj)));
+  for (int i = 0; i < pr.N; ++i) noise += 4 * single_ulp(std::fabs(pr.inflow(i, hj)));
   double dh = 1e-6, slope = (pr.sum(hj + dh) - pr.sum(hj - dh)) / (2 * dh);
   double reach = w + single_ulp(hj) + noise / std::fabs(slope);
-  double hj_tolerance = reach + half_unit_free(printed_hj);
+  double hj_tolerance = reach + half_unit_free(printed_hj.value);
 
   Row elevation;
   elevation.program = "junctionreservoirs";
@@ -95,20 +71,20 @@ std::vector<Row> rows() {
   Problem cw = pr;
   cw.colebrook = true;
   double hj_cw = cw.junction();
-  pipe_flow::Band band[3];
-  for (int i = 0; i < 3; ++i) {
-    double h = std::fabs(pr.z[i] - hj);
-    band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.g, pr.nu, h / 1.2, h * 1.2);
+  std::vector<pipe_flow::Band> band(pr.N);
+  for (int i = 0; i < pr.N; ++i) {
+    double h = std::fabs(pr.Z[i] - hj);
+    band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, h / 1.2, h * 1.2);
   }
   // The bands must hold the Colebrook-White losses for the bound to hold.
-  for (int i = 0; i < 3; ++i) {
-    if (!pipe_flow::within_factor(std::fabs(pr.z[i] - hj_cw), std::fabs(pr.z[i] - hj), 1.2)) {
+  for (int i = 0; i < pr.N; ++i) {
+    if (!pipe_flow::within_factor(std::fabs(pr.Z[i] - hj_cw), std::fabs(pr.Z[i] - hj), 1.2)) {
       throw std::logic_error("junctionreservoirs: the Colebrook-White solution lies outside the measured bands");
     }
   }
-  double model = pipe_flow::corner_bound(3, hj, [&](const std::vector<double>& sign) {
+  double model = pipe_flow::corner_bound(pr.N, hj, [&](const std::vector<double>& sign) {
     Problem p = pr;
-    for (int i = 0; i < 3; ++i) p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    for (int i = 0; i < pr.N; ++i) p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
     return p.junction();
   });
 

@@ -6,57 +6,26 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/pipe_flow.h"
-#include "tests/support/run.h"
+#include "tests/models/minorlosses.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using pipe_flow::single;
+using Problem = models::Minorlosses;
 
-// The built-in problem in double precision.
-struct Problem {
-  pipe_flow::Pipe pipe{20000, 2, single(.0004)};
-  double nu = single(.00002), hf = 120, k = 14, g = single(32.2), pi = single(3.1416);
-  bool colebrook = false;           // Colebrook-White in place of the explicit relations
-  double f_scale = 1, q_scale = 1;  // the friction factor and the discharge times these
+std::vector<Row> rows(const Report& report) {
+  // The fourth row: F, Q, R.
+  const Printed printed_f = report.number(13, 0), printed_q = report.number(13, 1), printed_r = report.number(13, 2);
 
-  // Discharge for friction factor f: the friction part of the loss,
-  // HF = (f L/D + K) V^2/(2 g) giving h = HF/(1 + K D/(f L)), then the
-  // discharge at that loss.
-  double q(double f) const {
-    double h = hf / (1 + k * pipe.d / (f * pipe.l));
-    return q_scale *
-           (colebrook ? pipe_flow::colebrook_discharge(pipe, g, nu, h) : pipe_flow::discharge(pipe, g, nu, h));
-  }
-  // Reynolds number of discharge q, with PI as the data give it.
-  double re(double q) const { return 4 * q / (pi * nu * pipe.d); }
-  // The friction factor that discharge q gives: one pass of the substitution.
-  double pass(double f) const {
-    double r = re(q(f)), eps_over_d = pipe.eps / pipe.d;
-    return f_scale *
-           (colebrook ? pipe_flow::colebrook_factor(eps_over_d, r) : pipe_flow::friction_factor(eps_over_d, r));
-  }
-  // The fixed point f = pass(f), to 1e-12 of [0.005, 0.05].
-  double factor() const {
-    return find_root([&](double f) { return pass(f) - f; }, 0.005, 0.05);
-  }
-};
-
-std::vector<Row> rows() {
-  std::vector<std::string> lines = support::lines_of(support::run(programs::minorlosses).out);
-  std::vector<double> last = support::numbers_in(lines.at(13));  // the fourth row: F, Q, R
-  double printed_f = last.at(0), printed_q = last.at(1), printed_r = last.at(2);
-
-  Problem pr;
+  const Problem pr = Problem::from(support::data_of(programs::minorlosses));
   double f = pr.factor(), q = pr.q(f), r = pr.re(q);
 
-  // The same four passes in double from the data's 0.022: the fourth row's
-  // Q and R come from the factor of the third pass, its F from that R.
-  double fp[5] = {0.022};
-  // Four passes, as the program makes them.
-  for (int pass = 1; pass <= 4; ++pass) fp[pass] = pr.pass(fp[pass - 1]);
+  // The same four passes in double from the data's F: the fourth row's Q and
+  // R come from the factor of the third pass, its F from that R.
+  std::vector<double> fp = pr.passes(4);
   double q4 = pr.q(fp[3]), r4 = pr.re(q4), f4 = fp[4];
   double contraction = std::fabs((fp[3] - f) / (fp[2] - f));  // the error's ratio from pass to pass
 
@@ -96,7 +65,7 @@ std::vector<Row> rows() {
   std::snprintf(reason, sizeof reason,
                 "held in single precision, whose spacing is 0.06 here, so its printed decimals are rounding noise; "
                 "with pi for the data's 3.1416 it would be %.1f higher",
-                r * (pr.pi / 3.14159265358979323846 - 1));
+                r * (pr.PI / 3.14159265358979323846 - 1));
   reynolds.reason = reason;
   reynolds.why =
       "the four passes' bias, five single roundings (X, Q, RQ, R and the coefficients), and half a unit "
@@ -113,13 +82,13 @@ std::vector<Row> rows() {
   Problem cw = pr;
   cw.colebrook = true;
   double f_cw = cw.factor(), q_cw = cw.q(f_cw);
-  double h = pr.hf / (1 + pr.k * pr.pipe.d / (f * pr.pipe.l));
-  double h_cw = pr.hf / (1 + pr.k * pr.pipe.d / (f_cw * pr.pipe.l));
+  double h = pr.friction_loss(f);
+  double h_cw = pr.friction_loss(f_cw);
   if (!pipe_flow::within_factor(pr.re(q_cw), r, 1.1) || !pipe_flow::within_factor(h_cw, h, 1.2)) {
     throw std::logic_error("minorlosses: the Colebrook-White solution lies outside the measured bands");
   }
   pipe_flow::Band band_f = pipe_flow::factor_band(pr.pipe.eps / pr.pipe.d, r / 1.1, r * 1.1);
-  pipe_flow::Band band_q = pipe_flow::discharge_band(pr.pipe, pr.g, pr.nu, h / 1.2, h * 1.2);
+  pipe_flow::Band band_q = pipe_flow::discharge_band(pr.pipe, pr.G, pr.NU, h / 1.2, h * 1.2);
   double model = pipe_flow::corner_bound(2, q, [&](const std::vector<double>& sign) {
     Problem p = pr;
     p.f_scale = 1 / (1 + band_f.end(sign[0]));

@@ -3,44 +3,32 @@
 #include <cmath>
 #include <cstdio>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/support/run.h"
+#include "tests/models/parabolicarea.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-const double z0 = 6320, dz = 10, z = 6333.53;
-const double area[5] = {0, 348, 692, 1217, 2133};  // area[k] at z0 + (k - 1) dz
-
-// The polynomial through the table entries first..last, taken at `at`
-// (Lagrange's form, in double).
-double through(int first, int last, double at) {
-  double value = 0;
-  for (int k = first; k <= last; ++k) {
-    double weight = 1;
-    for (int m = first; m <= last; ++m)
-      if (m != k) weight *= (at - (z0 + (m - 1) * dz)) / ((k - m) * dz);
-    value += weight * area[k];
-  }
-  return value;
-}
-
-std::vector<Row> rows() {
-  support::Run run = support::run(programs::parabolicarea);
-  double printed = support::numbers_in(support::lines_of(run.out).at(4)).at(1);
+std::vector<Row> rows(const Report& report) {
+  const Printed printed = report.number(4, 1);
+  const models::Parabolicarea table = models::Parabolicarea::from(support::data_of(programs::parabolicarea));
+  const double z = table.Z;
+  const int i = table.index(z);
 
   // Z between A(2) and A(3): the parabola runs through A(2), A(3), A(4).
-  double parabola = through(2, 4, z);
-  double cubic = through(1, 4, z);
+  double parabola = table.parabola(z);
+  double cubic = table.through(1, 4, z);
 
   // Single precision: Z = 6333.53 is stored in single (the table is exact),
   // moving the area by dA/dZ times that rounding; T and AREA are each
   // rounded once when stored.
   double d = 1e-3;
-  double da_dz = std::fabs(through(2, 4, z + d) - through(2, 4, z - d)) / (2 * d);
-  double t = (z - z0 - 2 * dz) / dz;
-  double stores = da_dz * single_rounding(z) + da_dz * dz * single_ulp(t) + single_ulp(parabola);
-  double digits = half_unit_free(printed);
+  double da_dz = std::fabs(table.through(i - 1, i + 1, z + d) - table.through(i - 1, i + 1, z - d)) / (2 * d);
+  double t = (z - table.Z0 - (i - 1) * table.DZ) / table.DZ;
+  double stores = da_dz * single_rounding(z) + da_dz * table.DZ * single_ulp(t) + single_ulp(parabola);
+  double digits = half_unit_free(printed.value);
 
   Row exact;
   exact.program = "parabolicarea";

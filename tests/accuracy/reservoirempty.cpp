@@ -6,74 +6,31 @@
 #include <cmath>
 #include <string>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/support/run.h"
+#include "tests/models/reservoirempty.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-// The built-in data; the end head 20, the ratio -0.01 and the step 5 s are
-// the program's own.
-constexpr double kV0 = 8.02, kH0 = 35.52, kHF = 20, kG = 32.2, kL = 1000;
-constexpr double kEnd = 20, kRatio = -0.01, kStep = 5;
+using Reservoir = models::Reservoirempty;
 
-const double kC3 = 1 / (2 * kG) + (kHF - kV0 * kV0 / (2 * kG)) / (kV0 * kV0);
+std::vector<Row> rows(const Report& report) {
+  std::size_t last = report.lines().size() - 1;
+  const Printed printed = report.number(last, 0, report.lines()[last].find('=') + 1);
+  const Reservoir r = Reservoir::from(support::data_of(programs::reservoirempty));
 
-// The state is {H, V}.
-const Rates kRates = [](double, const State& s) {
-  return State{kRatio * s[1], (s[0] - kC3 * s[1] * s[1]) * kG / kL};
-};
-
-// The time at which the head first falls to 20: RK4 in steps of h, then the
-// root of the head after a partial RK4 step within the step that crosses.
-double rk4_time(double h) {
-  State s{kH0, kV0};
-  for (long n = 0;; ++n) {
-    State next = rk4_step(kRates, n * h, s, h);
-    if (next[0] < kEnd) {
-      double tau = find_root([&](double t) { return rk4_step(kRates, n * h, s, t)[0] - kEnd; }, 0, h);
-      return n * h + tau;
-    }
-    s = next;
-  }
-}
-
-// The program's method in double: Heun in 5 s steps until the head is below
-// 20, then back along the straight line through the last step's two heads.
-double heun_time() {
-  State s{kH0, kV0};
-  double t = 0, before = 0;
-  do {
-    before = s[0];
-    s = heun_step(kRates, t, s, kStep);
-    t += kStep;
-  } while (!(s[0] < kEnd));
-  return t - (kEnd - s[0]) / (before - s[0]) * kStep;
-}
-
-// The head at time t, by RK4 at 0.01 s.
-State rk4_state(double t) {
-  State s{kH0, kV0};
-  const double h = 0.01;
-  long steps = std::lround(t / h);
-  for (long n = 0; n < steps; ++n) s = rk4_step(kRates, n * h, s, h);
-  return s;
-}
-
-std::vector<Row> rows() {
-  support::Run run = support::run(programs::reservoirempty);
-  std::string line = support::lines_of(run.out).back();
-  double printed = support::numbers_in(line.substr(line.find('=') + 1)).at(0);
-
-  double accurate = rk4_time(0.01);
-  double halved = rk4_time(0.005);
-  double heun = heun_time();
+  double accurate = r.rk4_time(0.01);
+  double halved = r.rk4_time(0.005);
+  double heun = r.heun_time();
 
   // The straight line alone: the accurate heads at the ends of the 5 s step
   // that crosses 20, joined by a line.
-  double start = std::floor(accurate / kStep) * kStep;
-  State a = rk4_state(start), b = rk4_state(start + kStep);
-  double line_only = start + kStep - (kEnd - b[0]) / (a[0] - b[0]) * kStep;
+  const double step = Reservoir::kStep, end = Reservoir::kEnd;
+  double start = std::floor(accurate / step) * step;
+  models::State a = r.rk4_state(start), b = r.rk4_state(start + step);
+  double line_only = start + step - (end - b[0]) / (a[0] - b[0]) * step;
 
   // Single roundoff. Each step stores H: half a unit of it, within one
   // single_ulp of H0; one more covers the velocity's stores carried into the
@@ -81,9 +38,9 @@ std::vector<Row> rows() {
   // A head error becomes a time error through the rate of fall 0.01 v at
   // the end. The rounded data, C1, C2, C3 and -0.01 scale the march by a
   // few 2^-24, and the time is stored: 8 single_ulp of it.
-  const long steps = std::lround(std::ceil(accurate / kStep));
-  double fall_rate = -kRatio * rk4_state(accurate)[1];
-  double roundoff = steps * 2 * single_ulp(kH0) / fall_rate + 8 * single_ulp(accurate);
+  const long steps = std::lround(std::ceil(accurate / step));
+  double fall_rate = -Reservoir::kRatio * r.rk4_state(accurate)[1];
+  double roundoff = steps * 2 * single_ulp(r.H) / fall_rate + 8 * single_ulp(accurate);
 
   Row row;
   row.program = "reservoirempty";

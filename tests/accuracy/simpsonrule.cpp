@@ -6,48 +6,47 @@
 #include <string>
 
 #include "tests/accuracy/accuracy.h"
+#include "tests/models/simpson.h"
 #include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
-const double k = 1.57;  // the factor inside the sine, as the problem states it
-
-double g(double y) { return 3.5 * y + std::log(y) + 40 * std::sin(k * y); }
-
-// The antiderivative of G: 1.75 y^2 + y ln y - y - (40 / k) cos(k y).
-double antiderivative(double y) { return 1.75 * y * y + y * std::log(y) - y - 40 / k * std::cos(k * y); }
+const models::SimpsonIntegral kIntegral;
 
 // The printed V on the line whose Y is `y`.
-double printed_v(const support::Run& run, double y) {
-  for (const std::string& line : support::lines_of(run.out)) {
-    std::vector<double> n = support::numbers_in(line);
-    if (line.rfind("  Y=", 0) == 0 && n.size() == 2 && std::fabs(n[0] - y) < 1e-6) return n[1];
+Printed printed_v(const Report& report, double y) {
+  for (std::size_t line = 0; line < report.lines().size(); ++line) {
+    const std::string& text = report.lines()[line];
+    std::vector<double> n = support::numbers_in(text);
+    if (text.rfind("  Y=", 0) == 0 && n.size() == 2 && std::fabs(n[0] - y) < 1e-6) return report.number(line, 1);
   }
   throw std::runtime_error("simpsonrule: no line for Y=" + std::to_string(y));
 }
 
-Row row_at(const support::Run& run, double upper, int intervals) {
-  const double h = 0.05;
-  double printed = printed_v(run, upper);
-  double exact = antiderivative(upper) - antiderivative(1);
-  double bias = simpson(g, 1, upper, intervals) - exact;
+Row row_at(const Report& report, double upper, int intervals) {
+  const double h = kIntegral.h();
+  const auto g = [](double y) { return kIntegral.g(y); };
+  const Printed printed = printed_v(report, upper);
+  double exact = kIntegral.integral(kIntegral.a, upper);
+  double bias = models::simpson(g, kIntegral.a, upper, intervals) - exact;
 
   // The running total V is stored after each pair: one single rounding of
   // the total reached so far per pair.
   double total_stores = 0;
-  for (int pair = 1; pair <= intervals / 2; ++pair) total_stores += single_ulp(simpson(g, 1, 1 + 2 * pair * h, 2 * pair));
+  for (int pair = 1; pair <= intervals / 2; ++pair)
+    total_stores += single_ulp(models::simpson(g, kIntegral.a, kIntegral.a + 2 * pair * h, 2 * pair));
   // The constant 1.57 is stored in single: the integral moves by dI/dk times
   // that rounding, dI/dk being the integral of 40 y cos(k y).
-  double dk = std::fabs(integrate([](double y) { return 40 * y * std::cos(k * y); }, 1, upper)) * single_rounding(k);
-  double stores = simpson_store_bound(g, 1, upper, intervals) + total_stores + dk;
+  double dk = std::fabs(models::integrate([](double y) { return kIntegral.dg_dk(y); }, kIntegral.a, upper)) * single_rounding(kIntegral.K);
+  double stores = simpson_store_bound(g, kIntegral.a, upper, intervals) + total_stores + dk;
 
   Row row;
   row.program = "simpsonrule";
   row.quantity = upper == 2 ? "integral of G(Y) from 1 to 2, last V" : "integral of G(Y) from 1 to 1.5, V at Y=1.5";
   row.printed = printed;
   row.accurate = exact;
-  row.tolerance = std::fabs(bias) + stores + half_unit_free(printed);
+  row.tolerance = std::fabs(bias) + stores + half_unit_free(printed.value);
   char reason[200];
   std::snprintf(reason, sizeof reason,
                 "Simpson's rule at h = 0.05 is off by %.1e (h^4 error); single-precision stores of the nodes and "
@@ -60,10 +59,7 @@ Row row_at(const support::Run& run, double upper, int intervals) {
   return row;
 }
 
-std::vector<Row> rows() {
-  support::Run run = support::run(programs::simpsonrule);
-  return {row_at(run, 1.5, 10), row_at(run, 2, 20)};
-}
+std::vector<Row> rows(const Report& report) { return {row_at(report, 1.5, 10), row_at(report, kIntegral.b, kIntegral.intervals)}; }
 
 }  // namespace
 

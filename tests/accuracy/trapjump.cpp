@@ -5,47 +5,37 @@
 #include <string>
 #include <vector>
 
+#include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/support/run.h"
+#include "tests/models/trapjump.h"
+#include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-// The built-in channel, in double.
-const double G = 9.806, Q = 16, B = 4, M = 0.4;
+std::vector<Row> rows(const Report& report) {
+  const Printed printed_yc = report.number(4, 1, 6);  // "Y1,YC="
+  const Printed printed_y2 = report.number(5, 1, 27), printed_loss = report.number(5, 4, 27);  // Y1, Y2, V1, V2, LOSS, POWER
 
-double area(double y) { return (M * y + B) * y; }
-// Froude number squared, Q^2 T / (g A^3).
-double froude2(double y) { return Q * Q * (B + 2 * M * y) / (G * std::pow(area(y), 3)); }
-// First moment of the area about the surface plus Q^2/(g A).
-double momentum(double y) { return y * y * B / 2 + y * y * y * M / 3 + Q * Q / (G * area(y)); }
-double energy(double y) { return y + std::pow(Q / area(y), 2) / (2 * G); }
-
-std::vector<Row> rows() {
-  support::Run run = support::run(programs::trapjump);
-  std::vector<std::string> lines = support::lines_of(run.out);
-  const double printed_yc = support::numbers_in(lines.at(4).substr(6)).at(1);        // "Y1,YC="
-  std::vector<double> results = support::numbers_in(lines.at(5).substr(27));         // Y1, Y2, V1, V2, LOSS, POWER
-  const double printed_y2 = results.at(1), printed_loss = results.at(4);
-
-  const double yc = find_root([](double y) { return 1 - froude2(y); }, 1e-3, 16);
+  const models::Trapjump ch = models::Trapjump::from(support::data_of(programs::trapjump));
+  const double yc = ch.critical_depth();
   const double y1 = yc / 2;
-  const double y2 = find_root([&](double y) { return momentum(y) - momentum(y1); }, yc, 3 * yc);
-  const double loss = energy(y1) - energy(y2);
+  const double y2 = ch.conjugate_depth(y1, yc);
+  const double loss = ch.energy(y1) - ch.energy(y2);
 
   // The printed depths are the 15th tested points, so the root lies within
   // one full last bracket of them: 16/2^15 for YC, 2 YC/2^15 for Y2.
   const double yc_bracket = 16.0 / 32768;
-  const double y2_bracket = 2 * printed_yc / 32768;
+  const double y2_bracket = 2 * printed_yc.value / 32768;
   const double y1_error = yc_bracket / 2;  // Y1 is exactly half of YC
   // How the conjugate depth and the loss move with Y1: dM/dy = A (1 - Fr^2)
   // and dE/dy = 1 - Fr^2, so dY2/dY1 = A1 (1 - Fr1^2) / (A2 (1 - Fr2^2)) and
   // dLOSS/dY1 = (1 - Fr1^2) (1 - A1/A2).
-  const double a1 = area(y1), a2 = area(y2);
-  const double dy2_dy1 = a1 * (1 - froude2(y1)) / (a2 * (1 - froude2(y2)));
-  const double dloss_dy1 = (1 - froude2(y1)) * (1 - a1 / a2);
+  const double a1 = ch.area(y1), a2 = ch.area(y2);
+  const double dy2_dy1 = a1 * (1 - ch.froude2(y1)) / (a2 * (1 - ch.froude2(y2)));
+  const double dloss_dy1 = (1 - ch.froude2(y1)) * (1 - a1 / a2);
   // M2 - M1 is decided in single: a few units of M1, over dM/dy at Y2.
-  const double y2_roundoff = 4 * single_ulp(momentum(y1)) / (a2 * (1 - froude2(y2)));
+  const double y2_roundoff = 4 * single_ulp(ch.momentum(y1)) / (a2 * (1 - ch.froude2(y2)));
 
   std::vector<Row> out;
   Row critical;
@@ -53,7 +43,7 @@ std::vector<Row> rows() {
   critical.quantity = "critical depth YC";
   critical.printed = printed_yc;
   critical.accurate = yc;
-  critical.tolerance = yc_bracket + half_unit_free(printed_yc) + 4 * single_ulp(yc);
+  critical.tolerance = yc_bracket + half_unit_free(printed_yc.value) + 4 * single_ulp(yc);
   critical.reason = "15 halvings of [0, 16], the last tested depth printed: within 0.00049, so 3 decimals are right";
   critical.why = "the full last bracket (16/2^15, YC is an end of it), half a unit of the 7th printed digit, single "
                  "roundoff of Q^2 T - g A^3";
@@ -77,8 +67,8 @@ std::vector<Row> rows() {
   head.quantity = "head loss LOSS";
   head.printed = printed_loss;
   head.accurate = loss;
-  head.tolerance = std::fabs(dloss_dy1) * y1_error + std::fabs(1 - froude2(y2)) * (y2_bracket + y2_roundoff) +
-                   half_unit_decimals(3) + 10 * single_ulp(std::pow(Q / a1, 2) / (2 * G));
+  head.tolerance = std::fabs(dloss_dy1) * y1_error + std::fabs(1 - ch.froude2(y2)) * (y2_bracket + y2_roundoff) +
+                   half_unit_decimals(3) + 10 * single_ulp(std::pow(ch.Q / a1, 2) / (2 * ch.G));
   head.reason = "the loss moves 5.6 times as much as Y1 = YC/2: YC's bracket error costs up to 0.0014, and 3 "
                 "decimals are printed";
   head.why = "|dLOSS/dY1| times half YC's bracket, (1 - Fr2^2) times Y2's bracket and roundoff, half a unit of the "

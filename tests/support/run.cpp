@@ -78,21 +78,28 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::vector<double> numbers_in(std::string_view line) {
-  std::vector<double> numbers;
+std::vector<NumberText> number_texts_in(std::string_view line) {
+  std::vector<NumberText> numbers;
   std::string text(line);
-  const char* p = text.c_str();
+  const char* start = text.c_str();
+  const char* p = start;
   while (*p) {
     char* end = nullptr;
     bool starts = (*p >= '0' && *p <= '9') || ((*p == '-' || *p == '.') && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9')));
     double value = starts ? std::strtod(p, &end) : 0;
     if (starts && end != p) {
-      numbers.push_back(value);
+      numbers.push_back({value, static_cast<std::size_t>(p - start), static_cast<std::size_t>(end - start)});
       p = end;
     } else {
       ++p;
     }
   }
+  return numbers;
+}
+
+std::vector<double> numbers_in(std::string_view line) {
+  std::vector<double> numbers;
+  for (const NumberText& number : number_texts_in(line)) numbers.push_back(number.value);
   return numbers;
 }
 
@@ -105,6 +112,10 @@ std::vector<double> numbers_in(std::string_view line) {
                                        << printed.size() << " lines, the last \""
                                        << (printed.empty() ? "" : printed.back()) << "\"; expected status 1, \""
                                        << err << "\", " << lines << " lines, the last \"" << last << "\"";
+}
+
+std::string golden_report(const std::string& name) {
+  return read_file(std::filesystem::path(SUITE_SOURCE_DIR) / "programs" / name / "expected.txt");
 }
 
 ::testing::AssertionResult matches_golden(const Run& run, const std::string& name) {

@@ -38,10 +38,20 @@ std::vector<std::string> lines_of(const std::string& text);
 // every run of characters that reads as a number.
 std::vector<double> numbers_in(std::string_view line);
 
+// The same numbers with where each one's text stands in the line.
+struct NumberText {
+  double value = 0;
+  std::size_t begin = 0, end = 0;  // the characters [begin, end) of the line
+};
+std::vector<NumberText> number_texts_in(std::string_view line);
+
 // The run stopped with a fault: status 1, `err` on standard error, and the
 // output before it kept: `lines` lines, the last of them `last`.
 ::testing::AssertionResult stopped_with(const Run& run, const std::string& err, std::size_t lines,
                                         const std::string& last);
+
+// The golden report of a program: programs/NAME/expected.txt.
+std::string golden_report(const std::string& name);
 
 // Compares a run's output with programs/NAME/expected.txt byte for byte and
 // its status with 0. The actual output is always written to

@@ -1,14 +1,14 @@
 // Pipe flow in double precision, for checking the pipe-system programs
 // independently of their single-precision arithmetic: the explicit
 // friction-factor and discharge relations, written straight from their
-// formulas, and a bisection run to full double accuracy; and, for the
-// accuracy rows, the Colebrook-White relation that they approximate, with the
+// formulas; and the Colebrook-White relation that they approximate, with the
 // tools that measure how far they lie from it.
 #pragma once
 
 #include <cmath>
-#include <functional>
 #include <vector>
+
+#include "tests/models/items.h"
 
 namespace pipe_flow {
 
@@ -27,24 +27,6 @@ inline double friction_factor(double eps_over_d, double re) {
 inline double discharge(const Pipe& p, double g, double nu, double h) {
   double u = std::sqrt(g * p.d * h / p.l);
   return -0.9650001 * p.d * p.d * u * std::log(p.eps / (3.7 * p.d) + 1.784 * nu / (p.d * u));
-}
-
-// Discharge towards a junction at head hj from a reservoir at z (negative
-// when the reservoir lies below the junction).
-inline double inflow(const Pipe& p, double g, double nu, double z, double hj) {
-  double dh = z - hj;
-  return dh > 0 ? discharge(p, g, nu, dh) : (dh < 0 ? -discharge(p, g, nu, -dh) : 0.0);
-}
-
-// The root of f in [lo, hi], where f(lo) and f(hi) differ in sign, to full
-// double accuracy (200 halvings).
-inline double root(const std::function<double(double)>& f, double lo, double hi) {
-  bool rising = f(lo) < f(hi);
-  for (int k = 0; k < 200; ++k) {
-    double mid = (lo + hi) / 2;
-    if ((f(mid) < 0) == rising) lo = mid; else hi = mid;
-  }
-  return (lo + hi) / 2;
 }
 
 // The single nearest to a decimal, as the programs hold their data.
@@ -75,6 +57,27 @@ inline double colebrook_discharge(const Pipe& p, double g, double nu, double h) 
   const double pi = 3.14159265358979323846;
   double u = std::sqrt(2 * g * p.d * h / p.l);
   return pi / 4 * p.d * p.d * -2 * u * std::log10(p.eps / (3.7 * p.d) + 2.51 * nu / (p.d * u));
+}
+
+// Discharge for a friction head loss h > 0 by the explicit relation, or by
+// Colebrook-White.
+inline double discharge_by(bool colebrook, const Pipe& p, double g, double nu, double h) {
+  return colebrook ? colebrook_discharge(p, g, nu, h) : discharge(p, g, nu, h);
+}
+
+// Discharge towards a junction at head hj from a reservoir at z, times
+// `scale` (negative when the reservoir lies below the junction).
+inline double inflow(bool colebrook, const Pipe& p, double g, double nu, double z, double hj, double scale = 1) {
+  double dh = z - hj;
+  if (dh == 0) return 0;
+  return std::copysign(scale * discharge_by(colebrook, p, g, nu, std::fabs(dh)), dh);
+}
+
+// A pipe's length, diameter and roughness, the next three data items, as
+// the program holds them.
+inline Pipe read_pipe(models::Items& items) {
+  double l = items.single(), d = items.single(), eps = items.single();
+  return {l, d, eps};
 }
 
 // The explicit discharge relation is Colebrook-White's closed form with its

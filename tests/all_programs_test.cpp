@@ -1,0 +1,96 @@
+// What every program of the suite must do, over the program list: print its
+// golden report on its built-in data; stop out of data, keeping what it
+// printed, when that data lose their last item; and run the same on its
+// printed data read back, in-process and through its executable.
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "tests/support/data.h"
+#include "tests/support/run.h"
+
+namespace {
+
+// The golden report as a run at local time `t` prints it: the date and time
+// of the fixed clock of the in-process runs replaced by t's.
+std::string at_time(std::string report, std::time_t t) {
+  std::tm fixed = support::fixed_clock(), local{};
+  localtime_r(&t, &local);
+  for (const char* format : {"%m-%d-%Y", "%H:%M:%S"}) {
+    char from[32], to[32];
+    std::strftime(from, sizeof from, format, &fixed);
+    std::strftime(to, sizeof to, format, &local);
+    for (std::size_t at = report.find(from); at != std::string::npos; at = report.find(from, at + std::strlen(to)))
+      report.replace(at, std::strlen(from), to);
+  }
+  return report;
+}
+
+TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    support::Run run = support::run(*program);
+    EXPECT_TRUE(support::matches_golden(run, program->name));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    support::DataLines data = support::data_of(*program);
+    if (data.empty()) continue;  // nothing to cut: the program reads no data
+    support::Run run = support::run(*program, support::first_items(data, support::item_count(data) - 1));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string(program->name) + ": Out of DATA\n");
+    std::string golden = support::golden_report(program->name);
+    EXPECT_LT(run.out.size(), golden.size());
+    EXPECT_EQ(run.out, golden.substr(0, run.out.size())) << "not the start of the golden report";
+  }
+}
+
+TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    std::string text = console::print_data_text(*program);
+    EXPECT_EQ(text.rfind(std::string("# ") + program->items + "\n", 0), 0u);  // starts with the line naming the items
+    support::Run built_in = support::run(*program);
+    support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
+    EXPECT_EQ(from_file.out, built_in.out);
+    EXPECT_EQ(from_file.err, built_in.err);
+    EXPECT_EQ(from_file.status, built_in.status);
+    EXPECT_EQ(from_file.keys, built_in.keys);
+  }
+}
+
+TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPrintedDataPipedBack) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    support::Run printed = support::execute(program->name, "--print-data");
+    ASSERT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, console::print_data_text(*program));
+    EXPECT_EQ(printed.err, "");
+    const std::string golden = support::golden_report(program->name);
+    struct Case {
+      const char* args;
+      std::string input;
+    } cases[] = {{"", ""}, {"--data -", printed.out}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("arguments \"") + c.args + "\"");
+      // The executable reads the real clock: its report is the golden one
+      // at some second between the start of the run and its end.
+      std::time_t start = std::time(nullptr);
+      support::Run run = support::execute(program->name, c.args, c.input);
+      std::time_t end = std::time(nullptr);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      bool matched = false;
+      for (std::time_t t = start; t <= end && !matched; ++t) matched = run.out == at_time(golden, t);
+      if (!matched) {
+        EXPECT_EQ(run.out, at_time(golden, end));
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// The data items of a run, read in order as a program reads them, for the
+// double-precision models: a number as the decimal written, or as the single
+// nearest it (as the program holds it), or a text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace models {
+
+class Items {
+ public:
+  explicit Items(const std::vector<std::string>& lines);
+
+  double decimal();    // the next item, a number, as the decimal written ("9.806" is 9.806)
+  double single();     // the next item, a number, as the single nearest it
+  std::string text();  // the next item as the program reads a text
+  bool exhausted() { return data_.exhausted(); }
+
+ private:
+  console::DataList data_;
+};
+
+}  // namespace models
