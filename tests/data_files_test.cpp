@@ -67,7 +67,7 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
       {"unsplittable line", "8,\"2\n", 1, title,
        "critbisect: Syntax error in standard input line 1, item 2: text without its closing quote\n"},
       {"text where a number is read", "\"SI\",2,1.2,9.8\n", 1, title,
-       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is not a number\n"},
+       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is a quoted text where a number is expected\n"},
       {"leftover items", "8,2,1.2,9.8\n7,7\n3\n", 0, support::run(programs::critbisect).out,
        "critbisect: note: 3 data items were not read\n"},
       {"one leftover item", "8,2,1.2,9.8,7\n", 0, support::run(programs::critbisect).out,

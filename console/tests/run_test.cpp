@@ -78,7 +78,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
       {"1,\"SI\""});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "title\n");
-  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is not a number\n");
+  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is a quoted text where a number is expected\n");
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
