@@ -26,7 +26,7 @@ std::string Console::time_text() {
 }
 
 void Console::wait_key() {
-  flush();  // the prompt must be seen before the wait
+  write_out();  // the prompt must be seen before the wait
   key_();
 }
 

@@ -268,6 +268,14 @@ enum Sep { Semicolon, Comma, Newline };
 
 inline constexpr int kZoneWidth = 14;
 
+// The output goes out in chunks of about this size as it is printed, so a
+// run of any length holds little of it.
+inline constexpr std::size_t kOutputChunk = 64 * 1024;
+
+// Thrown when the output could not be written in the middle of a run: the
+// run ends at once as a failure, "the output could not be written".
+struct OutputLost {};
+
 // Far beyond any real case: the steps a march may take before it is stopped.
 inline constexpr long kMarchStepLimit = 10'000'000;
 
@@ -339,7 +347,7 @@ class Console {
 
   std::string date_text();  // "MM-DD-YYYY"
   std::string time_text();  // "HH:MM:SS"
-  void wait_key();          // flushes the output, then waits
+  void wait_key();          // writes out the output (OutputLost if it cannot), then waits
 
   // One read statement: the next items of the data list into the variables
   // in order, each by its type (Real, Int, or std::string for a text).
@@ -360,7 +368,9 @@ class Console {
   // middle of the run where a program stops early.
   [[noreturn]] void end_program();
 
-  // Writes the buffered output; false if it could not be written.
+  // Writes the buffered output; false if it could not be written. The
+  // buffer is also written whenever it passes kOutputChunk, and a failure
+  // then is OutputLost.
   bool flush();
 
   // Transitional per-item calls, until every program prints by statement.
@@ -385,6 +395,7 @@ class Console {
   void read_into(Int& var) { var = data_.read_int(); }
   void read_into(std::string& var) { var = data_.read_text(); }
   void put(std::string_view text);
+  void write_out();  // flush(), or OutputLost
   void separate(Sep sep);
 
   DataList data_;
@@ -416,8 +427,9 @@ struct Program {
   void (*run)(Console& console);
 };
 
-// Runs a program on a console and ends the run: the output is flushed, a
-// fault writes "NAME: message" on `err`. Returns the exit status.
+// Runs a program on a console and ends the run: the output is flushed; a
+// fault, output that could not be written or memory running out writes one
+// line "NAME: message" on `err` and gives status 1. Returns the exit status.
 int run_program(const Program& program, Console& console, std::ostream& err);
 
 // The built-in data as a data file: a '#' line naming the items, then the
