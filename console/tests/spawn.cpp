@@ -11,16 +11,12 @@
 
 namespace spawn {
 
-namespace {
-
-std::string read_file(const std::filesystem::path& path) {
+std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 Result run(const std::string& executable, const Options& options) {
   namespace fs = std::filesystem;

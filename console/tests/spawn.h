@@ -27,4 +27,7 @@ struct Result {
 
 Result run(const std::string& executable, const Options& options);
 
+// The whole content of a file ("" if it cannot be read).
+std::string read_file(const std::string& path);
+
 }  // namespace spawn

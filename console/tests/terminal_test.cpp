@@ -15,11 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "console/tests/spawn.h"
 
 namespace {
 
@@ -32,6 +31,17 @@ void write_all(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+const char* const kPrompt = "Press any key to continue";
+
+// A signal as a user sends it: a key that the terminal turns into it, or kill.
+struct Signal {
+  const char* what;
+  const char* key;  // "" for kill
+  int number;
+};
+const Signal kEndingSignals[] = {
+    {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"kill -TERM", "", SIGTERM}, {"kill -HUP", "", SIGHUP}};
 
 // The demo program on a terminal. A job-control process (the session
 // leader, as a shell is) starts it in a process group of its own in the
@@ -58,7 +68,8 @@ class OnTerminal {
   }
 
   ~OnTerminal() {
-    if (program_ > 0) kill(program_, SIGKILL);
+    // The program's id is signalled only while it is known to run.
+    if (program_ > 0 && !ended_) kill(program_, SIGKILL);
     if (shell_ > 0) {
       kill(shell_, SIGKILL);
       waitpid(shell_, nullptr, 0);
@@ -72,7 +83,8 @@ class OnTerminal {
   bool shows(std::string_view text) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (screen_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > until || !read_some(100)) return false;
+      if (std::chrono::steady_clock::now() > until) return false;
+      read_some(100);
     }
     return true;
   }
@@ -105,8 +117,18 @@ class OnTerminal {
     tcsetattr(master_, TCSANOW, &t);
   }
 
+  // The prompt is on the screen and the terminal in the wait's mode.
+  bool waits_for_a_key() { return shows(kPrompt) && reaches_key_mode(); }
+
   void type(std::string_view keys) { write_all(master_, keys); }
   void send(int signal_number) { kill(program_, signal_number); }
+  void send(const Signal& signal) {
+    if (*signal.key != '\0') {
+      type(signal.key);
+    } else {
+      send(signal.number);
+    }
+  }
   void resume() { write_all(commands_, "c"); }  // as `fg` does
 
   // The next report of the job control: "stopped", "exited N", "killed N".
@@ -115,6 +137,7 @@ class OnTerminal {
     char c;
     pollfd p{events_, POLLIN, 0};
     while (poll(&p, 1, kWaitMs) > 0 && read(events_, &c, 1) == 1 && c != '\n') line += c;
+    ended_ = ended_ || line.rfind("exited", 0) == 0 || line.rfind("killed", 0) == 0;
     while (read_some(10)) {
     }
     return line;
@@ -177,12 +200,12 @@ class OnTerminal {
   int master_ = -1;
   pid_t shell_ = -1;
   pid_t program_ = -1;
+  bool ended_ = false;
   int events_ = -1;
   int commands_ = -1;
   std::string screen_;
 };
 
-const char* const kPrompt = "Press any key to continue";
 
 // What the terminal showed after the prompt.
 std::string after_prompt(const OnTerminal& t) {
@@ -192,8 +215,7 @@ std::string after_prompt(const OnTerminal& t) {
 
 TEST(KeyWait, OneKeyWithoutEchoThenTheTerminalAsItWas) {
   OnTerminal t({});
-  ASSERT_TRUE(t.shows(kPrompt));
-  ASSERT_TRUE(t.reaches_key_mode());
+  ASSERT_TRUE(t.waits_for_a_key());
   t.type("x");  // no Enter
   EXPECT_EQ(t.event(), "exited 0");
   EXPECT_EQ(after_prompt(t), "\r\nafter the key\r\n");  // the key is not shown
@@ -201,44 +223,24 @@ TEST(KeyWait, OneKeyWithoutEchoThenTheTerminalAsItWas) {
 }
 
 TEST(KeyWait, ASignalThatEndsTheProgramRestoresTheTerminal) {
-  struct Case {
-    const char* what;
-    const char* keys;
-    int signal;
-  } cases[] = {{"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"kill -TERM", "", SIGTERM},
-               {"kill -HUP", "", SIGHUP}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const Signal& signal : kEndingSignals) {
+    SCOPED_TRACE(signal.what);
     OnTerminal t({});
-    ASSERT_TRUE(t.shows(kPrompt));
-    ASSERT_TRUE(t.reaches_key_mode());
-    if (*c.keys != '\0') {
-      t.type(c.keys);
-    } else {
-      t.send(c.signal);
-    }
-    EXPECT_EQ(t.event(), "killed " + std::to_string(c.signal));
+    ASSERT_TRUE(t.waits_for_a_key());
+    t.send(signal);
+    EXPECT_EQ(t.event(), "killed " + std::to_string(signal.number));
     EXPECT_TRUE(t.line_mode());
   }
 }
 
 TEST(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
-  struct Case {
-    const char* what;
-    const char* keys;
-    int signal;
-  } cases[] = {{"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"Ctrl-Z", "\x1a", SIGTSTP},
-               {"kill -TERM", "", SIGTERM}, {"kill -HUP", "", SIGHUP}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OnTerminal t({{c.signal}, ""});
-    ASSERT_TRUE(t.shows(kPrompt));
-    ASSERT_TRUE(t.reaches_key_mode());
-    if (*c.keys != '\0') {
-      t.type(c.keys);
-    } else {
-      t.send(c.signal);
-    }
+  std::vector<Signal> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+  signals.push_back({"Ctrl-Z", "\x1a", SIGTSTP});
+  for (const Signal& signal : signals) {
+    SCOPED_TRACE(signal.what);
+    OnTerminal t({{signal.number}, ""});
+    ASSERT_TRUE(t.waits_for_a_key());
+    t.send(signal);
     t.type("x");
     EXPECT_EQ(t.event(), "exited 0");
     EXPECT_TRUE(t.line_mode());
@@ -247,8 +249,7 @@ TEST(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
 
 TEST(KeyWait, CtrlZRestoresTheTerminalAndContinuingWaitsForOneKeyAgain) {
   OnTerminal t({});
-  ASSERT_TRUE(t.shows(kPrompt));
-  ASSERT_TRUE(t.reaches_key_mode());
+  ASSERT_TRUE(t.waits_for_a_key());
   t.type("\x1a");
   ASSERT_EQ(t.event(), "stopped");
   EXPECT_TRUE(t.line_mode());  // the shell's prompt works as it should
@@ -264,8 +265,7 @@ TEST(KeyWait, AStopNoHandlerSeesIsFollowedByTheWaitsModeAgain) {
   // Stopped by SIGSTOP, which no program can catch, while the shell puts
   // the terminal back in line mode for its prompt.
   OnTerminal t({});
-  ASSERT_TRUE(t.shows(kPrompt));
-  ASSERT_TRUE(t.reaches_key_mode());
+  ASSERT_TRUE(t.waits_for_a_key());
   t.send(SIGSTOP);
   ASSERT_EQ(t.event(), "stopped");
   t.set_line_mode();
@@ -277,8 +277,7 @@ TEST(KeyWait, AStopNoHandlerSeesIsFollowedByTheWaitsModeAgain) {
 
 TEST(KeyWait, CtrlCAfterAStopStillRestoresTheTerminal) {
   OnTerminal t({});
-  ASSERT_TRUE(t.shows(kPrompt));
-  ASSERT_TRUE(t.reaches_key_mode());
+  ASSERT_TRUE(t.waits_for_a_key());
   t.type("\x1a");
   ASSERT_EQ(t.event(), "stopped");
   t.resume();
@@ -294,10 +293,7 @@ TEST(KeyWait, WithTheOutputInAFileThePromptGoesThereAndTheRunGoesOn) {
   EXPECT_EQ(t.event(), "exited 0");  // no key was typed
   EXPECT_EQ(t.screen(), "");
   EXPECT_TRUE(t.line_mode());
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "X,Y= 1  2 \nPress any key to continue\nafter the key\n");
+  EXPECT_EQ(spawn::read_file(file), "X,Y= 1  2 \nPress any key to continue\nafter the key\n");
   std::filesystem::remove(file);
 }
 
