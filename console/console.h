@@ -158,7 +158,7 @@ struct DataLine {
 // and its number counted from the first item of the list.
 struct DataPlace {
   int line = 0;     // line number within the source, from 1 (0: past the last line)
-  int item = 0;     // place on its line, from 1 (0: past the last line)
+  int item = 0;     // place on its line, from 1 (0: past the last line, or on a line that cannot be split)
   long number = 0;  // place in the whole list, from 1
 };
 
@@ -409,8 +409,12 @@ class Console {
 };
 
 // The system's local time, and the keyboard wait of standard input: one key
-// without echo on a terminal; otherwise one byte, returning at once at the
-// end of input or on an error.
+// without echo on a terminal (the terminal restored by a signal that ends
+// the program, kept as it was while the program is stopped, and the wait's
+// mode set again when it continues; a signal the caller ignores stays
+// ignored); otherwise one byte, returning at once at the end of input or on
+// an error. With standard output not a terminal nobody sees the prompt: the
+// wait returns at once.
 std::tm system_clock_now();
 void wait_key_on_stdin();
 

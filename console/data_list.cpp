@@ -103,7 +103,7 @@ Scan scan_item(std::string_view line, std::size_t i) {
 
 // Checks that a whole line splits into items; returns "" or what is wrong,
 // with the number of the item where it went wrong.
-std::string check_line(std::string_view line, int* count = nullptr) {
+std::string check_line(std::string_view line) {
   int items = 0;
   for (std::size_t at = first_item(line); at != std::string_view::npos;) {
     Scan s = scan_item(line, at);
@@ -111,7 +111,6 @@ std::string check_line(std::string_view line, int* count = nullptr) {
     if (s.error != nullptr) return "item " + std::to_string(items) + ": " + s.error;
     at = s.next;
   }
-  if (count != nullptr) *count = items;
   return "";
 }
 
