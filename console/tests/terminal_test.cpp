@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +33,16 @@ void write_all(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+// The tests need a pseudo-terminal; a machine without one skips them.
+class KeyWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminal here";
+    close(master);
+  }
+};
 
 const char* const kPrompt = "Press any key to continue";
 
@@ -163,6 +175,8 @@ class OnTerminal {
       setpgid(0, 0);
       tcsetpgrp(STDIN_FILENO, getpid());
       std::signal(SIGTTOU, SIG_DFL);
+      rlimit no_core{0, 0};  // Ctrl-\ leaves no core file behind
+      setrlimit(RLIMIT_CORE, &no_core);
       for (int number : options.ignored) std::signal(number, SIG_IGN);
       if (!options.output_file.empty()) {
         int out = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -213,7 +227,7 @@ std::string after_prompt(const OnTerminal& t) {
   return at == std::string::npos ? "" : t.screen().substr(at + std::strlen(kPrompt));
 }
 
-TEST(KeyWait, OneKeyWithoutEchoThenTheTerminalAsItWas) {
+TEST_F(KeyWait, OneKeyWithoutEchoThenTheTerminalAsItWas) {
   OnTerminal t({});
   ASSERT_TRUE(t.waits_for_a_key());
   t.type("x");  // no Enter
@@ -222,7 +236,7 @@ TEST(KeyWait, OneKeyWithoutEchoThenTheTerminalAsItWas) {
   EXPECT_TRUE(t.line_mode());
 }
 
-TEST(KeyWait, ASignalThatEndsTheProgramRestoresTheTerminal) {
+TEST_F(KeyWait, ASignalThatEndsTheProgramRestoresTheTerminal) {
   for (const Signal& signal : kEndingSignals) {
     SCOPED_TRACE(signal.what);
     OnTerminal t({});
@@ -233,7 +247,7 @@ TEST(KeyWait, ASignalThatEndsTheProgramRestoresTheTerminal) {
   }
 }
 
-TEST(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
+TEST_F(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
   std::vector<Signal> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
   signals.push_back({"Ctrl-Z", "\x1a", SIGTSTP});
   for (const Signal& signal : signals) {
@@ -247,7 +261,7 @@ TEST(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
   }
 }
 
-TEST(KeyWait, CtrlZRestoresTheTerminalAndContinuingWaitsForOneKeyAgain) {
+TEST_F(KeyWait, CtrlZRestoresTheTerminalAndContinuingWaitsForOneKeyAgain) {
   OnTerminal t({});
   ASSERT_TRUE(t.waits_for_a_key());
   t.type("\x1a");
@@ -261,7 +275,7 @@ TEST(KeyWait, CtrlZRestoresTheTerminalAndContinuingWaitsForOneKeyAgain) {
   EXPECT_TRUE(t.line_mode());
 }
 
-TEST(KeyWait, AStopNoHandlerSeesIsFollowedByTheWaitsModeAgain) {
+TEST_F(KeyWait, AStopNoHandlerSeesIsFollowedByTheWaitsModeAgain) {
   // Stopped by SIGSTOP, which no program can catch, while the shell puts
   // the terminal back in line mode for its prompt.
   OnTerminal t({});
@@ -275,7 +289,7 @@ TEST(KeyWait, AStopNoHandlerSeesIsFollowedByTheWaitsModeAgain) {
   EXPECT_EQ(t.event(), "exited 0");
 }
 
-TEST(KeyWait, CtrlCAfterAStopStillRestoresTheTerminal) {
+TEST_F(KeyWait, CtrlCAfterAStopStillRestoresTheTerminal) {
   OnTerminal t({});
   ASSERT_TRUE(t.waits_for_a_key());
   t.type("\x1a");
@@ -287,7 +301,7 @@ TEST(KeyWait, CtrlCAfterAStopStillRestoresTheTerminal) {
   EXPECT_TRUE(t.line_mode());
 }
 
-TEST(KeyWait, WithTheOutputInAFileThePromptGoesThereAndTheRunGoesOn) {
+TEST_F(KeyWait, WithTheOutputInAFileThePromptGoesThereAndTheRunGoesOn) {
   std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "key_wait_out.txt";
   OnTerminal t({{}, file.string()});
   EXPECT_EQ(t.event(), "exited 0");  // no key was typed
