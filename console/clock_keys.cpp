@@ -26,7 +26,7 @@ std::string Console::time_text() {
 }
 
 void Console::wait_key() {
-  flush();  // the prompt must be seen before the wait
+  write_out();  // the prompt must be seen before the wait
   key_();
 }
 
@@ -46,41 +46,103 @@ void read_one_byte() {
   }
 }
 
-// The terminal's settings while a key is awaited, restored by a signal that
-// ends the program during the wait (Ctrl-C included) before it takes effect.
+// The terminal's settings before the wait and during it. A signal that ends
+// the program during the wait (Ctrl-C included) restores them before it
+// takes effect; Ctrl-Z restores them while the program is stopped, and the
+// wait's own are set again when it continues.
 termios saved_terminal;
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+termios raw_terminal;
+constexpr int kWaitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+
+void set_terminal(const termios& settings) { tcsetattr(STDIN_FILENO, TCSANOW, &settings); }
 
 void restore_and_reraise(int signal) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  set_terminal(saved_terminal);
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  sigaction(signal, &original, nullptr);
+  raise(signal);  // takes effect once the handler returns
+}
+
+void stop_with_terminal_restored(int) {
+  int saved_errno = errno;
+  set_terminal(saved_terminal);
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // the program stops here, and goes on when continued
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  set_terminal(raw_terminal);
+  errno = saved_errno;
+}
+
+// Continued after a stop that no handler saw (SIGSTOP): the wait's settings again.
+void continue_waiting(int) {
+  int saved_errno = errno;
+  set_terminal(raw_terminal);
+  errno = saved_errno;
+}
+
+void handle_during_wait(int signal) {
+  if (signal == SIGTSTP) {
+    stop_with_terminal_restored(signal);
+  } else if (signal == SIGCONT) {
+    continue_waiting(signal);
+  } else {
+    restore_and_reraise(signal);
+  }
 }
 
 }  // namespace
 
 void wait_key_on_stdin() {
+  // With the output going to a file or a pipe, nobody sees the prompt, so
+  // nobody waits to answer it: the run goes on at once.
+  if (!isatty(STDOUT_FILENO)) return;
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
     read_one_byte();
     return;
   }
-  struct sigaction restore {}, previous[std::size(kEndSignals)];
-  restore.sa_handler = restore_and_reraise;
-  sigemptyset(&restore.sa_mask);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &restore, &previous[i]);
+  raw_terminal = saved_terminal;
+  raw_terminal.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw_terminal.c_cc[VMIN] = 1;
+  raw_terminal.c_cc[VTIME] = 0;
 
-  termios raw = saved_terminal;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // The handlers of the wait, over every signal it handles that the caller
+  // has not set to be ignored: an ignored signal stays ignored.
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : kWaitSignals) sigaddset(&handled, signal);
+  struct sigaction during {}, previous[std::size(kWaitSignals)];
+  during.sa_handler = handle_during_wait;
+  during.sa_mask = handled;
+  bool installed[std::size(kWaitSignals)] = {};
+  for (std::size_t i = 0; i < std::size(kWaitSignals); ++i) {
+    sigaction(kWaitSignals[i], nullptr, &previous[i]);
+    bool ignored = !(previous[i].sa_flags & SA_SIGINFO) && previous[i].sa_handler == SIG_IGN;
+    installed[i] = !ignored && sigaction(kWaitSignals[i], &during, nullptr) == 0;
+  }
+
+  set_terminal(raw_terminal);
   read_one_byte();
   // A key that sends several bytes (an arrow, a function key) is one key:
   // what it left in the input must not answer the next wait.
   tcflush(STDIN_FILENO, TCIFLUSH);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
 
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous[i], nullptr);
+  // No handler may set the wait's settings again once they are restored.
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  set_terminal(saved_terminal);
+  for (std::size_t i = 0; i < std::size(kWaitSignals); ++i)
+    if (installed[i]) sigaction(kWaitSignals[i], &previous[i], nullptr);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace console

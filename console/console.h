@@ -154,9 +154,27 @@ struct DataLine {
   int number = 0;  // line number within its source, from 1
 };
 
-// A program's data items, read strictly in order across its lines. Lines are
-// split into items when the cursor reaches them; a line that cannot be split
-// is a "Syntax error" at that read.
+// Where an item of the data list stands: its line, its place on that line,
+// and its number counted from the first item of the list.
+struct DataPlace {
+  int line = 0;     // line number within the source, from 1 (0: past the last line)
+  int item = 0;     // place on its line, from 1 (0: past the last line, or on a line that cannot be split)
+  long number = 0;  // place in the whole list, from 1
+};
+
+// An item not yet read, as the note on left-over items names it.
+struct UnreadItem {
+  std::string text;  // the item as a message shows it (shown_item), or what is wrong with its line
+  DataPlace place;
+  bool splits = true;  // false: a line that cannot be split, counted as one item
+};
+
+// A program's data items, read strictly in order across its lines. A line
+// is checked when the reader first reaches it and its items are then taken
+// one at a time, so the list costs its text and a few words beyond it; a
+// line that cannot be split is a "Syntax error" at every read that reaches
+// it. On a line, a '#' outside a quoted text that starts the line or
+// follows a blank begins a comment to the line end.
 class DataList {
  public:
   // Built-in data: the program's lines, numbered from 1, source "DATA".
@@ -169,31 +187,63 @@ class DataList {
 
   bool exhausted();  // no item is left to read
   int items_left();  // how many items are not yet read
+  // The first `max` items not yet read, in order; a line that cannot be
+  // split stands as one entry and the list goes on after it.
+  std::vector<UnreadItem> unread(int max) const;
+  // The item the last read wanted, also when the list had none left.
+  DataPlace wanted() const { return wanted_; }
+  const std::string& source() const { return source_; }
 
  private:
-  struct Item {
-    std::string text;
-    bool quoted = false;
-    int line = 0;
-    int index = 0;  // position within its line, from 1
+  friend DataList data_file(std::string text, std::string source);
+  struct FileText {};
+  DataList(FileText, std::string text, std::string source);  // a data file's text
+
+  struct Line {
+    std::size_t begin = 0;  // in text_
+    std::size_t size = 0;
+    int number = 0;
   };
+  // Where the reader stands: the line after the current one, and the
+  // items of the current one not yet taken.
+  struct Cursor {
+    std::size_t next = 0;  // a file: where its next line starts in text_; given lines: the next index in lines_
+    int number = 0;        // a file: the number of the current line
+    Line line;             // the current line
+    std::size_t at = 0;    // where its next item starts, within it
+    bool in_line = false;  // the current line has an item left
+    int item = 0;          // items taken from the current line
+    long taken = 0;        // items taken from the list
+  };
+  struct Item {
+    std::string_view text;
+    bool quoted = false;
+    DataPlace place;
+  };
+  enum class Fill { Ready, End, Bad };
+  // Moves `c` on to a line with an item left; at a line that cannot be
+  // split, Bad with that line and what is wrong with it, `c` before it.
+  Fill fill(Cursor& c, Line& bad, std::string& why) const;
+  std::string_view text_of(const Line& line) const { return std::string_view(text_).substr(line.begin, line.size); }
+  bool next_line(Cursor& c) const;  // to the following line; false past the last
+  Item take(Cursor& c) const;       // the next item of the current line
   const Item& next();
   const Item& next_number(std::string& form);  // the next item, which must be numeric
-  enum class Fill { Ready, End, Bad };
-  Fill fill();  // splits lines until one item is ready; Bad sets error_
   std::string where(const Item& item) const;
 
-  std::vector<DataLine> lines_;
+  std::string text_;         // every line's text
+  std::vector<Line> lines_;  // the given lines; none for a file, whose lines are found as the reader goes
+  bool file_ = false;
   std::string source_;
-  std::size_t next_line_ = 0;
-  std::vector<Item> pending_;
-  std::size_t cursor_ = 0;
-  std::string error_;  // why the line at next_line_ cannot be split
+  Cursor cursor_;
+  Item last_;
+  DataPlace wanted_;
 };
 
-// The data lines of a data file's text: every line but blank ones and
-// comments (first non-blank character '#'), numbered as in the file.
-DataList data_file(std::string_view text, std::string source);
+// The data list of a data file's text. Its lines end with LF, CR LF or CR;
+// a byte-order mark at its start is skipped; blank lines and comments hold
+// no items; lines are numbered as in the file.
+DataList data_file(std::string text, std::string source);
 
 // Splits one data line into items (quoted or not); a fault on a bad line.
 struct SplitItem {
@@ -201,6 +251,13 @@ struct SplitItem {
   bool quoted = false;
 };
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where);
+
+// An item's text as a message shows it: in double quotes, every byte that
+// is not printable ASCII escaped (\x00, \t, \e for an escape, \\ for a
+// backslash; a character beyond ASCII by its code point, \u00a0; a byte
+// that is not valid UTF-8, \xff), and past 40 characters cut, with
+// "... (N bytes)" after it.
+std::string shown_item(std::string_view text);
 
 // ---- Output -------------------------------------------------------------------
 
@@ -210,6 +267,14 @@ std::vector<SplitItem> split_data_line(std::string_view line, const std::string&
 enum Sep { Semicolon, Comma, Newline };
 
 inline constexpr int kZoneWidth = 14;
+
+// The output goes out in chunks of about this size as it is printed, so a
+// run of any length holds little of it.
+inline constexpr std::size_t kOutputChunk = 64 * 1024;
+
+// Thrown when the output could not be written in the middle of a run: the
+// run ends at once as a failure, "the output could not be written".
+struct OutputLost {};
 
 // Far beyond any real case: the steps a march may take before it is stopped.
 inline constexpr long kMarchStepLimit = 10'000'000;
@@ -282,7 +347,7 @@ class Console {
 
   std::string date_text();  // "MM-DD-YYYY"
   std::string time_text();  // "HH:MM:SS"
-  void wait_key();          // flushes the output, then waits
+  void wait_key();          // writes out the output (OutputLost if it cannot), then waits
 
   // One read statement: the next items of the data list into the variables
   // in order, each by its type (Real, Int, or std::string for a text).
@@ -303,7 +368,9 @@ class Console {
   // middle of the run where a program stops early.
   [[noreturn]] void end_program();
 
-  // Writes the buffered output; false if it could not be written.
+  // Writes the buffered output; false if it could not be written. The
+  // buffer is also written whenever it passes kOutputChunk, and a failure
+  // then is OutputLost.
   bool flush();
 
  private:
@@ -313,6 +380,7 @@ class Console {
   void read_into(Int& var) { var = data_.read_int(); }
   void read_into(std::string& var) { var = data_.read_text(); }
   void put(std::string_view text);
+  void write_out();  // flush(), or OutputLost
   void separate(Sep sep);
 
   DataList data_;
@@ -326,8 +394,12 @@ class Console {
 };
 
 // The system's local time, and the keyboard wait of standard input: one key
-// without echo on a terminal; otherwise one byte, returning at once at the
-// end of input or on an error.
+// without echo on a terminal (the terminal restored by a signal that ends
+// the program, kept as it was while the program is stopped, and the wait's
+// mode set again when it continues; a signal the caller ignores stays
+// ignored); otherwise one byte, returning at once at the end of input or on
+// an error. With standard output not a terminal nobody sees the prompt: the
+// wait returns at once.
 std::tm system_clock_now();
 void wait_key_on_stdin();
 
@@ -344,8 +416,9 @@ struct Program {
   void (*run)(Console& console);
 };
 
-// Runs a program on a console and ends the run: the output is flushed, a
-// fault writes "NAME: message" on `err`. Returns the exit status.
+// Runs a program on a console and ends the run: the output is flushed; a
+// fault, output that could not be written or memory running out writes one
+// line "NAME: message" on `err` and gives status 1. Returns the exit status.
 int run_program(const Program& program, Console& console, std::ostream& err);
 
 // The built-in data as a data file: a '#' line naming the items, then the

@@ -1,5 +1,6 @@
 // The data list: items taken strictly in order across the data lines.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/console.h"
@@ -46,111 +47,181 @@ std::string numeric_form(std::string_view s) {
   return i == s.size() ? out : "";
 }
 
-}  // namespace
-
-namespace {
-
-// Splits a line into `items`; returns "" or what is wrong, with the number
-// of the item where it went wrong.
-std::string split_into(std::string_view line, std::vector<SplitItem>& items) {
-  if (trim(line).empty()) return "";
-  std::size_t i = 0;
-  while (true) {
-    std::string index = "item " + std::to_string(items.size() + 1);
-    while (i < line.size() && is_blank(line[i])) ++i;
-    SplitItem item;
-    if (i < line.size() && line[i] == '"') {
-      std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return index + ": text without its closing quote";
-      item.text = std::string(line.substr(i + 1, close - i - 1));
-      item.quoted = true;
-      i = close + 1;
-      while (i < line.size() && is_blank(line[i])) ++i;
-      if (i < line.size() && line[i] != ',') return index + ": text after a quoted item";
-    } else {
-      std::size_t comma = line.find(',', i);
-      if (comma == std::string_view::npos) comma = line.size();
-      std::string_view raw = trim(line.substr(i, comma - i));
-      if (raw.find('"') != std::string_view::npos) return index + ": a quote inside an item";
-      item.text = std::string(raw);
-      i = comma;
-    }
-    items.push_back(std::move(item));
-    if (i >= line.size()) return "";
-    ++i;  // the comma
-  }
+// A '#' that starts a comment: outside a quoted text, at the start of the
+// line or after a blank. One right after a digit is a type mark (20#), one
+// right after a comma belongs to its item (a text #x), as they always did.
+bool starts_comment(std::string_view line, std::size_t i) {
+  return line[i] == '#' && (i == 0 || is_blank(line[i - 1]));
 }
+
+// Where the first item of a line starts, or npos if the line holds none
+// (blank, or only a comment).
+std::size_t first_item(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  return i == line.size() || starts_comment(line, i) ? std::string_view::npos : 0;
+}
+
+// One item of a line, scanned from `i`: its text, and where the next item
+// starts (npos after the last); or what is wrong with it.
+struct Scan {
+  std::string_view text;
+  bool quoted = false;
+  std::size_t next = std::string_view::npos;
+  const char* error = nullptr;
+};
+
+Scan scan_item(std::string_view line, std::size_t i) {
+  Scan s;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (i < line.size() && line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) {
+      s.error = "text without its closing quote";
+      return s;
+    }
+    s.text = line.substr(i + 1, close - i - 1);
+    s.quoted = true;
+    i = close + 1;
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i == line.size() || starts_comment(line, i)) return s;
+    if (line[i] != ',') s.error = "text after a quoted item";
+    s.next = i + 1;
+    return s;
+  }
+  std::size_t end = i;
+  for (; end < line.size() && line[end] != ',' && !starts_comment(line, end); ++end) {
+    if (line[end] == '"') {
+      s.error = "a quote inside an item";
+      return s;
+    }
+  }
+  s.text = trim(line.substr(i, end - i));
+  if (end < line.size() && line[end] == ',') s.next = end + 1;
+  return s;
+}
+
+// Checks that a whole line splits into items; returns "" or what is wrong,
+// with the number of the item where it went wrong.
+std::string check_line(std::string_view line) {
+  int items = 0;
+  for (std::size_t at = first_item(line); at != std::string_view::npos;) {
+    Scan s = scan_item(line, at);
+    ++items;
+    if (s.error != nullptr) return "item " + std::to_string(items) + ": " + s.error;
+    at = s.next;
+  }
+  return "";
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
-  std::vector<SplitItem> items;
-  std::string error = split_into(line, items);
+  std::string error = check_line(line);
   if (!error.empty()) fail(Fault::SyntaxError, "in " + where + ", " + error);
+  std::vector<SplitItem> items;
+  for (std::size_t at = first_item(line); at != std::string_view::npos;) {
+    Scan s = scan_item(line, at);
+    items.push_back({std::string(s.text), s.quoted});
+    at = s.next;
+  }
   return items;
 }
 
 DataList::DataList(std::span<const std::string_view> lines) : source_("DATA") {
   int number = 0;
-  for (std::string_view line : lines) lines_.push_back({std::string(line), ++number});
-}
-
-DataList data_file(std::string_view text, std::string source) {
-  std::vector<DataLine> lines;
-  int number = 0;
-  while (!text.empty() || number == 0) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view content = trim(line);
-    if (!content.empty() && content.front() != '#') lines.push_back({std::string(line), number});
+  for (std::string_view line : lines) {
+    lines_.push_back({text_.size(), line.size(), ++number});
+    text_.append(line);
   }
-  return DataList(std::move(lines), std::move(source));
 }
 
-DataList::DataList(std::vector<DataLine> lines, std::string source)
-    : lines_(std::move(lines)), source_(std::move(source)) {}
+DataList::DataList(std::vector<DataLine> lines, std::string source) : source_(std::move(source)) {
+  for (const DataLine& line : lines) {
+    lines_.push_back({text_.size(), line.text.size(), line.number});
+    text_.append(line.text);
+  }
+}
 
-DataList::Fill DataList::fill() {
-  while (cursor_ == pending_.size()) {
-    if (next_line_ == lines_.size()) return Fill::End;
-    // The cursor passes a line only once it is split, so a bad line is
-    // reported at every read that reaches it.
-    const DataLine& line = lines_[next_line_];
-    std::vector<SplitItem> items;
-    std::string error = split_into(line.text, items);
-    if (!error.empty()) {
-      error_ = "in " + source_ + " line " + std::to_string(line.number) + ", " + error;
+DataList::DataList(FileText, std::string text, std::string source)
+    : text_(std::move(text)), file_(true), source_(std::move(source)) {
+  if (std::string_view(text_).starts_with(kByteOrderMark)) cursor_.next = kByteOrderMark.size();
+}
+
+DataList data_file(std::string text, std::string source) {
+  return DataList(DataList::FileText{}, std::move(text), std::move(source));
+}
+
+bool DataList::next_line(Cursor& c) const {
+  if (!file_) {
+    if (c.next == lines_.size()) return false;
+    c.line = lines_[c.next++];
+    return true;
+  }
+  if (c.next > text_.size() || (c.next == text_.size() && c.number > 0)) return false;
+  std::size_t end = text_.find_first_of("\r\n", c.next);
+  if (end == std::string::npos) end = text_.size();
+  c.line = {c.next, end - c.next, ++c.number};
+  // A line ends with LF, CR LF or CR; the text's last line may have no end.
+  c.next = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  return true;
+}
+
+DataList::Fill DataList::fill(Cursor& c, Line& bad, std::string& why) const {
+  while (!c.in_line) {
+    // The cursor passes a line only once it is known to split, so a bad
+    // line is reported at every read that reaches it.
+    Cursor ahead = c;
+    if (!next_line(ahead)) return Fill::End;
+    std::string_view line = text_of(ahead.line);
+    why = check_line(line);
+    if (!why.empty()) {
+      bad = ahead.line;
       return Fill::Bad;
     }
-    ++next_line_;
-    pending_.clear();
-    cursor_ = 0;
-    int index = 0;
-    for (SplitItem& split : items) pending_.push_back({std::move(split.text), split.quoted, line.number, ++index});
+    c = ahead;
+    c.at = first_item(line);
+    c.in_line = c.at != std::string_view::npos;
+    c.item = 0;
   }
   return Fill::Ready;
 }
 
+DataList::Item DataList::take(Cursor& c) const {
+  Scan s = scan_item(text_of(c.line), c.at);
+  c.at = s.next;
+  c.in_line = s.next != std::string_view::npos;
+  return {s.text, s.quoted, {c.line.number, ++c.item, ++c.taken}};
+}
+
 const DataList::Item& DataList::next() {
-  switch (fill()) {
-    case Fill::End: fail(Fault::OutOfData);
-    case Fill::Bad: fail(Fault::SyntaxError, error_);
+  Line bad;
+  std::string why;
+  switch (fill(cursor_, bad, why)) {
+    case Fill::End:
+      wanted_ = {0, 0, cursor_.taken + 1};
+      fail(Fault::OutOfData);
+    case Fill::Bad:
+      wanted_ = {bad.number, 0, cursor_.taken + 1};
+      fail(Fault::SyntaxError, "in " + source_ + " line " + std::to_string(bad.number) + ", " + why);
     case Fill::Ready: break;
   }
-  return pending_[cursor_++];
+  last_ = take(cursor_);
+  wanted_ = last_.place;
+  return last_;
 }
 
 std::string DataList::where(const Item& item) const {
-  return "in " + source_ + " line " + std::to_string(item.line) + ", item " + std::to_string(item.index) +
-         ": \"" + item.text + "\"";
+  return "in " + source_ + " line " + std::to_string(item.place.line) + ", item " + std::to_string(item.place.item) +
+         ": " + shown_item(item.text);
 }
 
 const DataList::Item& DataList::next_number(std::string& form) {
   const Item& item = next();
-  form = item.quoted ? "" : numeric_form(item.text);
+  if (item.quoted) fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected");
+  form = numeric_form(item.text);
   if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number");
   return item;
 }
@@ -171,19 +242,109 @@ Int DataList::read_int() {
   return Int(whole);
 }
 
-std::string DataList::read_text() { return next().text; }
+std::string DataList::read_text() { return std::string(next().text); }
 
 // A line that cannot be split counts as data left: the read reports it.
-bool DataList::exhausted() { return fill() == Fill::End; }
+bool DataList::exhausted() {
+  Line bad;
+  std::string why;
+  return fill(cursor_, bad, why) == Fill::End;
+}
 
 int DataList::items_left() {
-  int left = static_cast<int>(pending_.size() - cursor_);
-  for (std::size_t i = next_line_; i < lines_.size(); ++i) {
-    std::vector<SplitItem> items;
-    // A line that cannot be split counts as one item, up to its fault.
-    left += split_into(lines_[i].text, items).empty() ? static_cast<int>(items.size()) : 1;
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  int left = 0;
+  for (Fill f; (f = fill(c, bad, why)) != Fill::End;) {
+    if (f == Fill::Bad) {
+      // A line that cannot be split counts as one item; counting goes on after it.
+      next_line(c);
+      ++left;
+      continue;
+    }
+    for (std::string_view line = text_of(c.line); c.in_line; c.in_line = c.at != std::string_view::npos) {
+      c.at = scan_item(line, c.at).next;
+      ++left;
+    }
   }
   return left;
+}
+
+std::vector<UnreadItem> DataList::unread(int max) const {
+  std::vector<UnreadItem> items;
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  for (Fill f; static_cast<int>(items.size()) < max && (f = fill(c, bad, why)) != Fill::End;) {
+    if (f == Fill::Bad) {
+      next_line(c);
+      items.push_back({why, {bad.number, 0, ++c.taken}, false});
+      continue;
+    }
+    Item item = take(c);
+    items.push_back({shown_item(item.text), item.place, true});
+  }
+  return items;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `s` and its code
+// point, or 0 if it is not one (a stray or missing continuation byte, an
+// overlong form, a surrogate, a code point beyond U+10FFFF).
+std::size_t utf8_sequence(std::string_view s, char32_t& code) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || s.size() < length) return 0;
+  code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void append_hex(std::string& out, const char* prefix, unsigned long value, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%s%0*lx", prefix, digits, value);
+  out += buf;
+}
+
+}  // namespace
+
+std::string shown_item(std::string_view text) {
+  constexpr int kShownCharacters = 40;
+  std::string out = "\"";
+  std::size_t i = 0;
+  for (int shown = 0; i < text.size() && shown < kShownCharacters; ++shown) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    char32_t code = 0;
+    std::size_t length = c >= 0x80 ? utf8_sequence(text.substr(i), code) : 1;
+    if (c >= 0x80 && length > 0) {
+      append_hex(out, code > 0xFFFF ? "\\U" : "\\u", code, code > 0xFFFF ? 8 : 4);
+    } else if (c >= 0x80) {
+      append_hex(out, "\\x", c, 2);
+      length = 1;
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == 0x1B) {
+      out += "\\e";
+    } else if (c < 0x20 || c == 0x7F) {
+      append_hex(out, "\\x", c, 2);
+    } else {
+      out += static_cast<char>(c);
+    }
+    i += length;
+  }
+  out += '"';
+  if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 }  // namespace console

@@ -15,6 +15,7 @@ void Console::put(std::string_view text) {
   std::size_t newline = text.rfind('\n');
   column_ = newline == std::string_view::npos ? column_ + static_cast<int>(text.size())
                                               : static_cast<int>(text.size() - newline - 1);
+  if (buffer_.size() >= kOutputChunk) write_out();
 }
 
 void Console::separate(Sep sep) {
@@ -67,6 +68,10 @@ bool Console::flush() {
   buffer_.clear();
   out_.flush();
   return static_cast<bool>(out_);
+}
+
+void Console::write_out() {
+  if (!flush()) throw OutputLost{};
 }
 
 }  // namespace console

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -54,42 +56,83 @@ std::optional<std::string> read_all(const std::string& path, std::string& error)
   return text;
 }
 
-int run_on(const Program& program, DataList data, bool note_leftovers) {
+// Output that is not a run's (the help, the printed data) is checked as a
+// run's is: one line and status 1 if it could not be written.
+int output_status(const Program& program) {
+  if (std::cout.flush()) return 0;
+  std::cerr << program.name << ": the output could not be written\n";
+  return 1;
+}
+
+// The note on items left over at the end of a run: how many, and the first
+// few of them with their places, so that a shifted item can be found.
+void note_leftovers(const Program& program, const DataList& data, int left) {
+  constexpr int kNamed = 3;
+  std::vector<UnreadItem> first = data.unread(kNamed);
+  std::cerr << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were") << " not read";
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const UnreadItem& item = first[i];
+    std::string line = (i == 0 ? data.source() + " line " : "line ") + std::to_string(item.place.line);
+    std::cerr << (i == 0 ? ": " : ", ");
+    if (item.splits) {
+      std::cerr << item.text << " (" << line << ", item " << item.place.item << ")";
+    } else {
+      std::cerr << "a line that cannot be split (" << line << ", " << item.text << ")";
+    }
+  }
+  if (left > static_cast<int>(first.size())) std::cerr << " and " << left - static_cast<int>(first.size()) << " more";
+  std::cerr << '\n';
+}
+
+int run_on(const Program& program, DataList data, bool note_unread) {
   Console console(std::move(data), std::cout, system_clock_now, wait_key_on_stdin);
   int status = run_program(program, console, std::cerr);
-  int left = note_leftovers && status == 0 ? console.data().items_left() : 0;
-  if (left > 0)
-    std::cerr << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were")
-              << " not read\n";
+  int left = note_unread && status == 0 ? console.data().items_left() : 0;
+  if (left > 0) note_leftovers(program, console.data(), left);
   return status;
+}
+
+int main_of(const Program& program, int argc, char** argv) {
+  std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 1) return run_on(program, DataList(program.data), false);
+  if (argc == 2 && first == "--help") {
+    print_help(program);
+    return output_status(program);
+  }
+  if (argc == 2 && first == "--print-data") {
+    std::cout << print_data_text(program);
+    return output_status(program);
+  }
+  if (argc == 2 && first == "--data") {
+    std::cerr << program.name << ": --data needs a file name (- reads standard input)\n";
+    return 2;
+  }
+  if (argc == 3 && first == "--data") {
+    std::string path = argv[2];
+    std::string source = path == "-" ? "standard input" : path;
+    std::string error;
+    std::optional<std::string> text = read_all(path, error);
+    if (!text) {
+      std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
+      return 2;
+    }
+    return run_on(program, data_file(std::move(*text), source), true);
+  }
+  std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
+  return 2;
 }
 
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
-  std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 1) return run_on(program, DataList(program.data), false);
-  if (argc == 2 && first == "--help") {
-    print_help(program);
-    return 0;
+  try {
+    return main_of(program, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What was written before stays; the message itself needs no memory.
+    std::cout.flush();
+    std::cerr << program.name << ": out of memory\n";
+    return 1;
   }
-  if (argc == 2 && first == "--print-data") {
-    std::cout << print_data_text(program) << std::flush;
-    return std::cout ? 0 : 1;
-  }
-  if (argc == 3 && first == "--data") {
-    std::string path = argv[2];
-    std::string error;
-    std::optional<std::string> text = read_all(path, error);
-    if (!text) {
-      std::cerr << program.name << ": cannot read " << (path == "-" ? "standard input" : path) << ": " << error
-                << '\n';
-      return 2;
-    }
-    return run_on(program, data_file(*text, path == "-" ? "standard input" : path), true);
-  }
-  std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
-  return 2;
 }
 
 }  // namespace console

@@ -1,5 +1,6 @@
 // A run of a program: its march limit, its end, and the one error line of
 // a fault.
+#include <new>
 #include <ostream>
 
 #include "console/console.h"
@@ -15,6 +16,7 @@ void Console::end_program() { throw ProgramEnd{}; }
 
 int run_program(const Program& program, Console& console, std::ostream& err) {
   int status = 0;
+  bool lost = false;
   try {
     program.run(console);
   } catch (const ProgramEnd&) {
@@ -23,8 +25,14 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
     console.flush();
     err << program.name << ": " << e.what() << (e.detail.empty() ? "" : " ") << e.detail << '\n';
     status = 1;
+  } catch (const OutputLost&) {
+    lost = true;
+  } catch (const std::bad_alloc&) {
+    console.flush();
+    err << program.name << ": out of memory\n";
+    status = 1;
   }
-  if (!console.flush()) {
+  if (!console.flush() || lost) {
     err << program.name << ": the output could not be written\n";
     status = 1;
   }

@@ -36,11 +36,19 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
       {"unsplittable line", "8,\"2\n", 1, title,
        "critbisect: Syntax error in standard input line 1, item 2: text without its closing quote\n"},
       {"text where a number is read", "\"SI\",2,1.2,9.8\n", 1, title,
-       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is not a number\n"},
+       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is a quoted text where a number is expected\n"},
       {"leftover items", "8,2,1.2,9.8\n7,7\n3\n", 0, support::run(programs::critbisect).out,
-       "critbisect: note: 3 data items were not read\n"},
+       "critbisect: note: 3 data items were not read: \"7\" (standard input line 2, item 1), \"7\" (line 2, item 2), "
+       "\"3\" (line 3, item 1)\n"},
       {"one leftover item", "8,2,1.2,9.8,7\n", 0, support::run(programs::critbisect).out,
-       "critbisect: note: 1 data item was not read\n"},
+       "critbisect: note: 1 data item was not read: \"7\" (standard input line 1, item 5)\n"},
+      {"8,0 typed for 8.0: every item shifts", "8,0,2.,1.2,9.8\n", 0,
+       title + "Q,B,M,G= 8  0  2  1.2 \nYCR= 1.925659 \n",
+       "critbisect: note: 1 data item was not read: \"9.8\" (standard input line 1, item 5)\n"},
+      {"many leftover items, a bad line among them", "8,2,1.2,9.8\n\"open\n5,6,7\n", 0,
+       support::run(programs::critbisect).out,
+       "critbisect: note: 4 data items were not read: a line that cannot be split (standard input line 2, item 1: "
+       "text without its closing quote), \"5\" (line 3, item 1), \"6\" (line 3, item 2) and 1 more\n"},
       {"zero bottom width and slope", "8,0,0,9.8\n", 1, title + "Q,B,M,G= 8  0  0  9.8 \n",
        "critbisect: Division by zero\n"},
   };
@@ -78,7 +86,12 @@ TEST(DataFiles, ArgumentsAndHelp) {
   for (const char* option : {"--data FILE", "--print-data", "--help"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
-  for (const char* args : {"extra", "--data", "--data a b", "--print-data x", "--unknown"}) {
+  support::Run no_name = support::execute("critbisect", "--data");
+  EXPECT_EQ(no_name.status, 2);
+  EXPECT_EQ(no_name.out, "");
+  EXPECT_EQ(no_name.err, "critbisect: --data needs a file name (- reads standard input)\n");
+
+  for (const char* args : {"extra", "--data a b", "--print-data x", "--unknown"}) {
     SCOPED_TRACE(args);
     support::Run r = support::execute("critbisect", args);
     EXPECT_EQ(r.status, 2);

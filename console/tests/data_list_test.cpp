@@ -113,6 +113,133 @@ TEST(DataList, FaultsNameTheLineAndTheItem) {
   }
 }
 
+TEST(DataList, ACommentAfterTheItemsOfALine) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"9.8  # gravity", {"9.8"}},
+      {"8.,2.\t# Q, B", {"8.", "2."}},
+      {"# only a comment, \"quoted\"", {}},
+      {"   #indented", {}},
+      {"\"SI\" # unit", {"SI"}},
+      {"\"a # b\",1", {"a # b", "1"}},  // inside quotes, text
+      {"20#,2#", {"20#", "2#"}},          // a type mark, as always
+      {"9.8,#x", {"9.8", "#x"}},           // right after a comma, a text item as always
+      {"a#b", {"a#b"}},
+      {"1, # no item after the comma", {"1", ""}},  // as the line "1," holds
+      {"1 # a \" in a comment", {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> items;
+    for (const SplitItem& item : split_data_line(c.line, "DATA line 1")) items.push_back(item.text);
+    EXPECT_EQ(items, c.items);
+    DataList d = list_of({c.line});
+    EXPECT_EQ(d.items_left(), static_cast<int>(c.items.size()));
+  }
+  DataList d = list_of({"20# type mark", "20 # comment"});
+  EXPECT_THROW(d.read_real(), RunError);  // "20# type mark" is one item, not a number
+  DataList e = list_of({"20 # comment"});
+  EXPECT_EQ(e.read_real().single(), 20.0f);
+  EXPECT_TRUE(e.exhausted());
+}
+
+TEST(DataList, AQuotedTextWhereANumberIsExpected) {
+  struct Case {
+    const char* line;
+    const char* detail;
+  } cases[] = {
+      {"\"1\"", "in DATA line 1, item 1: \"1\" is a quoted text where a number is expected"},
+      {"\"8.\",2", "in DATA line 1, item 1: \"8.\" is a quoted text where a number is expected"},
+      {"\"\"", "in DATA line 1, item 1: \"\" is a quoted text where a number is expected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DataList d = list_of({c.line});
+    try {
+      d.read_real();
+      FAIL() << "no fault";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.fault, Fault::SyntaxError);
+      EXPECT_EQ(e.detail, c.detail);
+    }
+  }
+}
+
+TEST(DataList, ItemTextInMessagesIsEscapedAndCut) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"8.", "\"8.\""},
+      {"", "\"\""},
+      {std::string("8\0.", 3), "\"8\\x00.\""},
+      {"8\xC2\xA0", "\"8\\u00a0\""},             // a no-break space
+      {"\x1B[2J", "\"\\e[2J\""},                 // an escape sequence reaches no terminal
+      {"a\tb\x7F\x01", "\"a\\tb\\x7f\\x01\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"caf\xC3\xA9", "\"caf\\u00e9\""},
+      {"\xE2\x80\xAE", "\"\\u202e\""},             // a right-to-left override
+      {"\xF0\x9F\x92\xA7", "\"\\U0001f4a7\""},     // beyond the first plane
+      {"\xFF\xC3", "\"\\xff\\xc3\""},               // not UTF-8; a sequence cut short
+      {"\xC0\xAE", "\"\\xc0\\xae\""},               // an overlong form
+      {"\xED\xA0\x80", "\"\\xed\\xa0\\x80\""},       // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},  // beyond U+10FFFF
+      {std::string(40, '1'), "\"1111111111111111111111111111111111111111\""},
+      {std::string(41, '1'), "\"1111111111111111111111111111111111111111\"... (41 bytes)"},
+      {std::string(5'000'000, '7'), "\"7777777777777777777777777777777777777777\"... (5000000 bytes)"},
+      {std::string(39, 'x') + "\xC2\xA0\xC2\xA0", "\"" + std::string(39, 'x') + "\\u00a0\"... (43 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(shown_item(c.text), c.shown);
+  }
+  // The message of a read shows the item so.
+  DataList d = list_of({std::string("8\xC2\xA0,\x1B[31m")});
+  try {
+    d.read_real();
+    FAIL() << "no fault";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.detail, "in DATA line 1, item 1: \"8\\u00a0\" is not a number");
+  }
+}
+
+TEST(DataList, TheReadersPlaceAndTheItemsNotYetRead) {
+  DataList d = list_of({"1,2", "", "\"SI\",\"open", "4,5,6"});
+  d.read_real();
+  EXPECT_EQ(d.wanted().line, 1);
+  EXPECT_EQ(d.wanted().item, 1);
+  EXPECT_EQ(d.wanted().number, 1);
+  d.read_real();
+  EXPECT_EQ(d.items_left(), 4);  // the bad line counts as one item
+  std::vector<UnreadItem> unread = d.unread(3);
+  ASSERT_EQ(unread.size(), 3u);
+  EXPECT_FALSE(unread[0].splits);
+  EXPECT_EQ(unread[0].text, "item 2: text without its closing quote");
+  EXPECT_EQ(unread[0].place.line, 3);
+  EXPECT_EQ(unread[1].text, "\"4\"");
+  EXPECT_EQ(unread[1].place.line, 4);
+  EXPECT_EQ(unread[1].place.item, 1);
+  EXPECT_EQ(unread[1].place.number, 4);
+  EXPECT_EQ(unread[2].text, "\"5\"");
+  EXPECT_THROW(d.read_text(), RunError);
+  EXPECT_EQ(d.wanted().line, 3);
+  EXPECT_EQ(d.wanted().number, 3);
+
+  DataList e = list_of({"1,2", "3"});
+  std::vector<UnreadItem> all = e.unread(2);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].text, "\"2\"");
+  EXPECT_EQ(e.unread(10).size(), 3u);
+  e.read_text();
+  e.read_text();
+  e.read_text();
+  EXPECT_THROW(e.read_text(), RunError);
+  EXPECT_EQ(e.wanted().number, 4);  // past the last item
+  EXPECT_EQ(e.wanted().line, 0);
+}
+
 TEST(DataList, ABadLineIsReportedAtEveryReadThatReachesIt) {
   DataList d = list_of({"1", "\"open"});
   d.read_real();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "console/console.h"
 
@@ -141,6 +142,25 @@ TEST(Output, WaitKeyFlushesThePromptFirst) {
   f.c.wait_key();
   EXPECT_EQ(f.keys, 1);
   EXPECT_EQ(f.seen_at_key, "Press any key to continue\n");
+}
+
+TEST(Output, GoesOutInChunksAsItIsPrinted) {
+  std::ostringstream out;
+  Console c(DataList(std::span<const std::string_view>{}), out, clock_at, [] {});
+  std::vector<std::streamoff> written;  // what had gone out after each statement
+  for (int i = 0; i < 20000; ++i) {
+    c.print("ROW", Int(i), Comma, Real(i * 0.25));
+    written.push_back(out.tellp());
+  }
+  c.flush();
+  std::string text = out.str();
+  // What a statement printed is held back at most one chunk.
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    end = text.find('\n', end) + 1;
+    ASSERT_LT(end - static_cast<std::size_t>(written[i]), kOutputChunk) << "statement " << i;
+  }
+  EXPECT_GT(text.size(), 4 * kOutputChunk);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // before them kept, and the exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
 #include <sstream>
+#include <streambuf>
 
 #include "console/console.h"
 
@@ -78,7 +81,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
       {"1,\"SI\""});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "title\n");
-  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is not a number\n");
+  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is a quoted text where a number is expected\n");
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
@@ -88,6 +91,58 @@ TEST(Run, UnwritableOutputIsNotASuccess) {
   Console con(DataList(program.data), out, system_clock_now, [] {});
   EXPECT_EQ(run_program(program, con, err), 1);
   EXPECT_EQ(err.str(), "demo: the output could not be written\n");
+}
+
+// A stream that takes `room` bytes, then fails, as a full disk does.
+struct FullDisk : std::streambuf {
+  explicit FullDisk(std::size_t bytes) : room(bytes) {}
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    std::streamsize taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room));
+    room -= static_cast<std::size_t>(taken);
+    return taken;
+  }
+  int_type overflow(int_type c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
+  std::size_t room;
+};
+
+TEST(Run, AWriteThatFailsInTheMiddleEndsTheRunAsAFailure) {
+  struct Case {
+    const char* what;
+    void (*body)(Console&);
+    int keys;
+  } cases[] = {
+      // Without the failure this run would never end.
+      {"endless output", [](Console& c) { for (;;) c.print("a row of a table that never ends"); }, 0},
+      // Nobody sees the prompt: the run ends before the wait.
+      {"a key wait", [](Console& c) {
+         for (int i = 0; i < 3000; ++i) c.print("a row before the wait");
+         c.print("Press any key to continue");
+         c.wait_key();
+         c.print("after");
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program program{"demo", "a demonstration", "", {}, c.body};
+    FullDisk disk(1000);
+    std::ostream out(&disk);
+    std::ostringstream err;
+    int keys = 0;
+    Console con(DataList(program.data), out, system_clock_now, [&keys] { ++keys; });
+    EXPECT_EQ(run_program(program, con, err), 1);
+    EXPECT_EQ(err.str(), "demo: the output could not be written\n");
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST(Run, RunningOutOfMemoryIsOneLineAndKeepsTheOutput) {
+  Result r = run([](Console& c) {
+    c.print("before");
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "before\n");
+  EXPECT_EQ(r.err, "demo: out of memory\n");
 }
 
 }  // namespace
