@@ -410,12 +410,12 @@ void wait_key_on_stdin();
 // ---- Programs -----------------------------------------------------------------
 
 // A program of the suite: its name, what it computes (one line, for --help),
-// the data items it reads in order and what each means, its built-in data
-// lines and its procedure.
+// the layout of the data items it reads, its built-in data lines and its
+// procedure.
 struct Program {
   const char* name;
   const char* summary;
-  const char* items;  // e.g. "Q discharge, B bottom width, M side slope, G gravitational acceleration"
+  DataLayout layout;
   std::span<const std::string_view> data;
   void (*run)(Console& console);
 };
@@ -424,8 +424,9 @@ struct Program {
 // fault writes "NAME: message" on `err`. Returns the exit status.
 int run_program(const Program& program, Console& console, std::ostream& err);
 
-// The built-in data as a data file: a '#' line naming the items, then the
-// data lines, in the form that data_file reads back unchanged.
+// The built-in data as a data file: one data line per record of the
+// layout, each under a '#' line naming the record and its items, in the
+// form that data_file reads back to the same items.
 std::string print_data_text(const Program& program);
 
 // The executable's main: no arguments (the built-in data), --data FILE

@@ -1,4 +1,5 @@
 // The data layout: which item of which record each data item is.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,11 +76,16 @@ void LayoutCursor::settle() {
 
 namespace {
 
-// "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)".
-std::string item_text(const DataItem& item) {
+// "Q", or "H1(1)..H1(15)" for a table item.
+std::string shown_name(const DataItem& item) {
   std::string text = item.name;
   if (item.count > 1) text += "(1).." + std::string(item.name) + "(" + std::to_string(item.count) + ")";
-  text += " ";
+  return text;
+}
+
+// "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)".
+std::string item_text(const DataItem& item) {
+  std::string text = shown_name(item) + " ";
   text += item.meaning;
   if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
   return text;
@@ -94,20 +100,32 @@ std::string record_items_text(const DataRecord& record) {
 }
 
 std::string layout_text(DataLayout layout) {
+  std::size_t width = 0;
+  for (const DataRecord& record : layout)
+    for (const DataItem& item : record.items) width = std::max(width, shown_name(item).size());
   std::string text;
   for (const DataRecord& record : layout) {
     switch (record.repeat) {
       case DataRecord::Once:
-        if (*record.name != '\0') text += std::string(record.name) + ": ";
+        if (*record.name != '\0') text += std::string(record.name) + ":\n";
         break;
-      case DataRecord::Counted:
-        text += "for each " + std::string(record.name) + " (" + record.count +
-                (record.extra > 0 ? " + " + std::to_string(record.extra) : "") + " of them, numbered from " +
-                std::to_string(record.first) + "): ";
+      case DataRecord::Counted: {
+        // count + extra records from `first`: the last is count + extra + first - 1.
+        int offset = record.extra + record.first - 1;
+        std::string last = std::string(record.count) + (offset > 0 ? " + " : " - ") + std::to_string(std::abs(offset));
+        if (offset == 0) last = record.count;
+        text += "for each " + std::string(record.name) + ", numbered " + std::to_string(record.first) + " to " + last +
+                ":\n";
         break;
-      case DataRecord::UntilEnd: text += "for each " + std::string(record.name) + ", to the end of the data: "; break;
+      }
+      case DataRecord::UntilEnd: text += "for each " + std::string(record.name) + ", to the end of the data:\n"; break;
     }
-    text += record_items_text(record) + "\n";
+    for (const DataItem& item : record.items) {
+      std::string name = shown_name(item);
+      text += "  " + name + std::string(width + 2 > name.size() ? width + 2 - name.size() : 1, ' ') + item.meaning;
+      if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
+      text += "\n";
+    }
   }
   return text;
 }

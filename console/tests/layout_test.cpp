@@ -54,10 +54,17 @@ TEST(Layout, RecordsToTheEndOfTheData) {
 
 TEST(Layout, HelpTextNamesEveryItemWithItsUnit) {
   EXPECT_EQ(layout_text(kNetwork),
-            "N pipes from the junction, G gravitational acceleration (m/s^2)\n"
-            "pump curve: A(1)..A(2) pump-curve coefficient\n"
-            "for each pipe (N + 1 of them, numbered from 0): Z reservoir elevation (m), D diameter (m)\n");
-  EXPECT_EQ(layout_text(kSets), "for each set, to the end of the data: UNIT unit system, Q discharge (m^3/s)\n");
+            "  N           pipes from the junction\n"
+            "  G           gravitational acceleration (m/s^2)\n"
+            "pump curve:\n"
+            "  A(1)..A(2)  pump-curve coefficient\n"
+            "for each pipe, numbered 0 to N:\n"
+            "  Z           reservoir elevation (m)\n"
+            "  D           diameter (m)\n");
+  EXPECT_EQ(layout_text(kSets),
+            "for each set, to the end of the data:\n"
+            "  UNIT  unit system\n"
+            "  Q     discharge (m^3/s)\n");
 }
 
 }  // namespace
