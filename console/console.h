@@ -89,6 +89,18 @@ class Int {
   std::int16_t value_ = 0;
 };
 
+// An Int that counts steps or loop passes, with a name for its fault: a
+// store beyond 16 bits is "Overflow (step counter I passed 32767)".
+//   Counter I{"step counter I"};  ...  I = I + 1;
+class Counter : public Int {
+ public:
+  explicit Counter(const char* what) : what_(what) {}
+  Counter& operator=(int value);
+
+ private:
+  const char* what_;
+};
+
 // A table of Reals with subscripts 0..Bound, all zero at the start. A
 // subscript outside 0..Bound is "Subscript out of range".
 template <int Bound>
