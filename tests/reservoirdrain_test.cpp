@@ -104,7 +104,7 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   support::Run run = support::run(programs::reservoirdrain,
                                   {" 4., .1, .01, 1.5, .04, .0001, 20!, 1000, 3.1416, .01, 9.806001, .15"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "reservoirdrain: Overflow\n");
+  EXPECT_EQ(run.err, "reservoirdrain: Overflow (step counter N passed 32767)\n");
   std::vector<std::vector<double>> rows = rows_of(run);
   EXPECT_EQ(rows.size(), 1u + 32760 / 30);
   EXPECT_EQ(lines_of(run.out).size(), 9 + rows.size());
