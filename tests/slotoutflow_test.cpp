@@ -99,7 +99,7 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
       {" 20.,20.,.5,.85,.02,.25,32.2,0", 15, " 20.000    20.000     0.000     0.610   ", "slotoutflow: Division by zero (remainder by zero)\n"},
       // No head, no outflow: the velocity never falls and the step count
       // overflows past 32767, after the rows of steps 10000, 20000, 30000.
-      {" 20.,0,.5,.85,.02,.25,32.2,10000", 18, "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow\n"},
+      {" 20.,0,.5,.85,.02,.25,32.2,10000", 18, "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow (step counter I passed 32767)\n"},
       {" 20.,20.,.5,.85,.02,.25,32.2", 5, "", "slotoutflow: Out of DATA\n"},
   };
   for (const Case& c : cases) {
