@@ -89,6 +89,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program sleeveloss{
-    "sleeveloss", "power lost to viscous shear by a crank-driven slider in a sleeve", kLayout, kData, run};
+    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run};
 
 }  // namespace programs
