@@ -13,7 +13,11 @@ TEST(DataFiles, PrintedDataReadBackGivesTheDefaultReportForEveryProgram) {
   for (const console::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     std::string text = console::print_data_text(*program);
-    EXPECT_EQ(text.rfind("# ", 0), 0u);  // starts with the line naming the items
+    if (program->data.empty()) {
+      EXPECT_EQ(text, "");  // no data items, no data lines
+    } else {
+      EXPECT_EQ(text.rfind("# ", 0), 0u);  // starts with the line naming the items
+    }
     support::Run built_in = support::run(*program);
     support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
     EXPECT_EQ(from_file.out, built_in.out);
