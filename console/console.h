@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,18 @@ class Int {
   std::int16_t value_ = 0;
 };
 
+// An Int that counts steps or loop passes, with a name for its fault: a
+// store beyond 16 bits is "Overflow (step counter I passed 32767)".
+//   Counter I{"step counter I"};  ...  I = I + 1;
+class Counter : public Int {
+ public:
+  explicit Counter(const char* what) : what_(what) {}
+  Counter& operator=(int value);
+
+ private:
+  const char* what_;
+};
+
 // A table of Reals with subscripts 0..Bound, all zero at the start. A
 // subscript outside 0..Bound is "Subscript out of range".
 template <int Bound>
@@ -145,6 +158,81 @@ NumericTemplate parse_template(std::string_view text);
 // The template's text with `value` in its field: rounded to `after` decimals,
 // half away from zero, right-aligned; "%" and the full number when too wide.
 std::string format_with(const NumericTemplate& tmpl, float value);
+
+// ---- Data layout ------------------------------------------------------------
+//
+// What a program's data items are, in the order it reads them: named items
+// with their meaning and unit, grouped into records (the items read
+// together: a data set, a pipe, a table row). --help lists it, --print-data
+// writes one data line per record under a '#' line naming its items, and
+// the data list's messages say which item of which record was wanted.
+
+// One item, or a table of `count` items NAME(1)..NAME(count).
+struct DataItem {
+  const char* name;     // as the report labels it: "Q", "KVIS"
+  const char* meaning;  // "discharge"
+  const char* unit = "";  // "m^3/s"; "" for a pure number
+  int count = 1;
+  // The largest value the program can work with (0: no limit of its own),
+  // checked before the run: a loop bound whose 16-bit counter must step past
+  // it to end the loop can be at most 32766.
+  int most = 0;
+};
+
+// A record: items read together. It stands once, once for each of a count
+// read before it (the value of the item `count` plus `extra`: pipes 0 to N
+// are N + 1 records numbered from 0), or again and again to the data end.
+struct DataRecord {
+  enum Repeat { Once, Counted, UntilEnd };
+  const char* name;  // "pipe", "set"; "" for the lone first record
+  std::span<const DataItem> items;
+  Repeat repeat = Once;
+  const char* count = nullptr;
+  int extra = 0;
+  int first = 1;  // the number of the first record
+};
+
+using DataLayout = std::span<const DataRecord>;
+
+// Where one item stands in a layout.
+struct ItemPlace {
+  const DataRecord* record = nullptr;
+  int number = 0;  // the record's number, for a repeated record
+  const DataItem* item = nullptr;
+  int index = 0;  // within a table item, from 1; 0 for a single item
+  bool starts_record = false;
+
+  std::string name() const;   // "D", "H1(3)"
+  std::string where() const;  // "D of pipe 2", "YD of set 1", "H1(3)"
+};
+
+// Walks a layout item by item, as the reads take the items: the place of
+// the next item, then a step past it with its text (a count item's text
+// gives the number of records that it counts).
+class LayoutCursor {
+ public:
+  explicit LayoutCursor(DataLayout layout);
+  // The next item's place; none past the layout's last item.
+  std::optional<ItemPlace> next() const;
+  void advance(std::string_view text);
+
+ private:
+  void settle();  // skips records that stand no time, and the layout's end
+  bool counts_item(std::string_view name) const;  // some record counts by this item
+  DataLayout layout_;
+  std::size_t record_ = 0;
+  int repeat_ = 0;  // records of this kind done
+  std::size_t item_ = 0;
+  int index_ = 0;   // within a table item, from 0
+  std::vector<std::pair<std::string, int>> counts_;  // count items read: name, value, latest last
+};
+
+// A record's items, "Z reservoir elevation (m), L length (m)".
+std::string record_items_text(const DataRecord& record);
+
+// The layout as --help lists it: one line per record, each item with its
+// meaning and unit.
+std::string layout_text(DataLayout layout);
 
 // ---- Built-in data ----------------------------------------------------------
 
@@ -406,12 +494,12 @@ void wait_key_on_stdin();
 // ---- Programs -----------------------------------------------------------------
 
 // A program of the suite: its name, what it computes (one line, for --help),
-// the data items it reads in order and what each means, its built-in data
-// lines and its procedure.
+// the layout of the data items it reads, its built-in data lines and its
+// procedure.
 struct Program {
   const char* name;
   const char* summary;
-  const char* items;  // e.g. "Q discharge, B bottom width, M side slope, G gravitational acceleration"
+  DataLayout layout;
   std::span<const std::string_view> data;
   void (*run)(Console& console);
 };
@@ -421,8 +509,9 @@ struct Program {
 // line "NAME: message" on `err` and gives status 1. Returns the exit status.
 int run_program(const Program& program, Console& console, std::ostream& err);
 
-// The built-in data as a data file: a '#' line naming the items, then the
-// data lines, in the form that data_file reads back unchanged.
+// The built-in data as a data file: one data line per record of the
+// layout, each under a '#' line naming the record and its items, in the
+// form that data_file reads back to the same items.
 std::string print_data_text(const Program& program);
 
 // The executable's main: no arguments (the built-in data), --data FILE

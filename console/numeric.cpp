@@ -31,6 +31,13 @@ Int::Int(double value) {
 
 Int::Int(Real value) : Int(static_cast<double>(value)) {}
 
+Counter& Counter::operator=(int value) {
+  if (value > INT16_MAX) fail(Fault::Overflow, std::string("(") + what_ + " passed 32767)");
+  if (value < INT16_MIN) fail(Fault::Overflow, std::string("(") + what_ + " passed -32768)");
+  Int::operator=(Int(value));
+  return *this;
+}
+
 namespace math {
 
 namespace {

@@ -14,8 +14,29 @@
 namespace console {
 
 std::string print_data_text(const Program& program) {
-  std::string text = std::string("# ") + program.items + "\n";
-  for (std::string_view line : program.data) text.append(line).append("\n");
+  // The built-in items in order, one data line per record of the layout,
+  // each under a '#' line naming the record and its items.
+  std::string text, line;
+  LayoutCursor cursor(program.layout);
+  for (std::string_view data_line : program.data) {
+    for (const SplitItem& item : split_data_line(data_line, "DATA")) {
+      std::optional<ItemPlace> place = cursor.next();
+      if (!place || place->starts_record) {
+        if (!line.empty()) text += line + "\n";
+        line.clear();
+        if (place) {
+          const DataRecord& record = *place->record;
+          text += "# ";
+          if (record.repeat != DataRecord::Once) text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
+          else if (*record.name != '\0') text += std::string(record.name) + ": ";
+          text += record_items_text(record) + "\n";
+        }
+      }
+      line += (line.empty() ? "" : ",") + (item.quoted ? "\"" + item.text + "\"" : item.text);
+      cursor.advance(item.text);
+    }
+  }
+  if (!line.empty()) text += line + "\n";
   return text;
 }
 
@@ -27,7 +48,8 @@ void print_help(const Program& p) {
             << "       " << p.name << " --data FILE      run on the data lines of FILE (- reads standard input)\n"
             << "       " << p.name << " --print-data     print the built-in data lines in the form --data reads\n"
             << "       " << p.name << " --help           print this text\n"
-            << "Data items, in order: " << p.items << ".\n";
+            << "Data items, in order:\n"
+            << layout_text(p.layout);
 }
 
 // Far more than any data file holds; a larger input (an endless pipe, a

@@ -53,7 +53,11 @@ TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
   for (const console::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     std::string text = console::print_data_text(*program);
-    EXPECT_EQ(text.rfind(std::string("# ") + program->items + "\n", 0), 0u);  // starts with the line naming the items
+    // One data line per record, each right under the '#' line naming it.
+    std::vector<std::string> lines = support::lines_of(text);
+    EXPECT_EQ(lines.size() % 2, 0u);
+    EXPECT_EQ(lines.empty(), program->data.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("# ", 0) == 0, i % 2 == 0) << lines[i];
     support::Run built_in = support::run(*program);
     support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
     EXPECT_EQ(from_file.out, built_in.out);

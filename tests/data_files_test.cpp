@@ -130,7 +130,7 @@ TEST(DataFiles, MarchesThatNeverEndStopWithAClearError) {
   // step counter stops the march when it passes 32767.
   support::Run slot = support::run(programs::slotoutflow, console::data_file("20,0,.5,.6,1,.1,32.2,4\n", "f"));
   EXPECT_EQ(slot.status, 1);
-  EXPECT_EQ(slot.err, "slotoutflow: Overflow\n");
+  EXPECT_EQ(slot.err, "slotoutflow: Overflow (step counter I passed 32767)\n");
 }
 
 }  // namespace

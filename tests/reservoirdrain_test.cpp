@@ -82,7 +82,7 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   support::DataLines data = support::with_item(support::data_of(programs::reservoirdrain), 0, 7, " 1000");
   support::Run run = support::run(programs::reservoirdrain, support::with_item(data, 0, 9, " .01"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "reservoirdrain: Overflow\n");
+  EXPECT_EQ(run.err, "reservoirdrain: Overflow (step counter N passed 32767)\n");
   std::vector<std::vector<double>> rows = rows_of(run);
   EXPECT_EQ(rows.size(), 1u + 32760 / 30);
   EXPECT_EQ(lines_of(run.out).size(), 9 + rows.size());

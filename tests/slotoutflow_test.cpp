@@ -96,7 +96,7 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
       // No head, no outflow: the velocity never falls and the step count
       // overflows past 32767, after the rows of steps 10000, 20000, 30000.
       {"HO = 0, N = 10000", support::with_item(support::with_item(data, 0, 1, "0"), 0, 7, "10000"), 18,
-       "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow\n"},
+       "  0.000    20.000   %7500.000     0.000   ", "slotoutflow: Overflow (step counter I passed 32767)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

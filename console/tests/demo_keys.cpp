@@ -7,6 +7,8 @@ namespace {
 
 using namespace console;
 
+constexpr DataItem kItems[] = {{"X", "first value"}, {"Y", "second value"}, {"N", "rows"}};
+constexpr DataRecord kLayout[] = {{"", kItems}};
 constexpr std::string_view kData[] = {" 1,2,0"};
 
 void run(Console& c) {
@@ -21,8 +23,7 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program demo{"demo", "a demonstration of the console layer", "X first value, Y second value, N rows", kData,
-                   run};
+const Program demo{"demo", "a demonstration of the console layer", kLayout, kData, run};
 
 }  // namespace
 

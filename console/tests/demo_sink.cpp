@@ -10,6 +10,8 @@ namespace {
 
 using namespace console;
 
+constexpr DataItem kItems[] = {{"T", "any item"}};
+constexpr DataRecord kLayout[] = {{"item", kItems, DataRecord::UntilEnd}};
 constexpr std::string_view kData[] = {"\"one\",2"};
 
 void run(Console& c) {
@@ -23,7 +25,7 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program sink{"sink", "a reader of every data item", "any items", kData, run};
+const Program sink{"sink", "a reader of every data item", kLayout, kData, run};
 
 }  // namespace
 

@@ -88,6 +88,22 @@ TEST(NumericModel, Faults) {
   expect_fault(Fault::SubscriptOutOfRange, [&] { t[-1] = 1; }, "subscript below 0");
 }
 
+TEST(NumericModel, ACounterNamesItselfWhenItPasses16Bits) {
+  Counter I{"step counter I"};
+  I = 32766;
+  I = I + 1;
+  EXPECT_EQ(static_cast<int>(I), 32767);
+  EXPECT_EQ(Real(I) * 2.0, 65534.0);  // used as a number like any Int
+  try {
+    I = I + 1;
+    FAIL() << "no fault";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.fault, Fault::Overflow);
+    EXPECT_EQ(e.detail, "(step counter I passed 32767)");
+  }
+  EXPECT_EQ(static_cast<int>(I), 32767);  // the counter keeps its last value
+}
+
 TEST(NumericModel, TablesStartAtZeroAndHoldZeroToTheBound) {
   Table<36> t;
   for (int i = 0; i <= 36; ++i) EXPECT_EQ(static_cast<double>(t[i]), 0.0);

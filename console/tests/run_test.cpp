@@ -13,13 +13,16 @@ namespace {
 
 using namespace console;
 
+constexpr DataItem kDemoItems[] = {{"X", "first value"}, {"Y", "second value"}};
+constexpr DataRecord kDemoLayout[] = {{"", kDemoItems}};
+
 struct Result {
   std::string out, err;
   int status;
 };
 
 Result run(void (*body)(Console&), std::vector<std::string_view> lines = {"1,2"}) {
-  Program program{"demo", "a demonstration", "X, Y", lines, body};
+  Program program{"demo", "a demonstration", kDemoLayout, lines, body};
   std::ostringstream out, err;
   Console c(DataList(program.data), out, system_clock_now, [] {});
   int status = run_program(program, c, err);
@@ -61,7 +64,7 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     std::vector<std::string_view> lines = {"1,2"};
-    Program program{"demo", "a demonstration", "X, Y", lines, c.body};
+    Program program{"demo", "a demonstration", kDemoLayout, lines, c.body};
     std::ostringstream out, err;
     Console con(DataList(program.data), out, system_clock_now, [] {});
     con.print("before the fault");
@@ -85,7 +88,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
-  Program program{"demo", "a demonstration", "", {}, [](Console& c) { c.print("x"); }};
+  Program program{"demo", "a demonstration", {}, {}, [](Console& c) { c.print("x"); }};
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
   Console con(DataList(program.data), out, system_clock_now, [] {});
@@ -123,7 +126,7 @@ TEST(Run, AWriteThatFailsInTheMiddleEndsTheRunAsAFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Program program{"demo", "a demonstration", "", {}, c.body};
+    Program program{"demo", "a demonstration", {}, {}, c.body};
     FullDisk disk(1000);
     std::ostream out(&disk);
     std::ostringstream err;

@@ -7,6 +7,15 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are metric (G = 9.8).
+constexpr DataItem kChannel[] = {
+    {"Q", "discharge", "m^3/s"},
+    {"B", "bottom width", "m"},
+    {"M", "side slope of the banks", "horizontal per vertical"},
+    {"G", "gravitational acceleration", "m/s^2"},
+};
+constexpr DataRecord kLayout[] = {{"", kChannel}};
+
 constexpr std::string_view kData[] = {
     " 8.,2.,1.2,9.8",  // Q, B, M, G
 };
@@ -49,7 +58,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program critbisect{
-    "critbisect", "critical depth in a trapezoidal channel by bisection",
-    "Q discharge, B bottom width, M side slope, G gravitational acceleration", kData, run};
+    "critbisect", "critical depth in a trapezoidal channel by bisection", kLayout, kData, run};
 
 }  // namespace programs

@@ -7,6 +7,18 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works (the force comes out in the unit of
+// SIGMA times a length, whatever the column heading says); the built-in
+// data are SI.
+constexpr DataItem kDroplet[] = {
+    {"R", "tube radius at the narrow end", "m"},
+    {"X", "droplet length along the axis", "m"},
+    {"TH", "contact angle", "degrees"},
+    {"PI", "the number pi"},
+    {"SIGMA", "surface tension", "N/m"},
+};
+constexpr DataRecord kLayout[] = {{"", kDroplet}};
+
 constexpr std::string_view kData[] = {
     "  .003, .015, 25., 3.1416, .05",  // R, X, TH (degrees), PI, SIGMA
 };
@@ -49,9 +61,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program dropletforce{
-    "dropletforce", "surface-tension force on a droplet in a conical tube, for cone angles of 0 to 12 degrees",
-    "R tube radius at the narrow end, X droplet length along the axis, TH contact angle in degrees, "
-    "PI the number pi, SIGMA surface tension",
-    kData, run};
+    "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run};
 
 }  // namespace programs

@@ -8,6 +8,18 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are SI (GAM = 9806).
+// II bounds the integration loop, whose counter must reach II + 1.
+constexpr DataItem kGate[] = {
+    {"R", "gate radius", "m"},
+    {"ZO", "height of the hinge above the gate centre", "m"},
+    {"GAM", "specific weight of the water", "N/m^3"},
+    {"B", "lever arm of the weight", "m"},
+    {"W", "weight holding the gate shut", "N"},
+    {.name = "II", .meaning = "steps of the moment integration", .most = 32766},
+};
+constexpr DataRecord kLayout[] = {{"", kGate}};
+
 constexpr std::string_view kData[] = {
     " .5, .65, 9806., .5, 5000., 40",  // R, ZO, GAM, B, W, II
 };
@@ -20,7 +32,7 @@ void run(Console& c) {
   Real TL, TU;  // angle bracket (radians)
   Int ITER;
   Real TM, DTH, CT;  // trial angle, its integration step, its cosine
-  Int J;
+  Counter J{"loop counter J"};
   Real TJ, CJ, FJ, FP, MH;  // step angle, its cosine, integrand now and before, moment
 
   // Pressure moment about the hinge per unit angle, u = cos(theta):
@@ -83,9 +95,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program gatemoment{
-    "gatemoment", "water level that balances the moment on a hinged circular gate, by bisection",
-    "R gate radius, ZO height of the hinge above the gate centre, GAM specific weight of the water, "
-    "B lever arm of the weight, W weight holding the gate shut, II steps of the moment integration",
-    kData, run};
+    "gatemoment", "water level that balances a hinged circular gate, by bisection", kLayout, kData, run};
 
 }  // namespace programs

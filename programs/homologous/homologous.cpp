@@ -9,6 +9,26 @@ namespace {
 
 using namespace console;
 
+// Any units work: each quantity is compared only with its own kind (heads
+// with heads, speeds with speeds). The built-in data are in feet, ft^3/s,
+// inches and rpm, the efficiencies in percent.
+constexpr DataItem kHeads[] = {{"H1", "measured head", "ft", 15}};
+constexpr DataItem kDischarges[] = {{"Q", "measured discharge", "ft^3/s", 15}};
+constexpr DataItem kEfficiencies[] = {{"E", "measured efficiency", "percent", 15}};
+constexpr DataItem kSizing[] = {
+    {"HH", "required head", "ft"},
+    {"QQ", "required discharge", "ft^3/s"},
+    {"NSYN", "synchronous speed", "rpm"},
+    {"D1", "rotor diameter of the measured machine", "in"},
+    {"N1", "speed of the measured machine", "rpm"},
+};
+constexpr DataRecord kLayout[] = {
+    {"measured heads", kHeads},
+    {"measured discharges", kDischarges},
+    {"measured efficiencies", kEfficiencies},
+    {"sizing", kSizing},
+};
+
 constexpr std::string_view kData[] = {
     // H1(1)..H1(15): head of the measured characteristic
     " 60., 57.5, 55., 52.5, 50., 47.5, 45., 42.5, 40., 37.5, 35., 32.5, 30., 27.5, 25.",
@@ -123,10 +143,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program homologous{
-    "homologous", "homologous resizing of a turbomachine to a required head and discharge",
-    "H1(1)..H1(15) measured heads, Q(1)..Q(15) measured discharges, E(1)..E(15) measured efficiencies, "
-    "HH required head, QQ required discharge, NSYN synchronous speed, D1 measured rotor diameter, "
-    "N1 measured speed",
-    kData, run};
+    "homologous", "homologous resizing of a turbomachine to a required duty point", kLayout, kData, run};
 
 }  // namespace programs

@@ -8,6 +8,21 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are metric (G = 9.806).
+constexpr DataItem kHead[] = {
+    {"N", "reservoirs each with its pipe"},
+    {"G", "gravitational acceleration", "m/s^2"},
+    {"KVIS", "kinematic viscosity", "m^2/s"},
+    {"II", "echoed only: the bisection takes 15 steps"},
+};
+constexpr DataItem kPipe[] = {
+    {"L", "length", "m"},
+    {"D", "diameter", "m"},
+    {"EP", "absolute roughness", "m"},
+    {"Z", "reservoir elevation", "m"},
+};
+constexpr DataRecord kLayout[] = {{"", kHead}, {"pipe", kPipe, DataRecord::Counted, "N"}};
+
 constexpr std::string_view kData[] = {
     " 3,9.806,1.007E-6,15",                                   // N, G, KVIS, II
     " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9.",  // L, D, EP, Z of pipes 1 to 3
@@ -87,9 +102,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program junctionreservoirs{
-    "junctionreservoirs", "junction elevation and pipe discharges of reservoirs joined at one junction",
-    "N reservoirs, G gravitational acceleration, KVIS kinematic viscosity, II (echoed only), "
-    "then for pipe 1 to N: L length, D diameter, EP roughness, Z reservoir elevation",
-    kData, run};
+    "junctionreservoirs", "junction elevation and pipe discharges of N reservoirs", kLayout, kData, run};
 
 }  // namespace programs

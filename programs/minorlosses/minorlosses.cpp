@@ -8,6 +8,21 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are in feet and
+// seconds (G = 32.2).
+constexpr DataItem kPipe[] = {
+    {"D", "diameter", "ft"},
+    {"NU", "kinematic viscosity", "ft^2/s"},
+    {"EPS", "absolute roughness", "ft"},
+    {"L", "length", "ft"},
+    {"HF", "total head loss", "ft"},
+    {"K", "sum of the minor-loss coefficients"},
+    {"G", "gravitational acceleration", "ft/s^2"},
+    {"PI", "the number pi"},
+    {"F", "starting friction factor"},
+};
+constexpr DataRecord kLayout[] = {{"", kPipe}};
+
 constexpr std::string_view kData[] = {
     " 2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,.022",  // D, NU, EPS, L, HF, K, G, PI, F
 };
@@ -63,9 +78,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program minorlosses{
-    "minorlosses", "discharge of a pipe with friction and minor losses by successive substitution",
-    "D diameter, NU kinematic viscosity, EPS roughness, L length, HF total head loss, "
-    "K sum of minor-loss coefficients, G gravitational acceleration, PI the number pi, F starting friction factor",
-    kData, run};
+    "minorlosses", "discharge of a pipe with friction and minor losses, by iteration", kLayout, kData, run};
 
 }  // namespace programs

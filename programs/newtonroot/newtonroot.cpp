@@ -7,6 +7,17 @@ namespace {
 
 using namespace console;
 
+// Pure numbers; the sine's argument, OMEGA x, is an angle in radians.
+constexpr DataItem kFunction[] = {
+    {"A0", "constant term"},
+    {"A1", "coefficient of x"},
+    {"A2", "coefficient of x^2"},
+    {"A3", "amplitude of the sine term"},
+    {"OMEGA", "factor of x inside the sine", "radians per unit x"},
+    {"X0", "starting estimate"},
+};
+constexpr DataRecord kLayout[] = {{"", kFunction}};
+
 constexpr std::string_view kData[] = {
     " 1.55,1.,-.5,1.,1.5708,.95",  // A0, A1, A2, A3, OMEGA, X0
 };
@@ -46,9 +57,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program newtonroot{
-    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps",
-    "A0 constant term, A1 coefficient of x, A2 coefficient of x^2, A3 amplitude of the sine term, "
-    "OMEGA factor of x inside the sine (radians), X0 starting estimate",
-    kData, run};
+    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps", kLayout, kData, run};
 
 }  // namespace programs

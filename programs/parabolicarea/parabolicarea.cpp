@@ -7,6 +7,19 @@ namespace {
 
 using namespace console;
 
+// The data carry no units: the elevations share any one unit and the areas
+// any other, in which the area at Z comes out. The table line, then the
+// water surface read after its echo.
+constexpr DataItem kTable[] = {
+    {"Z0", "elevation of the first table entry"},
+    {"DZ", "elevation step of the table"},
+    {"A", "surface area at Z0 then each DZ higher", "", 4},
+};
+constexpr DataItem kSurface[] = {
+    {"Z", "elevation at which the area is wanted"},
+};
+constexpr DataRecord kLayout[] = {{"", kTable}, {"water surface", kSurface}};
+
 constexpr std::string_view kData[] = {
     " 6320., 10., 348., 692., 1217., 2133.",  // Z0, DZ, A(1) to A(4)
     " 6333.53",                               // Z
@@ -42,9 +55,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program parabolicarea{
-    "parabolicarea", "reservoir surface area at an elevation by parabolic interpolation in an area table",
-    "Z0 elevation of the first table entry, DZ elevation step, A(1) to A(4) areas at Z0, Z0 + DZ, ..., "
-    "then Z elevation at which the area is wanted",
-    kData, run};
+    "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run};
 
 }  // namespace programs

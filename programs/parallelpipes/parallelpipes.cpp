@@ -8,6 +8,27 @@ namespace {
 
 using namespace console;
 
+// Feet, seconds and slugs (G = 32.2): the 144 that turns lb/ft^2 into psi
+// ties the pressures to these units.
+constexpr DataItem kHead[] = {
+    {"N", "parallel pipes"},
+    {"QQ", "total discharge", "ft^3/s"},
+    {"RH0", "density", "slug/ft^3"},
+    {"KVIS", "kinematic viscosity", "ft^2/s"},
+    {"PA", "pressure at A", "psi"},
+    {"ZA", "elevation of A", "ft"},
+    {"ZB", "elevation of B", "ft"},
+    {"G", "gravitational acceleration", "ft/s^2"},
+    // The loop counter K must pass II to end the bisection.
+    {"II", "bisection steps", "", 1, 32766},
+};
+constexpr DataItem kPipe[] = {
+    {"L", "length", "ft"},
+    {"D", "diameter", "ft"},
+    {"EPS", "absolute roughness", "ft"},
+};
+constexpr DataRecord kLayout[] = {{"", kHead}, {"pipe", kPipe, DataRecord::Counted, "N"}};
+
 constexpr std::string_view kData[] = {
     " 3, 12.,2.,  .00003,  80.,100.,80.,32.2, 15",             // N, QQ, RH0, KVIS, PA, ZA, ZB, G, II
     " 3000.,1.,.001,2000.,.6667,.0001,4000.,1.3333,.0008",  // L, D, EPS of pipes 1 to 3
@@ -22,7 +43,8 @@ void run(Console& c) {
   Real SGDL, HF1;                // sqrt(G D / L) scratch; head loss of pipe 1 alone with f = 0.02
   Real SMIN, SMAX, SM, SQ;       // bracket on the square root of the head loss, midpoint, its discharge
   Real SF, HFF;                  // final square root of the head loss, and the head loss
-  Int I, K;
+  Int I;
+  Counter K{"loop counter K"};  // bisection steps, to II
 
   // Pipe discharge from its coefficients and SH, the square root of the head
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
@@ -91,10 +113,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program parallelpipes{
-    "parallelpipes", "head loss and discharges of pipes in parallel carrying a given total discharge",
-    "N parallel pipes, QQ total discharge, RH0 density, KVIS kinematic viscosity, PA pressure at A (psi), "
-    "ZA elevation of A, ZB elevation of B, G gravitational acceleration, II bisection steps, "
-    "then for pipe 1 to N: L length, D diameter, EPS roughness",
-    kData, run};
+    "parallelpipes", "shared head loss and discharges of pipes in parallel", kLayout, kData, run};
 
 }  // namespace programs

@@ -8,6 +8,36 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are metric (G = 9.806).
+constexpr DataItem kHead[] = {
+    {"N", "pipes from the junction to reservoirs"},
+    {"G", "gravitational acceleration", "m/s^2"},
+    {"KVIS", "kinematic viscosity", "m^2/s"},
+    // The loop counter K must pass II to end each of the two loops.
+    {"II", "bracket-search and bisection steps", "", 1, 32766},
+    {"DQQ", "pump-discharge step of the bracket search", "m^3/s"},
+};
+// Pump head = A0 + A1 Q + A2 Q^2 + A3 Q^3 at pump discharge Q.
+constexpr DataItem kPumpCurve[] = {
+    {"A0", "shut-off head", "m"},
+    {"A1", "head coefficient of Q", "s/m^2"},
+    {"A2", "head coefficient of Q^2", "s^2/m^5"},
+    {"A3", "head coefficient of Q^3", "s^3/m^8"},
+};
+// Pipe 0 is the pump line from the suction reservoir; pipes 1 to N lead to
+// the reservoirs.
+constexpr DataItem kPipe[] = {
+    {"Z", "reservoir elevation", "m"},
+    {"L", "length", "m"},
+    {"D", "diameter", "m"},
+    {"EP", "absolute roughness", "m"},
+};
+constexpr DataRecord kLayout[] = {
+    {"", kHead},
+    {"pump curve", kPumpCurve},
+    {"pipe", kPipe, DataRecord::Counted, "N", 1, 0},
+};
+
 constexpr std::string_view kData[] = {
     " 4,9.806,1E-6,20,8.",                                              // N, G, KVIS, II, DQQ
     " 100.,-.2,-.03,-.007",                                             // A0, A1, A2, A3
@@ -24,7 +54,8 @@ void run(Console& c) {
   Real SGDL, CF0, CR0;          // sqrt(G D / L) scratch; pump-line friction coefficients
   Real HJ, S, QMIN, QMAX, QQ;   // junction head, sum into J, bracket, tried pump discharge
   Table<10> Q;                  // Q(0) pump line, Q(J) pipe J, positive into the junction
-  Int I, K, J;
+  Int I, J;
+  Counter K{"loop counter K"};  // steps of the bracket search and of the bisection, to II
   Real DH, SDH;
 
   // Pipe discharge from its coefficients and SH, the square root of the head
@@ -131,10 +162,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program pumpjunction{
-    "pumpjunction", "pump discharge and junction head of a pump line feeding pipes to reservoirs",
-    "N pipes from the junction, G gravitational acceleration, KVIS kinematic viscosity, "
-    "II bracket and bisection steps, DQQ pump-discharge step, A0 A1 A2 A3 pump-curve coefficients, "
-    "then for pipe 0 (pump line) to N: Z reservoir elevation, L length, D diameter, EP roughness",
-    kData, run};
+    "pumpjunction", "pump discharge and junction head of a pump feeding reservoirs", kLayout, kData, run};
 
 }  // namespace programs

@@ -8,6 +8,17 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are SI (G = 9.806).
+constexpr DataItem kSurge[] = {
+    {"V1", "velocity ahead of the surge", "m/s"},
+    {"Y1", "depth ahead of the surge", "m"},
+    {"Q2", "discharge per unit width behind the surge", "m^2/s"},
+    {"G", "gravitational acceleration", "m/s^2"},
+    {"Y", "starting estimate of the depth", "m"},
+    {"DYY", "offset of the second starting point", "m"},
+};
+constexpr DataRecord kLayout[] = {{"", kSurge}};
+
 constexpr std::string_view kData[] = {
     " 3.,2.,4.,9.806,29.,1E-4",  // V1, Y1, Q2, G, Y, DYY
 };
@@ -60,9 +71,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program regulafalsi{
-    "regulafalsi", "depth behind a surge by Newton-Raphson steps with a difference-quotient derivative",
-    "V1 velocity ahead of the surge, Y1 depth ahead of the surge, Q2 discharge per unit width behind it, "
-    "G gravitational acceleration, Y starting estimate of the depth, DYY offset of the second starting point",
-    kData, run};
+    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run};
 
 }  // namespace programs

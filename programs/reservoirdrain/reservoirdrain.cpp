@@ -8,6 +8,23 @@ namespace {
 
 using namespace console;
 
+// Metric, as the table heading says: metres, seconds, m^2 and m^3/s.
+constexpr DataItem kReservoir[] = {
+    {"A1", "surface area at level 0", "m^2"},
+    {"A2", "area coefficient of the level", "m^2 per m"},
+    {"A3", "area coefficient of the level squared", "m^2 per m^2"},
+    {"K1", "outlet loss coefficient at time 0"},
+    {"K2", "loss coefficient of the time", "1/s"},
+    {"K3", "loss coefficient of the time squared", "1/s^2"},
+    {"Y", "initial level", "m"},
+    {"TMAX", "end time", "s"},
+    {"PI", "the number pi"},
+    {"H", "time step", "s"},
+    {"G", "gravitational acceleration", "m/s^2"},
+    {"D", "outlet diameter", "m"},
+};
+constexpr DataRecord kLayout[] = {{"", kReservoir}};
+
 constexpr std::string_view kData[] = {
     // A1, A2, A3, K1, K2, K3, Y, TMAX, PI, H, G, D
     " 4., .1, .01, 1.5, .04, .0001, 20!, 300!, 3.1416, 1., 9.806001, .15",
@@ -19,7 +36,7 @@ void run(Console& c) {
   Real Y, TMAX, PI, H, G, D;
   Real C, T, AREA, Q, K;
   Real R0, R1, R2, R3, DY1, DY2;
-  Int N;  // steps taken: 16 bits, so a run past 32767 steps is an overflow
+  Counter N{"step counter N"};  // steps taken: 16 bits, so a run past 32767 steps is an overflow
 
   // Rate of fall of the level: outflow a sqrt(2 g y / K(t)) over the surface
   // area A(y), with C = 2 g a^2 (m/s).
@@ -78,10 +95,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program reservoirdrain{
-    "reservoirdrain", "level of a draining reservoir in time, by Heun's second-order scheme",
-    "A1, A2, A3 coefficients of the surface area in the level (m^2), K1, K2, K3 coefficients of the "
-    "outlet loss coefficient in time, Y initial level (m), TMAX end time (s), PI value of pi, "
-    "H time step (s), G gravitational acceleration (m/s^2), D outlet diameter (m)",
-    kData, run};
+    "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run};
 
 }  // namespace programs

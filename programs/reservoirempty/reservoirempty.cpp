@@ -8,6 +8,17 @@ namespace {
 
 using namespace console;
 
+// In feet and seconds (G = 32.2): the end head 20 and the 5-second step are
+// the program's own constants, so the data must be in the same units.
+constexpr DataItem kReservoir[] = {
+    {"V0", "initial and steady pipe velocity", "ft/s"},
+    {"H", "initial reservoir head", "ft"},
+    {"HF", "head that drives V0 steadily", "ft"},
+    {"G", "gravitational acceleration", "ft/s^2"},
+    {"L", "pipe length", "ft"},
+};
+constexpr DataRecord kLayout[] = {{"", kReservoir}};
+
 constexpr std::string_view kData[] = {
     " 8.02,35.52,20.,32.2,1000",  // V0, H, HF, G, L
 };
@@ -63,9 +74,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program reservoirempty{
-    "reservoirempty", "time for a reservoir emptying through a long pipe to fall to a head of 20",
-    "V0 initial and steady pipe velocity (ft/s), H initial reservoir head (ft), HF head that drives "
-    "V0 steadily (ft), G gravitational acceleration (ft/s^2), L pipe length (ft)",
-    kData, run};
+    "reservoirempty", "time for a reservoir emptying through a pipe to fall to head 20",
+    kLayout, kData, run};
 
 }  // namespace programs

@@ -46,8 +46,8 @@ void run(Console& c) {
 
 }  // namespace
 
+// No data items: the limits 1 and 2 and the 20 intervals are constants.
 extern const Program simpsonrule{
-    "simpsonrule", "integral of 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 by Simpson's rule, pair by pair",
-    "none: the limits 1 and 2 and the 20 intervals are constants", {}, run};
+    "simpsonrule", "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run};
 
 }  // namespace programs

@@ -43,8 +43,8 @@ void run(Console& c) {
 
 }  // namespace
 
+// No data items: the limits 1 and 2 and the 20 intervals are constants.
 extern const Program simpsonsum{
-    "simpsonsum", "integral of 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 as one Simpson sum",
-    "none: the limits 1 and 2 and the 20 intervals are constants", {}, run};
+    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run};
 
 }  // namespace programs

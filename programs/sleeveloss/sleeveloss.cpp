@@ -8,6 +8,24 @@ namespace {
 
 using namespace console;
 
+// Feet, inches and seconds, for the power in ft-lb/s: the rod, the crank
+// and the slider's travel in feet, the slider and its film in inches (the
+// factor 12 in CV brings the sliding area and the film thickness to feet).
+// N is at most 36, the size of the tables; a larger N stops at step 37,
+// long before its loop counter could pass 16 bits.
+constexpr DataItem kSleeve[] = {
+    {"R", "connecting-rod length", "ft"},
+    {"RR", "crank radius", "ft"},
+    {"D", "slider diameter", "in"},
+    {"L", "slider length", "in"},
+    {"MU", "lubricant viscosity", "lb-s/ft^2"},
+    {"DELTA", "film thickness", "in"},
+    {"RPM", "crank speed", "rev/min"},
+    {"N", "angle steps over half a revolution (at most 36)"},
+    {"PI", "the number pi"},
+};
+constexpr DataRecord kLayout[] = {{"", kSleeve}};
+
 constexpr std::string_view kData[] = {
     " 2., .5, .8, 8., 1E-4, .001, 1200., 36, 3.1416",  // R, RR, D, L, MU, DELTA, RPM, N, PI
 };
@@ -71,10 +89,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program sleeveloss{
-    "sleeveloss", "mean power lost to viscous shear by a crank-driven slider in a lubricated sleeve",
-    "R connecting-rod length, RR crank radius, D slider diameter, L slider length, MU lubricant viscosity, "
-    "DELTA film thickness, RPM crank speed in revolutions per minute, N angle steps over half a revolution "
-    "(at most 36), PI the number pi",
-    kData, run};
+    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run};
 
 }  // namespace programs

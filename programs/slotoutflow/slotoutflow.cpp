@@ -8,6 +8,19 @@ namespace {
 
 using namespace console;
 
+// Feet and seconds, as the report's length line says (G = 32.2).
+constexpr DataItem kSlot[] = {
+    {"VO", "velocity in the conduit", "ft/s"},
+    {"HO", "head at the start of the slot", "ft"},
+    {"AR", "conduit area", "ft^2"},
+    {"CD", "discharge coefficient of the slot"},
+    {"B", "slot width", "ft"},
+    {"DX", "step length", "ft"},
+    {"G", "gravitational acceleration", "ft/s^2"},
+    {"N", "steps between printed rows"},
+};
+constexpr DataRecord kLayout[] = {{"", kSlot}};
+
 constexpr std::string_view kData[] = {
     " 20.,20.,.5,.85,.02,.25,32.2,4",  // VO, HO, AR, CD, B, DX, G, N
 };
@@ -16,7 +29,7 @@ void run(Console& c) {
   Real VO, HO, AR, CD, B, DX, G;
   Int N;  // a row after every N-th step
   Real H, V, X, Q;
-  Int I;  // steps taken: 16 bits, so a march past 32767 steps is an overflow
+  Counter I{"step counter I"};  // steps taken: 16 bits, so a march past 32767 steps is an overflow
   Real C, VP, DV1, DH1, DV2, DH2, XF;
 
   c.print("EXAMPLE 3-11-2 FLOW OUT OF SLOT");
@@ -75,10 +88,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program slotoutflow{
-    "slotoutflow", "length of a slot that discharges the whole flow of a conduit, by Heun's scheme",
-    "VO velocity in the conduit (ft/s), HO head at the start of the slot (ft), AR conduit area (ft^2), "
-    "CD discharge coefficient of the slot, B slot width (ft), DX step length (ft), "
-    "G gravitational acceleration (ft/s^2), N steps between printed rows",
-    kData, run};
+    "slotoutflow", "length of a slot that lets out the whole flow of a conduit", kLayout, kData, run};
 
 }  // namespace programs

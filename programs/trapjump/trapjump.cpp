@@ -8,6 +8,17 @@ namespace {
 
 using namespace console;
 
+// Any consistent set of units works; the built-in data are SI (G = 9.806),
+// so the printed power GAM Q LOSS / 1000 is in kW.
+constexpr DataItem kJump[] = {
+    {"G", "gravitational acceleration", "m/s^2"},
+    {"Q", "discharge", "m^3/s"},
+    {"B", "bottom width", "m"},
+    {"M", "side slope of the banks", "horizontal per vertical"},
+    {"GAM", "specific weight of water", "N/m^3"},
+};
+constexpr DataRecord kLayout[] = {{"", kJump}};
+
 constexpr std::string_view kData[] = {
     " 9.806,16.,4.,.4,9806.",  // G, Q, B, M, GAM
 };
@@ -83,8 +94,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program trapjump{
-    "trapjump", "hydraulic jump in a trapezoidal channel: conjugate depth, head loss and power",
-    "G gravitational acceleration, Q discharge, B bottom width, M side slope, GAM specific weight of water", kData,
-    run};
+    "trapjump", "hydraulic jump in a trapezoidal channel: depths, head loss and power", kLayout, kData, run};
 
 }  // namespace programs

@@ -9,6 +9,20 @@ namespace {
 
 using namespace console;
 
+// One data set per profile, to the end of the data. UNIT sets the units of
+// the other items: "SI" metres and seconds, any other text feet and seconds.
+constexpr DataItem kSet[] = {
+    {"UNIT", "unit system: \"SI\" for metres or other text for feet"},
+    {"XL", "channel length", "m or ft"},
+    {"B", "bottom width", "m or ft"},
+    {"Z", "side slope of the banks", "horizontal per vertical"},
+    {"RN", "Manning roughness"},
+    {"S0", "bed slope"},
+    {"Q", "discharge", "m^3/s or ft^3/s"},
+    {"YD", "control depth or 0 for the critical depth", "m or ft"},
+};
+constexpr DataRecord kLayout[] = {{"set", kSet, DataRecord::UntilEnd}};
+
 constexpr std::string_view kData[] = {
     // UNIT, XL, B, Z, RN, S0, Q, YD: one data set per line
     " \"SI\",200.,2.5,.8,.012,.025,25.,.0",
@@ -210,9 +224,6 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program wsprofile{
-    "wsprofile", "water-surface profiles of steady gradually varied flow in a trapezoidal channel",
-    "per data set: UNIT unit system (\"SI\" or other), XL channel length, B bottom width, Z side slope, "
-    "RN Manning roughness, S0 bed slope, Q discharge, YD control depth (0: the critical depth)",
-    kData, run};
+    "wsprofile", "gradually varied water-surface profiles in a trapezoidal channel", kLayout, kData, run};
 
 }  // namespace programs

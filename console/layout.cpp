@@ -1,0 +1,133 @@
+// The data layout: which item of which record each data item is.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/console.h"
+
+namespace console {
+
+std::string ItemPlace::name() const {
+  std::string text = item->name;
+  if (index > 0) text += "(" + std::to_string(index) + ")";
+  return text;
+}
+
+std::string ItemPlace::where() const {
+  if (record->repeat == DataRecord::Once) return name();
+  return name() + " of " + record->name + " " + std::to_string(number);
+}
+
+LayoutCursor::LayoutCursor(DataLayout layout) : layout_(layout) { settle(); }
+
+std::optional<ItemPlace> LayoutCursor::next() const {
+  if (record_ == layout_.size()) return std::nullopt;
+  const DataRecord& record = layout_[record_];
+  const DataItem& item = record.items[item_];
+  return ItemPlace{&record, record.first + repeat_, &item, item.count > 1 ? index_ + 1 : 0,
+                   item_ == 0 && index_ == 0};
+}
+
+void LayoutCursor::advance(std::string_view text) {
+  if (record_ == layout_.size()) return;
+  const DataRecord& record = layout_[record_];
+  const DataItem& item = record.items[item_];
+  if (item.count == 1 && counts_item(item.name)) {
+    // A count is read as the program reads a whole number: rounded, and
+    // none where the text is not a number.
+    std::string form(text);
+    char* end = nullptr;
+    double value = std::strtod(form.c_str(), &end);
+    int whole = end != form.c_str() && std::isfinite(value) && std::fabs(value) < 1e6 ? static_cast<int>(std::nearbyint(value)) : 0;
+    counts_.emplace_back(item.name, whole);
+  }
+  if (++index_ < item.count) return;
+  index_ = 0;
+  if (++item_ < record.items.size()) return;
+  item_ = 0;
+  ++repeat_;
+  settle();
+}
+
+bool LayoutCursor::counts_item(std::string_view name) const {
+  for (const DataRecord& record : layout_)
+    if (record.repeat == DataRecord::Counted && name == record.count) return true;
+  return false;
+}
+
+void LayoutCursor::settle() {
+  while (record_ < layout_.size()) {
+    const DataRecord& record = layout_[record_];
+    if (record.repeat == DataRecord::UntilEnd && !record.items.empty()) return;
+    int times = 1;
+    if (record.repeat == DataRecord::Counted) {
+      times = record.extra;
+      for (auto it = counts_.rbegin(); it != counts_.rend(); ++it)
+        if (it->first == record.count) {
+          times += it->second;
+          break;
+        }
+    }
+    if (repeat_ < times && !record.items.empty()) return;
+    ++record_;
+    repeat_ = 0;
+  }
+}
+
+namespace {
+
+// "Q", or "H1(1)..H1(15)" for a table item.
+std::string shown_name(const DataItem& item) {
+  std::string text = item.name;
+  if (item.count > 1) text += "(1).." + std::string(item.name) + "(" + std::to_string(item.count) + ")";
+  return text;
+}
+
+// "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)".
+std::string item_text(const DataItem& item) {
+  std::string text = shown_name(item) + " ";
+  text += item.meaning;
+  if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
+  return text;
+}
+
+}  // namespace
+
+std::string record_items_text(const DataRecord& record) {
+  std::string text;
+  for (const DataItem& item : record.items) text += (text.empty() ? "" : ", ") + item_text(item);
+  return text;
+}
+
+std::string layout_text(DataLayout layout) {
+  std::size_t width = 0;
+  for (const DataRecord& record : layout)
+    for (const DataItem& item : record.items) width = std::max(width, shown_name(item).size());
+  std::string text;
+  for (const DataRecord& record : layout) {
+    switch (record.repeat) {
+      case DataRecord::Once:
+        if (*record.name != '\0') text += std::string(record.name) + ":\n";
+        break;
+      case DataRecord::Counted: {
+        // count + extra records from `first`: the last is count + extra + first - 1.
+        int offset = record.extra + record.first - 1;
+        std::string last = std::string(record.count) + (offset > 0 ? " + " : " - ") + std::to_string(std::abs(offset));
+        if (offset == 0) last = record.count;
+        text += "for each " + std::string(record.name) + ", numbered " + std::to_string(record.first) + " to " + last +
+                ":\n";
+        break;
+      }
+      case DataRecord::UntilEnd: text += "for each " + std::string(record.name) + ", to the end of the data:\n"; break;
+    }
+    for (const DataItem& item : record.items) {
+      std::string name = shown_name(item);
+      text += "  " + name + std::string(width + 2 > name.size() ? width + 2 - name.size() : 1, ' ') + item.meaning;
+      if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace console

@@ -1,0 +1,70 @@
+// The data layout: which item of which record each data item is, as the
+// reads take them, and the text that --help shows of it.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+
+namespace {
+
+using namespace console;
+
+// A pump line and N pipes numbered 0 to N, as a pipe network reads them.
+constexpr DataItem kHead[] = {{"N", "pipes from the junction"}, {"G", "gravitational acceleration", "m/s^2"}};
+constexpr DataItem kCurve[] = {{"A", "pump-curve coefficient", "", 2}};
+constexpr DataItem kPipe[] = {{"Z", "reservoir elevation", "m"}, {"D", "diameter", "m"}};
+constexpr DataRecord kNetwork[] = {
+    {"", kHead},
+    {"pump curve", kCurve},
+    {"pipe", kPipe, DataRecord::Counted, "N", 1, 0},
+};
+
+// Data sets of two items to the end of the data.
+constexpr DataItem kSet[] = {{"UNIT", "unit system"}, {"Q", "discharge", "m^3/s"}};
+constexpr DataRecord kSets[] = {{"set", kSet, DataRecord::UntilEnd}};
+
+// The places of `texts` read one after another, "-" past the layout's end.
+std::vector<std::string> places(DataLayout layout, std::vector<std::string> texts) {
+  LayoutCursor cursor(layout);
+  std::vector<std::string> out;
+  for (const std::string& text : texts) {
+    std::optional<ItemPlace> place = cursor.next();
+    out.push_back(place ? place->where() + (place->starts_record ? " *" : "") : "-");
+    cursor.advance(text);
+  }
+  return out;
+}
+
+TEST(Layout, ItemsOfRecordsCountedByAnEarlierItem) {
+  EXPECT_EQ(places(kNetwork, {"1", "9.8", "100", "-.2", "0", "4.5", "12", "2", "7"}),
+            (std::vector<std::string>{"N *", "G", "A(1) *", "A(2)", "Z of pipe 0 *", "D of pipe 0", "Z of pipe 1 *",
+                                      "D of pipe 1", "-"}));
+  // A count of -1 gives no pipe at all; a count is rounded as a whole number is.
+  EXPECT_EQ(places(kNetwork, {"-1", "9.8", "1", "2", "3"}),
+            (std::vector<std::string>{"N *", "G", "A(1) *", "A(2)", "-"}));
+  EXPECT_EQ(places(kNetwork, {"0.6", "9.8", "1", "2", "3", "4", "5", "6", "7"}).at(8), "-");
+  // A count that is not a number counts as 0 (the read reports it): pipe 0 alone.
+  EXPECT_EQ(places(kNetwork, {"x", "9.8", "1", "2", "3", "4", "5"}).at(6), "-");
+}
+
+TEST(Layout, RecordsToTheEndOfTheData) {
+  EXPECT_EQ(places(kSets, {"SI", "25", "SI", "30", "x"}),
+            (std::vector<std::string>{"UNIT of set 1 *", "Q of set 1", "UNIT of set 2 *", "Q of set 2",
+                                      "UNIT of set 3 *"}));
+}
+
+TEST(Layout, HelpTextNamesEveryItemWithItsUnit) {
+  EXPECT_EQ(layout_text(kNetwork),
+            "  N           pipes from the junction\n"
+            "  G           gravitational acceleration (m/s^2)\n"
+            "pump curve:\n"
+            "  A(1)..A(2)  pump-curve coefficient\n"
+            "for each pipe, numbered 0 to N:\n"
+            "  Z           reservoir elevation (m)\n"
+            "  D           diameter (m)\n");
+  EXPECT_EQ(layout_text(kSets),
+            "for each set, to the end of the data:\n"
+            "  UNIT  unit system\n"
+            "  Q     discharge (m^3/s)\n");
+}
+
+}  // namespace
