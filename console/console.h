@@ -227,8 +227,9 @@ class LayoutCursor {
   std::vector<std::pair<std::string, int>> counts_;  // count items read: name, value, latest last
 };
 
-// A record's items, "Z reservoir elevation (m), L length (m)".
-std::string record_items_text(const DataRecord& record);
+// A record's items, "Z reservoir elevation (m), L length (m)"; brief, by
+// name and unit alone, "Z (m), L (m)".
+std::string record_items_text(const DataRecord& record, bool brief = false);
 
 // The layout as --help lists it: one line per record, each item with its
 // meaning and unit.
@@ -280,6 +281,12 @@ class DataList {
   std::vector<UnreadItem> unread(int max) const;
   // The item the last read wanted, also when the list had none left.
   DataPlace wanted() const { return wanted_; }
+  // Reads follow `layout` from here on: a fault at a read names the item it
+  // wanted ("reading YD of set 1").
+  void follow(DataLayout layout) { layout_.emplace(layout); }
+  // Why the items not yet read cannot be run, or "": an item above the
+  // largest value its layout says the program can work with.
+  std::string refused(DataLayout layout) const;
   const std::string& source() const { return source_; }
 
  private:
@@ -318,6 +325,10 @@ class DataList {
   const Item& next();
   const Item& next_number(std::string& form);  // the next item, which must be numeric
   std::string where(const Item& item) const;
+  // " (reading YD of set 1)": the item wanted next, or the one at `place`;
+  // "" without a layout or past its end.
+  std::string reading() const;
+  static std::string reading(const std::optional<ItemPlace>& place);
 
   std::string text_;         // every line's text
   std::vector<Line> lines_;  // the given lines; none for a file, whose lines are found as the reader goes
@@ -326,6 +337,8 @@ class DataList {
   Cursor cursor_;
   Item last_;
   DataPlace wanted_;
+  std::optional<LayoutCursor> layout_;
+  std::optional<ItemPlace> last_place_;  // the place of the item read last
 };
 
 // The data list of a data file's text. Its lines end with LF, CR LF or CR;

@@ -200,18 +200,57 @@ const DataList::Item& DataList::next() {
   Line bad;
   std::string why;
   switch (fill(cursor_, bad, why)) {
-    case Fill::End:
+    case Fill::End: {
       wanted_ = {0, 0, cursor_.taken + 1};
-      fail(Fault::OutOfData);
+      std::string detail = reading();
+      // The line of the last item read: where the data ran out.
+      if (!detail.empty() && cursor_.taken > 0)
+        detail.insert(detail.size() - 1, ", line " + std::to_string(last_.place.line));
+      fail(Fault::OutOfData, detail.empty() ? "" : detail.substr(1));
+    }
     case Fill::Bad:
       wanted_ = {bad.number, 0, cursor_.taken + 1};
-      fail(Fault::SyntaxError, "in " + source_ + " line " + std::to_string(bad.number) + ", " + why);
+      fail(Fault::SyntaxError, "in " + source_ + " line " + std::to_string(bad.number) + ", " + why + reading());
     case Fill::Ready: break;
   }
+  last_place_ = layout_ ? layout_->next() : std::nullopt;
   last_ = take(cursor_);
+  if (layout_) layout_->advance(last_.text);
   wanted_ = last_.place;
   return last_;
 }
+
+std::string DataList::reading(const std::optional<ItemPlace>& place) {
+  return place ? " (reading " + place->where() + ")" : "";
+}
+
+std::string DataList::refused(DataLayout layout) const {
+  bool limited = false;
+  for (const DataRecord& record : layout)
+    for (const DataItem& item : record.items) limited = limited || item.most > 0;
+  if (!limited) return "";
+  // The items in order beside their places, to the layout's end or the
+  // first line that cannot be split (the run reports that one).
+  LayoutCursor places(layout);
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  while (fill(c, bad, why) == Fill::Ready) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    Item item = take(c);
+    places.advance(item.text);
+    int most = place->item->most;
+    std::string form = item.quoted ? "" : numeric_form(item.text);
+    if (most > 0 && !form.empty() && std::nearbyint(std::strtod(form.c_str(), nullptr)) > most)
+      return place->where() + " = " + std::string(item.text) + " is too large: the largest value the program can " +
+             "work with is " + std::to_string(most) + " (" + source_ + " line " + std::to_string(item.place.line) +
+             ", item " + std::to_string(item.place.item) + ")";
+  }
+  return "";
+}
+
+std::string DataList::reading() const { return reading(layout_ ? layout_->next() : std::nullopt); }
 
 std::string DataList::where(const Item& item) const {
   return "in " + source_ + " line " + std::to_string(item.place.line) + ", item " + std::to_string(item.place.item) +
@@ -220,9 +259,10 @@ std::string DataList::where(const Item& item) const {
 
 const DataList::Item& DataList::next_number(std::string& form) {
   const Item& item = next();
-  if (item.quoted) fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected");
+  if (item.quoted)
+    fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected" + reading(last_place_));
   form = numeric_form(item.text);
-  if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number");
+  if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_));
   return item;
 }
 
@@ -230,7 +270,7 @@ Real DataList::read_real() {
   std::string form;
   const Item& item = next_number(form);
   float value = std::strtof(form.c_str(), nullptr);  // the single nearest the decimal
-  if (std::isinf(value)) fail(Fault::Overflow, where(item));
+  if (std::isinf(value)) fail(Fault::Overflow, where(item) + reading(last_place_));
   return value;
 }
 
@@ -238,7 +278,8 @@ Int DataList::read_int() {
   std::string form;
   const Item& item = next_number(form);
   double whole = std::nearbyint(std::strtod(form.c_str(), nullptr));  // half to even, as Int rounds
-  if (!std::isfinite(whole) || whole < INT16_MIN || whole > INT16_MAX) fail(Fault::Overflow, where(item));
+  if (!std::isfinite(whole) || whole < INT16_MIN || whole > INT16_MAX)
+    fail(Fault::Overflow, where(item) + reading(last_place_));
   return Int(whole);
 }
 

@@ -83,19 +83,19 @@ std::string shown_name(const DataItem& item) {
   return text;
 }
 
-// "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)".
-std::string item_text(const DataItem& item) {
-  std::string text = shown_name(item) + " ";
-  text += item.meaning;
+// "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)"; briefly, "Q (m^3/s)".
+std::string item_text(const DataItem& item, bool brief) {
+  std::string text = shown_name(item);
+  if (!brief) text += std::string(" ") + item.meaning;
   if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
   return text;
 }
 
 }  // namespace
 
-std::string record_items_text(const DataRecord& record) {
+std::string record_items_text(const DataRecord& record, bool brief) {
   std::string text;
-  for (const DataItem& item : record.items) text += (text.empty() ? "" : ", ") + item_text(item);
+  for (const DataItem& item : record.items) text += (text.empty() ? "" : ", ") + item_text(item, brief);
   return text;
 }
 

@@ -25,11 +25,17 @@ std::string print_data_text(const Program& program) {
         if (!line.empty()) text += line + "\n";
         line.clear();
         if (place) {
+          // A repeated record's items are named in full above its first line
+          // and by name and unit above the others.
           const DataRecord& record = *place->record;
+          bool again = record.repeat != DataRecord::Once && place->number > record.first;
           text += "# ";
-          if (record.repeat != DataRecord::Once) text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
-          else if (*record.name != '\0') text += std::string(record.name) + ": ";
-          text += record_items_text(record) + "\n";
+          if (record.repeat != DataRecord::Once) {
+            text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
+          } else if (*record.name != '\0') {
+            text += std::string(record.name) + ": ";
+          }
+          text += record_items_text(record, again) + "\n";
         }
       }
       line += (line.empty() ? "" : ",") + (item.quoted ? "\"" + item.text + "\"" : item.text);
@@ -44,12 +50,16 @@ namespace {
 
 void print_help(const Program& p) {
   std::cout << p.name << ": " << p.summary << ".\n"
-            << "usage: " << p.name << "                  run on the built-in data\n"
-            << "       " << p.name << " --data FILE      run on the data lines of FILE (- reads standard input)\n"
-            << "       " << p.name << " --print-data     print the built-in data lines in the form --data reads\n"
-            << "       " << p.name << " --help           print this text\n"
-            << "Data items, in order:\n"
-            << layout_text(p.layout);
+            << "usage: " << p.name << " [OPTION]\n"
+            << "  (no option)     run on the built-in data\n"
+            << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
+            << "  --print-data    print the built-in data as a data file, a line per record\n"
+            << "  --help          print this text\n";
+  if (p.layout.empty()) {
+    std::cout << "Data items: none; the program reads no data.\n";
+  } else {
+    std::cout << "Data items, in order:\n" << layout_text(p.layout);
+  }
 }
 
 // Far more than any data file holds; a larger input (an endless pipe, a

@@ -17,6 +17,13 @@ void Console::end_program() { throw ProgramEnd{}; }
 int run_program(const Program& program, Console& console, std::ostream& err) {
   int status = 0;
   bool lost = false;
+  // A value the program cannot work with is refused before the run, rather
+  // than found when the work is done.
+  console.data().follow(program.layout);
+  if (std::string why = console.data().refused(program.layout); !why.empty()) {
+    err << program.name << ": " << why << '\n' << std::flush;
+    return 1;
+  }
   try {
     program.run(console);
   } catch (const ProgramEnd&) {

@@ -35,14 +35,29 @@ TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
   }
 }
 
+// The last built-in item's place in the program's layout: "EP of pipe 4".
+std::string last_item_place(const console::Program& program) {
+  console::LayoutCursor cursor(program.layout);
+  std::string where;
+  for (std::string_view line : program.data)
+    for (const console::SplitItem& item : console::split_data_line(line, "DATA")) {
+      where = cursor.next().value().where();
+      cursor.advance(item.text);
+    }
+  return where;
+}
+
 TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem) {
   for (const console::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     support::DataLines data = support::data_of(*program);
     if (data.empty()) continue;  // nothing to cut: the program reads no data
-    support::Run run = support::run(*program, support::first_items(data, support::item_count(data) - 1));
+    support::DataLines cut = support::first_items(data, support::item_count(data) - 1);
+    support::Run run = support::run(*program, cut);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string(program->name) + ": Out of DATA\n");
+    // The message names the item wanted and the line where the data ended.
+    EXPECT_EQ(run.err, std::string(program->name) + ": Out of DATA (reading " + last_item_place(*program) + ", line " +
+                           std::to_string(cut.size()) + ")\n");
     std::string golden = support::golden_report(program->name);
     EXPECT_LT(run.out.size(), golden.size());
     EXPECT_EQ(run.out, golden.substr(0, run.out.size())) << "not the start of the golden report";

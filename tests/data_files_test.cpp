@@ -3,11 +3,51 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace {
 
+TEST(DataFiles, MessagesNameTheItemTheReadWanted) {
+  // YD left out of set 1: the next set's unit text is read in its place.
+  support::DataLines sets = support::data_of(programs::wsprofile);
+  sets[0] = " \"SI\",200.,2.5,.8,.012,.025,25.";
+  support::Run ws = support::run(programs::wsprofile, sets);
+  EXPECT_EQ(ws.status, 1);
+  EXPECT_EQ(ws.err,
+            "wsprofile: Syntax error in DATA line 2, item 1: \"SI\" is a quoted text where a number is expected "
+            "(reading YD of set 1)\n");
 
+  // The typo 8,0 for 8.0 shifts every item: the note names the one left over.
+  support::Run typo = support::execute("critbisect", "--data -", "8,0,2,1.2,9.8\n");
+  EXPECT_EQ(typo.status, 0);
+  EXPECT_EQ(typo.err, "critbisect: note: 1 data item was not read: \"9.8\" (standard input line 1, item 5)\n");
+}
+
+TEST(DataFiles, ALoopBoundItsCounterCannotPassIsRefusedBeforeTheRun) {
+  struct Case {
+    const console::Program& program;
+    std::size_t line, item;  // where II stands in the built-in data
+    const char* place;
+  } cases[] = {
+      {programs::gatemoment, 0, 5, "DATA line 1, item 6"},
+      {programs::parallelpipes, 0, 8, "DATA line 1, item 9"},
+      {programs::pumpjunction, 0, 3, "DATA line 1, item 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.name);
+    support::DataLines data = support::data_of(c.program);
+    support::Run refused = support::run(c.program, support::with_item(data, c.line, c.item, "32767"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");  // nothing is done that would be lost
+    EXPECT_EQ(refused.err, std::string(c.program.name) +
+                               ": II = 32767 is too large: the largest value the program can work with is 32766 (" +
+                               c.place + ")\n");
+    // The largest workable value runs to its end.
+    support::Run largest = support::run(c.program, support::with_item(data, c.line, c.item, "32766"));
+    EXPECT_EQ(largest.status, 0) << largest.err;
+  }
+}
 
 TEST(DataFiles, CommentsBlankLinesAndLineNumbers) {
   support::Run r = support::run(programs::critbisect,
@@ -18,7 +58,7 @@ TEST(DataFiles, CommentsBlankLinesAndLineNumbers) {
   support::Run bad = support::run(programs::critbisect, console::data_file("# items\n8,2\n\n1.2,x9.8\n", "my.dat"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
-  EXPECT_EQ(bad.err, "critbisect: Syntax error in my.dat line 4, item 2: \"x9.8\" is not a number\n");
+  EXPECT_EQ(bad.err, "critbisect: Syntax error in my.dat line 4, item 2: \"x9.8\" is not a number (reading G)\n");
 }
 
 TEST(DataFiles, BadInputThroughTheExecutable) {
@@ -30,13 +70,13 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"short file", "8,2,1.2\n", 1, title, "critbisect: Out of DATA\n"},
-      {"empty file", "", 1, title, "critbisect: Out of DATA\n"},
-      {"only comments", "# Q, B, M, G\n#\n", 1, title, "critbisect: Out of DATA\n"},
+      {"short file", "8,2,1.2\n", 1, title, "critbisect: Out of DATA (reading G, line 1)\n"},
+      {"empty file", "", 1, title, "critbisect: Out of DATA (reading Q)\n"},
+      {"only comments", "# Q, B, M, G\n#\n", 1, title, "critbisect: Out of DATA (reading Q)\n"},
       {"unsplittable line", "8,\"2\n", 1, title,
-       "critbisect: Syntax error in standard input line 1, item 2: text without its closing quote\n"},
+       "critbisect: Syntax error in standard input line 1, item 2: text without its closing quote (reading Q)\n"},
       {"text where a number is read", "\"SI\",2,1.2,9.8\n", 1, title,
-       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is a quoted text where a number is expected\n"},
+       "critbisect: Syntax error in standard input line 1, item 1: \"SI\" is a quoted text where a number is expected (reading Q)\n"},
       {"leftover items", "8,2,1.2,9.8\n7,7\n3\n", 0, support::run(programs::critbisect).out,
        "critbisect: note: 3 data items were not read: \"7\" (standard input line 2, item 1), \"7\" (line 2, item 2), "
        "\"3\" (line 3, item 1)\n"},

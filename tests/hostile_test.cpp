@@ -44,14 +44,14 @@ TEST(HostileInput, MessagesShowItemsEscapedAndCut) {
     std::string input;
     std::string err;
   } cases[] = {
-      {"a NUL byte", std::string("8\0.,2,1.2,9.8\n", 14), error + "\"8\\x00.\" is not a number\n"},
-      {"a no-break space", "8.\xC2\xA0,2,1.2,9.8\n", error + "\"8.\\u00a0\" is not a number\n"},
-      {"an escape sequence", "\x1B]0;owned\x07,2\n", error + "\"\\e]0;owned\\x07\" is not a number\n"},
-      {"a byte that is not UTF-8", "8\xFF\n", error + "\"8\\xff\" is not a number\n"},
-      {"a quoted number", "\"8\",2,1.2,9.8\n", error + "\"8\" is a quoted text where a number is expected\n"},
+      {"a NUL byte", std::string("8\0.,2,1.2,9.8\n", 14), error + "\"8\\x00.\" is not a number (reading Q)\n"},
+      {"a no-break space", "8.\xC2\xA0,2,1.2,9.8\n", error + "\"8.\\u00a0\" is not a number (reading Q)\n"},
+      {"an escape sequence", "\x1B]0;owned\x07,2\n", error + "\"\\e]0;owned\\x07\" is not a number (reading Q)\n"},
+      {"a byte that is not UTF-8", "8\xFF\n", error + "\"8\\xff\" is not a number (reading Q)\n"},
+      {"a quoted number", "\"8\",2,1.2,9.8\n", error + "\"8\" is a quoted text where a number is expected (reading Q)\n"},
       {"an item of 5 MB", std::string(5'000'000, '8') + "x\n",
-       error + "\"" + std::string(40, '8') + "\"... (5000001 bytes) is not a number\n"},
-      {"16 MiB of commas, just under the limit", std::string((16u << 20) - 1, ','), error + "\"\" is not a number\n"},
+       error + "\"" + std::string(40, '8') + "\"... (5000001 bytes) is not a number (reading Q)\n"},
+      {"16 MiB of commas, just under the limit", std::string((16u << 20) - 1, ','), error + "\"\" is not a number (reading Q)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -69,7 +69,7 @@ TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
        "junctionreservoirs: Division by zero\n", 6, "L,D,EP,Z= 600  .45  .0009  15.5 "},
       {"N = 11", {support::with_item(data, 0, 0, " 11")[0], eleven},
        "junctionreservoirs: Subscript out of range (subscript 11)\n", 14, "L,D,EP,Z= 1000  .6  .0006  9 "},
-      {"the third pipe missing", support::first_items(data, 4 + 8), "junctionreservoirs: Out of DATA\n", 6,
+      {"the third pipe missing", support::first_items(data, 4 + 8), "junctionreservoirs: Out of DATA (reading L of pipe 3, line 2)\n", 6,
        "L,D,EP,Z= 600  .45  .0009  18 "},
   };
   for (const Case& c : cases) {

@@ -77,7 +77,7 @@ TEST(Parabolicarea, FaultsStopTheRunAndKeepWhatWasPrinted) {
        "parabolicarea: Subscript out of range (subscript 11)\n"},  // A(I + 1)
       {support::with_line(built_in(), kZ, "6300"), head + "I= 0 \n",
        "parabolicarea: Subscript out of range (subscript -1)\n"},                  // A(I - 1)
-      {support::first_items(built_in(), 6), head, "parabolicarea: Out of DATA\n"},  // Z is read after the echo line
+      {support::first_items(built_in(), 6), head, "parabolicarea: Out of DATA (reading Z, line 1)\n"},  // Z is read after the echo line
       {support::with_item(support::with_line(built_in(), kZ, "6333"), 0, 1, " 0"),
        "PARABOLIC INTERPOLATION  RESERVOIR AREA CALCULATION\n\n"
        "Z0, DZ, A(1), A(2), A(3), A(4) = 6320  0  348  692  1217  2133 \n",

@@ -88,7 +88,7 @@ TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   } cases[] = {
       {"N = 11", {support::with_item(first_line, 0, 0, " 11")[0], eleven},
        "parallelpipes: Subscript out of range (subscript 11)\n"},
-      {"the pipe line missing", first_line, "parallelpipes: Out of DATA\n"},
+      {"the pipe line missing", first_line, "parallelpipes: Out of DATA (reading L of pipe 1, line 1)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

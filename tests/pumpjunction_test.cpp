@@ -154,7 +154,7 @@ TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
       {"N = 11", eleven, "pumpjunction: Subscript out of range (subscript 11)\n", 17,
        "I, Z, L, D, EP= 10  110  2000  2  .00005 "},
       {"the last data line missing", support::first_items(support::data_of(programs::pumpjunction), 9 + 12),
-       "pumpjunction: Out of DATA\n", 9, "I, Z, L, D, EP= 2  18  2500  2.5  .00008 "},
+       "pumpjunction: Out of DATA (reading Z of pipe 3, line 3)\n", 9, "I, Z, L, D, EP= 2  18  2500  2.5  .00008 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,7 +54,7 @@ TEST(Main, TheLargestInputsRunWithinFiveHundredMegabytes) {
     std::string err;
   } cases[] = {
       {"one line of commas", DEMO_KEYS, std::string(kUnderTheCap, ','), 1,
-       "demo: Syntax error in standard input line 1, item 1: \"\" is not a number\n"},
+       "demo: Syntax error in standard input line 1, item 1: \"\" is not a number (reading X)\n"},
       {"one line of commas, every item read", DEMO_SINK, std::string(kUnderTheCap, ','), 0, ""},
       {"short items on one line", DEMO_KEYS, repeated("1,"), 0,
        "demo: note: " + std::to_string(ones - 2) +
@@ -63,10 +63,10 @@ TEST(Main, TheLargestInputsRunWithinFiveHundredMegabytes) {
       {"short items, every one read", DEMO_SINK, repeated("1,"), 0, ""},
       {"one short item a line", DEMO_SINK, repeated("1\n"), 0, ""},
       {"empty quoted texts", DEMO_SINK, repeated("\"\","), 0, ""},
-      {"blank lines", DEMO_KEYS, std::string(kUnderTheCap, '\n'), 1, "demo: Out of DATA\n"},
+      {"blank lines", DEMO_KEYS, std::string(kUnderTheCap, '\n'), 1, "demo: Out of DATA (reading X)\n"},
       {"one huge number", DEMO_KEYS, std::string(kUnderTheCap, '1'), 1,
        "demo: Overflow in standard input line 1, item 1: \"1111111111111111111111111111111111111111\"... (" +
-           std::to_string(kUnderTheCap) + " bytes)\n"},
+           std::to_string(kUnderTheCap) + " bytes) (reading X)\n"},
       {"one huge text", DEMO_SINK, std::string(kUnderTheCap, 'x'), 0, ""},
   };
   for (const Case& c : cases) {

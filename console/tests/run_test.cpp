@@ -52,7 +52,7 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
     void (*body)(Console&);
     const char* message;
   } cases[] = {
-      {[](Console& c) { Real x, y, z; c.read(x, y, z); }, "demo: Out of DATA\n"},
+      {[](Console& c) { Real x, y, z; c.read(x, y, z); }, "demo: Out of DATA\n"},  // past the layout: no item named,
       {[](Console& c) { Real x, z; std::string y; c.read(x, y, z); }, "demo: Out of DATA\n"},
       {[](Console& c) { Real x, zero; c.read(x); Real r = x / zero; (void)r; }, "demo: Division by zero\n"},
       {[](Console& c) { Real x; c.read(x); Real r = x * 1e39; (void)r; }, "demo: Overflow\n"},
@@ -84,7 +84,7 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
       {"1,\"SI\""});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "title\n");
-  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is a quoted text where a number is expected\n");
+  EXPECT_EQ(r.err, "demo: Syntax error in DATA line 1, item 2: \"SI\" is a quoted text where a number is expected (reading Y)\n");
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
