@@ -97,7 +97,7 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
 
 TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   std::string eleven;
-  for (int i = 0; i < 11; ++i) eleven += (i ? "," : " ") + std::string("3000.,1.,.001");
+  for (int i = 0; i < 11; ++i) eleven.append(i ? "," : " ").append("3000.,1.,.001");
   struct Case {
     const char* what;
     std::vector<std::string> data;
