@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times, with warnings as errors: in a plain
-# build (build/), in a Release build at -O3 (build-release/), and with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
+# build (build/, -O2), in a Release build (build-release/, -O3), and with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a Debug build
+# (build-sanitize/, -O0: nothing optimised away from the sanitizers, the
+# reports checked at a third optimisation level, and less than half the
+# build time of an optimised sanitizer build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,4 +21,4 @@ check() {
 
 check build
 check build-release -DCMAKE_BUILD_TYPE=Release
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 check build-sanitize -DSUITE_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 check build-sanitize -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
