@@ -5,9 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A fresh build/ is configured without the tests, so the reports need no
+# GoogleTest; a build/ configured before keeps its choice (scripts/test.sh
+# turns the tests on).
+configure=(-S . -B build)
+[ -f build/CMakeCache.txt ] || configure+=(-DBUILD_TESTING=OFF)
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S . -B build && cmake --build build -j "$(nproc)" --target $(cat build/programs.txt); } >"$log" 2>&1; then
+if ! { cmake "${configure[@]}" && cmake --build build -j "$(nproc)" --target $(cat build/programs.txt); } >"$log" 2>&1; then
   cat "$log" >&2
   echo "reports: the build failed" >&2
   exit 1

@@ -79,7 +79,7 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
 
 TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   std::string eleven;
-  for (int i = 0; i < 11; ++i) eleven += (i ? "," : " ") + std::string("3000.,1.,.001");
+  for (int i = 0; i < 11; ++i) eleven.append(i ? "," : " ").append("3000.,1.,.001");
   const support::DataLines first_line = support::first_items(support::data_of(programs::parallelpipes), 9);
   struct Case {
     const char* what;
