@@ -9,7 +9,7 @@ namespace console {
 
 std::string ItemPlace::name() const {
   std::string text = item->name;
-  if (index > 0) text += "(" + std::to_string(index) + ")";
+  if (index > 0) text.append("(").append(std::to_string(index)).append(")");
   return text;
 }
 
