@@ -124,6 +124,22 @@ Int mod(Int a, Int b);
 
 // ---- Free format and templates ---------------------------------------------
 
+// |value| as a decimal rounded from its exact binary value, a half going
+// away from zero: digits x 10^place, the digits without leading zeros
+// (empty for zero).
+struct RoundedDecimal {
+  std::string digits;
+  int place = 0;
+};
+
+// |value| rounded to a multiple of 10^place (-2: to two decimals); place
+// from -148 up, so that a digit below it is still within the expansion.
+RoundedDecimal round_to_place(float value, int place);
+
+// |value| rounded to `count` significant digits; the place is that of the
+// last digit (a carry into a new leading digit moves it up one).
+RoundedDecimal round_to_digits(float value, int count);
+
 // A number as print_real writes it: sign position, at most 7 significant
 // digits (a half rounding away from zero) in fixed or E form, one trailing
 // blank (" .5 ", "-20 ", " 1E+07 ").
