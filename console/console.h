@@ -132,12 +132,12 @@ struct RoundedDecimal {
   int place = 0;
 };
 
-// |value| rounded to a multiple of 10^place (-2: to two decimals); place
-// from -148 up, so that a digit below it is still within the expansion.
-RoundedDecimal round_to_place(float value, int place);
+// |value| rounded to `decimals` places (0 to 148): the digits of a multiple
+// of 10^-decimals, place = -decimals.
+RoundedDecimal round_to_decimals(float value, int decimals);
 
-// |value| rounded to `count` significant digits; the place is that of the
-// last digit (a carry into a new leading digit moves it up one).
+// |value| rounded to `count` significant digits (1 to 17); the place is that
+// of the last digit (a carry into a new leading digit moves it up one).
 RoundedDecimal round_to_digits(float value, int count);
 
 // A number as print_real writes it: sign position, at most 7 significant

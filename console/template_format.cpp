@@ -29,7 +29,7 @@ NumericTemplate parse_template(std::string_view text) {
 
 std::string format_with(const NumericTemplate& tmpl, float value) {
   // |value| to `after` decimals: digits x 10^-after, without leading zeros.
-  RoundedDecimal rounded = round_to_place(value, -tmpl.after);
+  RoundedDecimal rounded = round_to_decimals(value, tmpl.after);
   const std::string& digits = rounded.digits;
   int decimals = tmpl.after;
   int whole = std::max(static_cast<int>(digits.size()) - decimals, 0);  // digits before the point

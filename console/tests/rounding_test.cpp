@@ -259,7 +259,7 @@ TEST(Rounding, TemplatesAgreeOnRandomSingles) {
 }
 
 TEST(Rounding, TemplatesWithManyDecimalsAgree) {
-  // Beyond seventeen digits the rounding takes the full expansion.
+  // Long expansions, and exact halves far below the point.
   std::vector<console::NumericTemplate> many;
   for (int after : {9, 12, 17, 25, 45, 60, 100}) many.push_back({"", "", 2, true, after});
   expect_templates(many, random_singles(300 * kSampleScale, 5));
@@ -318,10 +318,11 @@ TEST(Rounding, TemplatesTakeEveryExactHalfAwayFromZero) {
   }
 }
 
-TEST(Rounding, NearHalvesThatSeventeenDigitsCannotTellApart) {
+TEST(Rounding, TemplatesAgreeWithinAHairOfAHalf) {
   // Singles within a few parts in 10^17 of a half of the last decimal, on
-  // either side (found by a search over all singles; none is that near a
-  // half at seven significant digits or at eight decimals or fewer).
+  // either side: the nearest there are (a search over all singles finds
+  // none that near a half at seven significant digits or at eight decimals
+  // or fewer).
   struct Case {
     std::uint32_t bits;
     int after;
@@ -345,33 +346,35 @@ TEST(Rounding, NearHalvesThatSeventeenDigitsCannotTellApart) {
 TEST(Rounding, DigitsAndPlace) {
   struct Case {
     float value;
-    int place;  // for round_to_place; or, when count > 0, unused
-    int count;  // significant digits for round_to_digits
+    int decimals;  // for round_to_decimals, when count is 0
+    int count;     // significant digits for round_to_digits
     const char* digits;
-    int place_out;
+    int place;
   } cases[] = {
       {1234.5f, 0, 0, "1235", 0},
       {-1234.5f, 0, 0, "1235", 0},
-      {1234.5f, 2, 0, "12", 2},
-      {1250.0f, 2, 0, "13", 2},
-      {1249.0f, 2, 0, "12", 2},
-      {0.004f, -2, 0, "", -2},       // rounds to zero: no digits
-      {0.006f, -2, 0, "1", -2},
-      {0.0f, -3, 0, "", -3},
-      {3.4028235e38f, 30, 0, "340282347", 30},
-      {3.4028235e38f, -2, 0, "340282346638528859811704183484516925440" "00", -2},
-      {0x1p-149f, -44, 0, "", -44},  // 1.4E-45: below half of 10^-44
-      {0x1p-149f, -45, 0, "1", -45},
-      {0x1p-149f, -46, 0, "14", -46},
+      {0.004f, 2, 0, "", -2},  // rounds to zero: no digits
+      {0.006f, 2, 0, "1", -2},
+      {0.0f, 3, 0, "", -3},
+      {3.4028235e38f, 2, 0, "340282346638528859811704183484516925440" "00", -2},
+      {0x1p-149f, 44, 0, "", -44},  // 1.4E-45: below half of 10^-44
+      {0x1p-149f, 45, 0, "1", -45},
+      {0x1p-149f, 46, 0, "14", -46},
+      {1234.5f, 0, 2, "12", 2},
+      {1250.0f, 0, 2, "13", 2},  // an exact half above the point
+      {1249.0f, 0, 2, "12", 2},
+      {3.4028235e38f, 0, 9, "340282347", 30},
       {99999997952.0f, 0, 7, "1000000", 5},  // 9999999|7952: the carry moves the place up
       {123456.78f, 0, 3, "123", 3},
+      {0x1p-149f, 0, 17, "14012984643248171", -61},
       {0.0f, 0, 7, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " " + c.digits);
-    console::RoundedDecimal r = c.count > 0 ? console::round_to_digits(c.value, c.count) : console::round_to_place(c.value, c.place);
+    console::RoundedDecimal r =
+        c.count > 0 ? console::round_to_digits(c.value, c.count) : console::round_to_decimals(c.value, c.decimals);
     EXPECT_EQ(r.digits, c.digits);
-    EXPECT_EQ(r.place, c.place_out);
+    EXPECT_EQ(r.place, c.place);
   }
 }
 
