@@ -286,7 +286,6 @@ TEST(Rounding, TemplatesAgreeNextToHalves) {
 TEST(Rounding, TemplatesTakeEveryExactHalfAwayFromZero) {
   // A half at the last of `after` decimals is m / 2^(after + 1), m odd.
   std::mt19937 rng(7);
-  std::vector<float> values;
   for (int after = 0; after <= 100; ++after) {
     std::vector<float> halves;
     for (std::uint32_t m : {1u, 3u, 5u, 7u, 9u, 11u, 99u, 12345u, (1u << 24) - 1}) halves.push_back(binary(m, -after - 1));
@@ -320,9 +319,8 @@ TEST(Rounding, TemplatesTakeEveryExactHalfAwayFromZero) {
 
 TEST(Rounding, TemplatesAgreeWithinAHairOfAHalf) {
   // Singles within a few parts in 10^17 of a half of the last decimal, on
-  // either side: the nearest there are (a search over all singles finds
-  // none that near a half at seven significant digits or at eight decimals
-  // or fewer).
+  // either side, found by a search over all singles (which finds none as
+  // near a half at seven significant digits, nor at eight decimals or fewer).
   struct Case {
     std::uint32_t bits;
     int after;
