@@ -31,7 +31,9 @@ cmake --build "$out" -j "$jobs" >/dev/null
 
 if [[ $benchmark == 1 ]]; then
   if [[ -x $out/bench/format_bench ]]; then
-    "$out/bench/format_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    # Five repetitions, their medians shown.
+    "$out/bench/format_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true |
+      grep -Ev '_(mean|stddev|cv) '
   else
     echo "bench.sh: Google Benchmark not found: no format_bench" >&2
   fi
