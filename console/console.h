@@ -137,6 +137,22 @@ Int mod(Int a, Int b);
 
 // ---- Free format and templates ---------------------------------------------
 
+// |value| as a decimal rounded from its exact binary value, a half going
+// away from zero: digits x 10^place, the digits without leading zeros
+// (empty for zero).
+struct RoundedDecimal {
+  std::string digits;
+  int place = 0;
+};
+
+// |value| rounded to `decimals` places (0 to 148): the digits of a multiple
+// of 10^-decimals, place = -decimals.
+RoundedDecimal round_to_decimals(float value, int decimals);
+
+// |value| rounded to `count` significant digits (1 to 17); the place is that
+// of the last digit (a carry into a new leading digit moves it up one).
+RoundedDecimal round_to_digits(float value, int count);
+
 // A number as print_real writes it: sign position, at most 7 significant
 // digits (a half rounding away from zero) in fixed or E form, one trailing
 // blank (" .5 ", "-20 ", " 1E+07 ").

@@ -1,6 +1,5 @@
 // Numeric templates: parsed once into a field description, then written.
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -28,48 +27,44 @@ NumericTemplate parse_template(std::string_view text) {
   fail(Fault::IllegalFunctionCall, "(template without a digit position: \"" + std::string(text) + "\")");
 }
 
-namespace {
-
-// |value| rounded to `decimals` places, half away from zero, from its exact
-// binary value: the whole part without leading zeros ("" for zero) and the
-// decimals.
-void round_exact(float value, int decimals, std::string& whole, std::string& fraction) {
-  // A single's exact decimal expansion has at most 149 decimals.
-  char buf[224];
-  std::snprintf(buf, sizeof buf, "%.150f", std::fabs(static_cast<double>(value)));
-  std::string text = buf;
-  std::size_t point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1, decimals);
-  bool up = text[point + 1 + decimals] >= '5';
-  for (std::size_t i = digits.size(); up && i-- > 0;) {
-    if (digits[i] == '9') {
-      digits[i] = '0';
-    } else {
-      ++digits[i];
-      up = false;
-    }
-  }
-  if (up) digits.insert(digits.begin(), '1');
-  whole = digits.substr(0, digits.size() - decimals);
-  fraction = digits.substr(digits.size() - decimals);
-  whole.erase(0, whole.find_first_not_of('0'));
-}
-
-}  // namespace
-
 std::string format_with(const NumericTemplate& tmpl, float value) {
-  std::string whole, fraction;
-  round_exact(value, tmpl.after, whole, fraction);
-  bool zero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
-  bool negative = value < 0 && !zero;
+  // |value| to `after` decimals: digits x 10^-after, without leading zeros.
+  RoundedDecimal rounded = round_to_decimals(value, tmpl.after);
+  const std::string& digits = rounded.digits;
+  int decimals = tmpl.after;
+  int whole = std::max(static_cast<int>(digits.size()) - decimals, 0);  // digits before the point
+  bool negative = value < 0 && !digits.empty();  // a value rounded to zero has no minus sign
 
-  std::string tail = tmpl.point ? std::string(".").append(fraction) : "";
-  std::string sign = negative ? "-" : "";
-  std::string number = sign + (whole.empty() && tmpl.before >= 1 ? "0" : whole) + tail;
-  std::size_t width = tmpl.before + (tmpl.point ? 1 : 0) + tmpl.after;
-  if (number.size() > width && negative && whole.empty()) number = sign + tail;
-  if (number.size() > width) return tmpl.prefix + "%" + number + tmpl.suffix;
-  return tmpl.prefix + std::string(width - number.size(), ' ') + number + tmpl.suffix;
+  // The number: sign, whole digits (a "0" for none, where there is a digit
+  // position before the point), point and decimals. A negative value below
+  // one gives up that "0" before it counts as too wide.
+  int width = tmpl.before + (tmpl.point ? 1 : 0) + decimals;
+  int tail = tmpl.point ? 1 + decimals : 0;
+  bool zero_before_point = whole == 0 && tmpl.before >= 1;
+  if (negative && zero_before_point && 2 + tail > width) zero_before_point = false;
+  int size = (negative ? 1 : 0) + (zero_before_point ? 1 : whole) + tail;
+
+  std::string out;
+  out.reserve(tmpl.prefix.size() + static_cast<std::size_t>(std::max(width, size + 1)) + tmpl.suffix.size());
+  out += tmpl.prefix;
+  if (size > width) {
+    out += '%';  // too wide: the number in full
+  } else {
+    out.append(static_cast<std::size_t>(width - size), ' ');
+  }
+  if (negative) out += '-';
+  if (whole > 0) {
+    out.append(digits, 0, static_cast<std::size_t>(whole));
+  } else if (zero_before_point) {
+    out += '0';
+  }
+  if (tmpl.point) {
+    out += '.';
+    out.append(static_cast<std::size_t>(decimals - (static_cast<int>(digits.size()) - whole)), '0');
+    out.append(digits, static_cast<std::size_t>(whole));
+  }
+  out += tmpl.suffix;
+  return out;
 }
 
 }  // namespace console

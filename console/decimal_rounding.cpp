@@ -1,0 +1,134 @@
+// Decimal rounding of a single's exact binary value, a half going away from
+// zero: the one rounding behind free format and templates.
+//
+// A single is exactly a double, and std::to_chars with a precision writes a
+// double's exact value correctly rounded to it: the nearest of the two
+// candidates, which is the rounding wanted except on an exact half, where
+// to_chars may go either way. An exact half has one digit more than the
+// precision, a 5, and no digits after it; the significand and its power of
+// two show it without any expansion. Such a value is written with that one
+// digit more, which is then exact, and rounded up by hand.
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+// |value| = m x 2^q with m odd (m = 0 for zero).
+struct Binary {
+  std::uint32_t m;
+  int q;
+};
+
+Binary binary_of(float value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(std::fabs(value));
+  Binary b{bits & 0x7fffff, -149};  // a subnormal's power of two
+  if (bits >> 23 != 0) {
+    b.m |= 0x800000;
+    b.q = static_cast<int>(bits >> 23) - 150;
+  }
+  if (b.m == 0) return b;
+  int zeros = std::countr_zero(b.m);
+  b.m >>= zeros;
+  b.q += zeros;
+  return b;
+}
+
+// Whether |value| is exactly an odd multiple of half of 10^-decimals:
+// m 2^q 10^decimals = m 5^decimals 2^(q + decimals), with m 5^decimals odd,
+// is a half for q = -decimals - 1 alone.
+bool half_at_decimals(float value, int decimals) {
+  Binary b = binary_of(value);
+  return b.m != 0 && b.q == -decimals - 1;
+}
+
+// Whether |value| is exactly a half at `count` significant digits: n/2 x
+// 10^place with n odd and of count + 1 digits, 2 x 10^(count - 1) <= n <
+// 2 x 10^count. With m odd that needs place = q + 1, and then n = m 5^-place
+// (a place up to 0) or m / 5^place (a place above 0, where 5^place divides m).
+bool half_at_digits(float value, int count) {
+  Binary b = binary_of(value);
+  if (b.m == 0) return false;
+  int place = b.q + 1;
+  std::uint64_t low = 2, high = 20;  // n within [low, high)
+  for (int i = 1; i < count; ++i) {
+    low *= 10;
+    high *= 10;
+  }
+  std::uint64_t n = b.m;
+  for (int i = 0; i < -place; ++i) {
+    n *= 5;
+    if (n >= high) return false;
+  }
+  for (int i = 0; i < place; ++i) {
+    if (n % 5 != 0) return false;
+    n /= 5;
+  }
+  return n >= low && n < high;
+}
+
+// The digits of a number written with a point, without the point and the
+// leading zeros ("" for zero).
+std::string digits_of(char* first, char* last) {
+  char* end = std::remove(first, last, '.');
+  return std::string(std::find_if(first, end, [](char c) { return c != '0'; }), end);
+}
+
+// Adds one unit in the last place of a string of decimal digits ("" is 0).
+void add_one(std::string& digits) {
+  std::size_t i = digits.size();
+  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+  if (i == 0) {
+    digits.insert(digits.begin(), '1');
+  } else {
+    ++digits[i - 1];
+  }
+}
+
+}  // namespace
+
+RoundedDecimal round_to_decimals(float value, int decimals) {
+  bool half = half_at_decimals(value, decimals);
+  // "w.ddd": at most 39 whole digits and 149 decimals.
+  char text[200];
+  std::to_chars_result end = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
+                                           std::chars_format::fixed, decimals + (half ? 1 : 0));
+  std::string digits = digits_of(text, end.ptr);
+  if (half) {
+    digits.pop_back();  // the 5
+    add_one(digits);
+  }
+  return {digits, -decimals};
+}
+
+RoundedDecimal round_to_digits(float value, int count) {
+  if (value == 0.0f) return {"", 0};
+  bool half = half_at_digits(value, count);
+  // "d.ddde-xx": count + 1 digits at most, the point and the exponent.
+  char text[160];
+  std::to_chars_result end = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
+                                           std::chars_format::scientific, count - 1 + (half ? 1 : 0));
+  char* e = std::find(text, end.ptr, 'e');
+  std::string digits = digits_of(text, e);
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end.ptr, exponent);
+  if (half) {
+    digits.pop_back();  // the 5
+    add_one(digits);
+  }
+  // A carry into a new leading digit leaves count + 1 digits, the last a zero.
+  if (static_cast<int>(digits.size()) > count) {
+    digits.pop_back();
+    ++exponent;
+  }
+  return {digits, exponent - count + 1};
+}
+
+}  // namespace console
