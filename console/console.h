@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "accurate/accurate.h"
+
 namespace console {
 
 // ---- Ends and errors ------------------------------------------------------
@@ -300,6 +302,20 @@ class DataList {
   // Reads follow `layout` from here on: a fault at a read names the item it
   // wanted ("reading YD of set 1").
   void follow(DataLayout layout) { layout_.emplace(layout); }
+  // The place in the layout of the item read last, and its text as written.
+  const std::optional<ItemPlace>& last_place() const { return last_place_; }
+  std::string_view last_text() const { return last_.text; }
+  // The number of the data set being read, for a layout whose record
+  // repeats to the data end (wsprofile's sets); 0 otherwise.
+  int data_set() const {
+    return last_place_ && last_place_->record->repeat == DataRecord::UntilEnd ? last_place_->number : 0;
+  }
+  // The records of the items not yet read, one at a time as `layout` groups
+  // them, each as the place of its first item and a run of its items alone,
+  // numbered 0 (for the data warnings that come before the run), to the
+  // layout's end or the first line that cannot be split.
+  void each_record(DataLayout layout,
+                   const std::function<void(const ItemPlace& first, const accurate::Run& items)>& record) const;
   // Why the items not yet read cannot be run, or "": an item above the
   // largest value its layout says the program can work with.
   std::string refused(DataLayout layout) const;
@@ -422,13 +438,24 @@ class PrintItem {
 
  private:
   friend class Console;
+  friend PrintItem result(const char* name, Real value);
   enum class Kind { Text, Number, Separator, Tab };
   Kind kind_;
   std::string_view text_;
   float number_ = 0;
   Sep sep_ = Semicolon;
   int col_ = 0;
+  const char* result_ = nullptr;  // the key result this number is, if any
 };
+
+// A key result, printed as any number is and recorded, with the text it is
+// printed as, for the check of the run against the accurate answer:
+//   c.print("YCR=", result("YCR", YCR));
+inline PrintItem result(const char* name, Real value) {
+  PrintItem item(value);
+  item.result_ = name;
+  return item;
+}
 
 // The console a program runs against: its output (with a column counter),
 // its data list, the clock and the keyboard.
@@ -490,12 +517,30 @@ class Console {
   // then is OutputLost.
   bool flush();
 
+  // Records the run into `run` from here on: every data item read (named by
+  // the data layout) and every key result printed. At most kRecordedItems
+  // items are kept; past that the record says so (`record_overflowed`).
+  void record_to(accurate::Run* run) { record_ = run; }
+  static constexpr std::size_t kRecordedItems = 1'000'000;
+  bool record_overflowed() const { return record_overflowed_; }
+
  private:
   void print_items(std::initializer_list<PrintItem> items);
   void print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values);
-  void read_into(Real& var) { var = data_.read_real(); }
-  void read_into(Int& var) { var = data_.read_int(); }
-  void read_into(std::string& var) { var = data_.read_text(); }
+  void read_into(Real& var) {
+    var = data_.read_real();
+    if (record_) record_item(var);
+  }
+  void read_into(Int& var) {
+    var = data_.read_int();
+    if (record_) record_item(Real(var));
+  }
+  void read_into(std::string& var) {
+    var = data_.read_text();
+    if (record_) record_item(0, &var);
+  }
+  void record_item(Real value, const std::string* text = nullptr);
+  void record_result(const char* name, float value, std::string_view printed);
   void put(std::string_view text);
   void write_out();  // flush(), or OutputLost
   void separate(Sep sep);
@@ -508,6 +553,8 @@ class Console {
   int column_ = 0;  // characters on the current line
   long march_steps_ = 0;
   long march_limit_ = kMarchStepLimit;
+  accurate::Run* record_ = nullptr;
+  bool record_overflowed_ = false;
 };
 
 // The system's local time, and the keyboard wait of standard input: one key
@@ -531,6 +578,10 @@ struct Program {
   DataLayout layout;
   std::span<const std::string_view> data;
   void (*run)(Console& console);
+  // The check of a run's key results against the accurate answers, and the
+  // warnings on one data record before the run; none for a program without.
+  accurate::Check check = nullptr;
+  accurate::DataWarnings data_warnings = nullptr;
 };
 
 // Runs a program on a console and ends the run: the output is flushed; a
@@ -543,8 +594,16 @@ int run_program(const Program& program, Console& console, std::ostream& err);
 // form that data_file reads back to the same items.
 std::string print_data_text(const Program& program);
 
+// The check after a run: the table of key results beside the accurate
+// answers that --check prints after the report, and one warning line (after
+// "NAME: warning: ") for a row outside its bound, without an accurate
+// answer, or more than kWarnedDifference away from the answer.
+inline constexpr double kWarnedDifference = 0.01;
+std::string check_table(const std::vector<accurate::Row>& rows);
+std::optional<std::string> check_warning(const accurate::Row& row);
+
 // The executable's main: no arguments (the built-in data), --data FILE
-// (FILE's data lines; "-" is standard input), --print-data, or --help.
+// (FILE's data lines; "-" is standard input), --check, --print-data, or --help.
 int program_main(const Program& program, int argc, char** argv);
 
 }  // namespace console

@@ -33,7 +33,12 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
     ends_with_separator = false;
     switch (item.kind_) {
       case PrintItem::Kind::Text: put(item.text_); break;
-      case PrintItem::Kind::Number: put(free_format(item.number_)); break;
+      case PrintItem::Kind::Number: {
+        std::string text = free_format(item.number_);
+        if (item.result_ && record_) record_result(item.result_, item.number_, text);
+        put(text);
+        break;
+      }
       case PrintItem::Kind::Tab:
         if (column_ < item.col_ - 1) put(spaces(item.col_ - 1 - column_));
         break;
@@ -52,7 +57,12 @@ void Console::print_using_items(std::string_view tmpl, std::initializer_list<Pri
   for (const PrintItem& value : values) {
     ends_with_separator = false;
     if (value.kind_ == PrintItem::Kind::Number) {
-      put(format_with(parsed, value.number_));
+      std::string text = format_with(parsed, value.number_);
+      // A template's literal text around the field is not the number.
+      if (value.result_ && record_)
+        record_result(value.result_, value.number_,
+                      std::string_view(text).substr(parsed.prefix.size(), text.size() - parsed.prefix.size() - parsed.suffix.size()));
+      put(text);
     } else if (value.kind_ == PrintItem::Kind::Separator) {
       separate(value.sep_);
       ends_with_separator = true;

@@ -53,6 +53,7 @@ void print_help(const Program& p) {
             << "usage: " << p.name << " [OPTION]\n"
             << "  (no option)     run on the built-in data\n"
             << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
+            << "  --check         after the report, the key results beside the accurate answers\n"
             << "  --print-data    print the built-in data as a data file, a line per record\n"
             << "  --help          print this text\n";
   if (p.layout.empty()) {
@@ -116,42 +117,77 @@ void note_leftovers(const Program& program, const DataList& data, int left) {
   std::cerr << '\n';
 }
 
-int run_on(const Program& program, DataList data, bool note_unread) {
+// Warnings on the data, record by record, before the run; a repeated
+// record's are named for it ("set 2: ").
+void warn_on_data(const Program& program, const DataList& data) {
+  if (program.data_warnings == nullptr) return;
+  data.each_record(program.layout, [&](const ItemPlace& first, const accurate::Run& record) {
+    std::string where;
+    if (first.record->repeat != DataRecord::Once)
+      where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
+    for (const std::string& warning : program.data_warnings(record))
+      std::cerr << program.name << ": warning: " << where << warning << '\n';
+  });
+}
+
+int run_on(const Program& program, DataList data, bool note_unread, bool check) {
   Console console(std::move(data), std::cout, system_clock_now, wait_key_on_stdin);
+  warn_on_data(program, console.data());
+  accurate::Run run;
+  if (program.check != nullptr) console.record_to(&run);
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left);
-  return status;
+  if (program.check == nullptr || status != 0) return status;
+  if (console.record_overflowed()) {
+    std::cerr << program.name << ": note: too many data items to check the results\n";
+    return status;
+  }
+  // After a normal end: the warnings, and with --check the table after the report.
+  std::vector<accurate::Row> rows = program.check(run);
+  for (const accurate::Row& row : rows)
+    if (std::optional<std::string> warning = check_warning(row))
+      std::cerr << program.name << ": warning: " << *warning << '\n';
+  if (!check) return status;
+  std::cout << check_table(rows);
+  return output_status(program);
 }
 
 int main_of(const Program& program, int argc, char** argv) {
-  std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 1) return run_on(program, DataList(program.data), false);
-  if (argc == 2 && first == "--help") {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
     print_help(program);
     return output_status(program);
   }
-  if (argc == 2 && first == "--print-data") {
+  if (args.size() == 1 && args[0] == "--print-data") {
     std::cout << print_data_text(program);
     return output_status(program);
   }
-  if (argc == 2 && first == "--data") {
-    std::cerr << program.name << ": --data needs a file name (- reads standard input)\n";
-    return 2;
-  }
-  if (argc == 3 && first == "--data") {
-    std::string path = argv[2];
-    std::string source = path == "-" ? "standard input" : path;
-    std::string error;
-    std::optional<std::string> text = read_all(path, error);
-    if (!text) {
-      std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
+  std::optional<std::string> path;
+  bool check = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--check" && !check) {
+      check = true;
+    } else if (args[i] == "--data" && !path) {
+      if (i + 1 == args.size()) {
+        std::cerr << program.name << ": --data needs a file name (- reads standard input)\n";
+        return 2;
+      }
+      path = args[++i];
+    } else {
+      std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
       return 2;
     }
-    return run_on(program, data_file(std::move(*text), source), true);
   }
-  std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
-  return 2;
+  if (!path) return run_on(program, DataList(program.data), false, check);
+  std::string source = *path == "-" ? "standard input" : *path;
+  std::string error;
+  std::optional<std::string> text = read_all(*path, error);
+  if (!text) {
+    std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
+    return 2;
+  }
+  return run_on(program, data_file(std::move(*text), source), true, check);
 }
 
 }  // namespace

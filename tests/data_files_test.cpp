@@ -90,7 +90,7 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
        "critbisect: note: 4 data items were not read: a line that cannot be split (standard input line 2, item 1: "
        "text without its closing quote), \"5\" (line 3, item 1), \"6\" (line 3, item 2) and 1 more\n"},
       {"zero bottom width and slope", "8,0,0,9.8\n", 1, title + "Q,B,M,G= 8  0  0  9.8 \n",
-       "critbisect: Division by zero\n"},
+       "critbisect: warning: B = 0 and M = 0: the channel has no width\ncritbisect: Division by zero\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

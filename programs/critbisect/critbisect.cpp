@@ -1,5 +1,6 @@
 // Critical depth of a steady flow in a trapezoidal channel, by bisection of
 // the bracket [0, 100] with exactly 14 halvings.
+#include "accurate/critbisect.h"
 #include "console/console.h"
 
 namespace programs {
@@ -51,13 +52,14 @@ void run(Console& c) {
     }
     YCR = (YU + YL) * 0.5;
   }
-  c.print("YCR=", YCR);
+  c.print("YCR=", result("YCR", YCR));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program critbisect{
-    "critbisect", "critical depth in a trapezoidal channel by bisection", kLayout, kData, run};
+    "critbisect", "critical depth in a trapezoidal channel by bisection", kLayout, kData, run,
+    accurate::critbisect, accurate::critbisect_data};
 
 }  // namespace programs

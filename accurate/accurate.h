@@ -1,0 +1,139 @@
+// Accurate answers for the suite's programs: for each key result that a
+// program prints, the accurate value of the same physical problem in double
+// precision, the bound the program's classic method is allowed on that run's
+// data (its last bracket, its step's own bias, single-precision rounding,
+// the printed digits), and a one-line reason made from the data's figures.
+// Standard library only: the programs link it, the console prints its rows.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace accurate {
+
+// ---- One run, as the program read and printed it --------------------------
+
+// A data item as the program read it: named as its layout names it.
+struct Item {
+  const char* name = "";  // "Q", "Z", "H1"
+  int index = 0;          // within a table item, from 1; 0 for a single item
+  int number = 0;         // the record's number for a repeated record (pipe 2, set 3); 0 otherwise
+  double decimal = 0;     // a number item: the decimal written (9.806)
+  double single = 0;      // a number item: the single the program stored
+  std::string text;       // a text item's text
+};
+
+// A key result as the report printed it.
+struct Result {
+  const char* name = "";  // "YCR"
+  int group = 0;          // the data set it belongs to, for a program that reads several; 0 otherwise
+  double value = 0;       // as stored, a single
+  std::string printed;    // as printed, without the blanks around it (".9613037", "%1000.000")
+
+  double printed_value() const;  // the printed number ("%" dropped)
+  double half_unit() const;      // half a unit of its last printed digit
+};
+
+struct Run {
+  std::vector<Item> items;
+  std::vector<Result> results;
+
+  // The item named so in record `number` (0: the lone records), table entry
+  // `index`; nullptr if the run has none.
+  const Item* item(std::string_view name, int number = 0, int index = 0) const;
+  // Its decimal or stored single; an item the run lacks is a std::out_of_range.
+  double decimal(std::string_view name, int number = 0, int index = 0) const;
+  double single(std::string_view name, int number = 0, int index = 0) const;
+  std::string text(std::string_view name, int number = 0) const;
+  // The result named so in `group`; nullptr if it was not printed.
+  const Result* result(std::string_view name, int group = 0) const;
+  // The groups of the results, in order (one 0 for a program with one data set).
+  std::vector<int> groups() const;
+};
+
+// ---- What a check finds --------------------------------------------------------
+
+struct Row {
+  std::string quantity;  // "critical depth YCR"
+  std::string unit;      // "m"; "" for a pure number
+  int group = 0;         // the data set, for a program that reads several
+  std::string printed;   // as the report printed it
+  double printed_value = 0;
+  std::optional<double> accurate;  // none: the physical problem has no answer here (see reason)
+  double allowed = 0;    // the bound on |printed - accurate| the method is allowed
+  std::string reason;    // one line, from the data's own figures
+
+  double difference() const { return accurate ? printed_value - *accurate : 0; }
+  bool ok() const;  // an accurate answer, and the printed value within `allowed` of it
+};
+
+// A program's check: its rows for one run.
+using Check = std::vector<Row> (*)(const Run& run);
+// A program's data warnings: what the data of one record make the method
+// mean that a user cannot have meant (a negative width, a start below the
+// end), each one line naming the item and its value; run before the run.
+using DataWarnings = std::vector<std::string> (*)(const Run& record);
+
+// A row for a result: quantity, unit and printed value from `result` and
+// the arguments, `accurate` and `allowed` as given.
+Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
+        std::string reason);
+
+// ---- Numerical tools, all in double ---------------------------------------------
+
+// The root of f in [lo, hi], bisected to a width of `width` (default 1e-12
+// of the bracket's size, at least 1e-15). Precondition: f changes sign over
+// the bracket (an end where f is 0 is the root); a bracket without a sign
+// change, or an f that is NaN at an end, is a std::invalid_argument.
+double find_root(const std::function<double(double)>& f, double lo, double hi, double width = 0);
+
+// A bracket [lo, hi] of a sign change of f, grown from [a, b] (0 < a < b) by
+// doubling b and halving a until f(a) and f(b) differ in sign; none when no
+// sign change shows between 1e-30 and 1e30 (the root does not exist).
+std::optional<std::pair<double, double>> bracket_out(const std::function<double(double)>& f, double a, double b);
+
+// The integral of f over [a, b] by adaptive Gauss-Kronrod (7-15) quadrature
+// to an absolute error of about `tol`.
+double integrate(const std::function<double(double)>& f, double a, double b, double tol = 1e-12);
+
+// The composite Simpson rule on n (even) intervals of [a, b], in double with
+// exact nodes: the method itself, to measure its own bias.
+double simpson(const std::function<double(double)>& f, double a, double b, int n);
+
+using State = std::vector<double>;
+using Rates = std::function<State(double t, const State& y)>;
+using Step = State (*)(const Rates& f, double t, const State& y, double h);
+
+// One step of size h of the classical fourth-order Runge-Kutta scheme.
+State rk4_step(const Rates& f, double t, const State& y, double h);
+
+// One step of size h of Heun's second-order scheme, as the marching programs
+// take it: the mean of the rate at the start and the rate at the end that
+// the first rate predicts.
+State heun_step(const Rates& f, double t, const State& y, double h);
+
+// ---- Bounds of the printed digits and of single precision ----------------------
+
+// Half a unit in the last place of a number printed with `significant`
+// significant digits (free format prints seven), and of `decimals` decimals.
+double half_unit_free(double printed, int significant = 7);
+double half_unit_decimals(int decimals);
+
+// One unit of single-precision roundoff at x: x * 2^-24.
+double single_ulp(double x);
+
+// How far a datum moves when it is stored in single precision: |float(x) - x|.
+double single_rounding(double x);
+
+// A bound on how far a Simpson sum moves when the width h, every abscissa a +
+// j h and every node value are kept in single precision, the weighted sum
+// itself formed exactly.
+double simpson_store_bound(const std::function<double(double)>& f, double a, double b, int n);
+
+// x through a printf format ("%.1e"), for figures quoted in a reason.
+std::string shown(double x, const char* format);
+
+}  // namespace accurate

@@ -1,0 +1,66 @@
+// The check after a run: the printed key results beside the accurate
+// answers, as a table and as warnings.
+#include <cmath>
+#include <cstdio>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+std::string figure(double x, const char* format) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, x);
+  return buf;
+}
+
+// "set 2: critical depth YC (m)".
+std::string quantity_of(const accurate::Row& row) {
+  std::string text = row.group > 0 ? "set " + std::to_string(row.group) + ": " : "";
+  text += row.quantity;
+  if (!row.unit.empty()) text += " (" + row.unit + ")";
+  return text;
+}
+
+std::string padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text + " ";
+  std::string blanks(width - text.size(), ' ');
+  return right ? blanks + text + " " : text + blanks + " ";
+}
+
+double per_cent(const accurate::Row& row) { return 100 * row.difference() / std::fabs(*row.accurate); }
+
+}  // namespace
+
+std::string check_table(const std::vector<accurate::Row>& rows) {
+  std::string text = "\nCHECK: the printed results beside the accurate answers\n";
+  text += padded("quantity (unit)", 34, false) + padded("printed", 12, true) + padded("accurate", 14, true) +
+          padded("difference", 10, true) + padded("%", 8, true) + padded("allowed", 9, true) + "\n";
+  for (const accurate::Row& row : rows) {
+    text += padded(quantity_of(row), 34, false) + padded(row.printed, 12, true);
+    if (row.accurate) {
+      bool relative = *row.accurate != 0;
+      text += padded(figure(*row.accurate, "%.9g"), 14, true) + padded(figure(row.difference(), "%.2e"), 10, true) +
+              padded(relative ? figure(per_cent(row), "%.4f") : "-", 8, true) + padded(figure(row.allowed, "%.2e"), 9, true) +
+              (row.ok() ? "ok" : "OUTSIDE");
+    } else {
+      text += padded("none", 14, true) + padded("", 10, true) + padded("", 8, true) + padded("", 9, true) + "OUTSIDE";
+    }
+    text += "\n    " + row.reason + "\n";
+  }
+  return text;
+}
+
+std::optional<std::string> check_warning(const accurate::Row& row) {
+  std::string head = quantity_of(row) + " printed " + row.printed;
+  if (!row.accurate) return head + ", no accurate answer: " + row.reason;
+  head += ", accurate " + figure(*row.accurate, "%.7g");
+  if (!row.ok())
+    return head + ", outside the method's bound " + figure(row.allowed, "%.2g") + ": " + row.reason;
+  if (*row.accurate != 0 && std::fabs(row.difference()) > kWarnedDifference * std::fabs(*row.accurate))
+    return head + ", " + figure(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
+  return std::nullopt;
+}
+
+}  // namespace console
