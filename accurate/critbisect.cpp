@@ -5,30 +5,29 @@
 
 namespace accurate {
 
-std::vector<Row> critbisect(const Run& run) {
-  const Result* printed = run.result("YCR");
-  if (printed == nullptr) return {};
-  double Q = run.decimal("Q"), B = run.decimal("B"), M = run.decimal("M"), G = run.decimal("G");
-  auto area = [&](double y) { return (B + M * y) * y; };
-  // Q^2 T - G A^3: positive below the critical depth, negative above it.
-  auto excess = [&](double y) {
-    double a = area(y);
-    return Q * Q * (B + 2 * M * y) - G * a * a * a;
-  };
-
-  const double last_bracket = 100.0 / 16384.0;  // 14 halvings of [0, 100]
-  const char* quantity = "critical depth YCR";
-  if (!(Q > 0 && G > 0 && B >= 0 && M >= 0 && B + M > 0))
-    return {row(*printed, quantity, "m", std::nullopt, 0,
-                "no critical depth: the discharge, gravity, width and slope must be positive")};
+std::optional<double> TrapezoidalChannel::critical_depth() const {
+  if (!(Q > 0 && G > 0 && B >= 0 && M >= 0 && B + M > 0)) return std::nullopt;
   // The critical depth of a rectangle of width B (or of a triangle of slope
   // M), where the other term vanishes, is the first guess.
   double guess = B > 0 ? std::cbrt(Q * Q / (G * B * B)) : std::pow(2 * Q * Q / (G * M * M), 0.2);
+  auto excess = [this](double y) { return critical_excess(y); };
   auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket)
-    return {row(*printed, quantity, "m", std::nullopt, 0, "no critical depth between 1e-30 and 1e30")};
-  double yc = find_root(excess, bracket->first, bracket->second);
+  if (!bracket) return std::nullopt;
+  return find_root(excess, bracket->first, bracket->second);
+}
 
+std::vector<Row> critbisect(const Run& run) {
+  const Result* printed = run.result("YCR");
+  if (printed == nullptr) return {};
+  TrapezoidalChannel channel{run.decimal("Q"), run.decimal("B"), run.decimal("M"), run.decimal("G")};
+  std::optional<double> depth = channel.critical_depth();
+  const char* quantity = "critical depth YCR";
+  if (!depth)
+    return {row(*printed, quantity, "m", std::nullopt, 0,
+                "no critical depth: the discharge, gravity, width and slope must be positive")};
+  double yc = *depth;
+
+  const double last_bracket = 100.0 / 16384.0;  // 14 halvings of [0, 100]
   double allowed = last_bracket / 2 + printed->half_unit() + 4 * single_ulp(yc);
   std::string reason;
   if (yc > 100 - last_bracket) {

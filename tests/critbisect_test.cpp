@@ -1,7 +1,7 @@
 // Critical depth by 14 halvings of [0, 100].
 #include <cmath>
 
-#include "tests/models/critbisect.h"
+#include "accurate/critbisect.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -21,7 +21,7 @@ double printed_ycr(const support::Run& run) {
 
 TEST(Critbisect, PrintedDepthBracketsTheCriticalFlowCondition) {
   double ycr = printed_ycr(support::run(programs::critbisect));
-  models::Critbisect channel = models::Critbisect::from(support::data_of(programs::critbisect));
+  accurate::TrapezoidalChannel channel{8, 2, 1.2, 9.8};
   // The final bracket [YCR - w/2, YCR + w/2] holds the sign change of FC.
   EXPECT_LT(channel.critical_flow(ycr - kWidth / 2), 0);
   EXPECT_GT(channel.critical_flow(ycr + kWidth / 2), 0);
@@ -32,8 +32,7 @@ TEST(Critbisect, RectangularChannelMatchesTheClosedForm) {
   support::DataLines data = support::with_item(support::data_of(programs::critbisect), 0, 2, "0");
   support::Run run = support::run(programs::critbisect, data);
   EXPECT_EQ(run.status, 0);
-  models::Critbisect rect = models::Critbisect::from(data);
-  EXPECT_NEAR(printed_ycr(run), std::cbrt(rect.Q * rect.Q / (rect.G * rect.B * rect.B)), kWidth / 2 + 1e-6);
+  EXPECT_NEAR(printed_ycr(run), std::cbrt(8.0 * 8.0 / (9.8 * 2.0 * 2.0)), kWidth / 2 + 1e-6);
 }
 
 TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
@@ -49,6 +48,69 @@ TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
     support::Run run = support::run(programs::critbisect, {c.data});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).at(3), "YCR=" + console::free_format(c.printed));
+  }
+}
+
+TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
+  // The accurate depth against the closed form of a rectangle,
+  // (Q^2 / (G B^2))^(1/3), and against the critical-flow condition of a
+  // trapezoid; outside the reach of 14 halvings of [0, 100] the row is
+  // OUTSIDE (above the bracket) or more than 1 % off (a flume, where the
+  // last bracket is 13 % of the depth), and the run warns.
+  struct Case {
+    const char* data;
+    double accurate;  // an independent value, or 0 for the trapezoid's condition
+    bool ok;
+    const char* warning;  // the start of the warning, or "" for none
+  } cases[] = {
+      {" 8.,2.,1.2,9.8", 0, true, ""},
+      {" 8.,2.,0,9.8", std::cbrt(64 / (9.8 * 4)), true, ""},
+      {"100000.,2.,0,9.8", std::cbrt(1e10 / (9.8 * 4)), false,
+       "critbisect: warning: critical depth YCR (m) printed 99.99695, accurate 634.2171, outside the method's bound"},
+      {".01,.3,0,9.8", std::cbrt(1e-4 / (9.8 * 0.09)), true,
+       "critbisect: warning: critical depth YCR (m) printed 4.577637E-02, accurate 0.04839983, 5.4 % off"},
+      {"30.,5.,2.,9.81", 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::run(programs::critbisect, {c.data});
+    ASSERT_EQ(run.rows.size(), 1u);
+    const accurate::Row& row = run.rows[0];
+    ASSERT_TRUE(row.accurate.has_value());
+    if (c.accurate > 0) {
+      EXPECT_NEAR(*row.accurate, c.accurate, 1e-9 * c.accurate);
+    } else {
+      const accurate::Item& q = run.record.items.at(0);
+      const accurate::Item& b = run.record.items.at(1);
+      const accurate::Item& m = run.record.items.at(2);
+      const accurate::Item& g = run.record.items.at(3);
+      accurate::TrapezoidalChannel channel{q.decimal, b.decimal, m.decimal, g.decimal};
+      EXPECT_NEAR(channel.critical_flow(*row.accurate), 0, 1e-9);
+    }
+    EXPECT_EQ(row.ok(), c.ok);
+    std::optional<std::string> warning = console::check_warning(row);
+    EXPECT_EQ(warning.has_value(), *c.warning != '\0');
+    if (warning) {
+      EXPECT_EQ(("critbisect: warning: " + *warning).rfind(c.warning, 0), 0u) << *warning;
+    }
+  }
+}
+
+TEST(Critbisect, DataWithoutAChannelAreWarnedOfBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* err;
+  } cases[] = {
+      {"8,0,0,9.8\n", "critbisect: warning: B = 0 and M = 0: the channel has no width\n"},
+      {"8,-2,1,9.8\n", "critbisect: warning: B = -2: a negative bottom width\n"},
+      {"8,2,-1,9.8\n", "critbisect: warning: M = -1: a negative side slope narrows the channel upward\n"},
+      {"-8,2,1,9.8\n", "critbisect: warning: Q = -8: no discharge downstream\n"},
+      {"8,2,1,0\n", "critbisect: warning: G = 0: gravity must be positive\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("critbisect", "--data -", c.data);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
   }
 }
 

@@ -1,7 +1,7 @@
 // critbisect: the critical depth, Q^2 T = G A^3, solved to 1e-12.
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/critbisect.h"
+#include "accurate/critbisect.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -9,7 +9,7 @@ namespace {
 
 std::vector<Row> rows(const Report& report) {
   Printed printed = report.number(3, 0);
-  double yc = models::Critbisect::from(support::data_of(programs::critbisect)).critical_depth();
+  double yc = accurate::TrapezoidalChannel{8, 2, 1.2, 9.8}.critical_depth().value();
 
   const double last_bracket = 100.0 / 16384.0;  // 14 halvings of [0, 100]
   Row row;

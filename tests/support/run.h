@@ -18,6 +18,10 @@ struct Run {
   std::string err;  // standard error
   int status = 0;   // exit status
   int keys = 0;     // how many times the program waited for a key
+  // What the run recorded (its data items and key results), and the
+  // program's check of it after a normal end (none without a check).
+  accurate::Run record;
+  std::vector<accurate::Row> rows;
 };
 
 // The clock of every in-process run: 01-02-2026 03:04:05.
