@@ -253,6 +253,52 @@ std::string record_items_text(const DataRecord& record, bool brief = false);
 // meaning and unit.
 std::string layout_text(DataLayout layout);
 
+// ---- Recorded results -----------------------------------------------------------
+//
+// What a program computes along the way, for --csv, --json and --plot: its
+// key results (printed with result()) and its series, recorded row by row
+// with record(): every table its report prints, and the steps of its
+// iterations and marches where the report shows only their end. Values are
+// the stored singles, not their printed digits.
+
+// A key result: its name as printed with result(), meaning and unit.
+struct ResultItem {
+  const char* name;
+  const char* meaning;
+  const char* unit = "";
+};
+
+// A column of a series, as its table heads it, with its unit.
+struct Column {
+  const char* name;
+  const char* unit = "";
+};
+
+// A series: a name for exports ("profile"), a title for people, its columns.
+struct Series {
+  const char* name;
+  const char* title;
+  std::span<const Column> columns;
+};
+
+// One recorded row of a series, in the data set it belongs to (0: the run
+// has one).
+struct RecordedRow {
+  const Series* series;
+  int set = 0;
+  std::vector<float> values;
+};
+
+// What a run recorded: its data items and key results (the accurate check
+// reads them too) and its series' rows; whether it ran to its end, and the
+// fault that stopped it if not.
+struct Recording {
+  accurate::Run run;
+  std::vector<RecordedRow> rows;
+  bool complete = true;
+  std::string fault;
+};
+
 // ---- Built-in data ----------------------------------------------------------
 
 // One data line and where it came from, for error messages.
@@ -457,6 +503,8 @@ inline PrintItem result(const char* name, Real value) {
   return item;
 }
 
+struct Program;
+
 // The console a program runs against: its output (with a column counter),
 // its data list, the clock and the keyboard.
 class Console {
@@ -517,6 +565,17 @@ class Console {
   // then is OutputLost.
   bool flush();
 
+  // One row of a series, recorded when an export is asked for (else nothing
+  // is kept): c.record(kProfile, X, Y, E, FM). The values are stored as the
+  // singles they are.
+  template <class... Values>
+  void record(const Series& series, const Values&... values) {
+    if (rows_ != nullptr) rows_->push_back({&series, data_.data_set(), {Real(values).single()...}});
+  }
+  void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }
+  // The fault that stopped the run, as its error line says it ("" if none).
+  const std::string& fault() const { return fault_; }
+
   // Records the run into `run` from here on: every data item read (named by
   // the data layout) and every key result printed. At most kRecordedItems
   // items are kept; past that the record says so (`record_overflowed`).
@@ -555,6 +614,9 @@ class Console {
   long march_limit_ = kMarchStepLimit;
   accurate::Run* record_ = nullptr;
   bool record_overflowed_ = false;
+  std::vector<RecordedRow>* rows_ = nullptr;
+  std::string fault_;
+  friend int run_program(const Program& program, Console& console, std::ostream& err);
 };
 
 // The system's local time, and the keyboard wait of standard input: one key
@@ -582,7 +644,52 @@ struct Program {
   // warnings on one data record before the run; none for a program without.
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
+  // Its key results and series, for the exports; the first series is the
+  // main one (--csv), the one a user would plot.
+  std::span<const ResultItem> results = {};
+  std::span<const Series> series = {};
+  // The gnuplot commands that draw the run's picture (PlotScript below).
+  std::string (*plot)(const Recording& recording) = nullptr;
 };
+
+// ---- Exports and pictures ------------------------------------------------------
+
+// The main series as one CSV table (RFC 4180): a header row "name (unit)",
+// a "set" column first where the run read several data sets, each value the
+// shortest decimal that reads back to the same single.
+std::string csv_text(const Program& program, const Recording& recording);
+
+// Everything recorded as one JSON document: the program, its data items
+// (name, record, value, unit), its key results, every series, and whether
+// the run was complete.
+std::string json_text(const Program& program, const Recording& recording);
+
+// The shortest decimal that reads back to the same single ("0.1", "1e+38").
+std::string shortest(float value);
+
+// A text from data, made safe inside a single-quoted gnuplot string: quotes
+// doubled, and every character but letters, digits, blanks and . , : ; ( )
+// / + - _ = % ^ replaced by '?', so no text can end the string or reach the
+// command language.
+std::string gnuplot_text(std::string_view text);
+
+// A gnuplot datablock "$NAME << EOD" of the rows of `series` in data set
+// `set` (-1: every set), one line a row, the values as shortest decimals.
+std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set = -1);
+
+// The picture of a run in the format of `path`'s ending (.svg, .png, .pdf):
+// gnuplot started without a shell, the program's script and the terminal
+// on its standard input, the picture taken from its standard output.
+// Returns the picture, or nothing with the reason in `error`.
+std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
+                                        std::string& error);
+
+// The picture format for a file name's ending, "" for an ending gnuplot is
+// not asked to draw here.
+std::string picture_terminal(std::string_view path);
+
+// gnuplot as found on PATH, or "" where it is not.
+std::string find_gnuplot();
 
 // Runs a program on a console and ends the run: the output is flushed; a
 // fault, output that could not be written or memory running out writes one

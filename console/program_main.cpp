@@ -54,6 +54,9 @@ void print_help(const Program& p) {
             << "  (no option)     run on the built-in data\n"
             << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
             << "  --check         after the report, the key results beside the accurate answers\n"
+            << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
+            << "  --json FILE     everything recorded as JSON; - as for --csv\n"
+            << "  --plot FILE     a picture, FILE.svg, .png or .pdf (needs gnuplot); - as for --csv\n"
             << "  --print-data    print the built-in data as a data file, a line per record\n"
             << "  --help          print this text\n";
   if (p.layout.empty()) {
@@ -130,25 +133,117 @@ void warn_on_data(const Program& program, const DataList& data) {
   });
 }
 
-int run_on(const Program& program, DataList data, bool note_unread, bool check) {
-  Console console(std::move(data), std::cout, system_clock_now, wait_key_on_stdin);
+// What a run is asked for besides its report.
+struct Options {
+  std::optional<std::string> data;  // --data FILE
+  bool check = false;                // --check
+  std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
+};
+
+// An export's file, opened before the run so that one that cannot be
+// written stops nothing that was done; "-" is standard output.
+struct ExportFile {
+  std::string path;
+  std::FILE* file = nullptr;
+};
+
+std::optional<ExportFile> open_export(const Program& program, const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  if (*path == "-") return ExportFile{*path, stdout};
+  std::FILE* file = std::fopen(path->c_str(), "wb");
+  if (file == nullptr) return ExportFile{*path, nullptr};
+  (void)program;
+  return ExportFile{*path, file};
+}
+
+// Writes an export; false, with a message, if it could not be written.
+bool write_export(const Program& program, ExportFile& out, const std::string& text) {
+  bool written = std::fwrite(text.data(), 1, text.size(), out.file) == text.size();
+  written = (out.file == stdout ? std::fflush(out.file) : std::fclose(out.file)) == 0 && written;
+  if (!written) std::cerr << program.name << ": cannot write " << shown_item(out.path) << '\n';
+  return written;
+}
+
+// A stream that writes nothing: the report's place when an export goes to
+// standard output.
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
+  // The exports first: a picture that cannot be drawn or a file that cannot
+  // be written is said before anything is run.
+  if (options.plot) {
+    if (program.plot == nullptr) {
+      std::cerr << program.name << ": this program draws no picture\n";
+      return 2;
+    }
+    if (*options.plot != "-" && picture_terminal(*options.plot).empty()) {
+      std::cerr << program.name << ": --plot draws a .svg, .png or .pdf file\n";
+      return 2;
+    }
+    if (find_gnuplot().empty()) {
+      std::cerr << program.name << ": --plot needs gnuplot, which was not found on PATH\n";
+      return 2;
+    }
+  }
+  int to_stdout = 0;
+  for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
+  if (to_stdout > 1) {
+    std::cerr << program.name << ": only one of --csv, --json and --plot can write to standard output\n";
+    return 2;
+  }
+  std::optional<ExportFile> csv = open_export(program, options.csv), json = open_export(program, options.json),
+                            plot = open_export(program, options.plot);
+  for (const std::optional<ExportFile>* file : {&csv, &json, &plot})
+    if (*file && (*file)->file == nullptr) {
+      std::cerr << program.name << ": cannot write " << shown_item((*file)->path) << ": " << std::strerror(errno) << '\n';
+      return 2;
+    }
+
+  // With an export on standard output the report is not printed, and no
+  // key is waited for.
+  NullBuffer nothing;
+  std::ostream no_report(&nothing);
+  bool exporting = csv || json || plot;
+  Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
+                  to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
   warn_on_data(program, console.data());
-  accurate::Run run;
-  if (program.check != nullptr) console.record_to(&run);
+  Recording recording;
+  if (program.check != nullptr || exporting) console.record_to(&recording.run);
+  if (exporting) console.record_rows_to(&recording.rows);
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left);
+
+  recording.complete = status == 0;
+  recording.fault = console.fault();
+  if (csv && !write_export(program, *csv, csv_text(program, recording))) return 2;
+  if (json && !write_export(program, *json, json_text(program, recording))) return 2;
+  if (plot) {
+    std::string error;
+    // A picture on standard output is an SVG.
+    std::string format = *options.plot == "-" ? "picture.svg" : *options.plot;
+    std::optional<std::string> picture = draw_picture(program, recording, format, error);
+    if (!picture) {
+      std::cerr << program.name << ": " << error << '\n';
+      if (plot->file != stdout) std::fclose(plot->file);
+      return 2;
+    }
+    if (!write_export(program, *plot, *picture)) return 2;
+  }
+
   if (program.check == nullptr || status != 0) return status;
   if (console.record_overflowed()) {
     std::cerr << program.name << ": note: too many data items to check the results\n";
     return status;
   }
   // After a normal end: the warnings, and with --check the table after the report.
-  std::vector<accurate::Row> rows = program.check(run);
+  std::vector<accurate::Row> rows = program.check(recording.run);
   for (const accurate::Row& row : rows)
     if (std::optional<std::string> warning = check_warning(row))
       std::cerr << program.name << ": warning: " << *warning << '\n';
-  if (!check) return status;
+  if (!options.check || to_stdout > 0) return status;
   std::cout << check_table(rows);
   return output_status(program);
 }
@@ -163,31 +258,36 @@ int main_of(const Program& program, int argc, char** argv) {
     std::cout << print_data_text(program);
     return output_status(program);
   }
-  std::optional<std::string> path;
-  bool check = false;
+  Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--check" && !check) {
-      check = true;
-    } else if (args[i] == "--data" && !path) {
+    std::optional<std::string>* file = args[i] == "--data"   ? &options.data
+                                       : args[i] == "--csv"  ? &options.csv
+                                       : args[i] == "--json" ? &options.json
+                                       : args[i] == "--plot" ? &options.plot
+                                                             : nullptr;
+    if (args[i] == "--check" && !options.check) {
+      options.check = true;
+    } else if (file != nullptr && !*file) {
       if (i + 1 == args.size()) {
-        std::cerr << program.name << ": --data needs a file name (- reads standard input)\n";
+        std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
+                  << (args[i] == "--data" ? "input" : "output") << ")\n";
         return 2;
       }
-      path = args[++i];
+      *file = args[++i];
     } else {
       std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
       return 2;
     }
   }
-  if (!path) return run_on(program, DataList(program.data), false, check);
-  std::string source = *path == "-" ? "standard input" : *path;
+  if (!options.data) return run_on(program, DataList(program.data), false, options);
+  std::string source = *options.data == "-" ? "standard input" : *options.data;
   std::string error;
-  std::optional<std::string> text = read_all(*path, error);
+  std::optional<std::string> text = read_all(*options.data, error);
   if (!text) {
     std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
     return 2;
   }
-  return run_on(program, data_file(std::move(*text), source), true, check);
+  return run_on(program, data_file(std::move(*text), source), true, options);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
   // than found when the work is done.
   console.data().follow(program.layout);
   if (std::string why = console.data().refused(program.layout); !why.empty()) {
+    console.fault_ = why;
     err << program.name << ": " << why << '\n' << std::flush;
     return 1;
   }
@@ -30,16 +31,19 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
   } catch (const RunError& e) {
     // Everything printed before the fault stays: it goes out first.
     console.flush();
-    err << program.name << ": " << e.what() << (e.detail.empty() ? "" : " ") << e.detail << '\n';
+    console.fault_ = std::string(e.what()) + (e.detail.empty() ? "" : " ") + e.detail;
+    err << program.name << ": " << console.fault_ << '\n';
     status = 1;
   } catch (const OutputLost&) {
     lost = true;
   } catch (const std::bad_alloc&) {
     console.flush();
+    console.fault_ = "out of memory";
     err << program.name << ": out of memory\n";
     status = 1;
   }
   if (!console.flush() || lost) {
+    console.fault_ = "the output could not be written";
     err << program.name << ": the output could not be written\n";
     status = 1;
   }
