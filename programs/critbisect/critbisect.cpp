@@ -87,7 +87,7 @@ std::string plot(const Recording& r) {
   script +=
       "plot FC(x) title 'critical-flow function FC(Y)' lw 2, "
       "NaN dashtype 2 lc 'black' title 'printed critical depth YCR', "
-      "$passes using 2:(($3 < -2) ? -2 : $3) with linespoints pt 7 title 'depth tested by pass K', "
+      "$passes using 2:(($3 < -2) ? -2 : $3) with linespoints pt 7 title 'depths tested by the bisection', "
       "$passes using 2:(($3 < -2) ? -2 : $3):(sprintf('%d', $1)) with labels offset 0, 1 notitle\n";
   return script;
 }

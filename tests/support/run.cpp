@@ -58,13 +58,13 @@ Run run(const console::Program& program, console::DataList data, long march_limi
   return run_on(program, std::move(data), march_limit);
 }
 
-Run execute(const std::string& name, const std::string& args, const std::string& input) {
+Run execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(SUITE_BINARY_DIR) / "exec" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
-  std::string command = "cd '" + dir.string() + "' && '" + SUITE_BINARY_DIR + "/bin/" + name + "' " + args +
-                        " <in >out 2>err";
+  std::string command = "cd '" + dir.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
+                        SUITE_BINARY_DIR + "/bin/" + name + "' " + args + " <in >out 2>err";
   int raw = std::system(command.c_str());
   Run result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -33,7 +33,9 @@ Run run(const console::Program& program, console::DataList data, long march_limi
 
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
-Run execute(const std::string& name, const std::string& args, const std::string& input = "");
+// `env` ("PATH=/x") is set for the program alone.
+Run execute(const std::string& name, const std::string& args, const std::string& input = "",
+            const std::string& env = "");
 
 // The output's lines, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
