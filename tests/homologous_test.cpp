@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/models/homologous.h"
+#include "accurate/homologous.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -16,7 +17,25 @@ using support::numbers_in;
 // characteristic, one line each, then the sizing line.
 constexpr std::size_t kEfficiencies = 2, kSizing = 3;
 support::DataLines built_in() { return support::data_of(programs::homologous); }
-models::Homologous built_in_machine() { return models::Homologous::from(built_in()); }
+// One data record as the console records it: every item by its layout name
+// (H1, Q and E by their point 1 to 15), its decimal and its single.
+accurate::Run record_of(const support::DataLines& data) {
+  models::Items items(data);
+  accurate::Run run;
+  auto add = [&](const char* name, int index) {
+    accurate::Item item;
+    item.name = name;
+    item.index = index;
+    item.decimal = items.decimal();
+    item.single = static_cast<float>(item.decimal);
+    run.items.push_back(item);
+  };
+  for (const char* table : {"H1", "Q", "E"})
+    for (int i = 1; i <= 15; ++i) add(table, i);
+  for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) add(name, 0);
+  return run;
+}
+accurate::HomologousMachine built_in_machine() { return accurate::HomologousMachine::of(record_of(built_in())); }
 
 // The numbers after a line's label ("D,N= 51.01563  366.6748 " gives both).
 std::vector<double> values_of(const std::string& line) { return numbers_in(line.substr(line.find('=') + 1)); }
@@ -33,7 +52,7 @@ std::string line_starting(const support::Run& run, const std::string& label, int
 TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
   support::Run run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
-  const models::Homologous m = built_in_machine();
+  const accurate::HomologousMachine m = built_in_machine();
   const int ii = 7;  // E = 88 at point 7
   EXPECT_EQ(m.best(), ii);
   EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")), (std::vector<double>{ii, 88}));
@@ -49,7 +68,7 @@ TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
 TEST(Homologous, ResizedTablesFollowTheHomologousRelations) {
   support::Run run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
-  const models::Homologous m = built_in_machine();
+  const accurate::HomologousMachine m = built_in_machine();
   std::vector<double> chosen = values_of(line_starting(run, "D,N,QQ="));
   std::vector<double> candidates = values_of(line_starting(run, "N,NN1,NN2="));
   // Candidates NSYN/k and NSYN/(k+1) around the computed speed; the nearer is chosen.
@@ -140,6 +159,95 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(lines_of(run.out).back(), c.last_line);
   }
+}
+
+// The check's rows for a run of the program on `data`, from the figures it
+// printed: D and N on the "D,N=" line, D and QQ on the "D,N,QQ=" line.
+std::vector<accurate::Row> checked(const support::DataLines& data) {
+  support::Run run = support::run(programs::homologous, data);
+  EXPECT_EQ(run.status, 0);
+  accurate::Run record = record_of(data);
+  auto add = [&](const char* name, const std::string& line, std::size_t which) {
+    std::size_t label = line.find('=') + 1;
+    support::NumberText number = support::number_texts_in(line.substr(label)).at(which);
+    accurate::Result result;
+    result.name = name;
+    result.printed = line.substr(label + number.begin, number.end - number.begin);
+    record.results.push_back(result);
+  };
+  add("D", line_starting(run, "D,N="), 0);
+  add("N", line_starting(run, "D,N="), 1);
+  add("DSYNC", line_starting(run, "D,N,QQ="), 0);
+  add("QQ", line_starting(run, "D,N,QQ="), 2);
+  return accurate::homologous(record);
+}
+
+TEST(Homologous, CheckOnTheBuiltInDataIsQuietAndOk) {
+  support::Run run = support::execute("homologous", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind(support::golden_report("homologous"), 0), 0u);
+  // The accurate figures of docs/accuracy.md.
+  const char* figures[] = {"51.015631", "366.674848", "51.9615242", "207.485253"};
+  std::vector<accurate::Row> rows = checked(built_in());
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].quantity);
+    EXPECT_TRUE(rows[i].ok());
+    EXPECT_EQ(accurate::shown(rows[i].accurate.value(), "%.9g"), figures[i]);
+  }
+}
+
+TEST(Homologous, CheckedSizesDeliverTheDutyByTheHomologousRelations) {
+  const char* sizings[] = {
+      " 80., 250., 3600., 72., 225",  // a higher duty
+      " 45., 300., 1800., 60., 900",  // a smaller measured machine, another synchronous speed
+      " 60.3, 201.7, 3600., 72.1, 225.3",  // data that single precision rounds
+  };
+  for (const char* sizing : sizings) {
+    SCOPED_TRACE(sizing);
+    support::DataLines data = support::with_line(built_in(), kSizing, sizing);
+    const accurate::HomologousMachine m = accurate::HomologousMachine::of(record_of(data));
+    std::vector<accurate::Row> rows = checked(data);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const accurate::Row& row : rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
+    // Equal head and discharge coefficients at the best point (7).
+    double d = *rows[0].accurate / m.D1, n = *rows[1].accurate / m.N1;
+    EXPECT_NEAR(n * n * d * d * m.H1[6], m.HH, m.HH * 1e-12);
+    EXPECT_NEAR(n * d * d * d * m.Q[6], m.QQ, m.QQ * 1e-12);
+    // At the synchronous speed NSYN/k the head is kept and the discharge follows.
+    double chosen = m.chosen_speed(), k = std::round(m.NSYN / chosen);
+    EXPECT_EQ(chosen, std::floor(m.NSYN / k));
+    double ds = *rows[2].accurate / m.D1, ns = chosen / m.N1;
+    EXPECT_NEAR(ns * ns * ds * ds * m.H1[6], m.HH, m.HH * 1e-12);
+    EXPECT_NEAR(*rows[3].accurate, ns * ds * ds * ds * m.Q[6], m.QQ * 1e-12);
+  }
+}
+
+TEST(Homologous, DataWarningsNameTheItem) {
+  struct Case {
+    support::DataLines data;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {built_in(), {}},
+      {support::with_item(built_in(), 0, 2, "-55"), {"H1(3) = -55: a negative measured head"}},
+      {support::with_item(built_in(), 1, 1, "-228"), {"Q(2) = -228: a negative measured discharge"}},
+      {support::with_line(built_in(), kEfficiencies, " 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"),
+       {"E: no efficiency above 0, so the machine has no best point"}},
+      {support::with_item(built_in(), kSizing, 0, "0"), {"HH = 0: the required head must be positive"}},
+      {support::with_item(built_in(), kSizing, 1, "-200"), {"QQ = -200: the required discharge must be positive"}},
+      {support::with_item(built_in(), kSizing, 2, "0"), {"NSYN = 0: the synchronous speed must be positive"}},
+      {support::with_item(built_in(), kSizing, 3, "0"), {"D1 = 0: the measured diameter must be positive"}},
+      {support::with_item(built_in(), kSizing, 4, "-225"), {"N1 = -225: the measured speed must be positive"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.warnings));
+    EXPECT_EQ(accurate::homologous_data(record_of(c.data)), c.warnings);
+  }
+  // An item that does not read as a number is recorded as NaN: no warning.
+  accurate::Run unread = record_of(built_in());
+  unread.items.back().decimal = std::nan("");
+  EXPECT_EQ(accurate::homologous_data(unread), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/models/reservoirdrain.h"
+#include "accurate/reservoirdrain.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -12,8 +13,24 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-models::Reservoirdrain built_in_reservoir() {
-  return models::Reservoirdrain::from(support::data_of(programs::reservoirdrain));
+constexpr const char* kNames[] = {"A1", "A2", "A3", "K1", "K2", "K3", "Y", "TMAX", "PI", "H", "G", "D"};
+
+// One data record as the console records it: the twelve items by name.
+accurate::Run record_of(const support::DataLines& data) {
+  models::Items items(data);
+  accurate::Run run;
+  for (const char* name : kNames) {
+    accurate::Item item;
+    item.name = name;
+    item.decimal = items.decimal();
+    item.single = static_cast<float>(item.decimal);
+    run.items.push_back(item);
+  }
+  return run;
+}
+
+accurate::DrainingReservoir built_in_reservoir() {
+  return accurate::DrainingReservoir::of(record_of(support::data_of(programs::reservoirdrain)));
 }
 
 // The table rows: the lines after the heading and its blank line, up to the blank.
@@ -29,7 +46,7 @@ TEST(Reservoirdrain, RowsEveryThirtySecondsFollowTheAccurateLevel) {
   ASSERT_EQ(run.status, 0);
   std::vector<std::vector<double>> rows = rows_of(run);
   ASSERT_EQ(rows.size(), 11u);
-  const models::Reservoirdrain res = built_in_reservoir();
+  const accurate::DrainingReservoir res = built_in_reservoir();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     ASSERT_EQ(rows[r].size(), 5u);
@@ -41,7 +58,7 @@ TEST(Reservoirdrain, RowsEveryThirtySecondsFollowTheAccurateLevel) {
     // The accurate level, by the classical fourth-order scheme in steps of
     // 0.01 s: Heun at 1 s is within 4e-5 m of it here (halving the step
     // moves it by 2.5e-5); the row shows three decimals.
-    EXPECT_NEAR(y, res.level_at(t, models::rk4_step, 0.01), 0.0005 + 1e-4);
+    EXPECT_NEAR(y, res.level_at(t, accurate::rk4_step, 0.01), 0.0005 + 1e-4);
     // Q, AREA and K of the row's own state: half a printed unit, plus what
     // the rounding of the printed Y makes of Q and AREA.
     EXPECT_NEAR(k, res.loss(t), 0.0005 + 1e-6);
@@ -87,6 +104,91 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   EXPECT_EQ(rows.size(), 1u + 32760 / 30);
   EXPECT_EQ(lines_of(run.out).size(), 9 + rows.size());
   EXPECT_NEAR(rows.back().at(0), 327.6, 0.05);  // time summed in single precision
+}
+
+// The check's rows for a run of the program on `data`, from the T, Y and Q
+// of the last table row it printed.
+std::vector<accurate::Row> checked(const support::DataLines& data) {
+  support::Run run = support::run(programs::reservoirdrain, data);
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> lines = lines_of(run.out);
+  const std::string& last = lines.at(lines.size() - 3);  // then a blank line and "T, TMAX ="
+  std::vector<support::NumberText> numbers = support::number_texts_in(last);
+  accurate::Run record = record_of(data);
+  const char* names[] = {"T", "Y", "Q"};
+  for (int i = 0; i < 3; ++i) {
+    accurate::Result result;
+    result.name = names[i];
+    result.printed = last.substr(numbers.at(i).begin, numbers.at(i).end - numbers.at(i).begin);
+    result.value = static_cast<float>(numbers.at(i).value);
+    record.results.push_back(result);
+  }
+  return accurate::reservoirdrain(record);
+}
+
+TEST(Reservoirdrain, CheckOnTheBuiltInDataIsQuietAndOk) {
+  support::Run run = support::execute("reservoirdrain", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind(support::golden_report("reservoirdrain"), 0), 0u);
+  std::vector<accurate::Row> rows = checked(support::data_of(programs::reservoirdrain));
+  ASSERT_EQ(rows.size(), 2u);
+  const char* figures[] = {"15.940793", "0.0658715801"};  // those of docs/accuracy.md
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].quantity);
+    EXPECT_TRUE(rows[i].ok());
+    EXPECT_EQ(accurate::shown(rows[i].accurate.value(), "%.9g"), figures[i]);
+  }
+}
+
+TEST(Reservoirdrain, CheckAgreesWithAFinerRunOfAnotherMethod) {
+  struct Case {
+    const char* what;
+    std::size_t item;
+    const char* text;
+  } cases[] = {
+      {"a longer drainage, TMAX = 600", 7, "600"},
+      {"a wider outlet, D = .3", 11, ".3"},
+      {"a coarser step, H = 5", 9, "5."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::DataLines data = support::with_item(support::data_of(programs::reservoirdrain), 0, c.item, c.text);
+    std::vector<accurate::Row> rows = checked(data);
+    ASSERT_EQ(rows.size(), 2u);
+    const accurate::DrainingReservoir r = accurate::DrainingReservoir::of(record_of(data));
+    double t = std::ceil(r.TMAX / (30 * r.H)) * 30 * r.H;  // the row that ends the march
+    // Heun at 0.01 s, whose own error there is below 1e-8 m.
+    double y = r.level_at(t, accurate::heun_step, 0.01);
+    EXPECT_NEAR(*rows[0].accurate, y, 1e-7);
+    EXPECT_NEAR(*rows[1].accurate, r.outflow(y, t), 1e-8);
+    for (const accurate::Row& row : rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
+  }
+}
+
+TEST(Reservoirdrain, DataWarningsNameTheItem) {
+  struct Case {
+    std::size_t item;
+    const char* text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {6, "0", {"Y = 0: the reservoir starts empty"}},
+      {9, "-1", {"H = -1: the time step must be positive"}},
+      {10, "0", {"G = 0: gravity must be positive"}},
+      {11, "-.15", {"D = -0.15: the outlet has no diameter"}},
+      {3, "0", {"K1 = 0: the loss coefficient at time 0 must be positive"}},
+      {0, "-10", {"A1, A2, A3 = -10, 0.1, 0.01: no surface area at the level Y = 20"}},
+  };
+  const support::DataLines built_in = support::data_of(programs::reservoirdrain);
+  EXPECT_EQ(accurate::reservoirdrain_data(record_of(built_in)), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kNames[c.item]);
+    EXPECT_EQ(accurate::reservoirdrain_data(record_of(support::with_item(built_in, 0, c.item, c.text))), c.warnings);
+  }
+  // An item that does not read as a number is recorded as NaN: no warning.
+  accurate::Run unread = record_of(support::with_item(built_in, 0, 11, "0"));
+  unread.items.back().decimal = std::nan("");
+  EXPECT_EQ(accurate::reservoirdrain_data(unread), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/models/reservoirempty.h"
+#include "accurate/reservoirempty.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -15,6 +16,41 @@ using support::numbers_in;
 // The built-in data with item `item` replaced by `text`.
 support::DataLines data_with(std::size_t item, const std::string& text) {
   return support::with_item(support::data_of(programs::reservoirempty), 0, item, text);
+}
+
+accurate::EmptyingReservoir reservoir_of(const support::DataLines& data) {
+  models::Items items(data);
+  return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+}
+
+// One data record as the console records it: the five items by name.
+accurate::Run record_of(const support::DataLines& data) {
+  models::Items items(data);
+  accurate::Run run;
+  for (const char* name : {"V0", "H", "HF", "G", "L"}) {
+    accurate::Item item;
+    item.name = name;
+    item.decimal = items.decimal();
+    item.single = static_cast<float>(item.decimal);
+    run.items.push_back(item);
+  }
+  return run;
+}
+
+// The check's row for a run of the program on `data`, from the time it printed.
+accurate::Row checked(const support::DataLines& data) {
+  support::Run run = support::run(programs::reservoirempty, data);
+  EXPECT_EQ(run.status, 0);
+  std::string line = lines_of(run.out).back();
+  accurate::Run record = record_of(data);
+  accurate::Result t;
+  t.name = "T";
+  t.printed = line.substr(2, line.find(" SECONDS") - 2);
+  t.printed.erase(0, t.printed.find_first_not_of(' '));
+  record.results.push_back(t);
+  std::vector<accurate::Row> rows = accurate::reservoirempty(record);
+  EXPECT_EQ(rows.size(), 1u);
+  return rows.at(0);
 }
 
 double printed_time(const support::Run& run) {
@@ -31,7 +67,7 @@ TEST(Reservoirempty, TimeToHeadTwentyMatchesAnAccurateIntegration) {
     support::Run run = support::run(programs::reservoirempty, data);
     ASSERT_EQ(run.status, 0);
     // The accurate time, by the classical fourth-order scheme in steps of 0.01 s.
-    double t = printed_time(run), exact = models::Reservoirempty::from(data).rk4_time(0.01);
+    double t = printed_time(run), exact = reservoir_of(data).rk4_time(0.01).value();
     // Heun at 5 s is 0.02 to 0.04 s late on these (halving the step cuts that
     // to a sixth); two decimals printed.
     EXPECT_NEAR(t, exact, 0.05 + 0.005);
@@ -39,7 +75,7 @@ TEST(Reservoirempty, TimeToHeadTwentyMatchesAnAccurateIntegration) {
     // which the head really falls through 20.
     EXPECT_EQ(std::floor(t / 5), std::floor(exact / 5));
   }
-  EXPECT_NEAR(models::Reservoirempty::from(support::data_of(programs::reservoirempty)).rk4_time(0.01), 165.67735,
+  EXPECT_NEAR(reservoir_of(support::data_of(programs::reservoirempty)).rk4_time(0.01).value(), 165.67735,
               1e-5);
 }
 
@@ -50,7 +86,7 @@ TEST(Reservoirempty, HeadAlreadyBelowTwentyTakesOneStepAndLooksBack) {
   support::Run run = support::run(programs::reservoirempty, data);
   ASSERT_EQ(run.status, 0);
   double t = printed_time(run);
-  const models::Reservoirempty res = models::Reservoirempty::from(data);
+  const accurate::EmptyingReservoir res = reservoir_of(data);
   double back = 5 * (res.H - 20) / (res.H - res.rk4_state(5)[0]);
   EXPECT_LT(t, 0);
   EXPECT_NEAR(t, back, 0.005 + 1e-3);
@@ -77,6 +113,100 @@ TEST(Reservoirempty, FaultsStopTheRunAndKeepTheReport) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// The time to head 20 by Heun's scheme at a step of 0.002 s, a method other
+// than the check's, the last step taken as linear (its own error is far
+// below a microsecond at this step).
+double fine_heun_time(const accurate::EmptyingReservoir& r) {
+  accurate::Rates f = r.rates();
+  accurate::State s{r.H, r.V0};
+  const double dt = 0.002;
+  double t = 0, before = 0;
+  do {
+    before = s[0];
+    s = accurate::heun_step(f, t, s, dt);
+    t += dt;
+  } while (!(s[0] < 20));
+  return t - (20 - s[0]) / (before - s[0]) * dt;
+}
+
+TEST(Reservoirempty, CheckOnTheBuiltInDataIsQuietAndOk) {
+  support::Run run = support::execute("reservoirempty", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind(support::golden_report("reservoirempty"), 0), 0u);
+  accurate::Row row = checked(support::data_of(programs::reservoirempty));
+  EXPECT_TRUE(row.ok());
+  EXPECT_EQ(accurate::shown(row.accurate.value(), "%.9g"), "165.677347");  // the figure of docs/accuracy.md
+}
+
+TEST(Reservoirempty, CheckAgreesWithAFinerRunOfAnotherMethod) {
+  struct Case {
+    const char* what;
+    support::DataLines data;
+    bool ok;
+  } cases[] = {
+      {"HF = 25", data_with(2, "25."), true},
+      {"a longer pipe, L = 2000", data_with(4, "2000"), true},
+      {"a higher head, H = 60", data_with(1, "60."), true},
+      // The 5 s step is 1.6 relaxation times of the water column: Heun is
+      // 2.4 s late, far beyond its rounding and digits.
+      {"a shorter pipe, L = 500", data_with(4, "500"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    accurate::Row row = checked(c.data);
+    ASSERT_TRUE(row.accurate.has_value());
+    EXPECT_NEAR(*row.accurate, fine_heun_time(reservoir_of(c.data)), 1e-6);
+    EXPECT_EQ(row.ok(), c.ok) << row.reason;
+  }
+}
+
+TEST(Reservoirempty, DataWarningsNameTheItem) {
+  struct Case {
+    support::DataLines data;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {support::data_of(programs::reservoirempty), {}},
+      {data_with(1, "19"), {"H = 19: the head starts at or below the end head 20"}},
+      {data_with(1, "20"), {"H = 20: the head starts at or below the end head 20"}},
+      {data_with(0, "-8"), {"V0 = -8: no flow out of the reservoir"}},
+      {data_with(4, "0"), {"L = 0: the pipe has no length"}},
+      {data_with(3, "-32.2"), {"G = -32.2: gravity must be positive"}},
+      {data_with(2, ".5"), {"HF = 0.5: below the velocity head 0.9988 of V0, a negative pipe loss"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.at(0));
+    EXPECT_EQ(accurate::reservoirempty_data(record_of(c.data)), c.warnings);
+  }
+  // An item that does not read as a number is recorded as NaN: the data
+  // list reports it, the warnings say nothing of it.
+  accurate::Run unread = record_of(data_with(4, "0"));
+  unread.items.back().decimal = std::nan("");
+  EXPECT_EQ(accurate::reservoirempty_data(unread), std::vector<std::string>{});
+}
+
+TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
+  struct Case {
+    const char* data;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"8.02,35.52,20.,32.2,500\n",
+       {"reservoirempty: warning: time T for the head to fall to 20 (s) printed 168.17, accurate 165.781, outside "
+        "the method's bound 0.0069: the fixed 5 s step is 1.6 times (above 1.5) the water column's relaxation time L V0/(2 G HF) "
+        "= 3.11 s: Heun cannot follow the velocity (2.39 s late)"}},
+      {"8.02,19,20.,32.2,1000\n",
+       {"reservoirempty: warning: H = 19: the head starts at or below the end head 20",
+        "reservoirempty: warning: time T for the head to fall to 20 (s) printed -12.60, no accurate answer: the head "
+        "19 starts at or below the end head 20: it never falls to 20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("reservoirempty", "--data -", c.data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(lines_of(run.err), c.warnings);
   }
 }
 

@@ -2,6 +2,7 @@
 // 15 operating points, the diameter and synchronous-derived speed of a
 // similar machine that delivers a required head and discharge at the
 // best-efficiency point, and the head and discharge tables of that machine.
+#include "accurate/homologous.h"
 #include "console/console.h"
 
 namespace programs {
@@ -96,7 +97,7 @@ void run(Console& c) {
   // at the best-efficiency point give the diameter, then the speed.
   D = D1 * math::pow(math::pow(QQ / Q[II], 2) * H1[II] / HH, 0.25);
   N = math::sqrt(HH / H1[II]) * N1 * D1 / D;
-  c.print("D,N=", D, N);
+  c.print("D,N=", result("D", D), result("N", N));
 
   // The two synchronous candidates around N: NSYN/k and NSYN/(k+1), with
   // k = floor(NSYN/N); k is 0 when N exceeds NSYN, and NSYN/k then divides
@@ -117,7 +118,7 @@ void run(Console& c) {
   // coefficient, then the discharge this machine delivers.
   D = math::sqrt(HH / H1[II]) * D1 * N1 / N;
   QQ = math::pow(D / D1, 3) * Q[II] * N / N1;
-  c.print("D,N,QQ=", D, N, QQ);
+  c.print("D,N,QQ=", result("DSYNC", D), N, result("QQ", QQ));
 
   // Head scales with (N D)^2, discharge with N D^3; efficiency is unchanged.
   FH = math::pow(N / (D1 * N1) * D, 2);
@@ -143,6 +144,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program homologous{
-    "homologous", "homologous resizing of a turbomachine to a required duty point", kLayout, kData, run};
+    "homologous", "homologous resizing of a turbomachine to a required duty point", kLayout, kData, run,
+    accurate::homologous, accurate::homologous_data};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Drainage of a reservoir whose surface area grows with the level, through
 // an outlet whose loss coefficient grows with time: the level followed in
 // time by Heun's second-order scheme, a row after every 30th step.
+#include "accurate/reservoirdrain.h"
 #include "console/console.h"
 
 namespace programs {
@@ -84,7 +85,12 @@ void run(Console& c) {
       Q = R3 * AREA;
       K = K1 + K2 * T + K3 * (T * T);
     } while (math::mod(N, 30) != 0);
-    c.print_using("###.### ", T, Y, Q, AREA, K);
+    // The row that ends the march holds the key results.
+    if (T < TMAX) {
+      c.print_using("###.### ", T, Y, Q, AREA, K);
+    } else {
+      c.print_using("###.### ", result("T", T), result("Y", Y), result("Q", Q), AREA, K);
+    }
   }
 
   c.print();
@@ -95,6 +101,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program reservoirdrain{
-    "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run};
+    "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run,
+    accurate::reservoirdrain, accurate::reservoirdrain_data};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Time for a reservoir emptying through a long pipe to fall to a head of 20:
 // the unsteady pipe velocity and the reservoir head marched together by
 // Heun's second-order scheme in 5-second steps.
+#include "accurate/reservoirempty.h"
 #include "console/console.h"
 
 namespace programs {
@@ -66,7 +67,7 @@ void run(Console& c) {
   // Back within the last step to where the head, taken as linear, was 20.
   T = T - (20 - H) / (HP - H) * DT;
   c.print("T=", Semicolon);
-  c.print_using("####.##", T, Semicolon);
+  c.print_using("####.##", result("T", T), Semicolon);
   c.print(" SECONDS");
   c.end_program();
 }
@@ -75,6 +76,6 @@ void run(Console& c) {
 
 extern const Program reservoirempty{
     "reservoirempty", "time for a reservoir emptying through a pipe to fall to head 20",
-    kLayout, kData, run};
+    kLayout, kData, run, accurate::reservoirempty, accurate::reservoirempty_data};
 
 }  // namespace programs

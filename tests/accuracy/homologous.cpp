@@ -8,7 +8,8 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/homologous.h"
+#include "accurate/homologous.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -17,7 +18,12 @@ namespace {
 std::vector<Row> rows(const Report& report) {
   // The data are whole numbers at the best-efficiency point, exact in single
   // precision.
-  const models::Homologous machine = models::Homologous::from(support::data_of(programs::homologous));
+  models::Items items(support::data_of(programs::homologous));
+  accurate::HomologousMachine machine;
+  for (double& h : machine.H1) h = items.decimal();
+  for (double& q : machine.Q) q = items.decimal();
+  for (double& e : machine.E) e = items.decimal();
+  for (double* item : {&machine.HH, &machine.QQ, &machine.NSYN, &machine.D1, &machine.N1}) *item = items.decimal();
   double n_chosen = machine.chosen_speed();
 
   const std::string reason = "closed form, so the method is exact: only single-precision stores and the 7 printed digits differ";

@@ -7,7 +7,8 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/reservoirdrain.h"
+#include "accurate/reservoirdrain.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -23,11 +24,14 @@ std::size_t last_row(const Report& report) {
 
 std::vector<Row> rows(const Report& report) {
   std::size_t row = last_row(report);
-  const models::Reservoirdrain r = models::Reservoirdrain::from(support::data_of(programs::reservoirdrain));
+  models::Items items(support::data_of(programs::reservoirdrain));
+  accurate::DrainingReservoir r{};
+  for (double* item : {&r.A1, &r.A2, &r.A3, &r.K1, &r.K2, &r.K3, &r.Y, &r.TMAX, &r.PI, &r.H, &r.G, &r.D})
+    *item = items.decimal();
 
-  double fine = r.level_at(r.TMAX, models::rk4_step, 0.01);
-  double halved = r.level_at(r.TMAX, models::rk4_step, 0.005);
-  double heun = r.level_at(r.TMAX, models::heun_step, r.H);
+  double fine = r.level_at(r.TMAX, accurate::rk4_step, 0.01);
+  double halved = r.level_at(r.TMAX, accurate::rk4_step, 0.005);
+  double heun = r.level_at(r.TMAX, accurate::heun_step, r.H);
   double q = r.outflow(fine, r.TMAX), q_heun = r.outflow(heun, r.TMAX);
 
   // Single roundoff. Each of the 300 steps stores the level: half a unit of

@@ -8,28 +8,30 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/reservoirempty.h"
+#include "accurate/reservoirempty.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using Reservoir = models::Reservoirempty;
+using Reservoir = accurate::EmptyingReservoir;
 
 std::vector<Row> rows(const Report& report) {
   std::size_t last = report.lines().size() - 1;
   const Printed printed = report.number(last, 0, report.lines()[last].find('=') + 1);
-  const Reservoir r = Reservoir::from(support::data_of(programs::reservoirempty));
+  models::Items items(support::data_of(programs::reservoirempty));
+  const Reservoir r{items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 
-  double accurate = r.rk4_time(0.01);
-  double halved = r.rk4_time(0.005);
-  double heun = r.heun_time();
+  double accurate = r.rk4_time(0.01).value();
+  double halved = r.rk4_time(0.005).value();
+  double heun = r.heun_time().value();
 
   // The straight line alone: the accurate heads at the ends of the 5 s step
   // that crosses 20, joined by a line.
   const double step = Reservoir::kStep, end = Reservoir::kEnd;
   double start = std::floor(accurate / step) * step;
-  models::State a = r.rk4_state(start), b = r.rk4_state(start + step);
+  accurate::State a = r.rk4_state(start), b = r.rk4_state(start + step);
   double line_only = start + step - (end - b[0]) / (a[0] - b[0]) * step;
 
   // Single roundoff. Each step stores H: half a unit of it, within one

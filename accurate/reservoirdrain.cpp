@@ -1,0 +1,111 @@
+// reservoirdrain: the level and outflow at the end of the march, by RK4 with
+// its step halved until it settles, beside Heun at the program's step.
+#include "accurate/reservoirdrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace accurate {
+
+DrainingReservoir DrainingReservoir::of(const Run& run) {
+  return {run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("K1"),
+          run.decimal("K2"), run.decimal("K3"), run.decimal("Y"),  run.decimal("TMAX"),
+          run.decimal("PI"), run.decimal("H"),  run.decimal("G"),  run.decimal("D")};
+}
+
+double DrainingReservoir::outflow(double y, double t) const {
+  return PI * D * D / 4 * std::sqrt(2 * G * std::max(y, 0.0) / (K1 + K2 * t + K3 * t * t));
+}
+
+double DrainingReservoir::level_at(double t, Step step, double h) const {
+  Rates fall = [this](double time, const State& y) { return State{-outflow(y[0], time) / area(y[0])}; };
+  State y{Y};
+  long steps = std::lround(t / h);
+  for (long n = 0; n < steps; ++n) y = step(fall, n * h, y, h);
+  return y[0];
+}
+
+std::vector<Row> reservoirdrain(const Run& run) {
+  const Result* printed_t = run.result("T");
+  const Result* printed_y = run.result("Y");
+  const Result* printed_q = run.result("Q");
+  if (printed_t == nullptr || printed_y == nullptr || printed_q == nullptr) return {};
+  const DrainingReservoir r = DrainingReservoir::of(run);
+  const double t = printed_t->value;  // the time of the row, as the program summed its steps
+  const std::string at = " at T = " + shown(t, "%g") + " s";
+  const std::string level_name = "level Y" + at, flow_name = "outflow Q" + at;
+  auto none = [&](const std::string& why) {
+    return std::vector<Row>{row(*printed_y, level_name, "m", std::nullopt, 0, why),
+                            row(*printed_q, flow_name, "m^3/s", std::nullopt, 0, why)};
+  };
+  if (!(r.Y > 0 && r.H > 0 && r.G > 0 && r.D > 0 && t > 0))
+    return none("the level, step, gravity, outlet diameter and time must be positive for the level to fall");
+  for (double time : {0.0, t})
+    if (!(r.loss(time) > 0))
+      return none("the loss coefficient " + shown(r.loss(time), "%g") + " at T = " + shown(time, "%g") +
+                  " s is not positive: no outflow");
+  if (!(r.area(r.Y) > 0))
+    return none("the surface area " + shown(r.area(r.Y), "%g") + " m^2 at the start is not positive");
+
+  // The time the level takes to fall by its own depth at the start rate.
+  double rate0 = r.outflow(r.Y, 0) / r.area(r.Y);
+  double scale = r.Y / rate0;
+  double h = std::min({0.01, t / 1000, scale / 1000});
+  const double digits = printed_y->half_unit();
+  double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
+  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 4 && t / h < 1e6; ++halvings) {
+    h /= 2;
+    coarse = fine;
+    fine = r.level_at(t, rk4_step, h / 2);
+  }
+  if (!std::isfinite(fine) || !(r.area(fine) > 0)) return none("the surface area vanishes as the level falls");
+  double heun = r.level_at(t, heun_step, r.H);
+  double q = r.outflow(fine, t), q_heun = r.outflow(heun, t);
+
+  // Single roundoff, as the program stores it: each step stores the level
+  // (one single_ulp of the initial level), grown by A(y0)/A(y) sqrt(y/y0);
+  // the rounded data and C scale every rate by a few 2^-24: 8 single_ulp of
+  // the drop. dQ/dy = Q/(2y) carries it into the outflow, whose own stores
+  // add 4 single_ulp.
+  const double steps = t / r.H;
+  double growth = fine > 0 ? std::max(1.0, r.area(r.Y) / r.area(fine) * std::sqrt(fine / r.Y)) : 1.0;
+  double roundoff = steps * single_ulp(r.Y) * growth + 8 * single_ulp(r.Y - fine);
+  double q_roundoff = (fine > 0 ? roundoff * q / (2 * fine) : 0) + 4 * single_ulp(q);
+  double level_allowed = std::fabs(fine - coarse) + roundoff + digits;
+  double flow_allowed = q_roundoff + printed_q->half_unit();
+
+  std::string level_reason, flow_reason;
+  if (r.H > scale || !std::isfinite(heun)) {
+    level_reason = flow_reason = "the step " + shown(r.H, "%g") + " s is longer than the " + shown(scale, "%.3g") +
+                                 " s the level takes to fall by its own depth: Heun cannot follow it";
+  } else {
+    level_allowed += std::fabs(heun - fine);
+    flow_allowed += std::fabs(q_heun - q);
+    level_reason = "Heun's method at " + shown(r.H, "%g") + " s steps (error of order dt^2) ends " +
+                   shown(std::fabs(heun - fine), "%.1e") + (heun < fine ? " m low" : " m high") +
+                   "; the table prints 3 decimals";
+    flow_reason = "the outflow at Heun's level is " + shown(std::fabs(q_heun - q), "%.0e") +
+                  (q_heun < q ? " m^3/s low" : " m^3/s high") + "; the table prints only 3 decimals";
+  }
+  return {row(*printed_y, level_name, "m", fine, level_allowed, level_reason),
+          row(*printed_q, flow_name, "m^3/s", q, flow_allowed, flow_reason)};
+}
+
+std::vector<std::string> reservoirdrain_data(const Run& record) {
+  std::vector<std::string> warnings;
+  const DrainingReservoir r = DrainingReservoir::of(record);
+  auto positive = [&](const char* name, double value, const char* what) {
+    if (value <= 0) warnings.push_back(std::string(name) + " = " + shown(value, "%g") + ": " + what);
+  };
+  positive("Y", r.Y, "the reservoir starts empty");
+  positive("H", r.H, "the time step must be positive");
+  positive("G", r.G, "gravity must be positive");
+  positive("D", r.D, "the outlet has no diameter");
+  positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
+  if (r.Y > 0 && r.area(r.Y) <= 0)
+    warnings.push_back("A1, A2, A3 = " + shown(r.A1, "%g") + ", " + shown(r.A2, "%g") + ", " + shown(r.A3, "%g") +
+                       ": no surface area at the level Y = " + shown(r.Y, "%g"));
+  return warnings;
+}
+
+}  // namespace accurate
