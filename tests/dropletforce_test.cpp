@@ -1,9 +1,13 @@
 // Surface-tension force on a droplet in a conical tube, for cone angles of
 // 0 to 12 whole degrees.
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <sstream>
 #include <string>
 
-#include "tests/models/dropletforce.h"
+#include "accurate/dropletforce.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -11,6 +15,11 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+
+accurate::Droplet droplet_of(const support::DataLines& data) {
+  models::Items items(data);
+  return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+}
 
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
@@ -25,7 +34,7 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
     SCOPED_TRACE(c.data[0]);
     support::Run run = support::run(programs::dropletforce, c.data);
     // The closed form with the data's pi, used for every conversion to radians.
-    const models::Dropletforce droplet = models::Dropletforce::from(c.data);
+    const accurate::Droplet droplet = droplet_of(c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 18u);
@@ -43,6 +52,93 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
       EXPECT_NEAR(n[1], droplet.force(i, droplet.PI), 0.5e-6 + 1e-7);
       EXPECT_EQ(row.substr(row.size() - 2), "  ");
     }
+  }
+}
+
+// A row of the --check table: its accurate figure (none: no accurate
+// answer) and whether it is within its bound.
+struct CheckRow {
+  std::string line, accurate;
+  bool ok = false;
+};
+
+std::vector<CheckRow> check_rows(const std::string& out) {
+  std::vector<CheckRow> rows;
+  for (const std::string& line : lines_of(out)) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
+    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
+    rows.push_back({line, words.at(at), words.back() == "ok"});
+  }
+  return rows;
+}
+
+TEST(Dropletforce, CheckOnTheBuiltInDataIsOkAndSilent) {
+  support::Run run = support::execute("dropletforce", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<CheckRow> rows = check_rows(run.out);
+  // The figures of the accuracy table.
+  const char* accurate[] = {"0", "0.000341279026", "0.000634326703"};
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].line);
+    EXPECT_TRUE(rows[i].ok);
+    EXPECT_EQ(rows[i].accurate, accurate[i]);
+  }
+}
+
+TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
+  struct Case {
+    const char* data;
+    const char* err;  // the warning the run gives, if any
+  } cases[] = {
+      {".1, .5, 70., 3.1416, .5", ""},
+      {".002, .01, 0, 3.14159265, .07", ""},
+      // A force of 1e-7 N: the template's 6 decimals print 0.000000.
+      {".0001, .0001, 25., 3.1416, .01", "dropletforce: warning: force at 6 degrees (N) printed 0.000000, accurate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("dropletforce", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    if (*c.err == 0) EXPECT_EQ(run.err, "");
+    else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    const accurate::Droplet d = droplet_of({c.data});
+    std::vector<CheckRow> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(rows[k].line);
+      EXPECT_TRUE(rows[k].ok);
+      // cos(TH + a) and cos(TH - a) expanded: the wide end's extra radius
+      // pulls at cos(TH + a), the two R terms leave -2 R sin TH sin a.
+      double a = 6 * k * std::numbers::pi / 180, th = d.TH * std::numbers::pi / 180;
+      double axial = 2 * std::numbers::pi * d.SIGMA *
+                     (d.X * std::tan(a) * std::cos(th + a) - 2 * d.R * std::sin(th) * std::sin(a));
+      // The table shows 9 significant digits.
+      EXPECT_NEAR(std::stod(rows[k].accurate), axial, 1e-8 * std::fabs(axial) + 1e-15);
+    }
+  }
+}
+
+TEST(Dropletforce, DataThatMeanNoDropletAreWarnedBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* warning;
+  } cases[] = {
+      {"0, .015, 25., 3.1416, .05", "R = 0: the tube has no radius at its narrow end"},
+      {".003, -.015, 25., 3.1416, .05", "X = -0.015: the droplet has no length"},
+      {".003, .015, 25., 3.1416, -.05", "SIGMA = -0.05: a negative surface tension"},
+      {".003, .015, 200., 3.1416, .05", "TH = 200: a contact angle outside 0 to 180 degrees"},
+      {".003, .015, 25., 3, .05", "PI = 3: far from pi, yet it turns every angle to radians"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("dropletforce", "--data -", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("dropletforce: warning: ") + c.warning);
   }
 }
 

@@ -1,9 +1,12 @@
 // Water level balancing the moment on a hinged circular gate: 17 halvings of
 // the wetted angle, the moment by a 40-step trapezoidal rule in the angle.
 #include <cmath>
+#include <numbers>
+#include <sstream>
 #include <string>
 
-#include "tests/models/gatemoment.h"
+#include "accurate/gatemoment.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -12,7 +15,7 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-constexpr double kPi = models::Gatemoment::kTop;  // the program's own pi, the bracket's top
+constexpr double kPi = accurate::Gate::kTop;  // the program's own pi, the bracket's top
 constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvings: 3.1416 / 2^17
 
 // A printed moment against the same rule in double: 7 printed digits (2e-7)
@@ -21,7 +24,13 @@ constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvin
 // known to the 7 printed digits of its ends, up to 4e-4 of moment.
 constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
 
-models::Gatemoment built_in_gate() { return models::Gatemoment::from(support::data_of(programs::gatemoment)); }
+accurate::Gate gate_of(const support::DataLines& data) {
+  models::Items items(data);
+  return {items.decimal(), items.decimal(), items.decimal(),
+          items.decimal(), items.decimal(), static_cast<int>(items.decimal())};
+}
+
+accurate::Gate built_in_gate() { return gate_of(support::data_of(programs::gatemoment)); }
 
 // A row: ITER, TU, TL, MH.
 struct Row {
@@ -43,7 +52,7 @@ std::vector<Row> rows_of(const support::Run& run) {
 TEST(Gatemoment, RowsShowTheBracketAndTheMomentAtItsMidpoint) {
   std::vector<Row> rows = rows_of(support::run(programs::gatemoment));
   ASSERT_EQ(rows.size(), 17u);
-  const models::Gatemoment gate = built_in_gate();
+  const accurate::Gate gate = built_in_gate();
   EXPECT_EQ(rows[0].tu, kPi);
   EXPECT_EQ(rows[0].tl, 0);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -69,7 +78,7 @@ TEST(Gatemoment, ResultBalancesTheWeightWithinTheLastBracket) {
   ASSERT_EQ(run.status, 0);
   std::vector<Row> rows = rows_of(run);
   ASSERT_EQ(rows.size(), 17u);
-  const models::Gatemoment gate = built_in_gate();
+  const accurate::Gate gate = built_in_gate();
   const double moment = gate.balance();
   const Row& last = rows.back();
   double tm = (last.tu + last.tl) / 2;
@@ -134,6 +143,105 @@ TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "EXAMPLE 2-5-4 MOMENT ON CIRCULAR GATE SEGMENT");
     EXPECT_EQ(lines[4].rfind("R;ZO;GAM;B;W,II=", 0), 0u);
+  }
+}
+
+// The --check table's row: its accurate figure (none: no accurate answer)
+// and whether it is within its bound.
+struct CheckRow {
+  std::string line, accurate;
+  bool ok = false;
+};
+
+std::vector<CheckRow> check_rows(const std::string& out) {
+  std::vector<CheckRow> rows;
+  for (const std::string& line : lines_of(out)) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
+    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
+    rows.push_back({line, words.at(at), words.back() == "ok"});
+  }
+  return rows;
+}
+
+TEST(Gatemoment, CheckOnTheBuiltInDataIsOkAndSilent) {
+  support::Run run = support::execute("gatemoment", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<CheckRow> rows = check_rows(run.out);
+  // The angle and depth are the accuracy table's figures; the moment is
+  // taken at the trial angle as stored (2.5070335 less 1e-7), where the
+  // table takes it at the midpoint of the printed ends: 2500.01629.
+  const char* accurate[] = {"143.641799", "0.902663253", "2500.01607"};
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].line);
+    EXPECT_TRUE(rows[i].ok);
+    EXPECT_EQ(rows[i].accurate, accurate[i]);
+  }
+}
+
+// The moment of the water on the gate by quadrature of the strips, the
+// surface S R above the centre (S = -cos t for a wetted angle t; above 1
+// the gate is under water).
+double quadrature_moment(const accurate::Gate& g, double S) {
+  double top = S >= 1 ? std::numbers::pi : std::acos(-S);
+  auto strip = [&](double th) {
+    double u = std::cos(th);
+    return (g.zr() + u) * (u + S) * (1 - u * u) * g.k();
+  };
+  return accurate::integrate(strip, 0, top, 1e-9);
+}
+
+TEST(Gatemoment, CheckAgreesWithTheQuadratureOfTheStrips) {
+  struct Case {
+    const char* data;
+    bool ok;  // the angle and depth rows within their bounds
+  } cases[] = {
+      // A finer rule and another gate.
+      {" .5, .65, 9806., .5, 5000., 400", true},
+      {" 1., 1.2, 9806., 2., 20000., 40", true},
+      // B W = 5E4: the water must stand 10.39 m deep, far above the gate's
+      // top; the bracket ends there, so the angle has no answer and the
+      // printed depth of 1 m lies outside.
+      {" .5, .65, 9806., .5, 1E5, 40", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("gatemoment", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.empty(), c.ok) << run.err;
+    std::vector<CheckRow> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].ok, c.ok) << rows[0].line;
+    EXPECT_EQ(rows[1].ok, c.ok) << rows[1].line;
+    EXPECT_TRUE(rows[2].ok) << rows[2].line;
+    const accurate::Gate g = gate_of({c.data});
+    // The accurate depth's level balances B W, to the table's 9 digits.
+    double S = std::stod(rows[1].accurate) / g.R - 1;
+    EXPECT_NEAR(quadrature_moment(g, S), g.balance(), 1e-7 * g.balance());
+    if (c.ok) EXPECT_NEAR(std::stod(rows[0].accurate), std::acos(-S) * 180 / std::numbers::pi, 1e-6);
+    else EXPECT_EQ(rows[0].accurate, "none");
+  }
+}
+
+TEST(Gatemoment, DataThatMeanNoGateAreWarnedBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* warning;
+  } cases[] = {
+      {" -.5, .65, 9806., .5, 5000., 40", "R = -0.5: the gate has no radius"},
+      {" .5, .65, 0, .5, 5000., 40", "GAM = 0: water without weight presses on nothing"},
+      {" .5, .65, 9806., -.5, 5000., 40", "B = -0.5: a negative lever arm pushes the gate open"},
+      {" .5, .65, 9806., .5, -5000., 40", "W = -5000: a negative weight pushes the gate open"},
+      {" .5, .65, 9806., .5, 5000., -2", "II = -2: no integration steps, every moment is 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("gatemoment", "--data -", std::string(c.data) + "\n");
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("gatemoment: warning: ") + c.warning);
   }
 }
 

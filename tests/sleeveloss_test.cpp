@@ -1,9 +1,12 @@
 // Mean power lost by a crank-driven slider in a lubricated sleeve: a 36-step
 // trapezoidal rule of viscous force against displacement over half a turn.
 #include <cmath>
+#include <numbers>
+#include <sstream>
 #include <string>
 
-#include "tests/models/sleeveloss.h"
+#include "accurate/sleeveloss.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -11,6 +14,12 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+
+accurate::Sleeve sleeve_of(const support::DataLines& data) {
+  models::Items items(data);
+  return {items.decimal(), items.decimal(), items.decimal(), items.decimal(),           items.decimal(),
+          items.decimal(), items.decimal(), static_cast<int>(items.decimal()), items.decimal()};
+}
 
 double printed_power(const support::Run& run) {
   std::vector<std::string> lines = lines_of(run.out);
@@ -21,7 +30,7 @@ double printed_power(const support::Run& run) {
 }
 
 TEST(Sleeveloss, BuiltInPowerIsPositiveAndJustBelowTheExactMean) {
-  const models::Sleeveloss s = models::Sleeveloss::from(support::data_of(programs::sleeveloss));
+  const accurate::Sleeve s = sleeve_of(support::data_of(programs::sleeveloss));
   double power = printed_power(support::run(programs::sleeveloss));
   double accurate = s.mean_power(s.PI);  // with the data's pi throughout
   EXPECT_NEAR(accurate, 336.07099, 1e-4);  // the figure of an independent computation
@@ -49,7 +58,7 @@ TEST(Sleeveloss, PowerMatchesTheSameRuleInDouble) {
     EXPECT_EQ(run.status, 0);
     // Positions near R are stored in single precision: their differences
     // carry about 1e-7 R each, relative to steps of RR pi/N.
-    const models::Sleeveloss s = models::Sleeveloss::from(c.data);
+    const accurate::Sleeve s = sleeve_of(c.data);
     double expected = s.trapezoid_power(s.PI);
     EXPECT_NEAR(printed_power(run), expected, expected * 2e-6 * s.R / s.RR * s.N / 36);
   }
@@ -84,6 +93,109 @@ TEST(Sleeveloss, FaultsStopAfterTheEcho) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "EXAMPLE 1.4-2 ENERGY LOS5 IN SLEEVE");
     EXPECT_EQ(lines[3].rfind("MU,DELTA,RPM,N,PI=", 0), 0u);
+  }
+}
+
+// The --check table's row: its accurate figure (none: no accurate answer)
+// and whether it is within its bound.
+struct CheckRow {
+  std::string line, accurate;
+  bool ok = false;
+};
+
+std::vector<CheckRow> check_rows(const std::string& out) {
+  std::vector<CheckRow> rows;
+  for (const std::string& line : lines_of(out)) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
+    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
+    rows.push_back({line, words.at(at), words.back() == "ok"});
+  }
+  return rows;
+}
+
+TEST(Sleeveloss, CheckOnTheBuiltInDataIsOkAndSilent) {
+  support::Run run = support::execute("sleeveloss", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<CheckRow> rows = check_rows(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].ok) << rows[0].line;
+  EXPECT_EQ(rows[0].accurate, "336.070991");  // the figure of the accuracy table
+}
+
+TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
+  // A long rod makes the slider nearly harmonic: v = om RR sin t (1 - e cos t)
+  // to first order in e = RR/R, so the mean of v^2 over half a turn is
+  // (om RR)^2 (1/2 + e^2/8), off by terms in e^4.
+  auto harmonic = [](const accurate::Sleeve& s) {
+    double om = s.omega(s.PI), e = s.RR / s.R;
+    return s.shear(s.PI) * om * om * s.RR * s.RR * (0.5 + e * e / 8);
+  };
+  // Simpson's rule on 20000 intervals of CV v^2 / om in the crank angle.
+  auto simpson = [](const accurate::Sleeve& s) {
+    double om = s.omega(s.PI), cv = s.shear(s.PI);
+    auto f = [&](double t) { return cv * std::pow(s.velocity(t, om), 2) / om; };
+    return accurate::simpson(f, 0, s.PI, 20000) / (s.PI / om);
+  };
+  struct Case {
+    const char* data;
+    double (*independent)(const accurate::Sleeve&);
+    double relative;  // how close the two must be
+    const char* err;  // the start of the warning the run gives, if any
+  } cases[] = {
+      {" 20., .1, .8, 8., 1E-4, .001, 1200., 36, 3.14159265", +harmonic, 1e-8, ""},
+      // 12 steps: within the rule's bound, but 2.3 % low, which is warned.
+      {" 1., .9, 1., 4., 2E-4, .002, 600., 12, 3.1416", +simpson, 1e-8,
+       "sleeveloss: warning: mean power POWER (ft-lb/s) printed 227.9652, accurate 233.2138, 2.3 % off: 12-step"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("sleeveloss", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    if (*c.err == 0) EXPECT_EQ(run.err, "");
+    else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    std::vector<CheckRow> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].ok) << rows[0].line;
+    double expected = c.independent(sleeve_of({c.data}));
+    EXPECT_NEAR(std::stod(rows[0].accurate), expected, c.relative * expected);
+  }
+}
+
+TEST(Sleeveloss, NoAngleStepIsWarnedBeforeAndAfterTheRun) {
+  support::Run run =
+      support::execute("sleeveloss", "--data - --check", "2., .5, .8, 8., 1E-4, .001, 1200., -1, 3.1416\n");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> err = lines_of(run.err);
+  ASSERT_EQ(err.size(), 2u);
+  EXPECT_EQ(err[0], "sleeveloss: warning: N = -1: no angle steps over the half revolution");
+  EXPECT_EQ(err[1].rfind("sleeveloss: warning: mean power POWER (ft-lb/s) printed 0, accurate 336.07", 0), 0u) << err[1];
+  std::vector<CheckRow> rows = check_rows(run.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].ok);
+}
+
+TEST(Sleeveloss, DataThatMeanNoSleeveAreWarnedBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* warning;
+  } cases[] = {
+      {"-2., .5, .8, 8., 1E-4, .001, 1200., 36, 3.1416", "R = -2: the connecting rod has no length"},
+      {"2., 0, .8, 8., 1E-4, .001, 1200., 36, 3.1416", "RR = 0: the crank has no radius"},
+      {"2., .5, 0, 8., 1E-4, .001, 1200., 36, 3.1416", "D = 0: the slider has no diameter"},
+      {"2., .5, .8, -8., 1E-4, .001, 1200., 36, 3.1416", "L = -8: the slider has no length"},
+      {"2., .5, .8, 8., 0, .001, 1200., 36, 3.1416", "MU = 0: the lubricant has no viscosity"},
+      {"2., .5, .8, 8., 1E-4, -.001, 1200., 36, 3.1416", "DELTA = -0.001: the film has no thickness"},
+      {".5, 2., .8, 8., 1E-4, .001, 1200., 36, 3.1416", "RR = 2: the crank is longer than the rod R = 0.5"},
+      {"2., .5, .8, 8., 1E-4, .001, 1200., 36, 3", "PI = 3: far from pi, yet it sets the crank speed and the angles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("sleeveloss", "--data -", std::string(c.data) + "\n");
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("sleeveloss: warning: ") + c.warning);
   }
 }
 

@@ -1,5 +1,6 @@
 // Net axial surface-tension force on a droplet held in a conical tube, for
 // cone angles of 0 to 12 whole degrees.
+#include "accurate/dropletforce.h"
 #include "console/console.h"
 
 namespace programs {
@@ -53,7 +54,7 @@ void run(Console& c) {
   for (I = 0; I <= 12; I = I + 1) {
     AL = Real(I) * RAD;
     c.print("   ", I, Semicolon);
-    c.print_using("    ##.######  ", FORCE(AL));
+    c.print_using("    ##.######  ", result("FORCE", FORCE(AL)));
   }
   c.end_program();
 }
@@ -61,6 +62,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program dropletforce{
-    "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run};
+    "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run,
+    accurate::dropletforce, accurate::dropletforce_data};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Water level at which the pressure moment on a hinged vertical circular
 // gate balances a weight on a lever: bisection on the wetted angle, with the
 // moment about the hinge integrated by the trapezoidal rule in the angle.
+#include "accurate/gatemoment.h"
 #include "console/console.h"
 
 namespace programs {
@@ -72,7 +73,8 @@ void run(Console& c) {
       FP = FJ;
     }
     // The bracket as it stood before this pass narrows it, upper end first.
-    c.print(ITER, TU, TL, MH);
+    // Every row is recorded; the check takes the last pass's.
+    c.print(ITER, result("TU", TU), result("TL", TL), result("MH", MH));
     if (MH > MOMENT) {
       TU = TM;
     } else {
@@ -84,17 +86,18 @@ void run(Console& c) {
   // The depth is taken at the last trial angle; THETAO is the midpoint of the
   // last bracket in degrees, half sum times 90/3.1416.
   c.print(" DEPTH=", Semicolon);
-  c.print_using("#.#### ", R * (1 - math::cos(TM)), Semicolon);
+  c.print_using("#.#### ", result("DEPTH", R * (1 - math::cos(TM))), Semicolon);
   c.print(" MOMENT=", Semicolon);
   c.print_using("####.#", MOMENT, Semicolon);
   c.print(" THETAO=", Semicolon);
-  c.print_using("###.##", (TL + TU) * 90 / 3.1416f);
+  c.print_using("###.##", result("THETAO", (TL + TU) * 90 / 3.1416f));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program gatemoment{
-    "gatemoment", "water level that balances a hinged circular gate, by bisection", kLayout, kData, run};
+    "gatemoment", "water level that balances a hinged circular gate, by bisection", kLayout, kData, run,
+    accurate::gatemoment, accurate::gatemoment_data};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Mean power lost to viscous shear by a crank-driven slider in a lubricated
 // sleeve: force against displacement by the trapezoidal rule over half a
 // revolution of the crank, divided by the time of that half revolution.
+#include "accurate/sleeveloss.h"
 #include "console/console.h"
 
 namespace programs {
@@ -82,13 +83,14 @@ void run(Console& c) {
   }
   c.print();
   POWER = E / (T * 0.5);
-  c.print("POWER=", POWER, " FT-LB/S");
+  c.print("POWER=", result("POWER", POWER), " FT-LB/S");
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program sleeveloss{
-    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run};
+    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run,
+    accurate::sleeveloss, accurate::sleeveloss_data};
 
 }  // namespace programs

@@ -4,16 +4,18 @@
 #include <numbers>
 #include <string>
 
+#include "accurate/dropletforce.h"
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/dropletforce.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
 std::vector<Row> rows(const Report& report) {
-  const models::Dropletforce droplet = models::Dropletforce::from(support::data_of(programs::dropletforce));
+  models::Items items(support::data_of(programs::dropletforce));
+  const accurate::Droplet droplet{items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 
   std::vector<Row> rows;
   for (int degrees : {0, 6, 12}) {

@@ -7,21 +7,24 @@
 #include <cstdio>
 #include <numbers>
 
+#include "accurate/gatemoment.h"
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/gatemoment.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using Gate = models::Gatemoment;
+using Gate = accurate::Gate;
 constexpr double kLastWidth = Gate::kTop / 131072;  // the bracket after 17 halvings
 
 std::vector<Row> rows(const Report& report) {
   // Line 22: ITER 16, TU, TL, MH; line 24: DEPTH, MOMENT, THETAO.
   const double last_tu = report.number(22, 1).value, last_tl = report.number(22, 2).value;
-  const Gate gate = Gate::from(support::data_of(programs::gatemoment));
+  models::Items items(support::data_of(programs::gatemoment));
+  const Gate gate{items.decimal(), items.decimal(), items.decimal(),
+                  items.decimal(), items.decimal(), static_cast<int>(items.decimal())};
   const double balance = gate.balance();
 
   double theta = models::find_root([&](double t) { return gate.moment(t) - balance; }, 1, 3);

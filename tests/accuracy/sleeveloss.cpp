@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <numbers>
 
+#include "accurate/sleeveloss.h"
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/sleeveloss.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -15,7 +16,10 @@ namespace {
 
 std::vector<Row> rows(const Report& report) {
   const Printed printed = report.number(5, 0);
-  const models::Sleeveloss sleeve = models::Sleeveloss::from(support::data_of(programs::sleeveloss));
+  models::Items items(support::data_of(programs::sleeveloss));
+  const accurate::Sleeve sleeve{items.decimal(), items.decimal(), items.decimal(),
+                                items.decimal(), items.decimal(), items.decimal(),
+                                items.decimal(), static_cast<int>(items.decimal()), items.decimal()};
 
   // The program's world: pi is 3.1416 for the crank speed, the sliding area
   // and the time, and its angles run from 0 to 3.1416.

@@ -1,0 +1,75 @@
+// dropletforce: the surface-tension force in closed form, in double.
+#include "accurate/dropletforce.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace accurate {
+
+Droplet Droplet::of(const Run& run) {
+  return {run.decimal("R"), run.decimal("X"), run.decimal("TH"), run.decimal("PI"), run.decimal("SIGMA")};
+}
+
+double Droplet::force(double degrees, double pi) const {
+  double a = degrees * pi / 180, th = TH * pi / 180;
+  return ((X * std::tan(a) + R) * std::cos(th + a) - std::cos(th - a) * R) * 2 * pi * SIGMA;
+}
+
+double Droplet::end_pull(double degrees, double pi) const {
+  return 2 * pi * SIGMA * (R + X * std::tan(degrees * pi / 180));
+}
+
+std::vector<Row> dropletforce(const Run& run) {
+  // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
+  std::vector<const Result*> printed;
+  for (const Result& result : run.results)
+    if (std::string_view(result.name) == "FORCE") printed.push_back(&result);
+  const Droplet droplet = Droplet::of(run);
+  const double pi = std::numbers::pi;
+
+  std::vector<Row> rows;
+  for (int degrees : {0, 6, 12}) {
+    if (static_cast<int>(printed.size()) <= degrees) break;
+    const Result& result = *printed[degrees];
+    std::string quantity = "force at " + std::to_string(degrees) + " degrees";
+    double accurate = droplet.force(degrees, pi);
+    if (!std::isfinite(accurate)) {
+      rows.push_back(row(result, quantity, "N", std::nullopt, 0, "the data give no finite force"));
+      continue;
+    }
+    // The data's pi moves every angle and the circumference; each end's
+    // term carries about 8 single roundings (R, X, PI, SIGMA, RAD, TH, AL,
+    // the argument) of at most its circumference's pull.
+    double pi_shift = droplet.force(degrees, droplet.PI) - accurate;
+    double allowed = std::fabs(pi_shift) + 16 * single_ulp(std::fabs(droplet.end_pull(degrees, pi))) +
+                     single_ulp(std::fabs(accurate)) + result.half_unit();
+    std::string reason;
+    if (degrees == 0) {
+      reason = "both ends have radius R and the two pulls cancel exactly";
+    } else {
+      // The template keeps the digits from the force's leading one down to its 6th decimal.
+      int kept = accurate == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(accurate)))) + 7;
+      reason = "a closed form, off only by pi = " + shown(droplet.PI, "%g") + " (" + shown(std::fabs(pi_shift), "%.0e") +
+               " N); the template's 6 decimals keep " + (kept > 0 ? std::to_string(kept) : std::string("no")) +
+               " significant digits";
+    }
+    rows.push_back(row(result, quantity, "N", accurate, allowed, reason));
+  }
+  return rows;
+}
+
+std::vector<std::string> dropletforce_data(const Run& record) {
+  std::vector<std::string> warnings;
+  double R = record.decimal("R"), X = record.decimal("X"), TH = record.decimal("TH"), PI = record.decimal("PI"),
+         SIGMA = record.decimal("SIGMA");
+  // A NaN (an item that is not a number) fails none of these tests.
+  if (R <= 0) warnings.push_back("R = " + shown(R, "%g") + ": the tube has no radius at its narrow end");
+  if (X <= 0) warnings.push_back("X = " + shown(X, "%g") + ": the droplet has no length");
+  if (SIGMA < 0) warnings.push_back("SIGMA = " + shown(SIGMA, "%g") + ": a negative surface tension");
+  if (TH < 0 || TH > 180) warnings.push_back("TH = " + shown(TH, "%g") + ": a contact angle outside 0 to 180 degrees");
+  if (std::fabs(PI - std::numbers::pi) > 1e-3 * std::numbers::pi)
+    warnings.push_back("PI = " + shown(PI, "%g") + ": far from pi, yet it turns every angle to radians");
+  return warnings;
+}
+
+}  // namespace accurate

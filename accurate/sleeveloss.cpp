@@ -1,0 +1,99 @@
+// sleeveloss: the mean viscous power of the slider, CV v^2 integrated in
+// time by adaptive quadrature, in double.
+#include "accurate/sleeveloss.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace accurate {
+
+Sleeve Sleeve::of(const Run& run) {
+  double n = run.decimal("N");
+  return {run.decimal("R"),     run.decimal("RR"),  run.decimal("D"),
+          run.decimal("L"),     run.decimal("MU"),  run.decimal("DELTA"),
+          run.decimal("RPM"),   std::isfinite(n) && std::fabs(n) < 1e9 ? static_cast<int>(n) : 0,
+          run.decimal("PI")};
+}
+
+double Sleeve::position(double t) const { return std::sqrt(R * R - std::pow(RR * std::sin(t), 2)) - RR * std::cos(t); }
+
+double Sleeve::velocity(double t, double om) const {
+  double s = std::sin(t), c = std::cos(t);
+  return om * RR * s * (1 - RR * c / std::sqrt(R * R - RR * RR * s * s));
+}
+
+double Sleeve::mean_power(double pi) const {
+  double om = omega(pi), cv = shear(pi);
+  // To 1e-11 of the energy of a harmonic slider, CV (om RR)^2 pi / (2 om);
+  // a sleeve without shear or crank has a zero integrand.
+  double scale = std::fabs(cv * om * RR * RR * pi / 2);
+  double energy = integrate([&](double t) { return cv * std::pow(velocity(t, om), 2) / om; }, 0, pi,
+                            scale > 0 ? 1e-11 * scale : 1e-300);
+  return energy / (pi / om);
+}
+
+double Sleeve::trapezoid_power(double pi) const {
+  double om = omega(pi), cv = shear(pi), energy = 0;
+  for (int i = 1; i <= N; ++i) {
+    double a = (i - 1) * pi / N, b = i * pi / N;
+    energy += (cv * velocity(b, om) + cv * velocity(a, om)) * (position(b) - position(a)) * 0.5;
+  }
+  return energy / (pi / om);
+}
+
+std::vector<Row> sleeveloss(const Run& run) {
+  const Result* printed = run.result("POWER");
+  if (printed == nullptr) return {};
+  const Sleeve s = Sleeve::of(run);
+  const char* quantity = "mean power POWER";
+  const char* unit = "ft-lb/s";
+  if (!(s.PI > 0 && s.R > 0 && std::fabs(s.RR) <= s.R && s.DELTA != 0 && s.RPM != 0))
+    return {row(*printed, quantity, unit, std::nullopt, 0,
+                "no motion to integrate: the rod, pi, film and crank speed must be positive, the crank no longer "
+                "than the rod")};
+
+  // The program's world: pi is the data's for the crank speed, the sliding
+  // area and the time, and its angles run from 0 to that pi.
+  double accurate = s.mean_power(s.PI);
+  if (!std::isfinite(accurate))
+    return {row(*printed, quantity, unit, std::nullopt, 0, "the data give no finite power")};
+  if (s.N < 1)
+    return {row(*printed, quantity, unit, accurate, printed->half_unit(),
+                "N = " + std::to_string(s.N) + " takes no angle step: the power printed is the empty sum")};
+  double bias = s.trapezoid_power(s.PI) - accurate;
+  // N single roundings of the running sum E and about 20 more through the
+  // stored data, OM, CV, T, VP, FA and POWER; the positions, stored near
+  // R, enter through their differences: the sum telescopes to the force's
+  // steps times the positions, about 4 roundings of R + RR relative to RR.
+  double positions = s.RR != 0 ? 4 * single_ulp(s.R + std::fabs(s.RR)) / std::fabs(s.RR) * std::fabs(accurate) : 0;
+  double allowed = std::fabs(bias) + (s.N + 20) * single_ulp(std::fabs(accurate)) + positions + printed->half_unit();
+  std::string reason = shown(s.N, "%.0f") + "-step trapezoid of force against displacement: " +
+                       shown(accurate != 0 ? -100 * bias / accurate : 0, "%.2f") + "% low, about h^2/6 for h = pi/" +
+                       shown(s.N, "%.0f") + "; with the true pi for " + shown(s.PI, "%g") +
+                       " the mean power is " + shown(s.mean_power(std::numbers::pi), "%.5f");
+  return {row(*printed, quantity, unit, accurate, allowed, reason)};
+}
+
+std::vector<std::string> sleeveloss_data(const Run& record) {
+  std::vector<std::string> warnings;
+  const Sleeve s = Sleeve::of(record);
+  // A NaN (an item that is not a number) fails none of these tests.
+  auto positive = [&](double x, const char* name, const char* what) {
+    if (x <= 0) warnings.push_back(std::string(name) + " = " + shown(x, "%g") + ": " + what);
+  };
+  positive(s.R, "R", "the connecting rod has no length");
+  positive(s.RR, "RR", "the crank has no radius");
+  positive(s.D, "D", "the slider has no diameter");
+  positive(s.L, "L", "the slider has no length");
+  positive(s.MU, "MU", "the lubricant has no viscosity");
+  positive(s.DELTA, "DELTA", "the film has no thickness");
+  if (s.R > 0 && s.RR > s.R)
+    warnings.push_back("RR = " + shown(s.RR, "%g") + ": the crank is longer than the rod R = " + shown(s.R, "%g"));
+  double n = record.decimal("N");
+  if (n < 1) warnings.push_back("N = " + shown(n, "%g") + ": no angle steps over the half revolution");
+  if (std::fabs(s.PI - std::numbers::pi) > 1e-3 * std::numbers::pi)
+    warnings.push_back("PI = " + shown(s.PI, "%g") + ": far from pi, yet it sets the crank speed and the angles");
+  return warnings;
+}
+
+}  // namespace accurate
