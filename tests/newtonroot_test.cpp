@@ -1,7 +1,8 @@
 // A root of a quadratic plus a sine term by nine Newton-Raphson steps.
 #include <cmath>
 
-#include "tests/models/newtonroot.h"
+#include "accurate/newtonroot.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -12,7 +13,15 @@ using support::numbers_in;
 
 constexpr const char* kTitle = "EXAMPLE OF NEWTON-RAPHSON ROOT FINDING";
 
-models::Newtonroot built_in_function() { return models::Newtonroot::from(support::data_of(programs::newtonroot)); }
+// The function of data lines, as decimals.
+accurate::NewtonFunction function_of(const support::DataLines& data) {
+  models::Items items(data);
+  accurate::NewtonFunction fn;
+  for (double* datum : {&fn.A0, &fn.A1, &fn.A2, &fn.A3, &fn.OMEGA, &fn.X0}) *datum = items.decimal();
+  return fn;
+}
+
+accurate::NewtonFunction built_in_function() { return function_of(support::data_of(programs::newtonroot)); }
 
 // The nine step lines as (estimate, value there) pairs.
 std::vector<std::pair<double, double>> steps(const support::Run& run) {
@@ -35,7 +44,7 @@ TEST(Newtonroot, EchoLineTakesTheNextZoneWithoutWrap) {
 
 TEST(Newtonroot, ResultIsTheRootAndEachValueIsFAtItsEstimate) {
   support::Run run = support::run(programs::newtonroot);
-  const models::Newtonroot fn = built_in_function();
+  const accurate::NewtonFunction fn = built_in_function();
   for (const auto& [x, fx] : steps(run)) {
     SCOPED_TRACE(x);
     // Seven printed digits of x move F by at most |F'| |x| 5e-7; F's own
@@ -60,7 +69,7 @@ TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {
     SCOPED_TRACE(data[0]);
     support::Run run = support::run(programs::newtonroot, data);
     EXPECT_EQ(run.status, 0);
-    models::Newtonroot quadratic = models::Newtonroot::from(data);
+    accurate::NewtonFunction quadratic = function_of(data);
     quadratic.A3 = 0;  // Newton in double on 1.55 + x - 0.5 x^2
     std::vector<double> xs = quadratic.steps(9);
     std::vector<std::pair<double, double>> printed = steps(run);
@@ -81,6 +90,75 @@ TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
   EXPECT_EQ(lines[0], kTitle);
   EXPECT_EQ(lines[2].rfind("A0, A1, A2 A3M OMEGA, X0= 1.55 ", 0), 0u);
   EXPECT_EQ(run.err, "newtonroot: Division by zero\n");
+}
+
+// The rows of a --check table (each followed by its reason, indented).
+std::vector<std::string> check_rows(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  std::vector<std::string> rows;
+  bool table = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("quantity (unit)", 0) == 0) table = true;
+    else if (table && line.rfind("    ", 0) != 0) rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string verdict(const std::string& row) { return row.substr(row.find_last_of(' ') + 1); }
+
+TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
+  const double quadratic_root = 1 + std::sqrt(4.1);  // of 1.55 + x - 0.5 x^2
+  struct Case {
+    const char* data;
+    double root;  // the accurate root, in closed form
+    const char* verdict;
+    const char* warning;  // on standard error, "" for none
+  } cases[] = {
+      {" 1.55,1.,-.5,1.,1.5708,.95", -0.584583103, "ok", ""},  // the built-in data
+      {"1.55,1.,-.5,0,1.5708,4", quadratic_root, "ok", ""},
+      {"0,0,0,1,2,1.4", std::acos(-1.0) / 2, "ok", ""},  // sin(2 x): the root pi/2
+      // From 1000 nine steps stop 0.58 short of the root.
+      {"1.55,1.,-.5,0,1.5708,1000", quadratic_root, "OUTSIDE", "they have not converged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(numbers_in(rows[0]).at(1), c.root, 1e-8 * std::fabs(c.root));
+    EXPECT_EQ(numbers_in(rows[1]).at(1), 0);
+    for (const std::string& row : rows) EXPECT_EQ(verdict(row), c.verdict);
+    if (*c.warning == 0) EXPECT_EQ(run.err, "");
+    else EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+  }
+}
+
+TEST(NewtonrootCheck, FunctionsWithoutARootWarnBeforeAndAfterTheRun) {
+  struct Case {
+    const char* data;
+    const char* before;  // the data warning
+    int status;
+  } cases[] = {
+      // 1.55 + x^2 stays positive: the steps wander and no row has an answer.
+      {"1.55,0,1,0,1.5708,.95",
+       "A0 = 1.55, A1 = 0, A2 = 1 without the sine term: the quadratic has no real root (A1^2 - 4 A0 A2 = -6.2)", 0},
+      // A constant: F' = 0 stops the run at once.
+      {"1.55,0,0,1,0,.95", "A1 = A2 = 0 and OMEGA = 0: F is the constant A0 = 1.55, with no root to seek", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, c.status);
+    std::vector<std::string> err = lines_of(run.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err[0], "newtonroot: warning: " + std::string(c.before));
+    if (c.status == 0) {
+      ASSERT_EQ(err.size(), 3u);
+      for (std::size_t i = 1; i < err.size(); ++i) EXPECT_NE(err[i].find("no accurate answer"), std::string::npos);
+      for (const std::string& row : check_rows(run.out)) EXPECT_EQ(verdict(row), "OUTSIDE");
+    }
+  }
 }
 
 }  // namespace

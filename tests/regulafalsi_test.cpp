@@ -1,7 +1,8 @@
 // Depth behind a surge by secant steps with a difference-quotient derivative.
 #include <cmath>
 
-#include "tests/models/regulafalsi.h"
+#include "accurate/regulafalsi.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -11,7 +12,12 @@ using support::lines_of;
 using support::numbers_in;
 
 // The built-in surge in double: the continuity-and-momentum condition itself.
-models::Regulafalsi built_in_surge() { return models::Regulafalsi::from(support::data_of(programs::regulafalsi)); }
+accurate::Surge built_in_surge() {
+  models::Items items(support::data_of(programs::regulafalsi));
+  accurate::Surge surge;
+  for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.decimal();
+  return surge;
+}
 
 // The estimate lines of a report: between the echo line and the blank line
 // before the result.
@@ -26,7 +32,7 @@ TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<double> ys = estimates(lines);
   ASSERT_GE(ys.size(), 2u);
-  const models::Regulafalsi surge = built_in_surge();
+  const accurate::Surge surge = built_in_surge();
   const double tol = surge.DYY / 2;
   double y = ys.back();
   // The run stopped on a change below TOL; a secant step that small leaves
@@ -81,6 +87,69 @@ TEST(Regulafalsi, EstimateEqualToY1IsADivisionByZero) {
             "REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON\n\n"
             "V1,Y1,Q2,G,Y,DYY= 3  2  4  9.806  2  .0001 \n");
   EXPECT_EQ(run.err, "regulafalsi: Division by zero\n");
+}
+
+// The rows of a --check table (each followed by its reason, indented).
+std::vector<std::string> check_rows(const std::string& out) {
+  std::vector<std::string> rows;
+  bool table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) table = true;
+    else if (table && line.rfind("    ", 0) != 0) rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
+  struct Case {
+    const char* data;
+    const char* verdict;
+  } cases[] = {
+      {" 3.,2.,4.,9.806,29.,1E-4", "ok"},    // the built-in data: the depth 2.75150875
+      {"1.,1.,6.,9.806,10.,1E-4", "ok"},     // a higher surge into a slower, shallower flow
+      {"3.,2.,-2.,9.806,8.,1E-4", "ok"},     // water flowing back behind the surge
+      {"3.,2.,4.,9.806,1000.,1E-4", "OUTSIDE"},  // 15 steps from 1000 stop short of the depth
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("regulafalsi", "--data - --check", std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    models::Items items({c.data});
+    double v1 = items.decimal(), y1 = items.decimal(), q2 = items.decimal(), g = items.decimal();
+    for (const std::string& row : rows) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(row.substr(row.find_last_of(' ') + 1), c.verdict);
+      // Independently: the surge's speed from continuity, then the same
+      // momentum flux through the surge on both sides.
+      std::vector<double> n = numbers_in(row);  // ..., printed, accurate, difference, %, allowed
+      ASSERT_GE(n.size(), 5u);
+      double y = n[n.size() - 4];
+      double w = (q2 - v1 * y1) / (y - y1);
+      double m = y1 * (v1 - w);
+      EXPECT_NEAR(m * m / y1 + g * y1 * y1 / 2, m * m / y + g * y * y / 2, 1e-7 * g * y * y);
+    }
+    if (std::string(c.verdict) == "ok") EXPECT_EQ(run.err, "");
+    else EXPECT_NE(run.err.find("they have not converged"), std::string::npos) << run.err;
+  }
+}
+
+TEST(RegulafalsiCheck, DataTheSurgeCannotMeanWarnBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* warning;
+  } cases[] = {
+      {"3.,0,4.,9.806,29.,1E-4", "Y1 = 0: the depth ahead of the surge must be positive"},
+      {"3.,2.,4.,-9.806,29.,1E-4", "G = -9.806: gravity must be positive"},
+      {"3.,2.,4.,9.806,1.,1E-4", "Y = 1: the starting estimate must lie above the depth ahead Y1 = 2"},
+      {"3.,2.,4.,9.806,29.,-1E-4", "DYY = -0.0001: the second starting point must be offset by a positive amount"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute("regulafalsi", "--data -", std::string(c.data) + "\n");
+    EXPECT_EQ(lines_of(run.err).at(0), "regulafalsi: warning: " + std::string(c.warning));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Simpson's rule for G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) on [1, 2], 20
 // intervals: pair by pair (simpsonrule) and as one weighted sum (simpsonsum).
 #include <cmath>
+#include <string>
+#include <vector>
 
-#include "tests/models/numerics.h"
-#include "tests/models/simpson.h"
+#include "accurate/simpsonrule.h"
+#include "accurate/simpsonsum.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -11,13 +13,13 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-const models::SimpsonIntegral kIntegral;
+const accurate::SimpsonIntegral kIntegral;
 const double kH = kIntegral.h();
 
 // Composite Simpson in double on [1, y], with exact nodes.
 double simpson(double y) {
   int n = static_cast<int>(std::lround((y - 1) / kH));
-  return models::simpson([](double x) { return kIntegral.g(x); }, 1, y, n);
+  return accurate::simpson([](double x) { return kIntegral.g(x); }, 1, y, n);
 }
 
 // Simpson's error on [1, y]: (y - 1) h^4 max|G''''| / 180, with
@@ -57,6 +59,101 @@ TEST(Simpsonsum, AgreesWithThePairByPairTotalAndTheAnalyticIntegral) {
   EXPECT_NEAR(v_sum, simpson(2), kRounding);
   EXPECT_NEAR(v_rule, simpson(2), kRounding);
   EXPECT_NEAR(v_sum, v_rule, 2 * kRounding);
+}
+
+// The rows of a --check table: each quantity's line, which ends in ok or
+// OUTSIDE, followed by its reason.
+std::vector<std::string> check_rows(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  std::vector<std::string> rows;
+  bool table = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("quantity (unit)", 0) == 0) table = true;
+    else if (table && lines[i].rfind("    ", 0) != 0) rows.push_back(lines[i]);
+  }
+  return rows;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
+  struct Case {
+    const char* program;
+    std::vector<const char*> accurate;  // the accurate column, as the accuracy table shows it
+  } cases[] = {
+      {"simpsonrule", {" 20.3099135 ", " 31.1342576 "}},
+      {"simpsonsum", {" 31.1342576 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    support::Run run = support::execute(c.program, "--check");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), c.accurate.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i]);
+      EXPECT_TRUE(ends_with(rows[i], " ok"));
+      EXPECT_NE(rows[i].find(c.accurate[i]), std::string::npos);
+    }
+  }
+}
+
+// A run as the program records it: the totals V printed in order.
+accurate::Run printed_totals(const std::vector<std::string>& printed) {
+  accurate::Run run;
+  for (const std::string& text : printed) {
+    accurate::Result result;
+    result.name = "V";
+    result.value = std::stod(text);
+    result.printed = text;
+    run.results.push_back(result);
+  }
+  return run;
+}
+
+TEST(SimpsonCheck, AccurateIntegralAgreesWithQuadratureAndFarTotalsAreOutside) {
+  // The closed form against adaptive quadrature of G itself; a printed total
+  // 1e-4 off the integral is outside the bound of about 3e-5 that Simpson's
+  // bias, the single stores and the digits allow.
+  const std::vector<std::string> rule_ok = {"4.356178", "8.658962", "12.81199", "16.72378", "20.30992",
+                                            "23.4951",  "26.21498", "28.41774", "30.06529", "31.13426"};
+  std::vector<std::string> rule_far = rule_ok;
+  rule_far[9] = "31.13436";
+  struct Case {
+    const char* name;
+    accurate::Check check;
+    std::vector<std::string> printed;
+    std::vector<double> upper;
+    std::vector<bool> ok;
+  } cases[] = {
+      {"simpsonrule", accurate::simpsonrule, rule_ok, {1.5, 2}, {true, true}},
+      {"simpsonrule far", accurate::simpsonrule, rule_far, {1.5, 2}, {true, false}},
+      {"simpsonsum", accurate::simpsonsum, {"31.13427"}, {2}, {true}},
+      {"simpsonsum far", accurate::simpsonsum, {"31.13416"}, {2}, {false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<accurate::Row> rows = c.check(printed_totals(c.printed));
+    ASSERT_EQ(rows.size(), c.upper.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].quantity);
+      ASSERT_TRUE(rows[i].accurate);
+      double quadrature = accurate::integrate([](double y) { return kIntegral.g(y); }, 1, c.upper[i]);
+      EXPECT_NEAR(*rows[i].accurate, quadrature, 1e-9);
+      EXPECT_EQ(rows[i].ok(), c.ok[i]);
+      EXPECT_GT(rows[i].allowed, 1e-5);
+      EXPECT_LT(rows[i].allowed, 5e-5);
+    }
+  }
+}
+
+TEST(SimpsonCheck, ARunCutShortHasNoRowForWhatItDidNotPrint) {
+  EXPECT_EQ(accurate::simpsonrule(printed_totals({"4.356178", "8.658962"})).size(), 0u);
+  EXPECT_EQ(accurate::simpsonrule(printed_totals({"4.356178", "8.658962", "12.81199", "16.72378", "20.30992"})).size(), 1u);
+  EXPECT_EQ(accurate::simpsonsum(printed_totals({})).size(), 0u);
 }
 
 }  // namespace

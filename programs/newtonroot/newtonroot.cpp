@@ -1,5 +1,6 @@
 // A root of A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) by Newton-Raphson with the
 // analytic derivative: exactly nine steps from X0.
+#include "accurate/newtonroot.h"
 #include "console/console.h"
 
 namespace programs {
@@ -47,16 +48,17 @@ void run(Console& c) {
   for (I = 1; I <= 9; I = I + 1) {
     X = X - F(X) / FD(X);  // both at the estimate the step starts from; only the new X is stored
     FX = F(X);             // F at the new estimate
-    c.print(X, FX);
+    c.print(X, result("FX", FX));
   }
 
-  c.print("X=", X);
+  c.print("X=", result("X", X));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program newtonroot{
-    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps", kLayout, kData, run};
+    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps", kLayout, kData, run,
+    accurate::newtonroot, accurate::newtonroot_data};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Depth behind a surge in a wide rectangular channel, by Newton-Raphson steps
 // whose derivative is the difference quotient of the last two estimates (an
 // artificial derivative); no bracket is kept around the root.
+#include "accurate/regulafalsi.h"
 #include "console/console.h"
 
 namespace programs {
@@ -59,18 +60,19 @@ void run(Console& c) {
     DY = Y - YO;
     FY = F(Y);
     DF = FY - FO;
-    c.print(Y);  // the new estimate
+    c.print(result("Y", Y));  // the new estimate
   }
 
   c.print();
   c.print("Y2=", Semicolon);
-  c.print_using("    ###.###   ", Y);
+  c.print_using("    ###.###   ", result("Y2", Y));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program regulafalsi{
-    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run};
+    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run,
+    accurate::regulafalsi, accurate::regulafalsi_data};
 
 }  // namespace programs

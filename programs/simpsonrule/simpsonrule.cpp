@@ -1,5 +1,6 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 by
 // Simpson's rule on 20 intervals, taken pair by pair with a running total.
+#include "accurate/simpsonrule.h"
 #include "console/console.h"
 
 namespace programs {
@@ -37,7 +38,7 @@ void run(Console& c) {
     G1 = G((J + 1) * H + YL);
     V = ((G0 + G2) + 4 * G1) * H / 3 + V;  // weights 1, 4, 1, times H/3, added to the total
     Y = (J + 2) * H + YL;
-    c.print("  Y=", Y, "  V=", V);
+    c.print("  Y=", Y, "  V=", result("V", V));
   }
 
   c.print();
@@ -48,6 +49,7 @@ void run(Console& c) {
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
 extern const Program simpsonrule{
-    "simpsonrule", "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run};
+    "simpsonrule", "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
+    accurate::simpsonrule};
 
 }  // namespace programs

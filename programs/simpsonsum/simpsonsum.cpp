@@ -1,5 +1,6 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 on 20
 // intervals as one composite Simpson sum (weights 1, 4, 2, ..., 4, 1).
+#include "accurate/simpsonsum.h"
 #include "console/console.h"
 
 namespace programs {
@@ -37,7 +38,7 @@ void run(Console& c) {
   for (I = 2; I <= EVEN_LAST; I = I + 2) V = 2 * G(I * H + YL) + V;
   V = V * H / 3;  // the factor H/3, once, at the end
 
-  c.print(" V=", V);
+  c.print(" V=", result("V", V));
   c.end_program();
 }
 
@@ -45,6 +46,7 @@ void run(Console& c) {
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
 extern const Program simpsonsum{
-    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run};
+    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
+    accurate::simpsonsum};
 
 }  // namespace programs

@@ -2,9 +2,10 @@
 // 1e-12, against the ninth Newton estimate and F there.
 #include <cmath>
 
+#include "accurate/newtonroot.h"
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/newtonroot.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -15,8 +16,10 @@ std::vector<Row> rows(const Report& report) {
   const Printed printed_fx = report.number(11, 1);
   const Printed printed_x = report.number(12, 0);
 
-  const models::Newtonroot fn = models::Newtonroot::from(support::data_of(programs::newtonroot));
-  double root = fn.root(-1, 0);
+  models::Items items(support::data_of(programs::newtonroot));
+  accurate::NewtonFunction fn;
+  for (double* datum : {&fn.A0, &fn.A1, &fn.A2, &fn.A3, &fn.OMEGA, &fn.X0}) *datum = items.decimal();
+  double root = *fn.root(fn.X0);
   double slope = std::fabs(fn.fd(root));
 
   // The same nine Newton steps in double.
@@ -24,10 +27,7 @@ std::vector<Row> rows(const Report& report) {
 
   // A0 = 1.55 and OMEGA = 1.5708 are stored in single (the other data are
   // exact): the root moves by dF/dp times each rounding over F'.
-  double data = (single_rounding(fn.A0) * 1 + single_rounding(fn.A1) * std::fabs(root) +
-                 single_rounding(fn.A2) * root * root + single_rounding(fn.A3) * std::fabs(std::sin(fn.OMEGA * root)) +
-                 single_rounding(fn.OMEGA) * std::fabs(fn.A3 * root * std::cos(fn.OMEGA * root))) /
-                slope;
+  double data = fn.data_stores(root);
   // The last step's result is rounded when X is stored.
   double store = single_ulp(root);
 

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "accurate/regulafalsi.h"
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/regulafalsi.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -18,9 +19,11 @@ std::vector<Row> rows(const Report& report) {
   const Printed printed_last = report.number(result_line - 2, 0);
   std::size_t printed_steps = result_line - 4;
 
-  const models::Regulafalsi surge = models::Regulafalsi::from(support::data_of(programs::regulafalsi));
+  models::Items items(support::data_of(programs::regulafalsi));
+  accurate::Surge surge;
+  for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.decimal();
   const double g = surge.G;
-  double depth = surge.depth();
+  double depth = *surge.depth(surge.Y);
 
   // The same difference-quotient steps in double, with the same start, the
   // same test and at most 15 steps.

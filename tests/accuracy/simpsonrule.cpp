@@ -5,14 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "accurate/simpsonrule.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/simpson.h"
 #include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
-const models::SimpsonIntegral kIntegral;
+const accurate::SimpsonIntegral kIntegral;
 
 // The printed V on the line whose Y is `y`.
 Printed printed_v(const Report& report, double y) {
@@ -25,21 +25,11 @@ Printed printed_v(const Report& report, double y) {
 }
 
 Row row_at(const Report& report, double upper, int intervals) {
-  const double h = kIntegral.h();
-  const auto g = [](double y) { return kIntegral.g(y); };
   const Printed printed = printed_v(report, upper);
   double exact = kIntegral.integral(kIntegral.a, upper);
-  double bias = models::simpson(g, kIntegral.a, upper, intervals) - exact;
-
-  // The running total V is stored after each pair: one single rounding of
-  // the total reached so far per pair.
-  double total_stores = 0;
-  for (int pair = 1; pair <= intervals / 2; ++pair)
-    total_stores += single_ulp(models::simpson(g, kIntegral.a, kIntegral.a + 2 * pair * h, 2 * pair));
-  // The constant 1.57 is stored in single: the integral moves by dI/dk times
-  // that rounding, dI/dk being the integral of 40 y cos(k y).
-  double dk = std::fabs(models::integrate([](double y) { return kIntegral.dg_dk(y); }, kIntegral.a, upper)) * single_rounding(kIntegral.K);
-  double stores = simpson_store_bound(g, kIntegral.a, upper, intervals) + total_stores + dk;
+  double bias = kIntegral.bias(upper, intervals);
+  double stores = kIntegral.node_stores(upper, intervals) + accurate::running_total_stores(intervals / 2) +
+                  kIntegral.constant_store(upper);
 
   Row row;
   row.program = "simpsonrule";

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "accurate/simpsonsum.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/simpson.h"
 
 namespace accuracy {
 namespace {
@@ -12,26 +12,11 @@ namespace {
 std::vector<Row> rows(const Report& report) {
   const Printed printed = report.number(1, 0);
 
-  const models::SimpsonIntegral integral;
-  const auto g = [&](double y) { return integral.g(y); };
-  const int n = integral.intervals;
-  const double h = integral.h();
+  const accurate::SimpsonIntegral integral;
   double exact = integral.integral(integral.a, integral.b);
-  double bias = models::simpson(g, integral.a, integral.b, n) - exact;
-
-  // The weighted sum V is stored after the two ends and after each of the
-  // 19 further nodes (odd nodes first, then the even ones), then once more
-  // when it is scaled by h/3: each partial sum's rounding is scaled by h/3.
-  double sum = g(integral.a) + g(integral.b);
-  double sum_stores = single_ulp(sum);
-  for (int j = 1; j <= n; j += 2) sum_stores += single_ulp(sum += 4 * g(integral.a + j * h));
-  for (int j = 2; j <= n - 1; j += 2) sum_stores += single_ulp(sum += 2 * g(integral.a + j * h));
-  double total_stores = sum_stores * h / 3 + single_ulp(sum * h / 3);
-  // The constant 1.57 is stored in single: the integral moves by dI/dk times
-  // that rounding, dI/dk being the integral of 40 y cos(k y).
-  double dk = std::fabs(models::integrate([&](double y) { return integral.dg_dk(y); }, integral.a, integral.b)) *
-              single_rounding(integral.K);
-  double stores = simpson_store_bound(g, integral.a, integral.b, n) + total_stores + dk;
+  double bias = integral.bias(integral.b, integral.intervals);
+  double stores = integral.node_stores(integral.b, integral.intervals) + accurate::weighted_sum_stores() +
+                  integral.constant_store(integral.b);
 
   Row row;
   row.program = "simpsonsum";

@@ -1,0 +1,158 @@
+// newtonroot: the root of A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) in double.
+#include "accurate/newtonroot.h"
+
+#include <cmath>
+
+namespace accurate {
+
+NewtonFunction NewtonFunction::from(const Run& run) {
+  return {run.decimal("A0"), run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("OMEGA"),
+          run.decimal("X0")};
+}
+
+double NewtonFunction::f(double x) const { return A0 + A1 * x + A2 * x * x + A3 * std::sin(OMEGA * x); }
+double NewtonFunction::fd(double x) const { return A1 + 2 * A2 * x + A3 * OMEGA * std::cos(OMEGA * x); }
+
+std::vector<double> NewtonFunction::steps(int count) const {
+  std::vector<double> xs;
+  double x = X0;
+  // Every step once, no test of convergence.
+  for (int i = 1; i <= count; ++i) {
+    double slope = fd(x);
+    if (slope == 0 || !std::isfinite(slope)) break;
+    xs.push_back(x -= f(x) / slope);
+  }
+  return xs;
+}
+
+namespace {
+
+// A sign change of f within `reach` of x: the nearest bracket found by
+// widening [x - d, x + d] from a tiny d.
+std::optional<std::pair<double, double>> bracket_near(const NewtonFunction& fn, double x, double reach) {
+  double fx = fn.f(x);
+  if (!std::isfinite(fx)) return std::nullopt;
+  if (fx == 0) return std::make_pair(x, x);
+  for (double d = 1e-9 * std::fmax(1, std::fabs(x)); d <= reach; d *= 2) {
+    if (fn.f(x - d) * fx <= 0) return std::make_pair(x - d, x);
+    if (fn.f(x + d) * fx <= 0) return std::make_pair(x, x + d);
+  }
+  return std::nullopt;
+}
+
+double refined(const NewtonFunction& fn, std::pair<double, double> bracket) {
+  if (bracket.first == bracket.second) return bracket.first;
+  return find_root([&](double x) { return fn.f(x); }, bracket.first, bracket.second);
+}
+
+// "6e-8" rather than printf's "6e-08".
+std::string short_e(double x) {
+  std::string text = shown(x, "%.0e");
+  std::size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  std::string exponent = text.substr(e + 1);
+  bool negative = exponent[0] == '-';
+  std::size_t digits = exponent.find_first_not_of("+-0");
+  return text.substr(0, e) + "e" + (negative ? "-" : "") + (digits == std::string::npos ? "0" : exponent.substr(digits));
+}
+
+}  // namespace
+
+std::optional<double> NewtonFunction::root(double near) const {
+  double x = X0;
+  for (int i = 0; i < 200; ++i) {
+    double slope = fd(x);
+    if (slope == 0 || !std::isfinite(slope)) break;
+    double next = x - f(x) / slope;
+    if (!std::isfinite(next)) break;
+    bool still = std::fabs(next - x) <= 1e-15 * std::fmax(1, std::fabs(x));
+    x = next;
+    if (still) {
+      if (auto bracket = bracket_near(*this, x, 1e-6 * std::fmax(1, std::fabs(x)))) return refined(*this, *bracket);
+      break;
+    }
+  }
+  if (auto bracket = bracket_near(*this, near, 1e6 * std::fmax(1, std::fabs(near)))) return refined(*this, *bracket);
+  return std::nullopt;
+}
+
+double NewtonFunction::data_stores(double root) const {
+  double slope = std::fabs(fd(root));
+  if (!(slope > 0)) return 0;
+  return (single_rounding(A0) + single_rounding(A1) * std::fabs(root) + single_rounding(A2) * root * root +
+          single_rounding(A3) * std::fabs(std::sin(OMEGA * root)) +
+          single_rounding(OMEGA) * std::fabs(A3 * root * std::cos(OMEGA * root))) /
+         slope;
+}
+
+std::vector<Row> newtonroot(const Run& run) {
+  // The last X printed (the result line) and the last FX (the ninth step's).
+  const Result *printed_x = nullptr, *printed_fx = nullptr;
+  for (const Result& result : run.results) {
+    if (std::string_view(result.name) == "X") printed_x = &result;
+    if (std::string_view(result.name) == "FX") printed_fx = &result;
+  }
+  if (printed_x == nullptr) return {};
+  const NewtonFunction fn = NewtonFunction::from(run);
+  const char* quantity_x = "root X after nine steps";
+  const char* quantity_f = "F at the ninth estimate, FX";
+  std::optional<double> root = fn.root(printed_x->printed_value());
+  if (!root) {
+    std::string reason = "F has no sign change within 1e6 of X = " + printed_x->printed + ": there is no root to find";
+    std::vector<Row> rows = {row(*printed_x, quantity_x, "", std::nullopt, 0, reason)};
+    if (printed_fx) rows.push_back(row(*printed_fx, quantity_f, "", std::nullopt, 0, reason));
+    return rows;
+  }
+  double slope = std::fabs(fn.fd(*root));
+  std::vector<double> steps = fn.steps(9);
+  double bias = std::fabs((steps.empty() ? fn.X0 : steps.back()) - *root);
+  double store = single_ulp(*root);
+
+  std::string reason_x, reason_f;
+  // Steps that stop farther from the root than the printed digits reach
+  // have not converged: their own bias is then no part of what is allowed.
+  bool converged = bias <= printed_x->half_unit();
+  double allowed_bias = converged ? bias : 0;
+  if (!converged) {
+    reason_x = "nine Newton steps from X0 = " + shown(fn.X0, "%g") + " stop " + shown(bias, "%.3g") +
+               " from the root " + shown(*root, "%.9g") + ": they have not converged";
+    reason_f = reason_x;
+  } else {
+    reason_x = "nine Newton steps converge (quadratically) well past single precision: the root is right to its " +
+               std::to_string(printed_x->printed.size() - printed_x->printed.find_first_of("123456789")) +
+               " printed digits, limited by X and the data stored in single";
+    int exponent = 0;
+    std::frexp(*root, &exponent);
+    double spacing = std::ldexp(1.0, exponent - 24);  // between neighbouring singles at the root
+    reason_f = "X is held in single precision (numbers " + short_e(spacing) + " apart near the root), and F' = " +
+               shown(slope, "%.3g") + " turns X's distance from the root, up to half that spacing, into up to " +
+               short_e(slope * spacing / 2) + " of F";
+  }
+  std::vector<Row> rows = {row(*printed_x, quantity_x, "", *root,
+                               allowed_bias + fn.data_stores(*root) + store + printed_x->half_unit(), reason_x)};
+  if (printed_fx)
+    rows.push_back(row(*printed_fx, quantity_f, "", 0.0,
+                       slope * (allowed_bias + store) + single_ulp(printed_fx->printed_value()) + printed_fx->half_unit(),
+                       reason_f));
+  return rows;
+}
+
+std::vector<std::string> newtonroot_data(const Run& record) {
+  NewtonFunction fn = NewtonFunction::from(record);
+  std::vector<std::string> warnings;
+  bool no_sine = fn.A3 == 0 || fn.OMEGA == 0;
+  if (!no_sine) return warnings;
+  if (fn.A1 == 0 && fn.A2 == 0) {
+    warnings.push_back("A1 = A2 = 0 and " + std::string(fn.A3 == 0 ? "A3" : "OMEGA") + " = 0: F is the constant A0 = " +
+                       shown(fn.A0, "%g") + ", with no root to seek");
+  } else if (fn.A2 != 0) {
+    double discriminant = fn.A1 * fn.A1 - 4 * fn.A0 * fn.A2;
+    if (discriminant < 0)
+      warnings.push_back("A0 = " + shown(fn.A0, "%g") + ", A1 = " + shown(fn.A1, "%g") + ", A2 = " + shown(fn.A2, "%g") +
+                         " without the sine term: the quadratic has no real root (A1^2 - 4 A0 A2 = " +
+                         shown(discriminant, "%g") + ")");
+  }
+  return warnings;
+}
+
+}  // namespace accurate
