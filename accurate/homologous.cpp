@@ -54,7 +54,7 @@ namespace {
 
 // How far the items that a figure is made of moved when stored in single,
 // relative, summed: each enters a figure to a power of at most 3.
-double stored_rel(const Run& run, std::initializer_list<const Item*> items) {
+double stored_rel(std::initializer_list<const Item*> items) {
   double rel = 0;
   for (const Item* item : items)
     if (item != nullptr && item->decimal != 0)
@@ -80,7 +80,7 @@ std::vector<Row> homologous(const Run& run) {
                             ? "no efficiency above 0: the machine has no best point"
                             : "the best point's head and discharge, the required head and discharge and the measured "
                               "diameter and speed must be positive";
-  double rel = sized ? stored_rel(run, {run.item("H1", 0, ii), run.item("Q", 0, ii), run.item("HH"), run.item("QQ"),
+  double rel = sized ? stored_rel({run.item("H1", 0, ii), run.item("Q", 0, ii), run.item("HH"), run.item("QQ"),
                                         run.item("D1"), run.item("N1")})
                      : 0;
   auto add = [&](const Result* printed, const char* quantity, const char* unit, std::optional<double> accurate,

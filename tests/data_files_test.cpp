@@ -123,15 +123,30 @@ TEST(DataFiles, InputLargerThanAnyDataFileIsRefused) {
 TEST(DataFiles, ArgumentsAndHelp) {
   support::Run help = support::execute("critbisect", "--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--data FILE", "--print-data", "--help"})
+  for (const char* option : {"--data FILE", "--check", "--csv FILE", "--json FILE", "--plot FILE", "--print-data", "--help"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
-  support::Run no_name = support::execute("critbisect", "--data");
-  EXPECT_EQ(no_name.status, 2);
-  EXPECT_EQ(no_name.out, "");
-  EXPECT_EQ(no_name.err, "critbisect: --data needs a file name (- reads standard input)\n");
+  support::Run two = support::execute("critbisect", "--csv - --json -");
+  EXPECT_EQ(two.status, 2);
+  EXPECT_EQ(two.err, "critbisect: only one of --csv, --json and --plot can write to standard output\n");
 
-  for (const char* args : {"extra", "--data a b", "--print-data x", "--unknown"}) {
+  struct Missing {
+    const char* option;
+    const char* err;
+  } missing[] = {
+      {"--data", "critbisect: --data needs a file name (- for standard input)\n"},
+      {"--csv", "critbisect: --csv needs a file name (- for standard output)\n"},
+      {"--check --plot", "critbisect: --plot needs a file name (- for standard output)\n"},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.option);
+    support::Run no_name = support::execute("critbisect", m.option);
+    EXPECT_EQ(no_name.status, 2);
+    EXPECT_EQ(no_name.out, "");
+    EXPECT_EQ(no_name.err, m.err);
+  }
+
+  for (const char* args : {"extra", "--data a b", "--print-data x", "--unknown", "--check --check"}) {
     SCOPED_TRACE(args);
     support::Run r = support::execute("critbisect", args);
     EXPECT_EQ(r.status, 2);
