@@ -65,6 +65,10 @@ struct Row {
   std::optional<double> accurate;  // none: the physical problem has no answer here (see reason)
   double allowed = 0;    // the bound on |printed - accurate| the method is allowed
   std::string reason;    // one line, from the data's own figures
+  // A comparison with another model of the same physics (Colebrook-White
+  // beside an explicit friction relation, a cubic beside a parabola), not
+  // an error bound: only its bound, not its size, makes a warning.
+  bool comparison = false;
 
   double difference() const { return accurate ? printed_value - *accurate : 0; }
   bool ok() const;  // an accurate answer, and the printed value within `allowed` of it

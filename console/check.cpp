@@ -58,7 +58,8 @@ std::optional<std::string> check_warning(const accurate::Row& row) {
   head += ", accurate " + figure(*row.accurate, "%.7g");
   if (!row.ok())
     return head + ", outside the method's bound " + figure(row.allowed, "%.2g") + ": " + row.reason;
-  if (*row.accurate != 0 && std::fabs(row.difference()) > kWarnedDifference * std::fabs(*row.accurate))
+  if (!row.comparison && *row.accurate != 0 &&
+      std::fabs(row.difference()) > kWarnedDifference * std::fabs(*row.accurate))
     return head + ", " + figure(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
   return std::nullopt;
 }

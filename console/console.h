@@ -704,7 +704,8 @@ std::string print_data_text(const Program& program);
 // The check after a run: the table of key results beside the accurate
 // answers that --check prints after the report, and one warning line (after
 // "NAME: warning: ") for a row outside its bound, without an accurate
-// answer, or more than kWarnedDifference away from the answer.
+// answer, or (unless it compares two models) more than kWarnedDifference
+// away from the answer.
 inline constexpr double kWarnedDifference = 0.01;
 std::string check_table(const std::vector<accurate::Row>& rows);
 std::optional<std::string> check_warning(const accurate::Row& row);
