@@ -39,6 +39,8 @@ endif()
 
 # The notes: the same layout as in the source, so that their links hold.
 set(notes README.md docs/accuracy.md)
+file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg)
+list(APPEND notes ${pictures})
 foreach(name IN LISTS programs)
   list(APPEND notes programs/${name}/README.md)
 endforeach()

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Draws the picture of every program's built-in run into docs/pictures/
+# (NAME.svg), which the programs' notes show; a test checks that they are
+# current. Needs gnuplot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build && cmake --build build -j "$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+mkdir -p docs/pictures
+while read -r name; do
+  # A program without a picture says so, and is passed over.
+  if build/bin/"$name" --plot "docs/pictures/$name.svg" </dev/null >/dev/null 2>"$log"; then
+    echo "docs/pictures/$name.svg"
+  elif ! grep -q "draws no picture" "$log"; then
+    cat "$log" >&2
+    exit 1
+  fi
+done <build/programs.txt
