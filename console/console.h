@@ -322,6 +322,12 @@ struct UnreadItem {
   bool splits = true;  // false: a line that cannot be split, counted as one item
 };
 
+// An item of a data line: its text (a quoted item's without the quotes).
+struct SplitItem {
+  std::string text;
+  bool quoted = false;
+};
+
 // A program's data items, read strictly in order across its lines. A line
 // is checked when the reader first reaches it and its items are then taken
 // one at a time, so the list costs its text and a few words beyond it; a
@@ -348,6 +354,9 @@ class DataList {
   // Reads follow `layout` from here on: a fault at a read names the item it
   // wanted ("reading YD of set 1").
   void follow(DataLayout layout) { layout_.emplace(layout); }
+  // The items not yet read, in order, each as written (to the first line
+  // that cannot be split): what a study replaces one item of.
+  std::vector<SplitItem> remaining_items() const;
   // The place in the layout of the item read last, and its text as written.
   const std::optional<ItemPlace>& last_place() const { return last_place_; }
   std::string_view last_text() const { return last_.text; }
@@ -425,10 +434,6 @@ class DataList {
 DataList data_file(std::string text, std::string source);
 
 // Splits one data line into items (quoted or not); a fault on a bad line.
-struct SplitItem {
-  std::string text;
-  bool quoted = false;
-};
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where);
 
 // An item's text as a message shows it: in double quotes, every byte that
@@ -575,6 +580,7 @@ class Console {
   void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }
   // The fault that stopped the run, as its error line says it ("" if none).
   const std::string& fault() const { return fault_; }
+  const std::string& fault_name() const { return fault_name_; }
 
   // Records the run into `run` from here on: every data item read (named by
   // the data layout) and every key result printed. At most kRecordedItems
@@ -616,6 +622,7 @@ class Console {
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;
   std::string fault_;
+  std::string fault_name_;  // the fault's message alone
   friend int run_program(const Program& program, Console& console, std::ostream& err);
 };
 
@@ -690,6 +697,49 @@ std::string picture_terminal(std::string_view path);
 
 // gnuplot as found on PATH, or "" where it is not.
 std::string find_gnuplot();
+
+// Runs gnuplot on `script` (its terminal and output set first for `path`'s
+// ending); the picture, or nothing with the reason in `error`.
+std::optional<std::string> draw_script(const std::string& script, std::string_view path, std::string& error);
+
+// ---- Studies of one item ----------------------------------------------------------
+
+// A study: the program run once per value of one data item, every other
+// item as given. `item` names it as the layout does, with the record's
+// number in brackets where the record repeats ("Q", "D[2]", "Q[3]",
+// "H1(4)"); `values` as FROM:TO:STEP or V1,V2,...
+struct Study {
+  std::string item;
+  std::vector<std::string> values;  // the item's text in each run
+};
+
+// Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
+// in `error`, for an empty range, a zero step or one of the wrong sign, or
+// more than kStudyValues values.
+inline constexpr std::size_t kStudyValues = 100'000;
+std::optional<Study> parse_study(std::string_view text, std::string& error);
+
+// One run of a study: the value, and the check's rows (or the fault that
+// stopped the run).
+struct StudyRun {
+  std::string value;
+  std::vector<accurate::Row> rows;
+  std::vector<accurate::Result> results;  // as printed, for a program without a check
+  std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
+};
+
+// The runs of a study on `data`, in process; nothing, with the reason in
+// `error`, where the layout names no such item (the reason lists those it has).
+std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
+                                               std::string& error);
+
+// The study as a table for people, as CSV and as JSON, and its picture's
+// gnuplot commands: each key result against the item, printed and accurate,
+// the runs outside their bound marked.
+std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
+std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
+std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
+std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 
 // Runs a program on a console and ends the run: the output is flushed; a
 // fault, output that could not be written or memory running out writes one

@@ -312,6 +312,18 @@ int DataList::items_left() {
   return left;
 }
 
+std::vector<SplitItem> DataList::remaining_items() const {
+  std::vector<SplitItem> items;
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  while (fill(c, bad, why) == Fill::Ready) {
+    Item item = take(c);
+    items.push_back({std::string(item.text), item.quoted});
+  }
+  return items;
+}
+
 std::vector<UnreadItem> DataList::unread(int max) const {
   std::vector<UnreadItem> items;
   Cursor c = cursor_;

@@ -145,6 +145,21 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
 
 }  // namespace
 
+std::optional<std::string> draw_script(const std::string& body, std::string_view path, std::string& error) {
+  std::string terminal = picture_terminal(path);
+  std::string gnuplot = find_gnuplot();
+  if (terminal.empty() || gnuplot.empty()) {
+    error = terminal.empty() ? "a picture is drawn as .svg, .png or .pdf" : "gnuplot was not found on PATH";
+    return std::nullopt;
+  }
+  std::string out, err;
+  if (!run_filter(gnuplot, terminal + "set output\n" + body, out, err) || out.empty()) {
+    error = "gnuplot could not draw the picture" + (err.empty() ? "" : ": " + err.substr(0, err.find('\n')));
+    return std::nullopt;
+  }
+  return out;
+}
+
 std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
                                         std::string& error) {
   std::string terminal = picture_terminal(path);

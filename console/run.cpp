@@ -22,6 +22,7 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
   console.data().follow(program.layout);
   if (std::string why = console.data().refused(program.layout); !why.empty()) {
     console.fault_ = why;
+    console.fault_name_ = "refused";
     err << program.name << ": " << why << '\n' << std::flush;
     return 1;
   }
@@ -32,18 +33,19 @@ int run_program(const Program& program, Console& console, std::ostream& err) {
     // Everything printed before the fault stays: it goes out first.
     console.flush();
     console.fault_ = std::string(e.what()) + (e.detail.empty() ? "" : " ") + e.detail;
+    console.fault_name_ = e.what();
     err << program.name << ": " << console.fault_ << '\n';
     status = 1;
   } catch (const OutputLost&) {
     lost = true;
   } catch (const std::bad_alloc&) {
     console.flush();
-    console.fault_ = "out of memory";
+    console.fault_ = console.fault_name_ = "out of memory";
     err << program.name << ": out of memory\n";
     status = 1;
   }
   if (!console.flush() || lost) {
-    console.fault_ = "the output could not be written";
+    console.fault_ = console.fault_name_ = "the output could not be written";
     err << program.name << ": the output could not be written\n";
     status = 1;
   }
