@@ -13,6 +13,8 @@
 namespace accuracy {
 namespace {
 
+namespace pipe_flow = accurate::pipe_flow;
+
 using Problem = models::Parallelpipes;
 
 std::vector<Row> rows(const Report& report) {

@@ -13,6 +13,8 @@
 namespace accuracy {
 namespace {
 
+namespace pipe_flow = accurate::pipe_flow;
+
 using System = models::Pumpjunction;
 
 std::vector<Row> rows(const Report& report) {

@@ -12,9 +12,18 @@
 
 #include "tests/models/items.h"
 #include "tests/models/numerics.h"
-#include "tests/models/pipe_flow.h"
+#include "accurate/pipe_flow.h"
 
 namespace models {
+
+namespace pipe_flow = accurate::pipe_flow;
+
+// A pipe's length, diameter and roughness, the next three data items, as
+// the program holds them.
+inline pipe_flow::Pipe read_pipe(Items& items) {
+  double l = items.single(), d = items.single(), eps = items.single();
+  return {l, d, eps};
+}
 
 struct Junctionreservoirs {
   int N = 0, II = 0;          // reservoirs; II is read and echoed only
@@ -32,7 +41,7 @@ struct Junctionreservoirs {
     for (double* item : {&j.G, &j.KVIS}) *item = items.single();
     j.II = static_cast<int>(items.single());
     for (int i = 0; i < j.N; ++i) {
-      j.pipe.push_back(pipe_flow::read_pipe(items));
+      j.pipe.push_back(read_pipe(items));
       j.Z.push_back(items.single());
     }
     j.scale.assign(j.N, 1.0);

@@ -11,9 +11,18 @@
 
 #include "tests/models/items.h"
 #include "tests/models/numerics.h"
-#include "tests/models/pipe_flow.h"
+#include "accurate/pipe_flow.h"
 
 namespace models {
+
+namespace pipe_flow = accurate::pipe_flow;
+
+// A pipe's length, diameter and roughness, the next three data items, as
+// the program holds them.
+inline pipe_flow::Pipe read_pipe(Items& items) {
+  double l = items.single(), d = items.single(), eps = items.single();
+  return {l, d, eps};
+}
 
 struct Parallelpipes {
   int N = 0, II = 0;                  // parallel pipes; bisection steps
@@ -30,7 +39,7 @@ struct Parallelpipes {
     p.N = static_cast<int>(items.single());
     for (double* item : {&p.QQ, &p.RH0, &p.KVIS, &p.PA, &p.ZA, &p.ZB, &p.G}) *item = items.single();
     p.II = static_cast<int>(items.single());
-    for (int i = 0; i < p.N; ++i) p.pipe.push_back(pipe_flow::read_pipe(items));
+    for (int i = 0; i < p.N; ++i) p.pipe.push_back(read_pipe(items));
     p.scale.assign(p.N, 1.0);
     return p;
   }

@@ -11,9 +11,18 @@
 
 #include "tests/models/items.h"
 #include "tests/models/numerics.h"
-#include "tests/models/pipe_flow.h"
+#include "accurate/pipe_flow.h"
 
 namespace models {
+
+namespace pipe_flow = accurate::pipe_flow;
+
+// A pipe's length, diameter and roughness, the next three data items, as
+// the program holds them.
+inline pipe_flow::Pipe read_pipe(Items& items) {
+  double l = items.single(), d = items.single(), eps = items.single();
+  return {l, d, eps};
+}
 
 struct Pumpjunction {
   int N = 0, II = 0;           // pipes from the junction to reservoirs; bracket and bisection steps
@@ -34,7 +43,7 @@ struct Pumpjunction {
     for (double* item : {&s.DQQ, &s.A0, &s.A1, &s.A2, &s.A3}) *item = items.single();
     for (int i = 0; i <= s.N; ++i) {
       s.Z.push_back(items.single());
-      s.pipe.push_back(pipe_flow::read_pipe(items));
+      s.pipe.push_back(read_pipe(items));
     }
     s.scale.assign(s.N + 1, 1.0);
     return s;

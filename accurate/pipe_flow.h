@@ -1,5 +1,5 @@
-// Pipe flow in double precision, for checking the pipe-system programs
-// independently of their single-precision arithmetic: the explicit
+// Pipe flow in double precision, for the accurate answers of the
+// pipe-system programs, independent of their single-precision arithmetic: the explicit
 // friction-factor and discharge relations, written straight from their
 // formulas; and the Colebrook-White relation that they approximate, with the
 // tools that measure how far they lie from it.
@@ -8,9 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/models/items.h"
-
-namespace pipe_flow {
+namespace accurate::pipe_flow {
 
 struct Pipe {
   double l, d, eps;  // length, diameter, absolute roughness
@@ -71,13 +69,6 @@ inline double inflow(bool colebrook, const Pipe& p, double g, double nu, double 
   double dh = z - hj;
   if (dh == 0) return 0;
   return std::copysign(scale * discharge_by(colebrook, p, g, nu, std::fabs(dh)), dh);
-}
-
-// A pipe's length, diameter and roughness, the next three data items, as
-// the program holds them.
-inline Pipe read_pipe(models::Items& items) {
-  double l = items.single(), d = items.single(), eps = items.single();
-  return {l, d, eps};
 }
 
 // The explicit discharge relation is Colebrook-White's closed form with its
@@ -148,4 +139,4 @@ double corner_bound(int n, double reference, const Value& value) {
   return worst;
 }
 
-}  // namespace pipe_flow
+}  // namespace accurate::pipe_flow
