@@ -113,7 +113,7 @@ std::vector<TableRow> check_table(const std::string& out) {
   return rows;
 }
 
-TEST(Junctionreservoirs, CheckOnTheBuiltInDataIsOkAndMatchesTheAccuracyTable) {
+TEST(Junctionreservoirs, CheckOfTheJunctionRowsIsOkAtTheDocumentedFigures) {
   support::Run run = support::execute("junctionreservoirs", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -175,7 +175,7 @@ TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {
   }
 }
 
-TEST(Junctionreservoirs, DataWarningsNameTheItem) {
+TEST(Junctionreservoirs, DataWarningsNameTheReservoirOrPipeItem) {
   struct Case {
     std::string data;
     const char* warning;

@@ -97,7 +97,7 @@ std::vector<TableRow> check_table(const std::string& out) {
   return rows;
 }
 
-TEST(Minorlosses, CheckOnTheBuiltInDataIsOkAndMatchesTheAccuracyTable) {
+TEST(Minorlosses, CheckOfTheMinorLossRowsIsOkAtTheDocumentedFigures) {
   support::Run run = support::execute("minorlosses", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -155,7 +155,7 @@ TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
   }
 }
 
-TEST(Minorlosses, DataWarningsNameTheItem) {
+TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {
   const char* base[] = {"2.", ".00002", ".0004", "20000.", "120.", "14.", "32.2", "3.1416", ".022"};
   struct Case {
     int item;

@@ -145,7 +145,7 @@ std::vector<TableRow> check_table(const std::string& out) {
   return rows;
 }
 
-TEST(Parallelpipes, CheckOnTheBuiltInDataIsOkAndMatchesTheAccuracyTable) {
+TEST(Parallelpipes, CheckOfTheParallelPipeRowsIsOkAtTheDocumentedFigures) {
   support::Run run = support::execute("parallelpipes", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -204,7 +204,7 @@ TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {
   }
 }
 
-TEST(Parallelpipes, DataWarningsNameTheItem) {
+TEST(Parallelpipes, DataWarningsNameTheParallelPipeItem) {
   const std::string pipe = "3000.,1.,.001";
   struct Case {
     std::string data;
