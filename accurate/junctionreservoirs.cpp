@@ -154,20 +154,9 @@ std::vector<Row> junctionreservoirs(const Run& run) {
 
 std::vector<std::string> junctionreservoirs_data(const Run& record) {
   std::vector<std::string> warnings;
-  // The record's items named so (a pipe record holds one of each); a NaN
-  // decimal, an item that does not read as a number, compares false.
-  auto warn = [&](const char* name, bool (*bad)(double), const char* what) {
-    for (const Item& item : record.items)
-      if (std::string_view(item.name) == name && bad(item.decimal))
-        warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);
-  };
-  auto not_positive = [](double x) { return x <= 0; };
-  warn("N", [](double x) { return x < 1; }, "no reservoirs to join");
-  warn("G", not_positive, "gravity must be positive");
-  warn("KVIS", not_positive, "the kinematic viscosity must be positive");
-  warn("L", not_positive, "a pipe needs a positive length");
-  warn("D", not_positive, "a pipe needs a positive diameter");
-  warn("EP", [](double x) { return x < 0; }, "a negative roughness");
+  pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no reservoirs to join", warnings);
+  pipe_flow::warn_fluid(record, "KVIS", warnings);
+  pipe_flow::warn_pipe(record, "L", "D", "EP", warnings);
   return warnings;
 }
 

@@ -173,23 +173,12 @@ std::vector<Row> minorlosses(const Run& run) {
 
 std::vector<std::string> minorlosses_data(const Run& record) {
   std::vector<std::string> warnings;
-  auto positive = [&](const char* name, const char* what) {
-    double x = record.decimal(name);
-    if (x <= 0) warnings.push_back(std::string(name) + " = " + shown(x, "%g") + ": " + what);
-  };
-  auto not_negative = [&](const char* name, const char* what) {
-    double x = record.decimal(name);
-    if (x < 0) warnings.push_back(std::string(name) + " = " + shown(x, "%g") + ": " + what);
-  };
-  positive("D", "a pipe needs a positive diameter");
-  positive("NU", "the kinematic viscosity must be positive");
-  not_negative("EPS", "a negative roughness");
-  positive("L", "a pipe needs a positive length");
-  positive("HF", "no head loss to drive the flow");
-  not_negative("K", "negative minor losses would add head");
-  positive("G", "gravity must be positive");
-  positive("PI", "pi must be positive");
-  positive("F", "the starting friction factor must be positive");
+  pipe_flow::warn_pipe(record, "L", "D", "EPS", warnings);
+  pipe_flow::warn_fluid(record, "NU", warnings);
+  pipe_flow::warn_item(record, "HF", pipe_flow::not_positive, "no head loss to drive the flow", warnings);
+  pipe_flow::warn_item(record, "K", pipe_flow::negative, "negative minor losses would add head", warnings);
+  pipe_flow::warn_item(record, "PI", pipe_flow::not_positive, "pi must be positive", warnings);
+  pipe_flow::warn_item(record, "F", pipe_flow::not_positive, "the starting friction factor must be positive", warnings);
   return warnings;
 }
 

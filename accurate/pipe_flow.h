@@ -6,7 +6,11 @@
 #pragma once
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "accurate/accurate.h"
 
 namespace accurate::pipe_flow {
 
@@ -137,6 +141,35 @@ double corner_bound(int n, double reference, const Value& value) {
     worst = std::fmax(worst, std::fabs(value(signs) - reference));
   }
   return worst;
+}
+
+// ---- Data warnings shared by the pipe programs ----
+
+// One warning "NAME = value: what" for each item of the record named so
+// (a pipe record holds one of each) whose decimal is `bad`; a NaN decimal,
+// an item that does not read as a number, compares false.
+inline void warn_item(const Run& record, const char* name, bool (*bad)(double), const char* what,
+                      std::vector<std::string>& warnings) {
+  for (const Item& item : record.items)
+    if (std::string_view(item.name) == name && bad(item.decimal))
+      warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);
+}
+inline bool not_positive(double x) { return x <= 0; }
+inline bool negative(double x) { return x < 0; }
+inline bool below_one(double x) { return x < 1; }
+
+// Gravity and viscosity that are not positive.
+inline void warn_fluid(const Run& record, const char* viscosity, std::vector<std::string>& warnings) {
+  warn_item(record, "G", not_positive, "gravity must be positive", warnings);
+  warn_item(record, viscosity, not_positive, "the kinematic viscosity must be positive", warnings);
+}
+
+// A pipe's length and diameter that are not positive, a negative roughness.
+inline void warn_pipe(const Run& record, const char* length, const char* diameter, const char* roughness,
+                      std::vector<std::string>& warnings) {
+  warn_item(record, length, not_positive, "a pipe needs a positive length", warnings);
+  warn_item(record, diameter, not_positive, "a pipe needs a positive diameter", warnings);
+  warn_item(record, roughness, negative, "a negative roughness", warnings);
 }
 
 }  // namespace accurate::pipe_flow

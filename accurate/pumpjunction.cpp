@@ -179,22 +179,12 @@ std::vector<Row> pumpjunction(const Run& run) {
 
 std::vector<std::string> pumpjunction_data(const Run& record) {
   std::vector<std::string> warnings;
-  // The record's items named so (a pipe record holds one of each); a NaN
-  // decimal, an item that does not read as a number, compares false.
-  auto warn = [&](const char* name, bool (*bad)(double), const char* what) {
-    for (const Item& item : record.items)
-      if (std::string_view(item.name) == name && bad(item.decimal))
-        warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);
-  };
-  auto not_positive = [](double x) { return x <= 0; };
-  warn("N", [](double x) { return x < 1; }, "no reservoir pipes at the junction");
-  warn("G", not_positive, "gravity must be positive");
-  warn("KVIS", not_positive, "the kinematic viscosity must be positive");
-  warn("II", [](double x) { return x < 1; }, "no steps: the pump discharge stays 0");
-  warn("DQQ", not_positive, "the bracket search must step to larger pump discharges");
-  warn("L", not_positive, "a pipe needs a positive length");
-  warn("D", not_positive, "a pipe needs a positive diameter");
-  warn("EP", [](double x) { return x < 0; }, "a negative roughness");
+  pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no reservoir pipes at the junction", warnings);
+  pipe_flow::warn_fluid(record, "KVIS", warnings);
+  pipe_flow::warn_item(record, "II", pipe_flow::below_one, "no steps: the pump discharge stays 0", warnings);
+  pipe_flow::warn_item(record, "DQQ", pipe_flow::not_positive, "the bracket search must step to larger pump discharges",
+                       warnings);
+  pipe_flow::warn_pipe(record, "L", "D", "EP", warnings);
   return warnings;
 }
 
