@@ -2,8 +2,10 @@
 // junction elevation, from the bracket [min(1, lowest Z), max(-1, highest Z)].
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
-#include "tests/models/junctionreservoirs.h"
+#include "accurate/junctionreservoirs.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -12,10 +14,24 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
+// A run in-process with its data items and key results recorded, as the
+// console records them for the check.
+accurate::Run recorded(const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  accurate::Run run;
+  console.record_to(&run);
+  EXPECT_EQ(console::run_program(programs::junctionreservoirs, console, err), 0) << err.str();
+  return run;
+}
+
 TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
   std::vector<std::string> lines = lines_of(support::run(programs::junctionreservoirs).out);
   ASSERT_EQ(lines.size(), 11u);
-  const auto pr = models::Junctionreservoirs::from(support::data_of(programs::junctionreservoirs));
+  const auto pr = accurate::JunctionReservoirs::from(recorded(support::data_of(programs::junctionreservoirs)));
   double root = pr.junction();
   EXPECT_NEAR(root, 24.880717, 5e-7);  // the accurate solution of the explicit relations
 
@@ -75,6 +91,107 @@ TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(support::stopped_with(support::run(programs::junctionreservoirs, c.data), c.err, c.lines, c.last));
+  }
+}
+
+// The check's table after the report: each row's accurate figure and its
+// verdict, read from the right of its line.
+struct TableRow {
+  std::string accurate, verdict;
+};
+std::vector<TableRow> check_table(const std::string& out) {
+  std::vector<TableRow> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) in_table = true;
+    if (!in_table || line.rfind("    ", 0) == 0 || line.rfind("quantity", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 6) rows.push_back({w[w.size() - 5], w.back()});
+  }
+  return rows;
+}
+
+TEST(Junctionreservoirs, CheckOfTheJunctionRowsIsOkAtTheDocumentedFigures) {
+  support::Run run = support::execute("junctionreservoirs", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<TableRow> rows = check_table(run.out);
+  // docs/accuracy.md's figures for the program, in its order.
+  std::vector<std::string> documented;
+  std::ifstream doc(std::string(SUITE_SOURCE_DIR) + "/docs/accuracy.md");
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("| junctionreservoirs |", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    documented.push_back(cells.at(4).substr(1, cells.at(4).size() - 2));
+  }
+  ASSERT_EQ(rows.size(), documented.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows[k].verdict, "ok");
+    EXPECT_EQ(rows[k].accurate, documented[k]);
+  }
+}
+
+TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> data;
+    double symmetric;     // the junction's level where two equal pipes meet halfway; NaN otherwise
+    const char* reason;   // a phrase the elevation's reason holds
+  } cases[] = {
+      {"two equal pipes", {"2,9.806,1E-6,15", "1000.,.5,.0003,40.,1000.,.5,.0003,10."}, 25, "15 halvings of [1, 40]"},
+      {"four reservoirs", {"4,9.806,1E-6,15", "2000.,.8,.0002,50.,800.,.4,.0005,35.,1500.,.6,.0004,20.,500.,.3,.0001,5."},
+       NAN, "decimals are right"},
+      {"high reservoirs, a long bracket", {"3,9.806,1E-6,15", "3000.,1.,.0002,1003.,600.,.45,.0009,1001.,1000.,.6,.0006,1000."},
+       NAN, "only 1-2 digits of it are right"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    accurate::Run run = recorded(c.data);
+    std::vector<accurate::Row> rows = accurate::junctionreservoirs(run);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const accurate::Row& row : rows) {
+      SCOPED_TRACE(row.quantity);
+      EXPECT_TRUE(row.ok()) << row.printed << " against " << row.accurate.value_or(NAN) << ": " << row.reason;
+    }
+    EXPECT_NE(rows[0].reason.find(c.reason), std::string::npos) << rows[0].reason;
+    accurate::JunctionReservoirs pr = accurate::JunctionReservoirs::from(run);
+    // Continuity: the discharges into the junction sum to nothing, by the
+    // explicit relation and by Colebrook-White, against the largest of them.
+    accurate::JunctionReservoirs cw = pr;
+    cw.colebrook = true;
+    double largest = 0;
+    for (int i = 0; i < pr.N; ++i) largest = std::max(largest, std::abs(pr.inflow(i, *rows[0].accurate)));
+    EXPECT_NEAR(pr.sum(*rows[0].accurate), 0, 1e-9 * largest);
+    EXPECT_NEAR(cw.sum(*rows[2].accurate), 0, 1e-9 * largest);
+    if (!std::isnan(c.symmetric)) {
+      EXPECT_NEAR(*rows[0].accurate, c.symmetric, 1e-9);
+      EXPECT_NEAR(*rows[2].accurate, c.symmetric, 1e-9);
+    }
+  }
+}
+
+TEST(Junctionreservoirs, DataWarningsNameTheReservoirOrPipeItem) {
+  struct Case {
+    std::string data;
+    const char* warning;
+  } cases[] = {
+      {"0,9.806,1E-6,15", "N = 0: no reservoirs to join"},
+      {"1,-9.806,1E-6,15\n1000.,.5,.0003,40.", "G = -9.806: gravity must be positive"},
+      {"1,9.806,0,15\n1000.,.5,.0003,40.", "KVIS = 0: the kinematic viscosity must be positive"},
+      {"2,9.806,1E-6,15\n1000.,.5,.0003,40.,-1000.,.5,.0003,10.", "pipe 2: L = -1000: a pipe needs a positive length"},
+      {"1,9.806,1E-6,15\n1000.,0,.0003,40.", "pipe 1: D = 0: a pipe needs a positive diameter"},
+      {"1,9.806,1E-6,15\n1000.,.5,-.0003,40.", "pipe 1: EP = -0.0003: a negative roughness"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    support::Run run = support::execute("junctionreservoirs", "--data -", c.data + "\n");
+    ASSERT_FALSE(lines_of(run.err).empty());
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("junctionreservoirs: warning: ") + c.warning);
   }
 }
 

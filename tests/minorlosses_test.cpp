@@ -1,8 +1,10 @@
 // One pipe with friction and minor losses: exactly four passes of successive
 // substitution on the friction factor.
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
-#include "tests/models/minorlosses.h"
+#include "accurate/minorlosses.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -10,9 +12,26 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+namespace pipe_flow = accurate::pipe_flow;
+
+// A run in-process with its data items and key results recorded, as the
+// console records them for the check.
+accurate::Run recorded(const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  accurate::Run run;
+  console.record_to(&run);
+  EXPECT_EQ(console::run_program(programs::minorlosses, console, err), 0) << err.str();
+  return run;
+}
 
 // The built-in problem in double precision.
-models::Minorlosses built_in_problem() { return models::Minorlosses::from(support::data_of(programs::minorlosses)); }
+accurate::MinorLosses built_in_problem() {
+  return accurate::MinorLosses::from(recorded(support::data_of(programs::minorlosses)));
+}
 
 struct Row {
   double f, q, r;
@@ -45,7 +64,7 @@ TEST(Minorlosses, EachRowSatisfiesTheFrictionFactorRelationForItsReynoldsNumber)
 TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
   std::vector<Row> rows = printed_rows();
   ASSERT_EQ(rows.size(), 4u);
-  const models::Minorlosses pr = built_in_problem();
+  const accurate::MinorLosses pr = built_in_problem();
   std::vector<double> f = pr.passes(4);  // from the data's starting factor
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(k + 1);
@@ -57,6 +76,113 @@ TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
     EXPECT_NEAR(rows[k].r, r, 0.005 + 1e-6 * r);
     EXPECT_NEAR(rows[k].f, f[k + 1], 5e-6 + 1e-9);
   }
+}
+
+// The check's table after the report: each row's accurate figure and its
+// verdict, read from the right of its line.
+struct TableRow {
+  std::string accurate, verdict;
+};
+std::vector<TableRow> check_table(const std::string& out) {
+  std::vector<TableRow> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) in_table = true;
+    if (!in_table || line.rfind("    ", 0) == 0 || line.rfind("quantity", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 6) rows.push_back({w[w.size() - 5], w.back()});
+  }
+  return rows;
+}
+
+TEST(Minorlosses, CheckOfTheMinorLossRowsIsOkAtTheDocumentedFigures) {
+  support::Run run = support::execute("minorlosses", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<TableRow> rows = check_table(run.out);
+  // docs/accuracy.md's figures for the program, in its order.
+  std::vector<std::string> documented;
+  std::ifstream doc(std::string(SUITE_SOURCE_DIR) + "/docs/accuracy.md");
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("| minorlosses |", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    documented.push_back(cells.at(4).substr(1, cells.at(4).size() - 2));
+  }
+  ASSERT_EQ(rows.size(), documented.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows[k].verdict, "ok");
+    EXPECT_EQ(rows[k].accurate, documented[k]);
+  }
+}
+
+TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
+  // Items D, NU, EPS, L, HF, K, G, PI, F; each case's fixed point must give
+  // back the total head loss HF = (f L/D + K) V^2/(2 G) with the factor of
+  // its own Reynolds number, by the explicit relation and by Colebrook-White.
+  const char* cases[] = {
+      "2.,.00002,.0004,20000.,120.,0.,32.2,3.1416,.022",     // no minor losses: the discharge of the whole loss
+      "0.5,.00001,.00015,3000.,60.,40.,32.2,3.1416,.03",    // a short, rough pipe dominated by its fittings
+      "0.3,1E-6,.00005,800.,15.,8.,9.806,3.14159,.02",       // metric, another viscosity
+  };
+  for (const char* data : cases) {
+    SCOPED_TRACE(data);
+    accurate::Run run = recorded({data});
+    std::vector<accurate::Row> rows = accurate::minorlosses(run);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const accurate::Row& row : rows) {
+      SCOPED_TRACE(row.quantity);
+      EXPECT_TRUE(row.ok()) << row.printed << " against " << row.accurate.value_or(NAN) << ": " << row.reason;
+    }
+    accurate::MinorLosses pr = accurate::MinorLosses::from(run);
+    double pi = 3.14159265358979323846, area = pi / 4 * pr.pipe.d * pr.pipe.d;
+    for (bool colebrook : {false, true}) {
+      double q = *rows[colebrook ? 3 : 0].accurate, v = q / area;
+      double re = 4 * q / (pr.PI * pr.NU * pr.pipe.d);
+      double f = colebrook ? pipe_flow::colebrook_factor(pr.pipe.eps / pr.pipe.d, re)
+                           : pipe_flow::friction_factor(pr.pipe.eps / pr.pipe.d, re);
+      // Colebrook-White's discharge is the exact inverse of its factor (but
+      // for the data's pi in the Reynolds number); the two explicit relations
+      // approximate it each in its own way and differ by up to about 1 %.
+      double tolerance = colebrook ? 1e-5 : 1e-2;
+      EXPECT_NEAR((f * pr.pipe.l / pr.pipe.d + pr.K) * v * v / (2 * pr.G), pr.HF, tolerance * pr.HF);
+    }
+    if (pr.K == 0) EXPECT_NEAR(*rows[0].accurate, pipe_flow::discharge(pr.pipe, pr.G, pr.NU, pr.HF), 1e-9);
+  }
+}
+
+TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {
+  const char* base[] = {"2.", ".00002", ".0004", "20000.", "120.", "14.", "32.2", "3.1416", ".022"};
+  struct Case {
+    int item;
+    const char* value;
+    const char* warning;
+  } cases[] = {
+      {0, "-2.", "D = -2: a pipe needs a positive diameter"},
+      {1, "0", "NU = 0: the kinematic viscosity must be positive"},
+      {2, "-.0004", "EPS = -0.0004: a negative roughness"},
+      {3, "0", "L = 0: a pipe needs a positive length"},
+      {4, "-120.", "HF = -120: no head loss to drive the flow"},
+      {5, "-14.", "K = -14: negative minor losses would add head"},
+      {6, "-32.2", "G = -32.2: gravity must be positive"},
+      {7, "0", "PI = 0: pi must be positive"},
+      {8, "0", "F = 0: the starting friction factor must be positive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::string data;
+    for (int k = 0; k < 9; ++k) data += std::string(k ? "," : "") + (k == c.item ? c.value : base[k]);
+    support::Run run = support::execute("minorlosses", "--data -", data + "\n");
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("minorlosses: warning: ") + c.warning);
+  }
+  // The built-in data, and a text where a number belongs, give none.
+  EXPECT_EQ(support::execute("minorlosses", "").err, "");
+  EXPECT_TRUE(support::execute("minorlosses", "--data -", "2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,X\n")
+                  .err.find("warning") == std::string::npos);
 }
 
 }  // namespace

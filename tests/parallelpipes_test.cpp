@@ -2,8 +2,10 @@
 // on its square root, from a bracket built from pipe 1 alone.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
-#include "tests/models/parallelpipes.h"
+#include "accurate/parallelpipes.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -12,19 +14,35 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
+// A run in-process with its data items and key results recorded, as the
+// console records them for the check.
+accurate::Run recorded(const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  accurate::Run run;
+  console.record_to(&run);
+  EXPECT_EQ(console::run_program(programs::parallelpipes, console, err), 0) << err.str();
+  return run;
+}
+
 const std::string kHead =
     "\nEXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS\n"
     "\nN,QQ,RH0,KVIS= 3  12  2  .00003 \n"
     "\nPA,ZA,ZB,6,II= 80  100  80  32.2  15 \n\n";
 
 // The built-in problem in double precision.
-models::Parallelpipes built_in_problem() { return models::Parallelpipes::from(support::data_of(programs::parallelpipes)); }
+accurate::ParallelPipes built_in_problem() {
+  return accurate::ParallelPipes::from(recorded(support::data_of(programs::parallelpipes)));
+}
 
 TEST(Parallelpipes, DischargesShareOneHeadLossAndSumToTheTotal) {
   std::vector<std::string> lines = lines_of(support::run(programs::parallelpipes).out);
   ASSERT_EQ(lines.size(), 16u);
-  models::Parallelpipes pr = built_in_problem();
-  double root = pr.root();
+  accurate::ParallelPipes pr = built_in_problem();
+  double root = pr.root().value();
   // 15 halvings of [0, sqrt(HF1)]; the result is the midpoint of the final
   // bracket, within delta of the root.
   double delta = pr.smax() / std::pow(2.0, 16);
@@ -69,12 +87,19 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
   ASSERT_EQ(lines.size(), 12u);
   std::vector<double> row = numbers_in(lines[9]);
   ASSERT_EQ(row.size(), 3u);
-  models::Parallelpipes pr = models::Parallelpipes::from(data);
+  accurate::Run recorded_run = recorded(data);
+  accurate::ParallelPipes pr = accurate::ParallelPipes::from(recorded_run);
   double pinned = pr.smax() * (1 - std::pow(2.0, -16));
   // HFF to 7 printed digits (5e-5 here), and the single roundings of SF and
   // HFF (about 1e-5 each).
   EXPECT_NEAR(row[1], pinned * pinned, 5e-5 + 2e-5);
   EXPECT_LT(row[2], 0.8 * pr.QQ);  // carries far less than QQ
+  // The check finds the head loss above the bracket: OUTSIDE, and says why.
+  std::vector<accurate::Row> rows = accurate::parallelpipes(recorded_run);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_FALSE(rows[0].ok());
+  EXPECT_GT(*rows[0].accurate, pr.smax() * pr.smax());
+  EXPECT_NE(rows[0].reason.find("lies above the bracket's top HF1"), std::string::npos) << rows[0].reason;
 }
 
 TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
@@ -98,6 +123,107 @@ TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
     std::string head = kHead;
     if (c.data[0][2] == '1') head.replace(head.find("= 3 "), 4, "= 11 ");
     EXPECT_EQ(run.out, head);  // all pipes are read before any is echoed
+  }
+}
+
+// The check's table after the report: each row's accurate figure and its
+// verdict, read from the right of its line.
+struct TableRow {
+  std::string accurate, verdict;
+};
+std::vector<TableRow> check_table(const std::string& out) {
+  std::vector<TableRow> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) in_table = true;
+    if (!in_table || line.rfind("    ", 0) == 0 || line.rfind("quantity", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 6) rows.push_back({w[w.size() - 5], w.back()});
+  }
+  return rows;
+}
+
+TEST(Parallelpipes, CheckOfTheParallelPipeRowsIsOkAtTheDocumentedFigures) {
+  support::Run run = support::execute("parallelpipes", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<TableRow> rows = check_table(run.out);
+  // docs/accuracy.md's figures for the program, in its order.
+  std::vector<std::string> documented;
+  std::ifstream doc(std::string(SUITE_SOURCE_DIR) + "/docs/accuracy.md");
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("| parallelpipes |", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    documented.push_back(cells.at(4).substr(1, cells.at(4).size() - 2));
+  }
+  ASSERT_EQ(rows.size(), documented.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows[k].verdict, "ok");
+    EXPECT_EQ(rows[k].accurate, documented[k]);
+  }
+}
+
+TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> data;
+  } cases[] = {
+      // Two equal pipes: each carries half, so the loss is that of one pipe
+      // carrying QQ/2, in closed form by the discharge relation's inverse.
+      {"two equal pipes", {"2,10.,1.94,1E-5,60.,50.,40.,32.2,20", "1500.,.8,.0005,1500.,.8,.0005"}},
+      {"four pipes, metric", {"4,2.,1000.,1E-6,300.,20.,10.,9.806,18",
+                              "800.,.5,.0002,1200.,.6,.0003,600.,.4,.0001,1000.,.45,.0004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    accurate::Run run = recorded(c.data);
+    std::vector<accurate::Row> rows = accurate::parallelpipes(run);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const accurate::Row& row : rows) {
+      SCOPED_TRACE(row.quantity);
+      EXPECT_TRUE(row.ok()) << row.printed << " against " << row.accurate.value_or(NAN) << ": " << row.reason;
+    }
+    accurate::ParallelPipes pr = accurate::ParallelPipes::from(run);
+    double hff = *rows[0].accurate, hff_cw = *rows[3].accurate;
+    accurate::ParallelPipes cw = pr;
+    cw.colebrook = true;
+    // Continuity: the pipes at the one head loss carry the total.
+    EXPECT_NEAR(pr.total(std::sqrt(hff)), pr.QQ, 1e-9 * pr.QQ);
+    EXPECT_NEAR(cw.total(std::sqrt(hff_cw)), pr.QQ, 1e-9 * pr.QQ);
+    // The energy balance from A to B.
+    EXPECT_NEAR(*rows[2].accurate, (pr.ZA - pr.ZB - hff) * pr.RH0 * pr.G / 144 + pr.PA, 1e-9);
+    if (pr.N == 2) {
+      EXPECT_NEAR(accurate::pipe_flow::discharge(pr.pipe[0], pr.G, pr.KVIS, hff), pr.QQ / 2, 1e-9);
+      EXPECT_NEAR(*rows[1].accurate, pr.QQ / 2, 1e-9);
+    }
+  }
+}
+
+TEST(Parallelpipes, DataWarningsNameTheParallelPipeItem) {
+  const std::string pipe = "3000.,1.,.001";
+  struct Case {
+    std::string data;
+    const char* warning;
+  } cases[] = {
+      {"0,12.,2.,.00003,80.,100.,80.,32.2,15", "N = 0: no pipes to carry the discharge"},
+      {"1,-12.,2.,.00003,80.,100.,80.,32.2,15\n" + pipe, "QQ = -12: no total discharge to share"},
+      {"1,12.,0,.00003,80.,100.,80.,32.2,15\n" + pipe, "RH0 = 0: the density must be positive"},
+      {"1,12.,2.,0,80.,100.,80.,32.2,15\n" + pipe, "KVIS = 0: the kinematic viscosity must be positive"},
+      {"1,12.,2.,.00003,80.,100.,80.,-32.2,15\n" + pipe, "G = -32.2: gravity must be positive"},
+      {"1,12.,2.,.00003,80.,100.,80.,32.2,15\n-3000.,1.,.001", "pipe 1: L = -3000: a pipe needs a positive length"},
+      {"2,12.,2.,.00003,80.,100.,80.,32.2,15\n" + pipe + ",2000.,0,.0001", "pipe 2: D = 0: a pipe needs a positive diameter"},
+      {"1,12.,2.,.00003,80.,100.,80.,32.2,15\n3000.,1.,-.001", "pipe 1: EPS = -0.001: a negative roughness"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    support::Run run = support::execute("parallelpipes", "--data -", c.data + "\n");
+    ASSERT_FALSE(lines_of(run.err).empty());
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("parallelpipes: warning: ") + c.warning);
   }
 }
 

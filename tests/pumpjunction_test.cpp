@@ -2,8 +2,10 @@
 // of DQQ, then exactly II bisection steps on the pump discharge.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
-#include "tests/models/pumpjunction.h"
+#include "accurate/pumpjunction.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -11,6 +13,20 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+
+// A run in-process with its data items and key results recorded, as the
+// console records them for the check.
+accurate::Run recorded(const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  accurate::Run run;
+  console.record_to(&run);
+  EXPECT_EQ(console::run_program(programs::pumpjunction, console, err), 0) << err.str();
+  return run;
+}
 
 const std::string kTitle =
     "EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS\n"
@@ -31,7 +47,9 @@ support::DataLines data_with(std::size_t line, std::size_t item, const std::stri
 }
 
 // The built-in system in double precision: pipe 0 is the pump line.
-models::Pumpjunction built_in_system() { return models::Pumpjunction::from(support::data_of(programs::pumpjunction)); }
+accurate::PumpJunction built_in_system() {
+  return accurate::PumpJunction::from(recorded(support::data_of(programs::pumpjunction)));
+}
 
 TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   std::vector<std::string> lines = lines_of(support::run(programs::pumpjunction).out);
@@ -43,9 +61,9 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   ASSERT_EQ(sum.size(), 2u);
   ASSERT_EQ(q.size(), 5u);
 
-  models::Pumpjunction sys = built_in_system();
+  accurate::PumpJunction sys = built_in_system();
   double qmin = bracket[3], qmax = bracket[4];
-  double root = sys.pump_discharge(qmin, qmax);
+  double root = sys.pump_discharge(qmax).value();
   // The accurate solution of the explicit relations.
   EXPECT_NEAR(root, 20.325411, 5e-7);
   EXPECT_NEAR(sys.head(root), 22.970246, 5e-7);
@@ -56,7 +74,7 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   // The pump discharge that gives the printed head (7 digits: 6E-06 with the
   // single rounding, about 6E-07 in discharge) is that midpoint.
   double hj = sum[1];
-  double q0 = models::find_root([&](double x) { return sys.head(x) - hj; }, qmin, qmax);
+  double q0 = accurate::find_root([&](double x) { return sys.head(x) - hj; }, qmin, qmax);
   EXPECT_NEAR(q0, root, w + 1e-6);
   // The printed sum is the balance at the last midpoint: no larger than the
   // balance at w from the root.
@@ -130,7 +148,7 @@ TEST(Pumpjunction, WithoutStepsTheResultIsTheShutOffState) {
   support::Run run = support::run(programs::pumpjunction, data_with(0, 3, "0"));
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 16u);
-  models::Pumpjunction sys = built_in_system();
+  accurate::PumpJunction sys = built_in_system();
   double s = 0;
   for (int j = 1; j <= sys.N; ++j) s += sys.inflow(j, sys.Z[0] + sys.A0);  // at the shut-off head
   EXPECT_NEAR(numbers_in(lines[11])[2], s, 1e-3);
@@ -159,6 +177,113 @@ TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(support::stopped_with(support::run(programs::pumpjunction, c.data), c.err, c.lines, c.last));
+  }
+}
+
+// The check's table after the report: each row's accurate figure and its
+// verdict, read from the right of its line.
+struct TableRow {
+  std::string accurate, verdict;
+};
+std::vector<TableRow> check_table(const std::string& out) {
+  std::vector<TableRow> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) in_table = true;
+    if (!in_table || line.rfind("    ", 0) == 0 || line.rfind("quantity", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() >= 6) rows.push_back({w[w.size() - 5], w.back()});
+  }
+  return rows;
+}
+
+TEST(Pumpjunction, CheckOfThePumpRowsIsOkAtTheDocumentedFigures) {
+  support::Run run = support::execute("pumpjunction", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<TableRow> rows = check_table(run.out);
+  // docs/accuracy.md's figures for the program, in its order.
+  std::vector<std::string> documented;
+  std::ifstream doc(std::string(SUITE_SOURCE_DIR) + "/docs/accuracy.md");
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("| pumpjunction |", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
+    documented.push_back(cells.at(4).substr(1, cells.at(4).size() - 2));
+  }
+  ASSERT_EQ(rows.size(), documented.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rows[k].verdict, "ok");
+    EXPECT_EQ(rows[k].accurate, documented[k]);
+  }
+}
+
+TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {
+  struct Case {
+    const char* what;
+    support::DataLines data;
+    bool ok;             // the rows within their bounds
+    const char* reason;  // a phrase the discharge's reason holds
+  } cases[] = {
+      {"a stronger pump", data_with(1, 0, " 140."), true, "halvings"},
+      {"two reservoir pipes, steps of 2",
+       {" 2,9.806,1E-6,18,2.", " 60.,-.5,-.1,0", " 5.,3000.,1.5,.00005,30.,1500.,1.,.00005,45.,2000.,1.2,.0001"}, true,
+       "steps of 2, then 18 halvings"},
+      // Five steps of 2 reach 10, short of the root near 20: the bisection
+      // halves towards 0 and the row comes out OUTSIDE.
+      {"a bracket search too short", support::with_item(data_with(0, 3, "5"), 0, 4, "2."), false,
+       "lies beyond the bracket search's reach 5 x 2 = 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    accurate::Run run = recorded(c.data);
+    std::vector<accurate::Row> rows = accurate::pumpjunction(run);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const accurate::Row& row : rows) {
+      SCOPED_TRACE(row.quantity);
+      EXPECT_EQ(row.ok(), c.ok) << row.printed << " against " << row.accurate.value_or(NAN) << ": " << row.reason;
+    }
+    EXPECT_NE(rows[0].reason.find(c.reason), std::string::npos) << rows[0].reason;
+    // Continuity at the junction: the pump discharge equals what the
+    // reservoir pipes take away at the head it gives, by the explicit
+    // relations and by Colebrook-White.
+    accurate::PumpJunction sys = accurate::PumpJunction::from(run);
+    accurate::PumpJunction cw = sys;
+    cw.colebrook = true;
+    for (const accurate::PumpJunction* s : {&sys, &cw}) {
+      double q0 = *rows[s == &sys ? 0 : 2].accurate, hj = s->head(q0), out = 0;
+      for (int j = 1; j <= s->N; ++j) out -= s->inflow(j, hj);
+      EXPECT_NEAR(out, q0, 1e-9 * q0);
+    }
+    EXPECT_NEAR(*rows[1].accurate, sys.head(*rows[0].accurate), 1e-12);
+  }
+}
+
+TEST(Pumpjunction, DataWarningsNameThePumpOrPipeItem) {
+  struct Case {
+    support::DataLines data;
+    const char* warning;
+  } cases[] = {
+      {data_with(0, 0, " 0"), "N = 0: no reservoir pipes at the junction"},
+      {data_with(0, 1, "-9.806"), "G = -9.806: gravity must be positive"},
+      {data_with(0, 2, "0"), "KVIS = 0: the kinematic viscosity must be positive"},
+      {data_with(0, 3, "0"), "II = 0: no steps: the pump discharge stays 0"},
+      {data_with(0, 4, "-8."), "DQQ = -8: the bracket search must step to larger pump discharges"},
+      {data_with(2, 1, "-10000."), "pipe 0: L = -10000: a pipe needs a positive length"},
+      {data_with(3, 2, "0"), "pipe 3: D = 0: a pipe needs a positive diameter"},
+      {data_with(2, 7, "-.00005"), "pipe 1: EP = -5e-05: a negative roughness"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    std::string input;
+    for (const std::string& line : c.data) input += line + "\n";
+    support::Run run = support::execute("pumpjunction", "--data -", input);
+    ASSERT_FALSE(lines_of(run.err).empty());
+    EXPECT_EQ(lines_of(run.err).at(0), std::string("pumpjunction: warning: ") + c.warning);
   }
 }
 

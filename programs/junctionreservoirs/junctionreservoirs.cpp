@@ -1,6 +1,7 @@
 // N reservoirs joined by N pipes at one junction: the junction's grade-line
 // elevation at which the discharges into it sum to zero, by exactly 15
 // bisection steps, and each pipe's discharge.
+#include "accurate/junctionreservoirs.h"
 #include "console/console.h"
 
 namespace programs {
@@ -87,13 +88,13 @@ void run(Console& c) {
     }
   }
 
-  c.print("ELEVATION OF JUNCTION IS ", HJ);
+  c.print("ELEVATION OF JUNCTION IS ", result("HJ", HJ));
   c.print();
   c.print("PIPE DISCHARGES ARE (POSITIVE INTO THE JUNCTION)");
   // Every pipe 1 to N, all on one line.
   for (I = 1; I <= N; I = I + 1) {
     c.print("Q(", I, ")=", Semicolon);
-    c.print_using(" ###.### ", Q[I], Semicolon);
+    c.print_using(" ###.### ", result("Q", Q[I]), Semicolon);
   }
   c.print();  // ends the discharge line
   c.end_program();
@@ -102,6 +103,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program junctionreservoirs{
-    "junctionreservoirs", "junction elevation and pipe discharges of N reservoirs", kLayout, kData, run};
+    "junctionreservoirs", "junction elevation and pipe discharges of N reservoirs", kLayout, kData, run,
+    accurate::junctionreservoirs, accurate::junctionreservoirs_data};
 
 }  // namespace programs

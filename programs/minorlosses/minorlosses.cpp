@@ -1,6 +1,7 @@
 // The discharge of one pipe whose total head loss HF is shared between
 // friction and minor losses K: four passes of successive substitution on the
 // friction factor, one row per pass.
+#include "accurate/minorlosses.h"
 #include "console/console.h"
 
 namespace programs {
@@ -68,9 +69,10 @@ void run(Console& c) {
     R = RQ * Q;
     // Friction factor by the explicit relation 1.325 / ln(ER + 5.74 / R^0.9)^2.
     F = FB / math::pow(math::log(ER + FA / math::pow(R, 0.9f)), 2);
-    c.print_using("   ##.#####", F, Semicolon);
-    c.print_using("   ###.### ", Q, Semicolon);
-    c.print_using("  #######.##", R);
+    // Every row's F, Q and R are recorded; the check takes the fourth.
+    c.print_using("   ##.#####", result("F", F), Semicolon);
+    c.print_using("   ###.### ", result("Q", Q), Semicolon);
+    c.print_using("  #######.##", result("R", R));
   }
   c.end_program();
 }
@@ -78,6 +80,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program minorlosses{
-    "minorlosses", "discharge of a pipe with friction and minor losses, by iteration", kLayout, kData, run};
+    "minorlosses", "discharge of a pipe with friction and minor losses, by iteration", kLayout, kData, run,
+    accurate::minorlosses, accurate::minorlosses_data};
 
 }  // namespace programs

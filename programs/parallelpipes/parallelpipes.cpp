@@ -1,6 +1,7 @@
 // A known total discharge QQ split among N pipes in parallel between A and
 // B: the common head loss by exactly II bisection steps on its square root,
 // each pipe's discharge, and the pressure at B.
+#include "accurate/parallelpipes.h"
 #include "console/console.h"
 
 namespace programs {
@@ -101,18 +102,19 @@ void run(Console& c) {
 
   // Every pipe 1 to N, its discharge at the final head loss.
   for (I = 1; I <= N; I = I + 1) {
-    c.print("I,HFF,Q=", I, HFF, QPIPE(CQ[I], ER[I], CR[I], SF));
+    c.print("I,HFF,Q=", I, result("HFF", HFF), result("Q", QPIPE(CQ[I], ER[I], CR[I], SF)));
   }
   c.print();
   c.print("PB=", Semicolon);
   // Pressure at B from the energy balance A to B; 144 turns lb/ft^2 into psi.
-  c.print_using(" ###.### ", (ZA - ZB - HFF) * RH0 * G / 144 + PA);
+  c.print_using(" ###.### ", result("PB", (ZA - ZB - HFF) * RH0 * G / 144 + PA));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program parallelpipes{
-    "parallelpipes", "shared head loss and discharges of pipes in parallel", kLayout, kData, run};
+    "parallelpipes", "shared head loss and discharges of pipes in parallel", kLayout, kData, run,
+    accurate::parallelpipes, accurate::parallelpipes_data};
 
 }  // namespace programs

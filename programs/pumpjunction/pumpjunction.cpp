@@ -1,6 +1,7 @@
 // A pump line from a suction reservoir to a junction J, and N pipes from J to
 // reservoirs: the pump discharge that balances the discharges into J, by a
 // bracket search in steps of DQQ and exactly II bisection steps.
+#include "accurate/pumpjunction.h"
 #include "console/console.h"
 
 namespace programs {
@@ -148,12 +149,12 @@ void run(Console& c) {
   }
 
   c.print();
-  c.print("SUM OF Q'S INTO J=", S, "   HEAD AT JUNCTION=", HJ);
+  c.print("SUM OF Q'S INTO J=", S, "   HEAD AT JUNCTION=", result("HJ", HJ));
   c.print();
   c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
-    c.print_using(" ###.### ", Q[I], Semicolon);
+    c.print_using(" ###.### ", result("Q", Q[I]), Semicolon);
   }
   c.print();
   c.end_program();
@@ -162,6 +163,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program pumpjunction{
-    "pumpjunction", "pump discharge and junction head of a pump feeding reservoirs", kLayout, kData, run};
+    "pumpjunction", "pump discharge and junction head of a pump feeding reservoirs", kLayout, kData, run,
+    accurate::pumpjunction, accurate::pumpjunction_data};
 
 }  // namespace programs

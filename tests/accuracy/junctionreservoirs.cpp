@@ -7,19 +7,38 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/junctionreservoirs.h"
+#include "accurate/junctionreservoirs.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using Problem = models::Junctionreservoirs;
+namespace pipe_flow = accurate::pipe_flow;
+
+using Problem = accurate::JunctionReservoirs;
+
+// The data items in the order the program reads them, as singles.
+Problem from(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  Problem j;
+  j.N = static_cast<int>(items.single());
+  for (double* item : {&j.G, &j.KVIS}) *item = items.single();
+  items.single();  // II, echoed only
+  for (int i = 0; i < j.N; ++i) {
+    double l = items.single(), d = items.single(), eps = items.single();
+    j.pipe.push_back({l, d, eps});
+    j.Z.push_back(items.single());
+  }
+  j.scale.assign(j.N, 1.0);
+  return j;
+}
 
 std::vector<Row> rows(const Report& report) {
   const Printed printed_hj = report.number(7, 0);
   const Printed printed_q1 = report.number(10, 1);  // 1, Q(1), 2, Q(2), 3, Q(3)
 
-  const Problem pr = Problem::from(support::data_of(programs::junctionreservoirs));
+  const Problem pr = from(support::data_of(programs::junctionreservoirs));
   double hj = pr.junction();
 
   // 15 halvings of [min(1, lowest Z), max(-1, highest Z)] = [1, 30]: the last

@@ -8,20 +8,31 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/minorlosses.h"
+#include "accurate/minorlosses.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using Problem = models::Minorlosses;
+using Problem = accurate::MinorLosses;
+namespace pipe_flow = accurate::pipe_flow;
+
+// The data items in the order the program reads them, as singles.
+Problem from(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  Problem m;
+  for (double* item : {&m.pipe.d, &m.NU, &m.pipe.eps, &m.pipe.l, &m.HF, &m.K, &m.G, &m.PI, &m.F})
+    *item = items.single();
+  return m;
+}
 
 std::vector<Row> rows(const Report& report) {
   // The fourth row: F, Q, R.
   const Printed printed_f = report.number(13, 0), printed_q = report.number(13, 1), printed_r = report.number(13, 2);
 
-  const Problem pr = Problem::from(support::data_of(programs::minorlosses));
-  double f = pr.factor(), q = pr.q(f), r = pr.re(q);
+  const Problem pr = from(support::data_of(programs::minorlosses));
+  double f = pr.factor().value(), q = pr.q(f), r = pr.re(q);
 
   // The same four passes in double from the data's F: the fourth row's Q and
   // R come from the factor of the third pass, its F from that R.
@@ -81,7 +92,7 @@ std::vector<Row> rows(const Report& report) {
   // band.
   Problem cw = pr;
   cw.colebrook = true;
-  double f_cw = cw.factor(), q_cw = cw.q(f_cw);
+  double f_cw = cw.factor().value(), q_cw = cw.q(f_cw);
   double h = pr.friction_loss(f);
   double h_cw = pr.friction_loss(f_cw);
   if (!pipe_flow::within_factor(pr.re(q_cw), r, 1.1) || !pipe_flow::within_factor(h_cw, h, 1.2)) {
@@ -93,7 +104,7 @@ std::vector<Row> rows(const Report& report) {
     Problem p = pr;
     p.f_scale = 1 / (1 + band_f.end(sign[0]));
     p.q_scale = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band_q.end(sign[1])));
-    return p.q(p.factor());
+    return p.q(p.factor().value());
   });
 
   Row colebrook;

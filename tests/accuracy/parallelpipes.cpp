@@ -7,21 +7,39 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/parallelpipes.h"
+#include "accurate/parallelpipes.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using Problem = models::Parallelpipes;
+namespace pipe_flow = accurate::pipe_flow;
+
+using Problem = accurate::ParallelPipes;
+
+// The data items in the order the program reads them, as singles.
+Problem from(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  Problem p;
+  p.N = static_cast<int>(items.single());
+  for (double* item : {&p.QQ, &p.RH0, &p.KVIS, &p.PA, &p.ZA, &p.ZB, &p.G}) *item = items.single();
+  p.II = static_cast<int>(items.single());
+  for (int i = 0; i < p.N; ++i) {
+    double l = items.single(), d = items.single(), eps = items.single();
+    p.pipe.push_back({l, d, eps});
+  }
+  p.scale.assign(p.N, 1.0);
+  return p;
+}
 
 std::vector<Row> rows(const Report& report) {
   const Printed printed_hff = report.number(11, 1);  // I, HFF, Q
   const Printed printed_q3 = report.number(13, 2);
   const Printed printed_pb = report.number(15, 0);
 
-  const Problem pr = Problem::from(support::data_of(programs::parallelpipes));
-  double s = pr.root(), hff = s * s;
+  const Problem pr = from(support::data_of(programs::parallelpipes));
+  double s = pr.root().value(), hff = s * s;
 
   // 15 halvings of [0, sqrt(HF1)], then the midpoint of the final bracket: SF
   // lies within sqrt(HF1)/2^16 of the root, plus a rounding of the midpoints
@@ -81,7 +99,7 @@ std::vector<Row> rows(const Report& report) {
   // lies among the losses with each residual at one end of its band.
   Problem cw = pr;
   cw.colebrook = true;
-  double s_cw = cw.root();
+  double s_cw = cw.root().value();
   std::vector<pipe_flow::Band> band(pr.N);
   for (int i = 0; i < pr.N; ++i) band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, hff / 1.2, hff * 1.2);
   if (!pipe_flow::within_factor(s_cw * s_cw, hff, 1.2)) {
@@ -90,7 +108,7 @@ std::vector<Row> rows(const Report& report) {
   double model = pipe_flow::corner_bound(pr.N, hff, [&](const std::vector<double>& sign) {
     Problem p = pr;
     for (int i = 0; i < pr.N; ++i) p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
-    double r = p.root();
+    double r = p.root().value();
     return r * r;
   });
 

@@ -7,21 +7,41 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/pumpjunction.h"
+#include "accurate/pumpjunction.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
-using System = models::Pumpjunction;
+namespace pipe_flow = accurate::pipe_flow;
+
+using System = accurate::PumpJunction;
+
+// The data items in the order the program reads them, as singles.
+System from(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  System s;
+  s.N = static_cast<int>(items.single());
+  for (double* item : {&s.G, &s.KVIS}) *item = items.single();
+  s.II = static_cast<int>(items.single());
+  for (double* item : {&s.DQQ, &s.A0, &s.A1, &s.A2, &s.A3}) *item = items.single();
+  for (int i = 0; i <= s.N; ++i) {
+    s.Z.push_back(items.single());
+    double l = items.single(), d = items.single(), eps = items.single();
+    s.pipe.push_back({l, d, eps});
+  }
+  s.scale.assign(s.N + 1, 1.0);
+  return s;
+}
 
 std::vector<Row> rows(const Report& report) {
   const double qmin = report.number(11, 3).value, qmax = report.number(11, 4).value;  // QQ, HJ, S, QMIN, QMAX
   const Printed printed_hj = report.number(13, 1);  // S, HJ
   const Printed printed_q0 = report.number(15, 0);  // Q(0) .. Q(4)
 
-  const System sys = System::from(support::data_of(programs::pumpjunction));
-  double q0 = sys.pump_discharge(qmin, qmax), hj = sys.head(q0);
+  const System sys = from(support::data_of(programs::pumpjunction));
+  double q0 = sys.pump_discharge(qmax).value(), hj = sys.head(q0);
 
   // 20 halvings of [QMIN, QMAX] = [16, 24]: the last midpoint, which is
   // printed, is the centre of a bracket 8/2^19 wide around the root.
@@ -72,7 +92,7 @@ std::vector<Row> rows(const Report& report) {
   // is off by the common ratio of the constants and a residual within band[j].
   System cw = sys;
   cw.colebrook = true;
-  double q0_cw = cw.pump_discharge(qmin, qmax);
+  double q0_cw = cw.pump_discharge(qmax).value();
   const pipe_flow::Pipe& p0 = sys.pipe[0];
   double re = q0 / (0.7854 * p0.d * sys.KVIS);
   std::vector<pipe_flow::Band> band(sys.N + 1);
@@ -94,7 +114,7 @@ std::vector<Row> rows(const Report& report) {
     System s = sys;
     s.scale[0] = 1 / (1 + band[0].end(sign[0]));
     for (int j = 1; j <= sys.N; ++j) s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
-    return s.pump_discharge(qmin, qmax);
+    return s.pump_discharge(qmax).value();
   });
 
   Row colebrook;

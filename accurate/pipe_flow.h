@@ -1,16 +1,18 @@
-// Pipe flow in double precision, for checking the pipe-system programs
-// independently of their single-precision arithmetic: the explicit
+// Pipe flow in double precision, for the accurate answers of the
+// pipe-system programs, independent of their single-precision arithmetic: the explicit
 // friction-factor and discharge relations, written straight from their
 // formulas; and the Colebrook-White relation that they approximate, with the
 // tools that measure how far they lie from it.
 #pragma once
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "tests/models/items.h"
+#include "accurate/accurate.h"
 
-namespace pipe_flow {
+namespace accurate::pipe_flow {
 
 struct Pipe {
   double l, d, eps;  // length, diameter, absolute roughness
@@ -71,13 +73,6 @@ inline double inflow(bool colebrook, const Pipe& p, double g, double nu, double 
   double dh = z - hj;
   if (dh == 0) return 0;
   return std::copysign(scale * discharge_by(colebrook, p, g, nu, std::fabs(dh)), dh);
-}
-
-// A pipe's length, diameter and roughness, the next three data items, as
-// the program holds them.
-inline Pipe read_pipe(models::Items& items) {
-  double l = items.single(), d = items.single(), eps = items.single();
-  return {l, d, eps};
 }
 
 // The explicit discharge relation is Colebrook-White's closed form with its
@@ -148,4 +143,33 @@ double corner_bound(int n, double reference, const Value& value) {
   return worst;
 }
 
-}  // namespace pipe_flow
+// ---- Data warnings shared by the pipe programs ----
+
+// One warning "NAME = value: what" for each item of the record named so
+// (a pipe record holds one of each) whose decimal is `bad`; a NaN decimal,
+// an item that does not read as a number, compares false.
+inline void warn_item(const Run& record, const char* name, bool (*bad)(double), const char* what,
+                      std::vector<std::string>& warnings) {
+  for (const Item& item : record.items)
+    if (std::string_view(item.name) == name && bad(item.decimal))
+      warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);
+}
+inline bool not_positive(double x) { return x <= 0; }
+inline bool negative(double x) { return x < 0; }
+inline bool below_one(double x) { return x < 1; }
+
+// Gravity and viscosity that are not positive.
+inline void warn_fluid(const Run& record, const char* viscosity, std::vector<std::string>& warnings) {
+  warn_item(record, "G", not_positive, "gravity must be positive", warnings);
+  warn_item(record, viscosity, not_positive, "the kinematic viscosity must be positive", warnings);
+}
+
+// A pipe's length and diameter that are not positive, a negative roughness.
+inline void warn_pipe(const Run& record, const char* length, const char* diameter, const char* roughness,
+                      std::vector<std::string>& warnings) {
+  warn_item(record, length, not_positive, "a pipe needs a positive length", warnings);
+  warn_item(record, diameter, not_positive, "a pipe needs a positive diameter", warnings);
+  warn_item(record, roughness, negative, "a negative roughness", warnings);
+}
+
+}  // namespace accurate::pipe_flow

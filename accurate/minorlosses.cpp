@@ -1,0 +1,185 @@
+// minorlosses: the fixed point of the substitution on the friction factor,
+// solved to 1e-12, beside the fourth pass the program prints.
+#include "accurate/minorlosses.h"
+
+#include <cmath>
+#include <exception>
+
+namespace accurate {
+
+MinorLosses MinorLosses::from(const Run& run) {
+  MinorLosses m;
+  m.pipe = {run.single("L"), run.single("D"), run.single("EPS")};
+  m.NU = run.single("NU");
+  m.HF = run.single("HF");
+  m.K = run.single("K");
+  m.G = run.single("G");
+  m.PI = run.single("PI");
+  m.F = run.single("F");
+  return m;
+}
+
+double MinorLosses::friction_loss(double f) const { return HF / (1 + K * pipe.d / (f * pipe.l)); }
+
+double MinorLosses::q(double f) const {
+  return q_scale * pipe_flow::discharge_by(colebrook, pipe, G, NU, friction_loss(f));
+}
+
+double MinorLosses::re(double q) const { return 4 * q / (PI * NU * pipe.d); }
+
+double MinorLosses::pass(double f) const {
+  double r = re(q(f)), eps_over_d = pipe.eps / pipe.d;
+  return f_scale * (colebrook ? pipe_flow::colebrook_factor(eps_over_d, r) : pipe_flow::friction_factor(eps_over_d, r));
+}
+
+std::optional<double> MinorLosses::factor() const {
+  // pass(f) - f: positive for a small factor (a small share of the loss, a
+  // slow flow, a large factor back), negative for a large one.
+  auto excess = [this](double f) { return pass(f) - f; };
+  double guess = pass(F > 0 ? F : 0.02);
+  if (!(guess > 0 && std::isfinite(guess))) return std::nullopt;
+  auto bracket = bracket_out(excess, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  try {
+    double f = find_root(excess, bracket->first, bracket->second);
+    if (!std::isfinite(f) || !std::isfinite(q(f))) return std::nullopt;
+    return f;
+  } catch (const std::exception&) {
+    return std::nullopt;  // NaN inside the bracket: the relations break down there
+  }
+}
+
+std::vector<double> MinorLosses::passes(int count) const {
+  std::vector<double> f{F};
+  // Every pass once, as the program makes them.
+  for (int k = 1; k <= count; ++k) f.push_back(pass(f.back()));
+  return f;
+}
+
+namespace {
+
+// The last result named so: the program prints one row per pass, the
+// fourth is the answer.
+const Result* last_result(const Run& run, std::string_view name) {
+  const Result* found = nullptr;
+  for (const Result& result : run.results)
+    if (name == result.name) found = &result;
+  return found;
+}
+
+}  // namespace
+
+std::vector<Row> minorlosses(const Run& run) {
+  const Result* printed_f = last_result(run, "F");
+  const Result* printed_q = last_result(run, "Q");
+  const Result* printed_r = last_result(run, "R");
+  if (printed_f == nullptr || printed_q == nullptr || printed_r == nullptr) return {};
+  const MinorLosses pr = MinorLosses::from(run);
+
+  const char* q_name = "discharge Q, fourth pass";
+  const char* f_name = "friction factor F, fourth pass";
+  const char* r_name = "Reynolds number R, fourth pass";
+  const char* cw_name = "discharge Q, Colebrook-White";
+  if (!(pr.pipe.d > 0 && pr.pipe.l > 0 && pr.pipe.eps >= 0 && pr.NU > 0 && pr.HF > 0 && pr.K >= 0 && pr.G > 0 &&
+        pr.PI > 0)) {
+    std::string why = "no turbulent pipe flow: the diameter, length, head loss, viscosity, gravity and pi must be "
+                      "positive, the roughness and minor losses not negative";
+    return {row(*printed_q, q_name, "", std::nullopt, 0, why), row(*printed_f, f_name, "", std::nullopt, 0, why),
+            row(*printed_r, r_name, "", std::nullopt, 0, why), row(*printed_q, cw_name, "", std::nullopt, 0, why)};
+  }
+  std::optional<double> fixed = pr.factor();
+  double f = fixed.value_or(0), q = fixed ? pr.q(f) : 0, r = fixed ? pr.re(q) : 0;
+  if (!fixed || !(q > 0) || !(r > 0)) {
+    std::string why = "the explicit relations have no turbulent fixed point for a head loss of " +
+                      shown(pr.HF, "%g") + " over " + shown(pr.pipe.l, "%g");
+    return {row(*printed_q, q_name, "", std::nullopt, 0, why), row(*printed_f, f_name, "", std::nullopt, 0, why),
+            row(*printed_r, r_name, "", std::nullopt, 0, why), row(*printed_q, cw_name, "", std::nullopt, 0, why)};
+  }
+
+  // The same four passes in double from the data's F: the fourth row's Q and
+  // R come from the factor of the third pass, its F from that R.
+  std::vector<double> fp = pr.passes(4);
+  double q4 = pr.q(fp[3]), r4 = pr.re(q4), f4 = fp[4];
+  double bias_q = std::fabs(q4 - q), bias_f = std::fabs(f4 - f), bias_r = std::fabs(r4 - r);
+  if (!std::isfinite(bias_q + bias_f + bias_r)) bias_q = bias_f = bias_r = 0;  // the passes broke down: no bias to count
+
+  // The error's ratio from pass to pass.
+  double contraction = fp[2] != f ? std::fabs((fp[3] - f) / (fp[2] - f)) : 0;
+  std::string q_reason;
+  if (contraction >= 1 || !std::isfinite(contraction)) {
+    q_reason = "4 passes of successive substitution that do not converge here (the error grows " +
+               shown(contraction, "%.2g") + "-fold a pass): the fourth is " + shown(q4 - q, "%.2g") + " off";
+  } else if (bias_q > printed_q->half_unit()) {
+    q_reason = "4 passes of successive substitution, each cutting the error only about " +
+               shown(contraction > 0 ? 1 / contraction : 0, "%.0f") + "-fold: the passes' bias is " +
+               shown(bias_q, "%.0E") + ", more than the printed digits";
+  } else {
+    q_reason = "4 passes of successive substitution, each cutting the error about " +
+               shown(contraction > 0 ? 1 / contraction : 0, "%.0f") + "-fold: the passes' bias is " +
+               shown(bias_q, "%.0E") + ", so the template's 3 decimals are all right";
+  }
+  Row discharge = row(*printed_q, q_name, "", q, bias_q + 4 * single_ulp(q) + printed_q->half_unit(), q_reason);
+
+  std::string f_reason = bias_f < printed_f->half_unit()
+                             ? "converged well within the template's 5 decimals, which limit it"
+                             : "the fourth pass is still " + shown(f4 - f, "%.2g") + " from the fixed point";
+  Row factor = row(*printed_f, f_name, "", f, bias_f + 3 * single_ulp(f) + printed_f->half_unit(), f_reason);
+
+  double spacing = std::ldexp(1.0, std::ilogb(r) - 23);  // the gap between neighbouring singles at r
+  std::string r_reason = "held in single precision, whose spacing is " + shown(spacing, "%.1g") +
+                         " here, so its printed decimals are rounding noise; with pi for the data's " +
+                         shown(pr.PI, "%g") + " it would be " + shown(r * (pr.PI / 3.14159265358979323846 - 1), "%.1f") +
+                         " higher";
+  Row reynolds = row(*printed_r, r_name, "", r, bias_r + 5 * single_ulp(r) + printed_r->half_unit(), r_reason);
+
+  // The same pipe with Colebrook-White. The explicit relations' deviation
+  // from it, measured over Reynolds numbers within a factor 1.1 of the
+  // solution's and losses within a factor 1.2 (wider where the
+  // Colebrook-White point lies further off): the friction factor within
+  // band_f, the discharge by the common ratio of the constants and a residual
+  // within band_q. The fixed point's discharge is monotone in both errors, so
+  // the Colebrook-White discharge lies among those with each error at one end
+  // of its band.
+  MinorLosses cw = pr;
+  cw.colebrook = true;
+  std::optional<double> fixed_cw = cw.factor();
+  if (!fixed_cw) {
+    return {discharge, factor, reynolds,
+            row(*printed_q, cw_name, "", std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
+  }
+  double f_cw = *fixed_cw, q_cw = cw.q(f_cw);
+  double h = pr.friction_loss(f), h_cw = pr.friction_loss(f_cw), re_cw = pr.re(q_cw);
+  double re_factor = std::fmax(1.1, 1.05 * std::fmax(re_cw / r, r / re_cw));
+  double h_factor = std::fmax(1.2, 1.05 * std::fmax(h_cw / h, h / h_cw));
+  pipe_flow::Band band_f = pipe_flow::factor_band(pr.pipe.eps / pr.pipe.d, r / re_factor, r * re_factor);
+  pipe_flow::Band band_q = pipe_flow::discharge_band(pr.pipe, pr.G, pr.NU, h / h_factor, h * h_factor);
+  double model = pipe_flow::corner_bound(2, q, [&](const std::vector<double>& sign) {
+    MinorLosses p = pr;
+    p.f_scale = 1 / (1 + band_f.end(sign[0]));
+    p.q_scale = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band_q.end(sign[1])));
+    std::optional<double> pf = p.factor();
+    return pf ? p.q(*pf) : q_cw;
+  });
+  if (!std::isfinite(model)) model = std::fabs(q - q_cw);
+  std::string cw_reason = "a modelling difference: the explicit friction factor lies " +
+                          shown(100 * (f / f_cw - 1), "%.2f") + "% " + (f >= f_cw ? "above" : "below") +
+                          " Colebrook-White's " + shown(f_cw, "%.5f") + " (Re = " + shown(re_cw, "%.2G") +
+                          "), which gives friction a " + (f >= f_cw ? "larger" : "smaller") +
+                          " share of the loss; with the discharge relation's rounded constants Q comes out " +
+                          shown(std::fabs(q - q_cw), "%.4f") + (q >= q_cw ? " higher" : " lower");
+  Row colebrook = row(*printed_q, cw_name, "", q_cw, discharge.allowed + model, cw_reason);
+  return {discharge, factor, reynolds, colebrook};
+}
+
+std::vector<std::string> minorlosses_data(const Run& record) {
+  std::vector<std::string> warnings;
+  pipe_flow::warn_pipe(record, "L", "D", "EPS", warnings);
+  pipe_flow::warn_fluid(record, "NU", warnings);
+  pipe_flow::warn_item(record, "HF", pipe_flow::not_positive, "no head loss to drive the flow", warnings);
+  pipe_flow::warn_item(record, "K", pipe_flow::negative, "negative minor losses would add head", warnings);
+  pipe_flow::warn_item(record, "PI", pipe_flow::not_positive, "pi must be positive", warnings);
+  pipe_flow::warn_item(record, "F", pipe_flow::not_positive, "the starting friction factor must be positive", warnings);
+  return warnings;
+}
+
+}  // namespace accurate

@@ -1,0 +1,191 @@
+// pumpjunction: the pump discharge that balances the junction, solved to
+// 1e-12, beside the last midpoint of the program's bracket search and
+// bisection.
+#include "accurate/pumpjunction.h"
+
+#include <cmath>
+#include <exception>
+
+namespace accurate {
+
+PumpJunction PumpJunction::from(const Run& run) {
+  PumpJunction s;
+  s.N = static_cast<int>(run.single("N"));
+  s.II = static_cast<int>(run.single("II"));
+  s.G = run.single("G");
+  s.KVIS = run.single("KVIS");
+  s.DQQ = run.single("DQQ");
+  s.A0 = run.single("A0");
+  s.A1 = run.single("A1");
+  s.A2 = run.single("A2");
+  s.A3 = run.single("A3");
+  // Pipes 0 to N as far as the run read them.
+  for (int i = 0; i <= s.N && run.item("EP", i) != nullptr; ++i) {
+    s.Z.push_back(run.single("Z", i));
+    s.pipe.push_back({run.single("L", i), run.single("D", i), run.single("EP", i)});
+  }
+  s.N = static_cast<int>(s.pipe.size()) - 1;
+  s.scale.assign(s.pipe.size(), 1.0);
+  return s;
+}
+
+double PumpJunction::head(double q) const {
+  const pipe_flow::Pipe& p = pipe[0];
+  double re = q / (0.7854 * p.d * KVIS);
+  double f = colebrook ? pipe_flow::colebrook_factor(p.eps / p.d, re) : pipe_flow::friction_factor(p.eps / p.d, re);
+  double area = 0.7854 * p.d * p.d;
+  double loss = q == 0 ? 0 : scale[0] * f * p.l * q * q / (2 * G * area * area * p.d);
+  return Z[0] + A0 + ((A3 * q + A2) * q + A1) * q - loss;
+}
+
+double PumpJunction::inflow(int j, double hj) const {
+  return pipe_flow::inflow(colebrook, pipe[j], G, KVIS, Z[j], hj, scale[j]);
+}
+
+double PumpJunction::balance(double q) const {
+  double hj = head(q), s = q;
+  for (int j = 1; j <= N; ++j) s += inflow(j, hj);
+  return s;
+}
+
+std::optional<double> PumpJunction::pump_discharge(double guess) const {
+  auto f = [this](double q) { return balance(q); };
+  if (!(guess > 0 && std::isfinite(guess))) guess = 1;
+  auto bracket = bracket_out(f, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  try {
+    return find_root(f, bracket->first, bracket->second);
+  } catch (const std::exception&) {
+    return std::nullopt;  // NaN inside the bracket: the relations break down there
+  }
+}
+
+std::vector<Row> pumpjunction(const Run& run) {
+  const Result* printed_q0 = run.result("Q");  // the first printed is Q(0)
+  const Result* printed_hj = run.result("HJ");
+  if (printed_q0 == nullptr || printed_hj == nullptr) return {};  // the check valve stayed closed
+  const PumpJunction sys = PumpJunction::from(run);
+
+  const char* q_name = "pump discharge Q(0)";
+  const char* hj_name = "head at junction HJ";
+  const char* cw_name = "pump discharge Q(0), Colebrook-White";
+  auto none = [&](const std::string& why) {
+    return std::vector<Row>{row(*printed_q0, q_name, "", std::nullopt, 0, why),
+                            row(*printed_hj, hj_name, "", std::nullopt, 0, why),
+                            row(*printed_q0, cw_name, "", std::nullopt, 0, why)};
+  };
+  bool physical = sys.N >= 1 && sys.G > 0 && sys.KVIS > 0;
+  for (const pipe_flow::Pipe& p : sys.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
+  if (!physical)
+    return none("no pipe flow: at least one reservoir pipe, and every length, diameter, the viscosity and gravity "
+                "positive, the roughness not negative");
+  if (!(sys.balance(0) < 0)) return none("at the shut-off head the reservoirs send no net discharge to the pump");
+  std::optional<double> found = sys.pump_discharge(sys.DQQ);
+  if (!found) return none("the pump curve meets no balance of the junction at a positive discharge");
+  double q0 = *found, hj = sys.head(q0);
+
+  // The method's bracket: the first of II steps of DQQ whose sum is not
+  // negative, then II halvings of that step; the last midpoint, which is
+  // printed, lies within DQQ/2^II of the root.
+  double steps = sys.DQQ > 0 ? std::ceil(q0 / sys.DQQ) : HUGE_VAL;
+  bool reached = sys.II >= 1 && steps <= sys.II;
+  double w = reached ? sys.DQQ / std::pow(2.0, sys.II) : 0;
+  // The program forms the sum S in single: the head HJ carries about two
+  // roundings, which the reservoir pipes turn into |dS/dHJ| times as much in
+  // S, and the discharges and additions one each of at most the pump
+  // discharge's size. A sign decision can go wrong only where the exact sum
+  // is smaller than that, within noise/slope of the root.
+  double dh = std::fmax(1e-6, 1e-8 * std::fabs(hj)), ds_dhj = 0;
+  for (int j = 1; j <= sys.N; ++j) ds_dhj += (sys.inflow(j, hj + dh) - sys.inflow(j, hj - dh)) / (2 * dh);
+  double noise = 2 * single_ulp(std::fabs(hj)) * std::fabs(ds_dhj) + (2 * sys.N + 1) * single_ulp(q0);
+  double dq = w > 0 ? w : std::fmax(1e-6, 1e-8 * q0);
+  double slope = (sys.balance(q0 + dq) - sys.balance(q0 - dq)) / (2 * dq);
+  double reach = w + (slope > 0 && std::isfinite(slope) ? noise / slope : w);
+
+  std::string q_reason, hj_reason;
+  if (sys.II < 1) {
+    q_reason = hj_reason = "II = " + std::to_string(sys.II) + ": no bracket search or bisection, Q(0) stays 0";
+  } else if (!reached) {
+    q_reason = hj_reason = "the pump discharge " + shown(q0, "%.6g") + " lies beyond the bracket search's reach " +
+                           std::to_string(sys.II) + " x " + shown(sys.DQQ, "%g") + " = " +
+                           shown(sys.II * sys.DQQ, "%g");
+  } else {
+    q_reason = "bracket search in steps of " + shown(sys.DQQ, "%g") + ", then " + std::to_string(sys.II) +
+               " halvings: the last midpoint lies within " + shown(w, "%.0E") + " of the root; printed to 3 decimals";
+    double dhead = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
+    hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(dhead, "%.2g") +
+                " m per m^3/s) turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
+  }
+  double q_allowed = reach + printed_q0->half_unit();
+  double hj_allowed = std::fmax(std::fabs(sys.head(q0 - reach) - hj), std::fabs(sys.head(q0 + reach) - hj)) +
+                      2 * single_ulp(std::fabs(hj)) + printed_hj->half_unit();
+  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason),
+                        row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason)};
+
+  // The same network with Colebrook-White. The explicit relations' deviation
+  // from it, measured over the operating band (Reynolds numbers within a
+  // factor 1.1 of the solution's, losses within a factor 1.2, wider where
+  // the Colebrook-White point lies further off): the pump line's friction
+  // factor lies within band[0] of it; each pipe's discharge is off by the
+  // common ratio of the constants and a residual within band[j]. The balance
+  // rises with the pump discharge and is monotone in every one of these
+  // errors, so the Colebrook-White root lies among the roots of the explicit
+  // network with each error at one end of its band.
+  PumpJunction cw = sys;
+  cw.colebrook = true;
+  std::optional<double> found_cw = cw.pump_discharge(q0);
+  if (!found_cw) {
+    rows.push_back(row(*printed_q0, cw_name, "", std::nullopt, 0, "Colebrook-White finds no balance here"));
+    return rows;
+  }
+  double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
+  const pipe_flow::Pipe& p0 = sys.pipe[0];
+  double re = q0 / (0.7854 * p0.d * sys.KVIS), re_cw = q0_cw / (0.7854 * p0.d * sys.KVIS);
+  double re_factor = std::fmax(1.1, 1.05 * std::fmax(re / re_cw, re_cw / re));
+  std::vector<pipe_flow::Band> band(sys.N + 1);
+  band[0] = pipe_flow::factor_band(p0.eps / p0.d, re / re_factor, re * re_factor);
+  for (int j = 1; j <= sys.N; ++j) {
+    double h = std::fabs(sys.Z[j] - hj), h_cw = std::fabs(sys.Z[j] - hj_cw);
+    double factor = h > 0 && h_cw > 0 ? std::fmax(1.2, 1.05 * std::fmax(h / h_cw, h_cw / h)) : 1.2;
+    band[j] = h > 0 ? pipe_flow::discharge_band(sys.pipe[j], sys.G, sys.KVIS, h / factor, h * factor)
+                    : pipe_flow::Band{};
+  }
+  double model = 0;
+  if (sys.N + 1 <= 10) {  // 2^(N+1) corners; the program holds at most 10 pipes
+    model = pipe_flow::corner_bound(sys.N + 1, q0, [&](const std::vector<double>& sign) {
+      PumpJunction s = sys;
+      s.scale[0] = 1 / (1 + band[0].end(sign[0]));
+      for (int j = 1; j <= sys.N; ++j)
+        s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
+      return s.pump_discharge(q0).value_or(q0_cw);
+    });
+  }
+  if (!std::isfinite(model)) model = std::fabs(q0_cw - q0);
+  double excess = pipe_flow::friction_factor(p0.eps / p0.d, re) / pipe_flow::colebrook_factor(p0.eps / p0.d, re) - 1;
+  // Where the method itself missed the root, that is the reason here too.
+  if (sys.II < 1 || !reached) {
+    rows.push_back(row(*printed_q0, cw_name, "", q0_cw, q_allowed + model, q_reason));
+    return rows;
+  }
+  rows.push_back(row(*printed_q0, cw_name, "", q0_cw, q_allowed + model,
+                     "a modelling difference: the pump line's explicit friction factor lies " +
+                         shown(100 * std::fabs(excess), "%.2f") + "% " + (excess >= 0 ? "above" : "below") +
+                         " Colebrook-White's (Re = " + shown(re, "%.2G") + "), which " +
+                         (q0_cw >= q0 ? "lowers" : "raises") + " the pump discharge by " +
+                         shown(std::fabs(q0_cw - q0), "%.4f") + " (Colebrook-White's junction head: " +
+                         shown(hj_cw, "%.5f") + ")"));
+  return rows;
+}
+
+std::vector<std::string> pumpjunction_data(const Run& record) {
+  std::vector<std::string> warnings;
+  pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no reservoir pipes at the junction", warnings);
+  pipe_flow::warn_fluid(record, "KVIS", warnings);
+  pipe_flow::warn_item(record, "II", pipe_flow::below_one, "no steps: the pump discharge stays 0", warnings);
+  pipe_flow::warn_item(record, "DQQ", pipe_flow::not_positive, "the bracket search must step to larger pump discharges",
+                       warnings);
+  pipe_flow::warn_pipe(record, "L", "D", "EP", warnings);
+  return warnings;
+}
+
+}  // namespace accurate
