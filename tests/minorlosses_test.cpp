@@ -151,7 +151,9 @@ TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
       double tolerance = colebrook ? 1e-5 : 1e-2;
       EXPECT_NEAR((f * pr.pipe.l / pr.pipe.d + pr.K) * v * v / (2 * pr.G), pr.HF, tolerance * pr.HF);
     }
-    if (pr.K == 0) EXPECT_NEAR(*rows[0].accurate, pipe_flow::discharge(pr.pipe, pr.G, pr.NU, pr.HF), 1e-9);
+    if (pr.K == 0) {
+      EXPECT_NEAR(*rows[0].accurate, pipe_flow::discharge(pr.pipe, pr.G, pr.NU, pr.HF), 1e-9);
+    }
   }
 }
 

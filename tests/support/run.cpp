@@ -60,7 +60,9 @@ Run run(const console::Program& program, console::DataList data, long march_limi
 
 Run execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(SUITE_BINARY_DIR) / "exec" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  // A folder of the test's own, so that tests running at once keep apart.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = fs::path(SUITE_BINARY_DIR) / "exec" / (std::string(test->test_suite_name()) + "." + test->name());
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
   std::string command = "cd '" + dir.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
