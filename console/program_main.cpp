@@ -57,6 +57,8 @@ void print_help(const Program& p) {
             << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
             << "  --json FILE     everything recorded as JSON; - as for --csv\n"
             << "  --plot FILE     a picture, FILE.svg, .png or .pdf (needs gnuplot); - as for --csv\n"
+            << "  --vary ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"
+            << "                  a study: one run per value of one item, a table of the results\n"
             << "  --print-data    print the built-in data as a data file, a line per record\n"
             << "  --help          print this text\n";
   if (p.layout.empty()) {
@@ -138,6 +140,7 @@ struct Options {
   std::optional<std::string> data;  // --data FILE
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
+  std::optional<std::string> vary;             // --vary ITEM=...
 };
 
 // An export's file, opened before the run so that one that cannot be
@@ -248,6 +251,58 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   return output_status(program);
 }
 
+// A study: its table on standard output in place of the reports, its
+// exports, and one line on standard error counting the runs outside their bound.
+int study_on(const Program& program, const DataList& data, const Study& study, const Options& options) {
+  int to_stdout = 0;
+  for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
+  if (to_stdout > 1) {
+    std::cerr << program.name << ": only one of --csv, --json and --plot can write to standard output\n";
+    return 2;
+  }
+  if (options.plot && ((*options.plot != "-" && picture_terminal(*options.plot).empty()) || find_gnuplot().empty())) {
+    std::cerr << program.name
+              << (find_gnuplot().empty() ? ": --plot needs gnuplot, which was not found on PATH\n"
+                                         : ": --plot draws a .svg, .png or .pdf file\n");
+    return 2;
+  }
+  std::optional<ExportFile> csv = open_export(program, options.csv), json = open_export(program, options.json),
+                            plot = open_export(program, options.plot);
+  for (const std::optional<ExportFile>* file : {&csv, &json, &plot})
+    if (*file && (*file)->file == nullptr) {
+      std::cerr << program.name << ": cannot write " << shown_item((*file)->path) << ": " << std::strerror(errno) << '\n';
+      return 2;
+    }
+  std::string error;
+  std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
+  if (!runs) {
+    std::cerr << program.name << ": " << error << '\n';
+    return 2;
+  }
+  if (to_stdout == 0) std::cout << study_table(program, study, *runs);
+  if (csv && !write_export(program, *csv, study_csv(study, *runs))) return 2;
+  if (json && !write_export(program, *json, study_json(program, study, *runs))) return 2;
+  if (plot) {
+    std::optional<std::string> picture =
+        draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, error);
+    if (!picture) {
+      std::cerr << program.name << ": " << error << '\n';
+      return 2;
+    }
+    if (!write_export(program, *plot, *picture)) return 2;
+  }
+  long outside = 0, faults = 0;
+  for (const StudyRun& run : *runs) {
+    faults += !run.fault.empty();
+    bool out = false;
+    for (const accurate::Row& row : run.rows) out = out || !row.ok();
+    outside += out;
+  }
+  std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
+            << " with a result outside its bound, " << faults << " stopped by a fault\n";
+  return output_status(program);
+}
+
 int main_of(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") {
@@ -264,13 +319,18 @@ int main_of(const Program& program, int argc, char** argv) {
                                        : args[i] == "--csv"  ? &options.csv
                                        : args[i] == "--json" ? &options.json
                                        : args[i] == "--plot" ? &options.plot
+                                       : args[i] == "--vary" ? &options.vary
                                                              : nullptr;
     if (args[i] == "--check" && !options.check) {
       options.check = true;
     } else if (file != nullptr && !*file) {
       if (i + 1 == args.size()) {
-        std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
-                  << (args[i] == "--data" ? "input" : "output") << ")\n";
+        if (args[i] == "--vary") {
+          std::cerr << program.name << ": --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n";
+        } else {
+          std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
+                    << (args[i] == "--data" ? "input" : "output") << ")\n";
+        }
         return 2;
       }
       *file = args[++i];
@@ -279,7 +339,19 @@ int main_of(const Program& program, int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.data) return run_on(program, DataList(program.data), false, options);
+  std::optional<Study> study;
+  if (options.vary) {
+    std::string error;
+    study = parse_study(*options.vary, error);
+    if (!study) {
+      std::cerr << program.name << ": " << error << '\n';
+      return 2;
+    }
+  }
+  if (!options.data) {
+    DataList data(program.data);
+    return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), false, options);
+  }
   std::string source = *options.data == "-" ? "standard input" : *options.data;
   std::string error;
   std::optional<std::string> text = read_all(*options.data, error);
@@ -287,7 +359,8 @@ int main_of(const Program& program, int argc, char** argv) {
     std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
     return 2;
   }
-  return run_on(program, data_file(std::move(*text), source), true, options);
+  DataList data = data_file(std::move(*text), source);
+  return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), true, options);
 }
 
 }  // namespace

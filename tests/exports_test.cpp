@@ -164,7 +164,7 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
   support::Run run = support::execute("critbisect", "--plot '" + (dir / "a'\\''b\"c;system('\\''touch pwned'\\'')\nd.svg").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir / name));
-  EXPECT_FALSE(fs::exists(fs::path(SUITE_TEST_TMP).parent_path() / "exec" / "HostileFileNamesAreWrittenAsNamedAndRunNothing" / "pwned"));
+  EXPECT_FALSE(fs::exists(fs::path(SUITE_TEST_TMP).parent_path() / "exec" / "Exports.HostileFileNamesAreWrittenAsNamedAndRunNothing" / "pwned"));
   EXPECT_FALSE(fs::exists(dir / "pwned"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 
