@@ -1,0 +1,151 @@
+// Studies of one item (--vary): every study row is the single run it
+// stands for; critbisect's depth flattens at its bracket's top where the
+// accurate depth goes on; bad ranges and names are one line and exit 2; a
+// run that faults shows its fault in its row and the study goes on.
+#include <cmath>
+#include <cstdio>
+
+#include "tests/support/data.h"
+#include "tests/support/run.h"
+
+namespace {
+
+// The study's runs, in process, on `data` (a program's built-in lines by default).
+std::vector<console::StudyRun> study(const console::Program& program, const std::string& vary,
+                                     const support::DataLines& data) {
+  std::string error;
+  std::optional<console::Study> s = console::parse_study(vary, error);
+  EXPECT_TRUE(s.has_value()) << error;
+  std::vector<console::DataLine> lines;
+  for (const std::string& line : data) lines.push_back({line, static_cast<int>(lines.size()) + 1});
+  std::optional<std::vector<console::StudyRun>> runs =
+      console::run_study(program, console::DataList(std::move(lines), "DATA"), *s, error);
+  EXPECT_TRUE(runs.has_value()) << error;
+  return runs.value_or(std::vector<console::StudyRun>{});
+}
+
+// The key results as printed, one text.
+std::string printed(const std::vector<accurate::Result>& results) {
+  std::string text;
+  for (const accurate::Result& r : results) text += std::string(r.name) + "=" + r.printed + " ";
+  return text;
+}
+
+TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
+  // One item of each program, at its built-in value and 10 % either side;
+  // an item of a repeated record for the programs that have them.
+  struct Case {
+    const console::Program& program;
+    const char* item;
+    std::size_t line, at;  // where it stands in the built-in data
+  } cases[] = {
+      {programs::critbisect, "Q", 0, 0},       {programs::wsprofile, "Q[3]", 2, 6},
+      {programs::trapjump, "Q", 0, 1},         {programs::pumpjunction, "D[2]", 2, 10},
+      {programs::parallelpipes, "QQ", 0, 1},   {programs::junctionreservoirs, "Z[2]", 1, 7},
+      {programs::minorlosses, "HF", 0, 4},     {programs::homologous, "HH", 3, 0},
+      {programs::reservoirdrain, "Y", 0, 6},   {programs::slotoutflow, "VO", 0, 0},
+      {programs::reservoirempty, "L", 0, 4},   {programs::sleeveloss, "RPM", 0, 6},
+      {programs::gatemoment, "W", 0, 4},       {programs::dropletforce, "SIGMA", 0, 4},
+      {programs::regulafalsi, "Q2", 0, 2},     {programs::newtonroot, "X0", 0, 5},
+      {programs::parabolicarea, "Z", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program.name) + " " + c.item);
+    support::DataLines data = support::data_of(c.program);
+    accurate::Run record = support::run(c.program).record;
+    double value = 0;
+    for (const accurate::Item& item : record.items)
+      if (c.item == std::string(item.name) + (item.number > 0 ? "[" + std::to_string(item.number) + "]" : ""))
+        value = item.decimal;
+    ASSERT_NE(value, 0);
+    char values[128];
+    std::snprintf(values, sizeof values, "%s=%.9g,%.9g,%.9g", c.item, 0.9 * value, value, 1.1 * value);
+    std::vector<console::StudyRun> runs = study(c.program, values, data);
+    ASSERT_EQ(runs.size(), 3u);
+    for (const console::StudyRun& run : runs) {
+      SCOPED_TRACE(run.value);
+      support::Run single = support::run(c.program, support::with_item(data, c.line, c.at, run.value));
+      EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
+      EXPECT_EQ(printed(run.results), printed(single.record.results));
+      ASSERT_EQ(run.rows.size(), single.rows.size());
+      for (std::size_t i = 0; i < run.rows.size(); ++i) {
+        EXPECT_EQ(run.rows[i].printed, single.rows[i].printed);
+        EXPECT_EQ(run.rows[i].ok(), single.rows[i].ok());
+      }
+    }
+  }
+}
+
+TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
+  std::vector<console::StudyRun> runs = study(programs::critbisect, "Q=10:10000:10", {"8.,2.,0,9.8"});
+  ASSERT_EQ(runs.size(), 1000u);
+  for (const console::StudyRun& run : runs) {
+    SCOPED_TRACE(run.value);
+    ASSERT_EQ(run.rows.size(), 1u);
+    const accurate::Row& row = run.rows[0];
+    double q = std::stod(run.value);
+    EXPECT_NEAR(*row.accurate, std::cbrt(q * q / (9.8 * 4)), 1e-9 * *row.accurate);  // a rectangle's closed form
+    EXPECT_LT(row.printed_value, 100);
+    // Past a depth of 100 - 100/2^14 the bisection cannot follow.
+    EXPECT_EQ(row.ok(), *row.accurate < 100 - 100.0 / 16384) << row.printed;
+  }
+  EXPECT_TRUE(runs[624].rows[0].ok());    // Q = 6250
+  EXPECT_FALSE(runs[626].rows[0].ok());   // Q = 6270
+  // Q = 60 as a single run prints it: "YCR=" and the free-format number.
+  EXPECT_EQ(" " + runs[5].rows[0].printed + " ",
+            support::lines_of(support::run(programs::critbisect, {"60,2.,0,9.8"}).out)[3].substr(4));
+}
+
+TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
+  struct Case {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--vary Q=1:2:0", "critbisect: --vary Q: the step is zero\n"},
+      {"--vary Q=2:1:1", "critbisect: --vary Q: the step 1 leads away from 1\n"},
+      {"--vary Q=1:2:1e-6", "critbisect: --vary Q: 1000001 values, more than 100000\n"},
+      {"--vary Q=1,x", "critbisect: --vary Q: \"x\" is not a number\n"},
+      {"--vary Q", "critbisect: --vary takes ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
+      {"--vary D=1:2:1", "critbisect: no data item D in the data; the items are Q, B, M, G\n"},
+      {"--vary", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    support::Run run = support::execute("critbisect", c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  support::Run pipes = support::execute("pumpjunction", "--vary D[9]=1:2:1");
+  EXPECT_EQ(pipes.status, 2);
+  EXPECT_NE(pipes.err.find("no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, A1, A2, A3, Z[0], L[0], D[0]"),
+            std::string::npos)
+      << pipes.err;
+}
+
+TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
+  // A bottom width of -50 with side slope 1 leaves no flow area at the first tested depth, 50.
+  std::vector<console::StudyRun> runs = study(programs::critbisect, "B=-51,-50,-49", {"8,2,1,9.8"});
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].fault, "");
+  EXPECT_EQ(runs[1].fault, "Division by zero");
+  EXPECT_EQ(runs[2].fault, "");
+
+  support::Run table = support::execute("critbisect", "--data - --vary B=-51,-50,-49", "8,2,1,9.8\n");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_NE(table.out.find("         -50 Division by zero\n"), std::string::npos) << table.out;
+  EXPECT_EQ(table.err, "critbisect: study of B: 3 runs, 2 with a result outside its bound, 1 stopped by a fault\n");
+}
+
+TEST(Study, ExportsOfAStudy) {
+  support::Run csv = support::execute("critbisect", "--data - --vary Q=10:10000:10 --csv -", "8.,2.,0,9.8\n");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(support::lines_of(csv.out).size(), 1001u);  // the header and a row per value
+  support::Run svg = support::execute("critbisect", "--data - --vary Q=10:10000:10 --plot -", "8.,2.,0,9.8\n");
+  EXPECT_EQ(svg.status, 0);
+  EXPECT_NE(svg.out.find("<text>accurate</text>"), std::string::npos);
+  EXPECT_NE(svg.out.find("<text>printed (the method)</text>"), std::string::npos);
+  EXPECT_NE(svg.out.find("<text>outside its bound</text>"), std::string::npos);
+}
+
+}  // namespace
