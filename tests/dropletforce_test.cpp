@@ -55,31 +55,11 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   }
 }
 
-// A row of the --check table: its accurate figure (none: no accurate
-// answer) and whether it is within its bound.
-struct CheckRow {
-  std::string line, accurate;
-  bool ok = false;
-};
-
-std::vector<CheckRow> check_rows(const std::string& out) {
-  std::vector<CheckRow> rows;
-  for (const std::string& line : lines_of(out)) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
-    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
-    rows.push_back({line, words.at(at), words.back() == "ok"});
-  }
-  return rows;
-}
-
 TEST(Dropletforce, CheckOnTheBuiltInDataIsOkAndSilent) {
   support::Run run = support::execute("dropletforce", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The figures of the accuracy table.
   const char* accurate[] = {"0", "0.000341279026", "0.000634326703"};
   ASSERT_EQ(rows.size(), 3u);
@@ -107,7 +87,7 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
     if (*c.err == 0) EXPECT_EQ(run.err, "");
     else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     const accurate::Droplet d = droplet_of({c.data});
-    std::vector<CheckRow> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 3u);
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(rows[k].line);

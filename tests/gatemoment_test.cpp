@@ -146,31 +146,11 @@ TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
   }
 }
 
-// The --check table's row: its accurate figure (none: no accurate answer)
-// and whether it is within its bound.
-struct CheckRow {
-  std::string line, accurate;
-  bool ok = false;
-};
-
-std::vector<CheckRow> check_rows(const std::string& out) {
-  std::vector<CheckRow> rows;
-  for (const std::string& line : lines_of(out)) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
-    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
-    rows.push_back({line, words.at(at), words.back() == "ok"});
-  }
-  return rows;
-}
-
 TEST(Gatemoment, CheckOnTheBuiltInDataIsOkAndSilent) {
   support::Run run = support::execute("gatemoment", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The angle and depth are the accuracy table's figures; the moment is
   // taken at the trial angle as stored (2.5070335 less 1e-7), where the
   // table takes it at the midpoint of the printed ends: 2500.01629.
@@ -213,7 +193,7 @@ TEST(Gatemoment, CheckAgreesWithTheQuadratureOfTheStrips) {
     support::Run run = support::execute("gatemoment", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.empty(), c.ok) << run.err;
-    std::vector<CheckRow> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].ok, c.ok) << rows[0].line;
     EXPECT_EQ(rows[1].ok, c.ok) << rows[1].line;

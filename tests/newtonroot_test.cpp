@@ -92,19 +92,6 @@ TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
   EXPECT_EQ(run.err, "newtonroot: Division by zero\n");
 }
 
-// The rows of a --check table (each followed by its reason, indented).
-std::vector<std::string> check_rows(const std::string& out) {
-  std::vector<std::string> lines = lines_of(out);
-  std::vector<std::string> rows;
-  bool table = false;
-  for (const std::string& line : lines) {
-    if (line.rfind("quantity (unit)", 0) == 0) table = true;
-    else if (table && line.rfind("    ", 0) != 0) rows.push_back(line);
-  }
-  return rows;
-}
-
-std::string verdict(const std::string& row) { return row.substr(row.find_last_of(' ') + 1); }
 
 TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
   const double quadratic_root = 1 + std::sqrt(4.1);  // of 1.55 + x - 0.5 x^2
@@ -124,11 +111,11 @@ TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
     SCOPED_TRACE(c.data);
     support::Run run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
-    std::vector<std::string> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(numbers_in(rows[0]).at(1), c.root, 1e-8 * std::fabs(c.root));
-    EXPECT_EQ(numbers_in(rows[1]).at(1), 0);
-    for (const std::string& row : rows) EXPECT_EQ(verdict(row), c.verdict);
+    EXPECT_NEAR(numbers_in(rows[0].line).at(1), c.root, 1e-8 * std::fabs(c.root));
+    EXPECT_EQ(numbers_in(rows[1].line).at(1), 0);
+    for (const support::CheckLine& row : rows) EXPECT_EQ(row.verdict, c.verdict);
     if (*c.warning == 0) EXPECT_EQ(run.err, "");
     else EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
   }
@@ -156,7 +143,7 @@ TEST(NewtonrootCheck, FunctionsWithoutARootWarnBeforeAndAfterTheRun) {
     if (c.status == 0) {
       ASSERT_EQ(err.size(), 3u);
       for (std::size_t i = 1; i < err.size(); ++i) EXPECT_NE(err[i].find("no accurate answer"), std::string::npos);
-      for (const std::string& row : check_rows(run.out)) EXPECT_EQ(verdict(row), "OUTSIDE");
+      for (const support::CheckLine& row : support::check_lines(run.out)) EXPECT_EQ(row.verdict, "OUTSIDE");
     }
   }
 }

@@ -126,30 +126,11 @@ TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   }
 }
 
-// The check's table after the report: each row's accurate figure and its
-// verdict, read from the right of its line.
-struct TableRow {
-  std::string accurate, verdict;
-};
-std::vector<TableRow> check_table(const std::string& out) {
-  std::vector<TableRow> rows;
-  bool in_table = false;
-  for (const std::string& line : lines_of(out)) {
-    if (line.rfind("quantity (unit)", 0) == 0) in_table = true;
-    if (!in_table || line.rfind("    ", 0) == 0 || line.rfind("quantity", 0) == 0) continue;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() >= 6) rows.push_back({w[w.size() - 5], w.back()});
-  }
-  return rows;
-}
-
 TEST(Parallelpipes, CheckOfTheParallelPipeRowsIsOkAtTheDocumentedFigures) {
   support::Run run = support::execute("parallelpipes", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  std::vector<TableRow> rows = check_table(run.out);
+  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // docs/accuracy.md's figures for the program, in its order.
   std::vector<std::string> documented;
   std::ifstream doc(std::string(SUITE_SOURCE_DIR) + "/docs/accuracy.md");

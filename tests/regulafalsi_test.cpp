@@ -89,17 +89,6 @@ TEST(Regulafalsi, EstimateEqualToY1IsADivisionByZero) {
   EXPECT_EQ(run.err, "regulafalsi: Division by zero\n");
 }
 
-// The rows of a --check table (each followed by its reason, indented).
-std::vector<std::string> check_rows(const std::string& out) {
-  std::vector<std::string> rows;
-  bool table = false;
-  for (const std::string& line : lines_of(out)) {
-    if (line.rfind("quantity (unit)", 0) == 0) table = true;
-    else if (table && line.rfind("    ", 0) != 0) rows.push_back(line);
-  }
-  return rows;
-}
-
 TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
   struct Case {
     const char* data;
@@ -114,16 +103,16 @@ TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
     SCOPED_TRACE(c.data);
     support::Run run = support::execute("regulafalsi", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
-    std::vector<std::string> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
     models::Items items({c.data});
     double v1 = items.decimal(), y1 = items.decimal(), q2 = items.decimal(), g = items.decimal();
-    for (const std::string& row : rows) {
-      SCOPED_TRACE(row);
-      EXPECT_EQ(row.substr(row.find_last_of(' ') + 1), c.verdict);
+    for (const support::CheckLine& row : rows) {
+      SCOPED_TRACE(row.line);
+      EXPECT_EQ(row.verdict, c.verdict);
       // Independently: the surge's speed from continuity, then the same
       // momentum flux through the surge on both sides.
-      std::vector<double> n = numbers_in(row);  // ..., printed, accurate, difference, %, allowed
+      std::vector<double> n = numbers_in(row.line);  // ..., printed, accurate, difference, %, allowed
       ASSERT_GE(n.size(), 5u);
       double y = n[n.size() - 4];
       double w = (q2 - v1 * y1) / (y - y1);

@@ -61,23 +61,6 @@ TEST(Simpsonsum, AgreesWithThePairByPairTotalAndTheAnalyticIntegral) {
   EXPECT_NEAR(v_sum, v_rule, 2 * kRounding);
 }
 
-// The rows of a --check table: each quantity's line, which ends in ok or
-// OUTSIDE, followed by its reason.
-std::vector<std::string> check_rows(const std::string& out) {
-  std::vector<std::string> lines = lines_of(out);
-  std::vector<std::string> rows;
-  bool table = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind("quantity (unit)", 0) == 0) table = true;
-    else if (table && lines[i].rfind("    ", 0) != 0) rows.push_back(lines[i]);
-  }
-  return rows;
-}
-
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
   struct Case {
     const char* program;
@@ -91,12 +74,12 @@ TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
     support::Run run = support::execute(c.program, "--check");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::vector<std::string> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), c.accurate.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      SCOPED_TRACE(rows[i]);
-      EXPECT_TRUE(ends_with(rows[i], " ok"));
-      EXPECT_NE(rows[i].find(c.accurate[i]), std::string::npos);
+      SCOPED_TRACE(rows[i].line);
+      EXPECT_TRUE(rows[i].ok);
+      EXPECT_NE(rows[i].line.find(c.accurate[i]), std::string::npos);
     }
   }
 }

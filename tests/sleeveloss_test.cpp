@@ -96,31 +96,11 @@ TEST(Sleeveloss, FaultsStopAfterTheEcho) {
   }
 }
 
-// The --check table's row: its accurate figure (none: no accurate answer)
-// and whether it is within its bound.
-struct CheckRow {
-  std::string line, accurate;
-  bool ok = false;
-};
-
-std::vector<CheckRow> check_rows(const std::string& out) {
-  std::vector<CheckRow> rows;
-  for (const std::string& line : lines_of(out)) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 3 || (words.back() != "ok" && words.back() != "OUTSIDE")) continue;
-    std::size_t at = words[words.size() - 2] == "none" ? words.size() - 2 : words.size() - 5;
-    rows.push_back({line, words.at(at), words.back() == "ok"});
-  }
-  return rows;
-}
-
 TEST(Sleeveloss, CheckOnTheBuiltInDataIsOkAndSilent) {
   support::Run run = support::execute("sleeveloss", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows[0].ok) << rows[0].line;
   EXPECT_EQ(rows[0].accurate, "336.070991");  // the figure of the accuracy table
@@ -157,7 +137,7 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
     EXPECT_EQ(run.status, 0);
     if (*c.err == 0) EXPECT_EQ(run.err, "");
     else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
-    std::vector<CheckRow> rows = check_rows(run.out);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0].ok) << rows[0].line;
     double expected = c.independent(sleeve_of({c.data}));
@@ -173,7 +153,7 @@ TEST(Sleeveloss, NoAngleStepIsWarnedBeforeAndAfterTheRun) {
   ASSERT_EQ(err.size(), 2u);
   EXPECT_EQ(err[0], "sleeveloss: warning: N = -1: no angle steps over the half revolution");
   EXPECT_EQ(err[1].rfind("sleeveloss: warning: mean power POWER (ft-lb/s) printed 0, accurate 336.07", 0), 0u) << err[1];
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_FALSE(rows[0].ok);
 }

@@ -75,6 +75,26 @@ Run execute(const std::string& name, const std::string& args, const std::string&
   return result;
 }
 
+std::vector<CheckLine> check_lines(const std::string& out) {
+  std::vector<CheckLine> rows;
+  bool in_table = false;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind("quantity (unit)", 0) == 0) {
+      in_table = true;
+      continue;
+    }
+    // A row ends in its verdict; the reason below it is indented.
+    if (!in_table || line.rfind("    ", 0) == 0) continue;
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (w.size() < 3 || (w.back() != "ok" && w.back() != "OUTSIDE")) continue;
+    std::string accurate = w[w.size() - 2] == "none" ? "none" : w.at(w.size() - 5);
+    rows.push_back({line, accurate, w.back(), w.back() == "ok"});
+  }
+  return rows;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -37,6 +37,14 @@ Run run(const console::Program& program, console::DataList data, long march_limi
 Run execute(const std::string& name, const std::string& args, const std::string& input = "",
             const std::string& env = "");
 
+// A row of the table that --check prints after the report: its whole line,
+// its accurate figure ("none" where there is none) and its verdict.
+struct CheckLine {
+  std::string line, accurate, verdict;
+  bool ok = false;  // the verdict is "ok"
+};
+std::vector<CheckLine> check_lines(const std::string& out);
+
 // The output's lines, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
 
