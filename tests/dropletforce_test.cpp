@@ -1,6 +1,7 @@
 // Surface-tension force on a droplet in a conical tube, for cone angles of
 // 0 to 12 whole degrees.
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "tests/models/dropletforce.h"
@@ -11,6 +12,23 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+
+// A run's report and the rows it recorded, on the given data lines.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const support::DataLines& data) {
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  Recorded result;
+  console.record_rows_to(&result.rows);
+  EXPECT_EQ(console::run_program(programs::dropletforce, console, err), 0) << err.str();
+  result.out = out.str();
+  return result;
+}
 
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
@@ -42,6 +60,25 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
       // Six printed decimals, and single stores of a force below 1 newton.
       EXPECT_NEAR(n[1], droplet.force(i, droplet.PI), 0.5e-6 + 1e-7);
       EXPECT_EQ(row.substr(row.size() - 2), "  ");
+    }
+  }
+}
+
+TEST(Dropletforce, RecordedRowsAreThePrintedTable) {
+  const support::DataLines cases[] = {support::data_of(programs::dropletforce), {".1, .5, 70., 3.1416, .5"}};
+  const console::NumericTemplate force = console::parse_template("    ##.######  ");
+  for (const support::DataLines& data : cases) {
+    SCOPED_TRACE(data[0]);
+    Recorded run = recorded(data);
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(run.rows.size(), 13u);
+    ASSERT_EQ(lines.size(), 18u);
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      const console::RecordedRow& row = run.rows[i];
+      ASSERT_EQ(row.values.size(), 2u);
+      EXPECT_EQ(row.values[0], static_cast<float>(i));  // the whole degrees
+      EXPECT_EQ(lines[5 + i], "   " + console::free_format(row.values[0]) + console::format_with(force, row.values[1]));
     }
   }
 }
