@@ -1,6 +1,7 @@
 // Water level balancing the moment on a hinged circular gate: 17 halvings of
 // the wetted angle, the moment by a 40-step trapezoidal rule in the angle.
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "tests/models/gatemoment.h"
@@ -20,6 +21,24 @@ constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvin
 // worst 2.4e-6 when all fall the same way), relative; and the trial angle,
 // known to the 7 printed digits of its ends, up to 4e-4 of moment.
 constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
+
+// The rows a run of the built-in data records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> passes, steps;  // the bisection, the integration
+};
+Recorded recorded() {
+  const console::Program& program = programs::gatemoment;
+  std::vector<console::RecordedRow> rows;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&rows);
+  EXPECT_EQ(console::run_program(program, console, err), 0) << err.str();
+  Recorded result{out.str(), {}, {}};
+  for (const console::RecordedRow& row : rows)
+    (row.series == &program.series[0] ? result.passes : result.steps).push_back(row);
+  return result;
+}
 
 models::Gatemoment built_in_gate() { return models::Gatemoment::from(support::data_of(programs::gatemoment)); }
 
@@ -134,6 +153,42 @@ TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "EXAMPLE 2-5-4 MOMENT ON CIRCULAR GATE SEGMENT");
     EXPECT_EQ(lines[4].rfind("R;ZO;GAM;B;W,II=", 0), 0u);
+  }
+}
+
+TEST(Gatemoment, RecordedPassesAreThePrintedRows) {
+  Recorded run = recorded();
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(run.passes.size(), 17u);
+  ASSERT_EQ(lines.size(), 25u);
+  for (std::size_t i = 0; i < run.passes.size(); ++i) {
+    SCOPED_TRACE("ITER " + std::to_string(i));
+    const std::vector<float>& v = run.passes[i].values;  // ITER, TU, TL, TM, MH
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[0], static_cast<float>(i));
+    EXPECT_EQ(lines[6 + i], console::free_format(v[0]) + console::free_format(v[1]) + console::free_format(v[2]) +
+                                console::free_format(v[4]));
+    EXPECT_EQ(v[3], static_cast<float>((static_cast<double>(v[1]) + v[2]) * 0.5));  // the trial angle, stored
+  }
+}
+
+TEST(Gatemoment, EachPassIntegratesUpToItsTrialAngleAndEndsOnItsPrintedMoment) {
+  Recorded run = recorded();
+  ASSERT_EQ(run.passes.size(), 17u);
+  ASSERT_EQ(run.steps.size(), 17u * 40u);
+  for (std::size_t i = 0; i < run.passes.size(); ++i) {
+    SCOPED_TRACE("ITER " + std::to_string(i));
+    const float tm = run.passes[i].values[3];
+    for (std::size_t j = 0; j < 40; ++j) {
+      const std::vector<float>& step = run.steps[i * 40 + j].values;  // ITER, J, TJ, FJ, MH
+      EXPECT_EQ(step[0], static_cast<float>(i));
+      EXPECT_EQ(step[1], static_cast<float>(j + 1));
+    }
+    const std::vector<float>& last = run.steps[i * 40 + 39].values;
+    // The last strip ends at the water line, where the depth and the integrand are zero.
+    EXPECT_NEAR(last[2], tm, 1e-6);
+    EXPECT_NEAR(last[3], 0, 1e-3);
+    EXPECT_EQ(last[4], run.passes[i].values[4]);
   }
 }
 
