@@ -1,6 +1,7 @@
 // Water level balancing the moment on a hinged circular gate: 17 halvings of
 // the wetted angle, the moment by a 40-step trapezoidal rule in the angle.
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -189,6 +190,24 @@ TEST(Gatemoment, EachPassIntegratesUpToItsTrialAngleAndEndsOnItsPrintedMoment) {
     EXPECT_NEAR(last[2], tm, 1e-6);
     EXPECT_NEAR(last[3], 0, 1e-3);
     EXPECT_EQ(last[4], run.passes[i].values[4]);
+  }
+}
+
+TEST(Gatemoment, APictureIsDrawnWhereNothingIsThereToScaleTheAxis) {
+  struct Case {
+    const char* what;
+    const char* data;
+  } cases[] = {
+      {"no water and no weight", " .5, .65, 0, .5, 0, 40\n"},
+      {"a weight no level balances", " .5, .65, 9806., .5, 1E5, 40\n"},
+  };
+  std::filesystem::create_directories(SUITE_TEST_TMP);
+  const std::string picture = std::string(SUITE_TEST_TMP) + "/gatemoment-picture.svg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run run = support::execute("gatemoment", "--data - --plot '" + picture + "'", c.data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
   }
 }
 

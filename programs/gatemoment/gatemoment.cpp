@@ -145,7 +145,8 @@ std::string plot(const Recording& r) {
       "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
       "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
       "set grid\nset key outside below maxrows 2\n";
-  script += "set yrange [0:" + shortest(top * 1.15f) + "]\n";
+  // No moment to draw (no water, no weight) leaves gnuplot's own top.
+  script += top > 0 ? "set yrange [0:" + shortest(top * 1.15f) + "]\n" : "set yrange [0:*]\n";
   script += "THETAO = " + shortest((tl + tu) * 90 / 3.1416f) + "\n";
   script +=
       "set arrow from THETAO, graph 0 to THETAO, graph 1 nohead dashtype 2 lc 'black'\n"
