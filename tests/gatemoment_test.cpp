@@ -193,7 +193,7 @@ TEST(Gatemoment, EachPassIntegratesUpToItsTrialAngleAndEndsOnItsPrintedMoment) {
   }
 }
 
-TEST(Gatemoment, APictureIsDrawnWhereNothingIsThereToScaleTheAxis) {
+TEST(Gatemoment, APictureIsDrawnAlsoWithoutMomentOrBalance) {
   struct Case {
     const char* what;
     const char* data;

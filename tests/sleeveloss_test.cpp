@@ -144,7 +144,7 @@ TEST(Sleeveloss, RecordedStrokeSumsToTheLastEnergyAndThePrintedPower) {
   }
 }
 
-TEST(Sleeveloss, APictureIsDrawnWhereNothingIsThereToScaleTheAxis) {
+TEST(Sleeveloss, APictureIsDrawnAlsoWithoutForce) {
   struct Case {
     const char* what;
     const char* data;
