@@ -21,6 +21,23 @@ accurate::Droplet droplet_of(const support::DataLines& data) {
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 }
 
+// A run's report and the rows it recorded, on the given data lines.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const support::DataLines& data) {
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  Recorded result;
+  console.record_rows_to(&result.rows);
+  EXPECT_EQ(console::run_program(programs::dropletforce, console, err), 0) << err.str();
+  result.out = out.str();
+  return result;
+}
+
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
     support::DataLines data;
@@ -99,6 +116,25 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
                      (d.X * std::tan(a) * std::cos(th + a) - 2 * d.R * std::sin(th) * std::sin(a));
       // The table shows 9 significant digits.
       EXPECT_NEAR(std::stod(rows[k].accurate), axial, 1e-8 * std::fabs(axial) + 1e-15);
+    }
+  }
+}
+
+TEST(Dropletforce, RecordedRowsAreThePrintedTable) {
+  const support::DataLines cases[] = {support::data_of(programs::dropletforce), {".1, .5, 70., 3.1416, .5"}};
+  const console::NumericTemplate force = console::parse_template("    ##.######  ");
+  for (const support::DataLines& data : cases) {
+    SCOPED_TRACE(data[0]);
+    Recorded run = recorded(data);
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(run.rows.size(), 13u);
+    ASSERT_EQ(lines.size(), 18u);
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      const console::RecordedRow& row = run.rows[i];
+      ASSERT_EQ(row.values.size(), 2u);
+      EXPECT_EQ(row.values[0], static_cast<float>(i));  // the whole degrees
+      EXPECT_EQ(lines[5 + i], "   " + console::free_format(row.values[0]) + console::format_with(force, row.values[1]));
     }
   }
 }

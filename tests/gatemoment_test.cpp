@@ -2,6 +2,7 @@
 // the wetted angle, the moment by a 40-step trapezoidal rule in the angle.
 #include <cmath>
 #include <numbers>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,24 @@ accurate::Gate gate_of(const support::DataLines& data) {
 }
 
 accurate::Gate built_in_gate() { return gate_of(support::data_of(programs::gatemoment)); }
+
+// The rows a run of the built-in data records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> passes, steps;  // the bisection, the integration
+};
+Recorded recorded() {
+  const console::Program& program = programs::gatemoment;
+  std::vector<console::RecordedRow> rows;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&rows);
+  EXPECT_EQ(console::run_program(program, console, err), 0) << err.str();
+  Recorded result{out.str(), {}, {}};
+  for (const console::RecordedRow& row : rows)
+    (row.series == &program.series[0] ? result.passes : result.steps).push_back(row);
+  return result;
+}
 
 // A row: ITER, TU, TL, MH.
 struct Row {
@@ -222,6 +241,61 @@ TEST(Gatemoment, DataThatMeanNoGateAreWarnedBeforeTheRun) {
     SCOPED_TRACE(c.data);
     support::Run run = support::execute("gatemoment", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), std::string("gatemoment: warning: ") + c.warning);
+  }
+}
+
+TEST(Gatemoment, RecordedPassesAreThePrintedRows) {
+  Recorded run = recorded();
+  std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(run.passes.size(), 17u);
+  ASSERT_EQ(lines.size(), 25u);
+  for (std::size_t i = 0; i < run.passes.size(); ++i) {
+    SCOPED_TRACE("ITER " + std::to_string(i));
+    const std::vector<float>& v = run.passes[i].values;  // ITER, TU, TL, TM, MH
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[0], static_cast<float>(i));
+    EXPECT_EQ(lines[6 + i], console::free_format(v[0]) + console::free_format(v[1]) + console::free_format(v[2]) +
+                                console::free_format(v[4]));
+    EXPECT_EQ(v[3], static_cast<float>((static_cast<double>(v[1]) + v[2]) * 0.5));  // the trial angle, stored
+  }
+}
+
+TEST(Gatemoment, EachPassIntegratesUpToItsTrialAngleAndEndsOnItsPrintedMoment) {
+  Recorded run = recorded();
+  ASSERT_EQ(run.passes.size(), 17u);
+  ASSERT_EQ(run.steps.size(), 17u * 40u);
+  for (std::size_t i = 0; i < run.passes.size(); ++i) {
+    SCOPED_TRACE("ITER " + std::to_string(i));
+    const float tm = run.passes[i].values[3];
+    for (std::size_t j = 0; j < 40; ++j) {
+      const std::vector<float>& step = run.steps[i * 40 + j].values;  // ITER, J, TJ, FJ, MH
+      EXPECT_EQ(step[0], static_cast<float>(i));
+      EXPECT_EQ(step[1], static_cast<float>(j + 1));
+    }
+    const std::vector<float>& last = run.steps[i * 40 + 39].values;
+    // The last strip ends at the water line, where the depth and the integrand are zero.
+    EXPECT_NEAR(last[2], tm, 1e-6);
+    EXPECT_NEAR(last[3], 0, 1e-3);
+    EXPECT_EQ(last[4], run.passes[i].values[4]);
+  }
+}
+
+TEST(Gatemoment, APictureIsDrawnAlsoWithoutMomentOrBalance) {
+  struct Case {
+    const char* what;
+    const char* data;
+  } cases[] = {
+      {"no water and no weight", " .5, .65, 0, .5, 0, 40\n"},
+      {"a weight no level balances", " .5, .65, 9806., .5, 1E5, 40\n"},
+  };
+  std::filesystem::create_directories(SUITE_TEST_TMP);
+  const std::string picture = std::string(SUITE_TEST_TMP) + "/gatemoment-picture.svg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run run = support::execute("gatemoment", "--data - --plot '" + picture + "'", c.data);
+    EXPECT_EQ(run.status, 0);
+    // Such data are warned of, and the picture is drawn all the same.
+    for (const std::string& line : lines_of(run.err)) EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
   }
 }
 

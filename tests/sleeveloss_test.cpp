@@ -2,6 +2,7 @@
 // trapezoidal rule of viscous force against displacement over half a turn.
 #include <cmath>
 #include <numbers>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,25 @@ accurate::Sleeve sleeve_of(const support::DataLines& data) {
   models::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(),           items.decimal(),
           items.decimal(), items.decimal(), static_cast<int>(items.decimal()), items.decimal()};
+}
+
+// A run's report and the rows it recorded, on the given data lines.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> stroke, energy;
+};
+Recorded recorded(const support::DataLines& data) {
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::vector<console::RecordedRow> rows;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  console.record_rows_to(&rows);
+  EXPECT_EQ(console::run_program(programs::sleeveloss, console, err), 0) << err.str();
+  Recorded result{out.str(), {}, {}};
+  for (const console::RecordedRow& row : rows)
+    (row.series == &programs::sleeveloss.series[0] ? result.stroke : result.energy).push_back(row);
+  return result;
 }
 
 double printed_power(const support::Run& run) {
@@ -176,6 +196,61 @@ TEST(Sleeveloss, DataThatMeanNoSleeveAreWarnedBeforeTheRun) {
     SCOPED_TRACE(c.data);
     support::Run run = support::execute("sleeveloss", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), std::string("sleeveloss: warning: ") + c.warning);
+  }
+}
+
+TEST(Sleeveloss, RecordedStrokeSumsToTheLastEnergyAndThePrintedPower) {
+  const support::DataLines cases[] = {
+      support::data_of(programs::sleeveloss),
+      {" 1., .9, 1., 4., 2E-4, .002, 600., 12, 3.1416"},
+  };
+  for (const support::DataLines& data : cases) {
+    SCOPED_TRACE(data[0]);
+    const accurate::Sleeve s = sleeve_of(data);
+    Recorded run = recorded(data);
+    ASSERT_EQ(run.stroke.size(), static_cast<std::size_t>(s.N) + 1);
+    ASSERT_EQ(run.energy.size(), static_cast<std::size_t>(s.N));
+    // From the inner dead centre, at rest, to the outer one, where the crank
+    // angle 3.1416 lies just past pi and the slider has all but stopped.
+    const std::vector<float>& first = run.stroke.front().values;  // I, PHI, XP, VP, FA
+    const std::vector<float>& last = run.stroke.back().values;
+    EXPECT_NEAR(first[2], s.R - s.RR, 1e-6 * s.R);
+    EXPECT_EQ(first[4], 0);
+    EXPECT_NEAR(last[2], s.R + s.RR, 1e-6 * s.R);
+    EXPECT_NEAR(last[4], 0, 1e-4 * run.stroke[s.N / 2].values[4]);
+    // The same trapezoids in the same single stores, then E over half the
+    // time of a revolution, printed in free format.
+    console::Real E = 0;
+    for (std::size_t i = 1; i < run.stroke.size(); ++i) {
+      const std::vector<float>& a = run.stroke[i - 1].values;
+      const std::vector<float>& b = run.stroke[i].values;
+      E = (console::Real(b[4]) + console::Real(a[4])) * (console::Real(b[2]) - console::Real(a[2])) * 0.5 + E;
+      EXPECT_EQ(E.single(), run.energy[i - 1].values[1]);
+    }
+    const console::Real PI = s.PI, RPM = s.RPM;
+    const console::Real OM = 2 * PI * RPM / 60;
+    const console::Real T = 2 * PI / OM;
+    const console::Real POWER = E / (T * 0.5);
+    EXPECT_EQ(lines_of(run.out).back(), "POWER=" + console::free_format(POWER.single()) + " FT-LB/S");
+  }
+}
+
+TEST(Sleeveloss, APictureIsDrawnAlsoWithoutForce) {
+  struct Case {
+    const char* what;
+    const char* data;
+  } cases[] = {
+      {"no step taken (N negative)", " 2., .5, .8, 8., 1E-4, .001, 1200., -1, 3.1416\n"},
+      {"no viscosity", " 2., .5, .8, 8., 0, .001, 1200., 36, 3.1416\n"},
+  };
+  std::filesystem::create_directories(SUITE_TEST_TMP);
+  const std::string picture = std::string(SUITE_TEST_TMP) + "/sleeveloss-picture.svg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run run = support::execute("sleeveloss", "--data - --plot '" + picture + "'", c.data);
+    EXPECT_EQ(run.status, 0);
+    // Such data are warned of, and the picture is drawn all the same.
+    for (const std::string& line : lines_of(run.err)) EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
   }
 }
 

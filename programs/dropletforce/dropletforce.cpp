@@ -1,5 +1,7 @@
 // Net axial surface-tension force on a droplet held in a conical tube, for
 // cone angles of 0 to 12 whole degrees.
+#include <algorithm>
+
 #include "accurate/dropletforce.h"
 #include "console/console.h"
 
@@ -24,6 +26,11 @@ constexpr std::string_view kData[] = {
     "  .003, .015, 25., 3.1416, .05",  // R, X, TH (degrees), PI, SIGMA
 };
 
+constexpr ResultItem kResults[] = {{"FORCE", "net axial surface-tension force at each cone angle", "N"}};
+// The table as printed: each whole-degree cone angle and the net force there.
+constexpr Column kForceColumns[] = {{"AL", "deg"}, {"FORCE", "N"}};
+constexpr Series kSeries[] = {{"force", "net force against cone angle", kForceColumns}};
+
 void run(Console& c) {
   Real R, X;   // tube radius at the narrow end, droplet length along the axis
   Real TH;     // contact angle: degrees as read, then radians
@@ -32,6 +39,7 @@ void run(Console& c) {
   Real RAD;    // radians per degree
   Int I;       // cone angle in whole degrees
   Real AL;     // cone angle in radians
+  Real F;      // net force at that angle
 
   // Net axial force: the wide end's circumference (radius X tan a + R) pulling
   // at cos(TH + a), less the narrow end's at cos(TH - a), times 2 PI SIGMA;
@@ -53,16 +61,41 @@ void run(Console& c) {
   // count times RAD.
   for (I = 0; I <= 12; I = I + 1) {
     AL = Real(I) * RAD;
+    F = FORCE(AL);
+    c.record(kSeries[0], I, F);
     c.print("   ", I, Semicolon);
-    c.print_using("    ##.######  ", result("FORCE", FORCE(AL)));
+    c.print_using("    ##.######  ", result("FORCE", F));
   }
   c.end_program();
+}
+
+// The net force against cone angle as tabulated, and the pulls of the two
+// ends whose difference it is, in millinewtons (the forces are fractions of
+// a millinewton).
+std::string plot(const Recording& r) {
+  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
+  std::string script = gnuplot_block(r, kSeries[0], "force");
+  script += "R = " + item("R") + "; X = " + item("X") + "; TH = " + item("TH") + "; PI = " + item("PI") +
+            "; SIGMA = " + item("SIGMA") + "\n";
+  script +=
+      "RAD = PI / 180\n"
+      "WIDE(a) = (X*tan(a*RAD) + R) * cos(TH*RAD + a*RAD) * 2*PI*SIGMA\n"
+      "NARROW(a) = cos(TH*RAD - a*RAD) * R * 2*PI*SIGMA\n"
+      "set title 'Surface-tension force on a droplet in a conical tube'\n"
+      "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (mN)'\n"
+      "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\nset samples 200\n"
+      "set yrange [-0.1:*]\nset grid\nset key bottom right\nset zeroaxis\n";
+  script +=
+      "plot WIDE(x) * 1000 title 'pull at the wide end, 2 PI SIGMA (X tan AL + R) cos(TH + AL)' lw 1.5 dashtype 3, "
+      "NARROW(x) * 1000 title 'pull at the narrow end, 2 PI SIGMA R cos(TH - AL)' lw 1.5 dashtype 4, "
+      "$force using 1:($2 * 1000) with linespoints pt 7 lw 2 title 'net force against cone angle'\n";
+  return script;
 }
 
 }  // namespace
 
 extern const Program dropletforce{
     "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run,
-    accurate::dropletforce, accurate::dropletforce_data};
+    accurate::dropletforce, accurate::dropletforce_data, kResults, kSeries, plot};
 
 }  // namespace programs
