@@ -122,7 +122,7 @@ std::string plot(const Recording& r) {
       "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
       "set xlabel 'depth Y (m)'\nset ylabel 'surge function F(Y) (m^2)'\n"
-      "set samples 1000\nset grid\nset key top left\nset zeroaxis\n";
+      "set samples 1000\nset grid\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
   float fspan = std::max(high - low, 1.0f);
   script += "set yrange [" + shortest(low - fspan / 20) + ":" + shortest(high + fspan / 20) + "]\n";
@@ -139,7 +139,7 @@ std::string plot(const Recording& r) {
     script += "set arrow from " + from + ", graph 0 to " + from + ", graph 1 nohead dashtype 2 lc 'black'\n";
   script +=
       "plot F(x) title 'surge function F(Y)' lw 2, "
-      "$secants using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 3 lc 'gray40' "
+      "$secants using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 2 lc 'gray40' "
       "title 'difference-quotient line of each step', "
       "NaN dashtype 2 lc 'black' title 'last estimate', "
       "$start using 1:2 with points pt 6 ps 1.5 lc 'black' title 'starting points Y and Y - DYY', "
