@@ -85,7 +85,8 @@ TEST(Regulafalsi, RecordedEstimatesAreThePrintedOnesAndLieOnTheSurgeFunction) {
       double f = surge.surge(row.values[1], static_cast<float>(surge.G));
       EXPECT_NEAR(row.values[2], f, 1e-5 * (1 + std::abs(f)) + 4 * std::abs(row.values[1]) * 1e-6);
     }
-    EXPECT_EQ(lines.back(), "Y2=" + console::format_with(console::parse_template("    ###.###   "), run.rows.back().values[1]));
+    const console::NumericTemplate result = console::parse_template("    ###.###   ");
+    EXPECT_EQ(lines.back(), "Y2=" + console::format_with(result, run.rows.back().values[1]));
   }
 }
 

@@ -117,15 +117,8 @@ std::string plot(const Recording& r) {
 
 }  // namespace
 
-extern const Program newtonroot{"newtonroot",
-                                "a root of a quadratic plus a sine term by nine Newton-Raphson steps",
-                                kLayout,
-                                kData,
-                                run,
-                                nullptr,
-                                nullptr,
-                                kResults,
-                                kSeries,
-                                plot};
+extern const Program newtonroot{
+    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps", kLayout, kData, run,
+    nullptr, nullptr, kResults, kSeries, plot};
 
 }  // namespace programs

@@ -126,15 +126,8 @@ std::string plot(const Recording& r) {
 
 }  // namespace
 
-extern const Program parabolicarea{"parabolicarea",
-                                   "reservoir area at an elevation, by parabolic interpolation",
-                                   kLayout,
-                                   kData,
-                                   run,
-                                   nullptr,
-                                   nullptr,
-                                   kResults,
-                                   kSeries,
-                                   plot};
+extern const Program parabolicarea{
+    "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run,
+    nullptr, nullptr, kResults, kSeries, plot};
 
 }  // namespace programs

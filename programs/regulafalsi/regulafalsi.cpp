@@ -149,15 +149,8 @@ std::string plot(const Recording& r) {
 
 }  // namespace
 
-extern const Program regulafalsi{"regulafalsi",
-                                 "depth behind a surge by Newton steps with a difference quotient",
-                                 kLayout,
-                                 kData,
-                                 run,
-                                 nullptr,
-                                 nullptr,
-                                 kResults,
-                                 kSeries,
-                                 plot};
+extern const Program regulafalsi{
+    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run,
+    nullptr, nullptr, kResults, kSeries, plot};
 
 }  // namespace programs

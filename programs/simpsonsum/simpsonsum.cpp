@@ -79,15 +79,8 @@ std::string plot(const Recording& r) {
 }  // namespace
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
-extern const Program simpsonsum{"simpsonsum",
-                                "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2",
-                                {},
-                                {},
-                                run,
-                                nullptr,
-                                nullptr,
-                                kResults,
-                                kSeries,
-                                plot};
+extern const Program simpsonsum{
+    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
+    nullptr, nullptr, kResults, kSeries, plot};
 
 }  // namespace programs
