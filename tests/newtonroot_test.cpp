@@ -1,5 +1,6 @@
 // A root of a quadratic plus a sine term by nine Newton-Raphson steps.
 #include <cmath>
+#include <sstream>
 
 #include "accurate/newtonroot.h"
 #include "tests/models/items.h"
@@ -22,6 +23,23 @@ accurate::NewtonFunction function_of(const support::DataLines& data) {
 }
 
 accurate::NewtonFunction built_in_function() { return function_of(support::data_of(programs::newtonroot)); }
+
+// The rows a run records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const support::DataLines& data) {
+  Recorded r;
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  console::run_program(programs::newtonroot, console, err);
+  r.out = out.str();
+  return r;
+}
 
 // The nine step lines as (estimate, value there) pairs.
 std::vector<std::pair<double, double>> steps(const support::Run& run) {
@@ -58,6 +76,24 @@ TEST(Newtonroot, ResultIsTheRootAndEachValueIsFAtItsEstimate) {
   // The root, -0.58458310, to the printed digits and single precision.
   EXPECT_NEAR(x, -0.58458310, 1e-7);
   EXPECT_LT(std::abs(fn.f(x)), 2.6 * 1e-7);  // |F'| near the root is about 2.54
+}
+
+TEST(Newtonroot, EachRecordedStepIsItsPrintedLine) {
+  // The built-in start, and a start on the other side of the root.
+  for (const char* x0 : {".95", "-3"}) {
+    SCOPED_TRACE(x0);
+    Recorded run = recorded(support::with_item(support::data_of(programs::newtonroot), 0, 5, x0));
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(run.rows.size(), 9u);
+    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+      const console::RecordedRow& row = run.rows[i];
+      EXPECT_EQ(row.series, &programs::newtonroot.series[0]);
+      EXPECT_EQ(row.values[0], static_cast<float>(i + 1));
+      EXPECT_EQ(lines[i + 3], console::free_format(row.values[1]) + console::free_format(row.values[2]));
+    }
+    EXPECT_EQ(lines.back(), "X=" + console::free_format(run.rows.back().values[1]));
+  }
 }
 
 TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {

@@ -1,5 +1,6 @@
 // Reservoir area by a parabola through three entries of an area table.
 #include <cmath>
+#include <sstream>
 
 #include "tests/models/parabolicarea.h"
 #include "tests/support/data.h"
@@ -13,6 +14,54 @@ using support::numbers_in;
 // The built-in data: the area table, then the elevation Z.
 constexpr std::size_t kZ = 1;
 support::DataLines built_in() { return support::data_of(programs::parabolicarea); }
+
+// The rows a run records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const support::DataLines& data) {
+  Recorded r;
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  console::run_program(programs::parabolicarea, console, err);
+  r.out = out.str();
+  return r;
+}
+
+TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
+  for (const char* z : {" 6333.53", "6321.5", "6347.25"}) {
+    SCOPED_TRACE(z);
+    support::DataLines data = support::with_line(built_in(), kZ, z);
+    Recorded run = recorded(data);
+    std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(run.rows.size(), 5u);
+    // The four entries at Z0, Z0 + DZ, ...: the echo line shows their areas.
+    const models::Parabolicarea table = models::Parabolicarea::from(data);
+    std::string areas;
+    for (int k = 1; k <= 4; ++k) {
+      const console::RecordedRow& row = run.rows[k - 1];
+      EXPECT_EQ(row.series, &programs::parabolicarea.series[0]);
+      EXPECT_EQ(row.values[0], static_cast<float>(k));
+      EXPECT_EQ(row.values[1], static_cast<float>(table.elevation(k)));
+      areas += console::free_format(row.values[2]);
+    }
+    EXPECT_EQ(lines[2], "Z0, DZ, A(1), A(2), A(3), A(4) =" + console::free_format(run.rows[0].values[1]) +
+                            console::free_format(run.rows[1].values[1] - run.rows[0].values[1]) + areas);
+    // Then I, T, Z and AREA: the last two lines, and T placing Z at I - 1 + T.
+    const console::RecordedRow& at = run.rows[4];
+    EXPECT_EQ(at.series, &programs::parabolicarea.series[1]);
+    EXPECT_EQ(lines[3], "I=" + console::free_format(at.values[0]));
+    EXPECT_EQ(lines[4], "Z=" + console::free_format(at.values[2]) + "   AREA=" + console::free_format(at.values[3]));
+    EXPECT_GE(at.values[1], -1);
+    EXPECT_LT(at.values[1], 0);
+    EXPECT_NEAR(table.elevation(static_cast<int>(at.values[0])) + at.values[1] * table.DZ, at.values[2], 1e-3);
+  }
+}
 
 TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   struct Case {

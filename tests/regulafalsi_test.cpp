@@ -1,5 +1,6 @@
 // Depth behind a surge by secant steps with a difference-quotient derivative.
 #include <cmath>
+#include <sstream>
 
 #include "accurate/regulafalsi.h"
 #include "tests/models/items.h"
@@ -11,12 +12,31 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-// The built-in surge in double: the continuity-and-momentum condition itself.
-accurate::Surge built_in_surge() {
-  models::Items items(support::data_of(programs::regulafalsi));
+// A surge in double from data lines: the continuity-and-momentum condition itself.
+accurate::Surge surge_of(const support::DataLines& data) {
+  models::Items items(data);
   accurate::Surge surge;
   for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.decimal();
   return surge;
+}
+
+accurate::Surge built_in_surge() { return surge_of(support::data_of(programs::regulafalsi)); }
+
+// The rows a run records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const std::vector<std::string>& data) {
+  Recorded r;
+  std::vector<console::DataLine> lines;
+  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  console::run_program(programs::regulafalsi, console, err);
+  r.out = out.str();
+  return r;
 }
 
 // The estimate lines of a report: between the echo line and the blank line
@@ -42,6 +62,40 @@ TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
   // The result line shows the same depth to three decimals.
   EXPECT_EQ(lines.back(), "Y2=      2.752   ");
   EXPECT_NEAR(numbers_in(lines.back()).at(1), y, 0.0005);
+}
+
+TEST(Regulafalsi, RecordedEstimatesAreThePrintedOnesAndLieOnTheSurgeFunction) {
+  struct Case {
+    const char* y;
+    std::size_t steps;
+  } cases[] = {{"29.", 9}, {"1000.", 15}, {"4.", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    support::DataLines data = support::with_item(support::data_of(programs::regulafalsi), 0, 4, c.y);
+    Recorded run = recorded(data);
+    std::vector<std::string> lines = lines_of(run.out);
+    const console::Series& steps = programs::regulafalsi.series[0];
+    const console::Series& start = programs::regulafalsi.series[1];
+    ASSERT_EQ(run.rows.size(), c.steps + 2);
+    // The two starting points come first: Y, then Y - DYY.
+    const accurate::Surge surge = surge_of(data);
+    ASSERT_EQ(run.rows[0].series, &start);
+    ASSERT_EQ(run.rows[1].series, &start);
+    EXPECT_EQ(run.rows[0].values[0], static_cast<float>(surge.Y));
+    EXPECT_EQ(run.rows[1].values[0], static_cast<float>(static_cast<float>(surge.Y) - static_cast<float>(surge.DYY)));
+    for (std::size_t i = 2; i < run.rows.size(); ++i) {
+      const console::RecordedRow& row = run.rows[i];
+      SCOPED_TRACE(lines.at(i + 1));
+      ASSERT_EQ(row.series, &steps);
+      EXPECT_EQ(row.values[0], static_cast<float>(i - 1));
+      EXPECT_EQ(lines.at(i + 1), console::free_format(row.values[1]));
+      // FY is the surge function at the estimate, up to single rounding.
+      double f = surge.surge(row.values[1], static_cast<float>(surge.G));
+      EXPECT_NEAR(row.values[2], f, 1e-5 * (1 + std::abs(f)) + 4 * std::abs(row.values[1]) * 1e-6);
+    }
+    const console::NumericTemplate result = console::parse_template("    ###.###   ");
+    EXPECT_EQ(lines.back(), "Y2=" + console::format_with(result, run.rows.back().values[1]));
+  }
 }
 
 TEST(Regulafalsi, NoUsableFirstQuotientPrintsTheStartingEstimate) {

@@ -1,6 +1,7 @@
 // Simpson's rule for G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) on [1, 2], 20
 // intervals: pair by pair (simpsonrule) and as one weighted sum (simpsonsum).
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,77 @@ double simpson_error(double y) { return (y - 1) * std::pow(kH, 4) * (6 + 40 * st
 // abscissas (|G'| < 70 times 1.2e-7, about 1e-5), and seven printed digits
 // (5e-6): together under 5e-5.
 constexpr double kRounding = 5e-5;
+
+// The rows a run of a program without data records, with its report.
+struct Recorded {
+  std::string out;
+  std::vector<console::RecordedRow> rows;
+};
+Recorded recorded(const console::Program& program) {
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  console::run_program(program, console, err);
+  r.out = out.str();
+  return r;
+}
+
+// A recorded node: at a whole index times the single H plus 1, with G there.
+void expect_node(const console::RecordedRow& row, int index) {
+  SCOPED_TRACE(index);
+  EXPECT_EQ(row.values[0], static_cast<float>(index));
+  EXPECT_EQ(row.values[1], static_cast<float>(index * static_cast<double>(0.05f) + 1));
+  EXPECT_NEAR(row.values[2], kIntegral.g(row.values[1]), 1e-5);
+}
+
+TEST(Simpsonrule, RecordedPairsAreThePrintedLinesAndTheirNodesGiveEachTotal) {
+  Recorded run = recorded(programs::simpsonrule);
+  std::vector<std::string> lines = lines_of(run.out);
+  const console::Series& nodes = programs::simpsonrule.series[0];
+  const console::Series& pairs = programs::simpsonrule.series[1];
+  ASSERT_EQ(run.rows.size(), 40u);
+  // Per pair: G at its left, right and middle node, then the printed line.
+  const double h = static_cast<float>((2.0f - 1.0f) / 20);
+  float v = 0;
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    const console::RecordedRow* pair = &run.rows[4 * k];
+    for (int n = 0; n < 3; ++n) ASSERT_EQ(pair[n].series, &nodes);
+    ASSERT_EQ(pair[3].series, &pairs);
+    expect_node(pair[0], 2 * k);
+    expect_node(pair[1], 2 * k + 2);
+    expect_node(pair[2], 2 * k + 1);
+    // The running total from the recorded node values, in the program's order.
+    v = static_cast<float>(((static_cast<double>(pair[0].values[2]) + pair[1].values[2]) + 4.0 * pair[2].values[2]) *
+                               h / 3 +
+                           v);
+    EXPECT_EQ(pair[3].values[0], pair[1].values[1]);
+    EXPECT_EQ(pair[3].values[1], v);
+    EXPECT_EQ(lines.at(k + 2), "  Y=" + console::free_format(pair[3].values[0]) + "  V=" +
+                                   console::free_format(pair[3].values[1]));
+  }
+}
+
+TEST(Simpsonsum, RecordedNodesAreEachNodeOnceWithItsSimpsonWeight) {
+  Recorded run = recorded(programs::simpsonsum);
+  ASSERT_EQ(run.rows.size(), 21u);
+  // The ends first, then the odd nodes, then the even interior ones.
+  std::vector<int> order = {0, 20};
+  for (int i = 1; i <= 19; i += 2) order.push_back(i);
+  for (int i = 2; i <= 18; i += 2) order.push_back(i);
+  double sum = 0;
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const console::RecordedRow& row = run.rows[n];
+    EXPECT_EQ(row.series, &programs::simpsonsum.series[0]);
+    expect_node(row, order[n]);
+    float weight = order[n] == 0 || order[n] == 20 ? 1 : order[n] % 2 == 1 ? 4 : 2;
+    EXPECT_EQ(row.values[3], weight);
+    sum += row.values[3] * row.values[2];
+  }
+  // The weighted sum of the recorded values times H/3 is the printed integral.
+  EXPECT_NEAR(sum * kH / 3, numbers_in(lines_of(run.out).at(1)).at(0), kRounding);
+}
 
 TEST(Simpsonrule, EachLineIsTheIntegralUpToItsRightEnd) {
   std::vector<std::string> lines = lines_of(support::run(programs::simpsonrule).out);

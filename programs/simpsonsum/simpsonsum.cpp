@@ -8,12 +8,19 @@ namespace {
 
 using namespace console;
 
+constexpr ResultItem kResults[] = {{"V", "integral of G(Y) from 1 to 2"}};
+// Every node in the order G is taken there: its index, abscissa, integrand
+// and weight in the sum.
+constexpr Column kNodeColumns[] = {{"I"}, {"Y"}, {"G"}, {"W"}};
+constexpr Series kSeries[] = {{"nodes", "integrand G(Y) at the nodes", kNodeColumns}};
+
 void run(Console& c) {
   Int N;           // number of intervals
   Real YL, YU, H;  // limits of integration, interval width
   Real V;          // weighted sum of the node values; at the end, the integral
   Int I;           // node index
   Real GL, GU;     // G at the lower and the upper limit
+  Real GI;         // G at node I
 
   // The integrand: (3.5 y + ln y) + sin(1.57 y) 40, in that order (radians).
   auto G = [&](Real y) -> Real { return (3.5 * y + math::log(y)) + math::sin(1.57f * y) * 40; };
@@ -27,19 +34,47 @@ void run(Console& c) {
   H = (YU - YL) / N;
   // End nodes, weight 1: G(YL) is taken before G(YU), each rounded to single.
   GL = G(YL);
+  c.record(kSeries[0], 0, YL, GL, 1);
   GU = G(YU);
+  c.record(kSeries[0], N, YU, GU, 1);
   V = GL + GU;
   // Odd nodes, weight 4: I = 1, 3, ... while I <= N (bound taken once).
   // Every abscissa is a whole node index times H plus YL.
   const Int ODD_LAST = N;
-  for (I = 1; I <= ODD_LAST; I = I + 2) V = 4 * G(I * H + YL) + V;
+  for (I = 1; I <= ODD_LAST; I = I + 2) {
+    GI = G(I * H + YL);
+    c.record(kSeries[0], I, I * H + YL, GI, 4);
+    V = 4 * GI + V;
+  }
   // Even interior nodes, weight 2: I = 2, 4, ... while I <= N - 1 (bound taken once).
   const Int EVEN_LAST = N - 1;
-  for (I = 2; I <= EVEN_LAST; I = I + 2) V = 2 * G(I * H + YL) + V;
+  for (I = 2; I <= EVEN_LAST; I = I + 2) {
+    GI = G(I * H + YL);
+    c.record(kSeries[0], I, I * H + YL, GI, 2);
+    V = 2 * GI + V;
+  }
   V = V * H / 3;  // the factor H/3, once, at the end
 
   c.print(" V=", result("V", V));
   c.end_program();
+}
+
+// The integrand over the limits with the area under it and its nodes, each
+// marked with its weight in the sum.
+std::string plot(const Recording& r) {
+  std::string script = gnuplot_block(r, kSeries[0], "nodes");
+  script +=
+      "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
+      "set title 'One Simpson sum: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2, weights 1, 4, 2, ..., 4, 1'\n"
+      "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\n"
+      "set xrange [0.95:2.05]\nset yrange [0:50]\n"
+      "set grid\nset key bottom left title 'figure above a node: its weight W'\nset samples 400\n"
+      "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
+      "title 'area integrated, Y from 1 to 2', "
+      "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
+      "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
+      "$nodes using 2:3:(sprintf('%d', $4)) with labels offset 0, 1 notitle\n";
+  return script;
 }
 
 }  // namespace
@@ -47,6 +82,6 @@ void run(Console& c) {
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
 extern const Program simpsonsum{
     "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
-    accurate::simpsonsum};
+    accurate::simpsonsum, nullptr, kResults, kSeries, plot};
 
 }  // namespace programs
