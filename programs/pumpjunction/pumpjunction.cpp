@@ -199,7 +199,7 @@ std::string plot(const Recording& r) {
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
       "set xlabel 'pump discharge Q(0) (m^3/s)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
-      "set grid\nset key top left\nset samples 1000\nset zeroaxis lt -1\n";
+      "set grid\nset key top left\nset samples 1000\nset xzeroaxis lt -1\n";
   script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   std::string curve;
