@@ -182,7 +182,7 @@ std::string plot(const Recording& r) {
   script +=
       "set title 'Pipes in parallel: discharge against the head loss they share'\n"
       "set xlabel 'head loss between A and B (ft)'\nset ylabel 'discharge (ft^3/s)'\n"
-      "set grid\nset key top left box opaque\nset samples 1000\n";
+      "set grid\nset key top left box\nset samples 1000\n";
   script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
   script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
   if (printed) curves += "$pipes using 2:3 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
