@@ -28,6 +28,55 @@ accurate::Run recorded(const std::vector<std::string>& data_lines) {
   return run;
 }
 
+// A run of the built-in data with its series recorded, and its report.
+struct Recorded {
+  std::vector<console::RecordedRow> rows;
+  std::vector<std::string> lines;
+  std::vector<const console::RecordedRow*> of(const console::Series& series) const {
+    std::vector<const console::RecordedRow*> found;
+    for (const console::RecordedRow& row : rows)
+      if (row.series == &series) found.push_back(&row);
+    return found;
+  }
+};
+Recorded recorded() {
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::junctionreservoirs.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  EXPECT_EQ(console::run_program(programs::junctionreservoirs, console, err), 0);
+  r.lines = lines_of(out.str());
+  return r;
+}
+
+TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
+  Recorded r = recorded();
+  const auto& series = programs::junctionreservoirs.series;
+  ASSERT_EQ(series.size(), 2u);
+  ASSERT_EQ(r.lines.size(), 11u);
+  // The discharge line: "Q(", I, ")=" and a " ###.### " field per recorded pipe.
+  std::string fields;
+  for (const console::RecordedRow* row : r.of(series[1]))
+    fields += "Q(" + console::free_format(row->values[0]) + ")=" +
+              console::format_with(console::parse_template(" ###.### "), row->values[1]);
+  EXPECT_EQ(r.of(series[1]).size(), 3u);
+  EXPECT_EQ(r.lines[10], fields);
+  // The printed elevation is the last midpoint; bisection of [1, 30]: the
+  // first midpoint 15.5, then each step moves by half the one before, up
+  // after a net inflow (S > 0), down otherwise.
+  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  ASSERT_EQ(steps.size(), 15u);
+  EXPECT_EQ(r.lines[7], "ELEVATION OF JUNCTION IS " + console::free_format(steps.back()->values[1]));
+  EXPECT_EQ(steps[0]->values[1], 15.5f);
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
+    float move = steps[k]->values[1] - steps[k - 1]->values[1];
+    EXPECT_NEAR(std::abs(move), 29 / std::pow(2.0, k + 1), 2e-6);  // the midpoints are singles near 25
+    EXPECT_EQ(move > 0, steps[k - 1]->values[2] > 0);
+  }
+}
+
 TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
   std::vector<std::string> lines = lines_of(support::run(programs::junctionreservoirs).out);
   ASSERT_EQ(lines.size(), 11u);

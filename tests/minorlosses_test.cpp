@@ -50,6 +50,26 @@ std::vector<Row> printed_rows() {
   return rows;
 }
 
+TEST(Minorlosses, RecordedPassesAreThePrintedRows) {
+  std::vector<console::RecordedRow> rows;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::minorlosses.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&rows);
+  EXPECT_EQ(console::run_program(programs::minorlosses, console, err), 0);
+  std::vector<std::string> lines = lines_of(out.str());
+  ASSERT_EQ(lines.size(), 14u);
+  ASSERT_EQ(rows.size(), 4u);
+  using console::format_with, console::parse_template;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const std::vector<float>& v = rows[k].values;
+    EXPECT_EQ(v[0], static_cast<float>(k + 1));
+    EXPECT_EQ(lines[10 + k], format_with(parse_template("   ##.#####"), v[1]) +
+                                 format_with(parse_template("   ###.### "), v[2]) +
+                                 format_with(parse_template("  #######.##"), v[3]));
+  }
+}
+
 TEST(Minorlosses, EachRowSatisfiesTheFrictionFactorRelationForItsReynoldsNumber) {
   std::vector<Row> rows = printed_rows();
   ASSERT_EQ(rows.size(), 4u);

@@ -38,6 +38,59 @@ accurate::ParallelPipes built_in_problem() {
   return accurate::ParallelPipes::from(recorded(support::data_of(programs::parallelpipes)));
 }
 
+// A run of the built-in data with its series recorded, and its report.
+struct Recorded {
+  std::vector<console::RecordedRow> rows;
+  std::vector<std::string> lines;
+  std::vector<const console::RecordedRow*> of(const console::Series& series) const {
+    std::vector<const console::RecordedRow*> found;
+    for (const console::RecordedRow& row : rows)
+      if (row.series == &series) found.push_back(&row);
+    return found;
+  }
+};
+Recorded recorded() {
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::parallelpipes.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  EXPECT_EQ(console::run_program(programs::parallelpipes, console, err), 0);
+  r.lines = lines_of(out.str());
+  return r;
+}
+
+TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
+  Recorded r = recorded();
+  const auto& series = programs::parallelpipes.series;
+  ASSERT_EQ(series.size(), 2u);
+  ASSERT_EQ(r.lines.size(), 16u);
+  using console::free_format;
+  // One recorded row per printed pipe line, in free format.
+  std::vector<const console::RecordedRow*> pipes = r.of(series[1]);
+  ASSERT_EQ(pipes.size(), 3u);
+  for (std::size_t i = 0; i < pipes.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::vector<float>& v = pipes[i]->values;
+    EXPECT_EQ(r.lines[11 + i], "I,HFF,Q=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]));
+  }
+  // Bisection of [0, SMAX] on the square root of the head loss: the first
+  // midpoint SMAX/2, then each step moves by half the one before, down
+  // after a total above QQ = 12, up otherwise; the printed head loss is the
+  // square of one halving more.
+  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  ASSERT_EQ(steps.size(), 15u);
+  double smax = 2.0 * steps[0]->values[1];
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
+    float move = steps[k]->values[1] - steps[k - 1]->values[1];
+    EXPECT_NEAR(std::abs(move), smax / std::pow(2.0, k + 1), 1e-6);  // the midpoints are singles near 4.5
+    EXPECT_EQ(move < 0, steps[k - 1]->values[2] - 12 > 0);
+  }
+  const std::vector<float>& last = steps.back()->values;
+  EXPECT_NEAR(std::sqrt(pipes[0]->values[1]), last[1], smax / std::pow(2.0, 16) + 1e-6);
+}
+
 TEST(Parallelpipes, DischargesShareOneHeadLossAndSumToTheTotal) {
   std::vector<std::string> lines = lines_of(support::run(programs::parallelpipes).out);
   ASSERT_EQ(lines.size(), 16u);

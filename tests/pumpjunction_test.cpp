@@ -46,6 +46,27 @@ support::DataLines data_with(std::size_t line, std::size_t item, const std::stri
   return support::with_item(support::data_of(programs::pumpjunction), line, item, text);
 }
 
+// A run of the built-in data with its series recorded, and its report.
+struct Recorded {
+  std::vector<console::RecordedRow> rows;
+  std::vector<std::string> lines;
+  std::vector<const console::RecordedRow*> of(const console::Series& series) const {
+    std::vector<const console::RecordedRow*> found;
+    for (const console::RecordedRow& row : rows)
+      if (row.series == &series) found.push_back(&row);
+    return found;
+  }
+};
+Recorded recorded() {
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::pumpjunction.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  EXPECT_EQ(console::run_program(programs::pumpjunction, console, err), 0);
+  r.lines = lines_of(out.str());
+  return r;
+}
+
 // The built-in system in double precision: pipe 0 is the pump line.
 accurate::PumpJunction built_in_system() {
   return accurate::PumpJunction::from(recorded(support::data_of(programs::pumpjunction)));
@@ -95,6 +116,44 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
   }
   // So the printed discharges balance within their rounding and the sum.
   EXPECT_LE(std::abs(printed_sum), 5 * 0.0005 + allowed);
+}
+
+TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
+  Recorded r = recorded();
+  const auto& series = programs::pumpjunction.series;
+  ASSERT_EQ(series.size(), 3u);
+  ASSERT_EQ(r.lines.size(), 16u);
+  using console::free_format;
+  // The discharge line: one " ###.### " field per recorded pipe, in order.
+  std::string fields = "Q(I)=";
+  for (const console::RecordedRow* row : r.of(series[2]))
+    fields += console::format_with(console::parse_template(" ###.### "), row->values[1]);
+  EXPECT_EQ(r.of(series[2]).size(), 5u);
+  EXPECT_EQ(r.lines[15], fields);
+  // The bracket line shows the search's last step: 3 steps of 8 to 24.
+  std::vector<const console::RecordedRow*> search = r.of(series[1]);
+  ASSERT_EQ(search.size(), 3u);
+  const std::vector<float>& last = search.back()->values;
+  EXPECT_EQ(r.lines[11].rfind("QQ, HJ, S, QMIN, QMAX=" + free_format(last[1]) + free_format(last[2]) +
+                                  free_format(last[3]), 0),
+            0u);
+  // The sum and head lines are those of the bisection's last midpoint, the
+  // first discharge field its Q(0).
+  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  ASSERT_EQ(steps.size(), 20u);
+  const std::vector<float>& end = steps.back()->values;
+  EXPECT_EQ(r.lines[13], "SUM OF Q'S INTO J=" + free_format(end[3]) + "   HEAD AT JUNCTION=" + free_format(end[2]));
+  EXPECT_EQ(r.lines[15].substr(5, 9), console::format_with(console::parse_template(" ###.### "), end[1]));
+  // Bisection of [16, 24]: the first midpoint 20, then each step moves by
+  // half the one before, up after a net outflow (S < 0), down otherwise.
+  EXPECT_EQ(steps[0]->values[1], 20.0f);
+  for (std::size_t k = 1; k < steps.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
+    float move = steps[k]->values[1] - steps[k - 1]->values[1];
+    EXPECT_NEAR(std::abs(move), 8 / std::pow(2.0, k + 1), 2e-6);  // the midpoints are singles near 20
+    EXPECT_EQ(move > 0, steps[k - 1]->values[3] < 0);
+  }
 }
 
 TEST(Pumpjunction, ShutOffHeadBelowAReservoirKeepsTheCheckValveClosed) {

@@ -1,6 +1,8 @@
 // N reservoirs joined by N pipes at one junction: the junction's grade-line
 // elevation at which the discharges into it sum to zero, by exactly 15
 // bisection steps, and each pipe's discharge.
+#include <algorithm>
+
 #include "accurate/junctionreservoirs.h"
 #include "console/console.h"
 
@@ -27,6 +29,19 @@ constexpr DataRecord kLayout[] = {{"", kHead}, {"pipe", kPipe, DataRecord::Count
 constexpr std::string_view kData[] = {
     " 3,9.806,1.007E-6,15",                                   // N, G, KVIS, II
     " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9.",  // L, D, EP, Z of pipes 1 to 3
+};
+
+constexpr ResultItem kResults[] = {
+    {"HJ", "elevation of the hydraulic grade line at the junction", "m"},
+    {"Q", "discharge of each pipe, positive into the junction", "m^3/s"},
+};
+// The bisection on the junction elevation: each midpoint with the net
+// inflow there; and the printed discharge of each pipe.
+constexpr Column kStepColumns[] = {{"K"}, {"HJ", "m"}, {"S", "m^3/s"}};
+constexpr Column kPipeColumns[] = {{"I"}, {"Q", "m^3/s"}};
+constexpr Series kSeries[] = {
+    {"bisection", "junction elevations tried by the bisection", kStepColumns},
+    {"pipes", "discharge of each pipe", kPipeColumns},
 };
 
 void run(Console& c) {
@@ -81,6 +96,7 @@ void run(Console& c) {
       Q[I] = math::sgn(DH) * QPIPE(CQ[I], ER[I], CR[I], SDH);
       S = Q[I] + S;
     }
+    c.record(kSeries[0], K, HJ, S);
     if (S > 0) {
       HMIN = HJ;
     } else {
@@ -94,16 +110,83 @@ void run(Console& c) {
   // Every pipe 1 to N, all on one line.
   for (I = 1; I <= N; I = I + 1) {
     c.print("Q(", I, ")=", Semicolon);
+    c.record(kSeries[1], I, Q[I]);
     c.print_using(" ###.### ", result("Q", Q[I]), Semicolon);
   }
   c.print();  // ends the discharge line
   c.end_program();
 }
 
+// The net inflow into the junction against its elevation, from the explicit
+// relations in double precision, with the bisection's midpoints, the
+// reservoir levels and the printed elevation. A run that stopped early
+// shows only the steps it recorded.
+std::string plot(const Recording& r) {
+  std::string script = gnuplot_block(r, kSeries[0], "bisection");
+  float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
+  bool bisected = false;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series != &kSeries[0]) continue;
+    lo = std::min(lo, row.values[2]);
+    hi = std::max(hi, row.values[2]);
+    left = std::min(left, row.values[1]);
+    right = std::max(right, row.values[1]);
+    bisected = true;
+  }
+  std::string curve, levels;
+  if (r.complete) {
+    // A data item as a gnuplot real: a whole number keeps a point, or
+    // gnuplot would divide it as an integer.
+    auto item = [&](const char* name, int number = 0) {
+      std::string text = shortest(static_cast<float>(r.run.single(name, number)));
+      return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+    };
+    int n = static_cast<int>(r.run.single("N"));
+    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";
+    script +=
+        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
+        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
+        "QPIPE(d, l, ep, sh) = CQ(d, l) * sh * log(ep / (3.7 * d) + CR(d, l) / sh)\n"
+        "INFLOW(z, d, l, ep, h) = sgn(z - h) * QPIPE(d, l, ep, sqrt(abs(z - h)))\n"
+        "S(h) = 0";
+    for (int i = 1; i <= n; ++i) {
+      script += " + INFLOW(" + item("Z", i) + ", " + item("D", i) + ", " + item("L", i) + ", " + item("EP", i) + ", h)";
+      float z = static_cast<float>(r.run.single("Z", i));
+      left = std::min(left, z);
+      right = std::max(right, z);
+      levels += "set arrow from " + shortest(z) + ", graph 0 to " + shortest(z) +
+                ", graph 1 nohead dashtype 3 lw 2 lc 'dark-green'\n";
+      levels += "set label 'Z(" + std::to_string(i) + ")' at " + shortest(z) + ", graph 0.04 offset 0.5, 0 tc 'dark-green'\n";
+    }
+    script += "\n" + levels;
+    curve = "S(x) lw 2 title 'net inflow into the junction', ";
+    if (!levels.empty()) curve += "NaN dashtype 3 lw 2 lc 'dark-green' title 'reservoir levels Z', ";
+    if (const accurate::Result* hj = r.run.result("HJ")) {
+      std::string x = shortest(static_cast<float>(hj->value));
+      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 2 lc 'black'\n";
+      curve += "NaN dashtype 2 lc 'black' title 'printed junction elevation', ";
+    }
+  } else {
+    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
+  }
+  float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
+  script +=
+      "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
+      "set xlabel 'elevation of the junction HJ (m)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
+      "set grid\nset key top right\nset samples 1000\nset xzeroaxis lt -1\n";
+  script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
+  script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
+  script += "plot " + curve;
+  script += bisected
+                ? "$bisection using 2:3 with linespoints pt 7 lc 'blue' title 'junction elevations tried by the bisection'\n"
+                : "NaN with linespoints pt 7 lc 'blue' title 'junction elevations tried by the bisection'\n";
+  return script;
+}
+
 }  // namespace
 
 extern const Program junctionreservoirs{
     "junctionreservoirs", "junction elevation and pipe discharges of N reservoirs", kLayout, kData, run,
-    accurate::junctionreservoirs, accurate::junctionreservoirs_data};
+    accurate::junctionreservoirs, accurate::junctionreservoirs_data, kResults, kSeries, plot};
 
 }  // namespace programs
