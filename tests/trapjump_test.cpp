@@ -1,10 +1,12 @@
 // Hydraulic jump in a trapezoidal channel: critical depth, conjugate depth,
 // velocities, head loss and power.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/models/trapjump.h"
+#include "accurate/trapjump.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -18,6 +20,20 @@ struct Report {
   double yc = 0;
   std::vector<double> results;  // Y1, Y2, V1, V2, LOSS, POWER
 };
+
+// The channel of the data lines, and the specific weight of water, their
+// last item.
+struct Jump {
+  accurate::JumpChannel ch;
+  double GAM;
+};
+Jump jump_of(const support::DataLines& lines) {
+  models::Items items(lines);
+  Jump j;
+  j.ch = {items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+  j.GAM = items.decimal();
+  return j;
+}
 
 Report report_of(const support::Run& run) {
   std::vector<std::string> lines = lines_of(run.out);
@@ -49,16 +65,17 @@ TEST(Trapjump, CriticalDepthIsTheFifteenthMidpointAndY1ItsHalf) {
   Report r = report_of(support::run(programs::trapjump));
   expect_fifteen_critical_passes(r);
   // The 15th tested depth is within half the 14th bracket, 16/2^15, of the root.
-  models::Trapjump ch = models::Trapjump::from(support::data_of(programs::trapjump));
+  accurate::JumpChannel ch = jump_of(support::data_of(programs::trapjump)).ch;
   double h = 16.0 / 32768.0;
-  EXPECT_GT(ch.critical_excess(r.yc - h), 0);
-  EXPECT_LT(ch.critical_excess(r.yc + h), 0);
+  EXPECT_GT(ch.froude2(r.yc - h), 1);  // supercritical below the root
+  EXPECT_LT(ch.froude2(r.yc + h), 1);
 }
 
 TEST(Trapjump, DepthsHaveEqualMomentumAndTheLossIsTheDropOfEnergy) {
   Report r = report_of(support::run(programs::trapjump));
   ASSERT_EQ(r.results.size(), 6u);
-  models::Trapjump ch = models::Trapjump::from(support::data_of(programs::trapjump));
+  Jump jump = jump_of(support::data_of(programs::trapjump));
+  const accurate::JumpChannel& ch = jump.ch;
   double y1 = std::round(r.yc * 2048) / 4096;  // Y1 in full, from the line "Y1,YC="
   double y2 = r.results[1], v1 = r.results[2], v2 = r.results[3], loss = r.results[4], power = r.results[5];
   EXPECT_NEAR(r.results[0], y1, 0.0005);
@@ -76,7 +93,7 @@ TEST(Trapjump, DepthsHaveEqualMomentumAndTheLossIsTheDropOfEnergy) {
   double dv2 = ch.Q * (ch.B + 2 * ch.M * y2) / std::pow(ch.area(y2), 2);  // |dV2/dY2|
   EXPECT_NEAR(v2, ch.velocity(y2), 0.0005 * dv2 + 0.0006);
   EXPECT_NEAR(loss, ch.energy(y1) - ch.energy(y2), 0.0011);
-  EXPECT_NEAR(power, ch.GAM * ch.Q * loss / 1000, ch.GAM * ch.Q * 0.0005 / 1000 + 0.0006);
+  EXPECT_NEAR(power, jump.GAM * ch.Q * loss / 1000, jump.GAM * ch.Q * 0.0005 / 1000 + 0.0006);
 }
 
 TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
@@ -91,12 +108,127 @@ TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
   EXPECT_EQ(r.yc_text, " 15.99951 ");
   expect_fifteen_critical_passes(r);
 
-  models::Trapjump ch = models::Trapjump::from(data);
+  accurate::JumpChannel ch = jump_of(data).ch;
   double yc = 16 - 16.0 / 32768;
   double a2 = ch.Q / r.results[3];
   double y2 = (-ch.B + std::sqrt(ch.B * ch.B + 4 * ch.M * a2)) / (2 * ch.M);  // the depth of area A2
   // 14 or 16 passes would leave Y2 at least 4.8E-4 away.
   EXPECT_NEAR(y2, 3 * yc - 2 * yc / 32768, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// One row of the --check table: the printed text, the accurate value (NaN
+// for "none") and the verdict, with the reason line below it.
+struct CheckRow {
+  std::string quantity, printed;
+  double accurate = 0;
+  std::string verdict, reason;
+};
+
+std::vector<CheckRow> check_rows(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  std::vector<CheckRow> rows;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("CHECK:", 0) != 0) ++i;
+  for (i += 2; i + 1 < lines.size(); i += 2) {
+    CheckRow r;
+    r.quantity = lines[i].substr(0, lines[i].find(" ("));
+    std::istringstream fields(lines[i].substr(34));
+    std::string accurate;
+    fields >> r.printed >> accurate;
+    r.accurate = accurate == "none" ? NAN : std::stod(accurate);
+    std::string field;
+    while (fields >> field) r.verdict = field;
+    r.reason = lines[i + 1].substr(4);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The data line of G, Q, B, M, GAM, run with --check.
+support::Run check_run(const std::string& data) { return support::execute("trapjump", "--data - --check", data + "\n"); }
+
+TEST(TrapjumpCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
+  support::Run run = support::execute("trapjump", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.substr(0, support::run(programs::trapjump).out.size()), support::run(programs::trapjump).out);
+  std::vector<CheckRow> rows = check_rows(run.out);
+  struct Case {
+    const char* quantity;
+    double accurate;  // as the accuracy table shows it
+  } cases[] = {{"critical depth YC", 1.13200114}, {"conjugate depth Y2", 1.97375986}, {"head loss LOSS", 0.727268543}};
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].quantity);
+    EXPECT_EQ(rows[i].quantity, cases[i].quantity);
+    EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9);
+    EXPECT_EQ(rows[i].verdict, "ok");
+  }
+}
+
+TEST(TrapjumpCheck, RectangularChannelsMeetTheClosedForms) {
+  // M = 0: yc = (q^2/g)^(1/3) with q = Q/B, and the conjugate depth of y1
+  // is y1 (sqrt(1 + 8 Fr1^2) - 1)/2 with Fr1^2 = q^2/(g y1^3).
+  struct Case {
+    const char* data;
+    double g, q;
+  } cases[] = {{"9.806,16.,4.,0,9806.", 9.806, 4}, {"32.2,100.,10.,0,62.4", 32.2, 10}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.data);
+    support::Run run = check_run(k.data);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<CheckRow> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    double yc = std::cbrt(k.q * k.q / k.g), y1 = yc / 2;
+    double y2 = y1 * (std::sqrt(1 + 8 * k.q * k.q / (k.g * y1 * y1 * y1)) - 1) / 2;
+    double loss = std::pow(y2 - y1, 3) / (4 * y1 * y2);  // the rectangular channel's head loss
+    EXPECT_NEAR(rows[0].accurate, yc, 1e-8 * yc);
+    EXPECT_NEAR(rows[1].accurate, y2, 1e-8 * y2);
+    EXPECT_NEAR(rows[2].accurate, loss, 1e-8 * loss);
+    for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "ok") << r.quantity;
+  }
+}
+
+TEST(TrapjumpCheck, ACriticalDepthAboveTheFixedBracketComesOutOutside) {
+  // Q = 1E6: the critical depth, 258.741 (Q^2 T = G A^3 there to 1e-6),
+  // lies far above 16; Y1 = YC/2 is then no half of it, and the jump's rows
+  // are off too. Y2 stays inside its own bracket [YC, 3 YC], which cannot
+  // fail while YC is right: from Y1 = YC/2 the jump reaches about 1.8 YC.
+  support::Run run = check_run("9.806,1E6,4.,.4,9806.");
+  EXPECT_EQ(run.status, 0);
+  std::vector<CheckRow> rows = check_rows(run.out);
+  ASSERT_EQ(rows.size(), 3u);
+  double yc = rows[0].accurate, area = (0.4 * yc + 4) * yc;
+  EXPECT_NEAR(1e12 * (4 + 0.8 * yc) / (9.806 * area * area * area), 1, 1e-6);
+  EXPECT_EQ(rows[0].reason, "the critical depth 258.741 lies above the bracket [0, 16]");
+  EXPECT_EQ(rows[1].reason.rfind("Y1 = YC/2 = 7.99976 is not half the critical depth 258.741", 0), 0u) << rows[1].reason;
+  for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "OUTSIDE") << r.quantity;
+  EXPECT_NE(run.err.find("trapjump: warning: critical depth YC (m) printed 15.99951, accurate 258.74"), std::string::npos)
+      << run.err;
+}
+
+TEST(TrapjumpCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
+  struct Case {
+    const char* data;
+    const char* warning;
+  } cases[] = {
+      {"0,16.,4.,.4,9806.", "G = 0: gravity must be positive"},
+      {"9.806,-16.,4.,.4,9806.", "Q = -16: no discharge downstream"},
+      {"9.806,16.,-4.,.4,9806.", "B = -4: a negative bottom width"},
+      {"9.806,16.,0,0,9806.", "B = 0 and M = 0: the channel has no width"},
+      {"9.806,16.,4.,-.4,9806.", "M = -0.4: a negative side slope narrows the channel upward"},
+      {"9.806,16.,4.,.4,0", "GAM = 0: the specific weight of water must be positive"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.data);
+    support::Run run = support::execute("trapjump", "--data -", std::string(k.data) + "\n");
+    EXPECT_EQ(run.err.rfind(std::string("trapjump: warning: ") + k.warning + "\n", 0), 0u) << run.err;
+  }
 }
 
 }  // namespace

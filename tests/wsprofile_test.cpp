@@ -1,10 +1,12 @@
 // Water-surface profiles: depths by bisection, control choice, Simpson
 // stepping and the table, over the built-in sets and edge-case data.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/models/wsprofile.h"
+#include "accurate/wsprofile.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -21,10 +23,14 @@ const double kNormalHalfWidth = 40.0 / 65536.0;    // half the last bracket of [
 
 // The channel of one data set in double precision: the physical relations
 // the report must satisfy.
-using Channel = models::Wsprofile;
+using Channel = accurate::WsChannel;
 
-// The channel of the data line `line`.
-Channel channel_of(const std::string& line) { return Channel::sets({line}).at(0); }
+// The channel of the data line `line`, its numbers as decimals.
+Channel channel_of(const std::string& line) {
+  models::Items items({line});
+  return {items.text(),    items.decimal(), items.decimal(), items.decimal(),
+          items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+}
 
 // 1 - Froude number squared: zero at the critical depth, rising with it.
 double critical(const Channel& ch, double y) { return 1 - ch.froude2(y); }
@@ -302,6 +308,121 @@ TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2)\n");
   EXPECT_EQ(run.out, first.out);
+}
+
+// The --check table's rows: quantity, accurate value (NaN for "none"),
+// verdict.
+struct CheckRow {
+  std::string quantity;
+  double accurate = 0;
+  std::string verdict;
+};
+
+std::vector<CheckRow> check_rows(const std::string& out) {
+  std::vector<std::string> lines = lines_of(out);
+  std::vector<CheckRow> rows;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("CHECK:", 0) != 0) ++i;
+  for (i += 2; i + 1 < lines.size(); i += 2) {
+    CheckRow r;
+    std::size_t unit = lines[i].find(" (");
+    r.quantity = lines[i].substr(0, unit);
+    std::istringstream fields(lines[i].substr(lines[i].find(')', unit) + 1));
+    std::string printed, accurate, field;
+    fields >> printed >> accurate;
+    r.accurate = accurate == "none" ? NAN : std::stod(accurate);
+    while (fields >> field) r.verdict = field;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
+  support::Run run = support::execute("wsprofile", "--check", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  struct Case {
+    const char* quantity;
+    double accurate;  // as the accuracy table shows it
+  } cases[] = {
+      {"set 1: normal depth YN", 0.855751462},      {"set 1: critical depth YC", 1.78015269},
+      {"set 1: depth at the channel length", NAN},  {"set 2: normal depth YN", 3.18999815},
+      {"set 2: critical depth YC", 1.78015269},     {"set 2: distance of the profile's last row", 261.537248},
+      {"set 3: normal depth YN", 3.18999815},       {"set 3: critical depth YC", 1.78015269},
+      {"set 3: depth at the channel length", 2.52627989},
+  };
+  std::vector<CheckRow> rows = check_rows(run.out);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(cases[i].quantity);
+    EXPECT_EQ(rows[i].quantity, cases[i].quantity);
+    if (!std::isnan(cases[i].accurate)) EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9 * cases[i].accurate);
+    EXPECT_EQ(rows[i].verdict, "ok");
+  }
+}
+
+TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
+  // The depths meet Sf = S0 and Q^2 T = G A^3; the distance is a fine
+  // Simpson sum of dx/dy from the control depth to the profile's end.
+  struct Case {
+    const char* data;
+    bool to_critical;  // the profile ends at the critical depth, else 0.998 of the way to the normal depth
+    const char* warning;
+  } cases[] = {
+      // Set 1 on a channel too long to reach: the last pairs, near the
+      // normal depth, are far too long, and the distance is 17 % off.
+      {"\"SI\",9000.,2.5,.8,.012,.025,25.,.0", false,
+       "wsprofile: warning: set 1: distance of the profile's last row (m) printed 617.8, accurate 527.6356, 17 % off"},
+      // A wider mild channel, supercritical below a gate.
+      {"\"SI\",600.,4.,1.5,.015,.0004,30.,.5", true, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.data);
+    support::Run run = support::execute("wsprofile", "--data - --check", std::string(k.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.substr(0, std::string(k.warning).size()), k.warning);
+    std::vector<CheckRow> rows = check_rows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "ok") << r.quantity;
+    Channel ch = channel_of(k.data);
+    EXPECT_NEAR(ch.friction(rows[0].accurate) / ch.S0, 1, 1e-7);
+    EXPECT_NEAR(ch.froude2(rows[1].accurate), 1, 1e-7);
+    ASSERT_EQ(rows[2].quantity, "set 1: distance of the profile's last row");
+    std::vector<Set> sets = sets_of(run.out.substr(0, run.out.find("\nCHECK:")));  // the report alone
+    ASSERT_EQ(sets.size(), 1u);
+    // From the control depth (the critical depth where YD is 0).
+    double from = ch.YD == 0 ? rows[1].accurate : ch.YD;
+    double to = k.to_critical ? rows[1].accurate : sets[0].yd + 0.998 * (sets[0].yn - sets[0].yd);
+    double fine = accurate::simpson([&](double y) { return ch.dxdy(y); }, std::min(from, to), std::max(from, to), 20000);
+    EXPECT_NEAR(rows[2].accurate, std::fabs(fine), 0.0005 * std::fabs(fine) + 0.05);
+  }
+}
+
+TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
+  struct Case {
+    std::size_t item;
+    const char* text;
+    const char* warning;
+  } cases[] = {
+      {0, "\"si\"", "UNIT = \"si\": not \"SI\" exactly, so the set is read in US customary units (ft)"},
+      {0, "\"SI \"", "UNIT = \"SI \": not \"SI\" exactly, so the set is read in US customary units (ft)"},
+      {1, "-200.", "XL = -200: the channel has no length"},
+      {2, "-2.5", "B = -2.5: a negative bottom width"},
+      {3, "-.8", "Z = -0.8: a negative side slope narrows the channel upward"},
+      {4, "0", "RN = 0: Manning's roughness must be positive"},
+      {6, "-25.", "Q = -25: no discharge downstream"},
+      {7, "-1.", "YD = -1: a negative control depth"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    // Set 2 changed, after set 1 as it stands.
+    support::DataLines data = support::first_items(support::with_item(built_in(), 1, k.item, k.text), 16);
+    support::Run run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
+    EXPECT_EQ(run.err.rfind(std::string("wsprofile: warning: set 2: ") + k.warning + "\n", 0), 0u) << run.err;
+  }
+  support::Run zero_width = support::execute("wsprofile", "--data -", "\"SI\",200.,0,0,.012,.025,25.,.0\n");
+  EXPECT_EQ(zero_width.err.rfind("wsprofile: warning: set 1: B = 0 and Z = 0: the channel has no width\n", 0), 0u)
+      << zero_width.err;
 }
 
 }  // namespace

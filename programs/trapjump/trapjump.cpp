@@ -1,6 +1,7 @@
 // Hydraulic jump in a trapezoidal channel: the critical depth by bisection,
 // the depth before the jump taken as half of it, the conjugate depth by a
 // bisection on the momentum function, then velocities, head loss and power.
+#include "accurate/trapjump.h"
 #include "console/console.h"
 
 namespace programs {
@@ -61,7 +62,7 @@ void run(Console& c) {
       YU = YC;
     }
   }
-  c.print("Y1,YC=", 0.5 * YC, YC);
+  c.print("Y1,YC=", 0.5 * YC, result("YC", YC));
 
   Y1 = 0.5 * YC;
   YL = YC;
@@ -87,13 +88,14 @@ void run(Console& c) {
   LOSS = (math::pow(V1, 2) - math::pow(V2, 2)) / (G * 2) + (Y1 - Y2);
   POWER = GAM * Q * LOSS / 1000;
   c.print("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
-  c.print_using("###.### ", Y1, Y2, V1, V2, LOSS, POWER);
+  c.print_using("###.### ", Y1, result("Y2", Y2), V1, V2, result("LOSS", LOSS), POWER);
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program trapjump{
-    "trapjump", "hydraulic jump in a trapezoidal channel: depths, head loss and power", kLayout, kData, run};
+    "trapjump", "hydraulic jump in a trapezoidal channel: depths, head loss and power", kLayout, kData, run,
+    accurate::trapjump, accurate::trapjump_data};
 
 }  // namespace programs

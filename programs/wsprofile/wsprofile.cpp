@@ -2,6 +2,7 @@
 // one per data set: critical and normal depth by bisection, the control
 // section and direction, then distance stepped by Simpson's rule over equal
 // depth increments, with energy and specific force along the way.
+#include "accurate/wsprofile.h"
 #include "console/console.h"
 
 namespace programs {
@@ -77,11 +78,12 @@ void run(Console& c) {
     Real AY = A(YY);
     return GAM * (math::pow(YY, 2) * (0.5 * B + Z * YY / 3) + math::pow(Q, 2) / (AY * G));
   };
-  // One table row: distance, depth, energy, F+M.
-  auto print_row = [&] {
+  // One table row: distance, depth, energy, F+M. The profile's end row
+  // records its distance (`x_key`) or its depth (`y_key`) as a key result.
+  auto print_row = [&](const char* x_key = nullptr, const char* y_key = nullptr) {
     c.print(tab(5), Semicolon);
-    c.print_using("    ####.#", X, Semicolon);
-    c.print_using("     ###.###", Y, E, Semicolon);
+    c.print_using("    ####.#", result(x_key, X), Semicolon);
+    c.print_using("     ###.###", result(y_key, Y), E, Semicolon);
     c.print_using("    ########.", FM);
   };
 
@@ -149,13 +151,13 @@ void run(Console& c) {
         YN = (YU + YL) * 0.5;
       }
       c.print();
-      c.print(" NORMAL DEPTH=", YN, " CRITICAL DEPTH=", YC);
+      c.print(" NORMAL DEPTH=", result("YN", YN), " CRITICAL DEPTH=", result("YC", YC));
     } else {
       // No normal depth on a flat or adverse slope: 3*YC keeps the
       // profile on the subcritical side.
       YN = 3 * YC;
       c.print();
-      c.print(" CRITICAL DEPTH=", YC);
+      c.print(" CRITICAL DEPTH=", result("YC", YC));
     }
 
     // Control section and direction. The 0.998 of cases 1 and 4 stops the
@@ -207,7 +209,7 @@ void run(Console& c) {
         E = EY(Y);
         FM = FPM(Y);
         X = XL;
-        print_row();
+        print_row(nullptr, "YXL");
         c.print("Press any key to continue");
         c.wait_key();
         break;
@@ -216,7 +218,7 @@ void run(Console& c) {
       E = EY(Y);
       FM = FPM(Y);
       if (I == N - 1 && X < 0) X = XL;
-      print_row();
+      print_row(I == N - 1 ? "XEND" : nullptr);
     }
   }
 }
@@ -224,6 +226,7 @@ void run(Console& c) {
 }  // namespace
 
 extern const Program wsprofile{
-    "wsprofile", "gradually varied water-surface profiles in a trapezoidal channel", kLayout, kData, run};
+    "wsprofile", "gradually varied water-surface profiles in a trapezoidal channel", kLayout, kData, run,
+    accurate::wsprofile, accurate::wsprofile_data};
 
 }  // namespace programs

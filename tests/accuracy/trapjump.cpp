@@ -7,7 +7,8 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/trapjump.h"
+#include "accurate/trapjump.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
@@ -17,10 +18,11 @@ std::vector<Row> rows(const Report& report) {
   const Printed printed_yc = report.number(4, 1, 6);  // "Y1,YC="
   const Printed printed_y2 = report.number(5, 1, 27), printed_loss = report.number(5, 4, 27);  // Y1, Y2, V1, V2, LOSS, POWER
 
-  const models::Trapjump ch = models::Trapjump::from(support::data_of(programs::trapjump));
-  const double yc = ch.critical_depth();
+  models::Items items(support::data_of(programs::trapjump));
+  const accurate::JumpChannel ch{items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+  const double yc = ch.critical_depth().value();
   const double y1 = yc / 2;
-  const double y2 = ch.conjugate_depth(y1, yc);
+  const double y2 = ch.conjugate_depth(y1, yc).value();
   const double loss = ch.energy(y1) - ch.energy(y2);
 
   // The printed depths are the 15th tested points, so the root lies within

@@ -8,45 +8,29 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/wsprofile.h"
+#include "accurate/wsprofile.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
-using Channel = models::Wsprofile;
+using Channel = accurate::WsChannel;
 
-// A bound, in units of 2^-24, for the absolute roundoff of the program's
-// single-precision dx/dy at depth y: the Froude term carries about five
-// roundings (the stored area cubed, g, the side slope), the friction term
-// about eight (area^3.333, perimeter^1.333, n^2/S0); 1 - Fr^2, 1 - Sf/S0
-// and their quotient are each rounded once more, and the depth itself is
-// off by up to one unit of y (its storage and the rounded increment).
-double dxdy_roundoff_units(const Channel& ch, double y) {
-  double fc = 1 - ch.froude2(y), fs = 1 - ch.friction(y) / ch.S0, f = fc / (ch.S0 * fs);
-  double h = 1e-6 * y;
-  double slope = (ch.dxdy(y + h) - ch.dxdy(y - h)) / (2 * h);
-  return (5 * ch.froude2(y) + std::fabs(fc)) / std::fabs(ch.S0 * fs) +
-         std::fabs(f) * (8 * ch.friction(y) / ch.S0 + std::fabs(fs)) / std::fabs(fs) + 2 * std::fabs(f) +
-         2 * std::fabs(slope) * y;
-}
-
-// A bound for the single-precision roundoff of a profile's distance: for
-// each pair, its three dx/dy values, then three roundings of DX (DY, the
-// Simpson sum, DX itself) and one of the running distance.
-double distance_roundoff(const Channel& ch, const Channel::Profile& profile, double dy) {
-  const double u = std::ldexp(1.0, -24);
-  double roundoff = 0;
-  for (const Channel::Pair& pair : profile.pairs) {
-    roundoff += std::fabs(dy) / 3 *
-                    (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
-                     dxdy_roundoff_units(ch, pair.y2)) *
-                    u +
-                3 * std::fabs(pair.dx) * u + std::fabs(pair.x) * u;
+// The data sets in the order the program reads them, numbers as decimals.
+std::vector<Channel> sets_of(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  std::vector<Channel> out;
+  while (!items.exhausted()) {
+    Channel s{items.text(),    items.decimal(), items.decimal(), items.decimal(),
+              items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+    out.push_back(s);
   }
-  return roundoff;
+  return out;
 }
+
+using accurate::distance_roundoff;
 
 // The report, one block per data set (from "SI UNITS" to the next), as the
 // line numbers of the report.
@@ -91,14 +75,14 @@ std::vector<Row> rows(const Report& report) {
   std::size_t end2 = last_row(report, blocks.at(1)), end3 = last_row(report, blocks.at(2));
 
   // Set 1 on the steep slope; sets 2 and 3 on the mild one.
-  std::vector<Channel> sets = Channel::sets(support::data_of(programs::wsprofile));
+  std::vector<Channel> sets = sets_of(support::data_of(programs::wsprofile));
   const Channel& steep = sets.at(0);
   Channel steep_exact = steep;
   steep_exact.e_p = 4.0 / 3;
   steep_exact.e_a = 10.0 / 3;
-  const double yc = steep.critical_depth();
-  const double yn = steep.normal_depth();
-  const double yn_exact = steep_exact.normal_depth();
+  const double yc = steep.critical_depth().value();
+  const double yn = steep.normal_depth().value();
+  const double yn_exact = steep_exact.normal_depth().value();
   std::vector<Row> out;
 
   Row normal;

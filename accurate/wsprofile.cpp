@@ -1,0 +1,311 @@
+// wsprofile: the critical and normal depths to 1e-12 and the profile's
+// distances by adaptive quadrature of dx/dy from the control depth.
+#include "accurate/wsprofile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace accurate {
+
+WsChannel WsChannel::of(const Run& run, int set) {
+  return {run.text("UNIT", set),   run.decimal("XL", set), run.decimal("B", set),  run.decimal("Z", set),
+          run.decimal("RN", set),  run.decimal("S0", set), run.decimal("Q", set), run.decimal("YD", set)};
+}
+
+bool WsChannel::physical() const { return Q > 0 && B >= 0 && Z >= 0 && B + Z > 0 && RN > 0; }
+
+double WsChannel::perimeter(double y) const { return B + 2 * y * std::sqrt(Z * Z + 1); }
+
+double WsChannel::froude2(double y) const { return Q * Q * (B + 2 * Z * y) / (G() * std::pow(area(y), 3)); }
+
+double WsChannel::friction(double y) const {
+  double n = si() ? RN : RN / 1.486;
+  return n * n * Q * Q * std::pow(perimeter(y), e_p) / std::pow(area(y), e_a);
+}
+
+double WsChannel::energy(double y) const { return y + Q * Q / (2 * G() * area(y) * area(y)); }
+
+double WsChannel::force(double y) const { return GAM() * (y * y * (B / 2 + Z * y / 3) + Q * Q / (G() * area(y))); }
+
+std::optional<double> WsChannel::critical_depth() const {
+  if (!physical()) return std::nullopt;
+  auto excess = [this](double y) { return 1 - froude2(y); };  // rises through 0 at the critical depth
+  double guess = B > 0 ? std::cbrt(Q * Q / (G() * B * B)) : std::pow(2 * Q * Q / (G() * Z * Z), 0.2);
+  auto bracket = bracket_out(excess, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  return find_root(excess, bracket->first, bracket->second);
+}
+
+std::optional<double> WsChannel::normal_depth() const {
+  if (!physical() || !(S0 > 0)) return std::nullopt;
+  auto excess = [this](double y) { return S0 - friction(y); };  // rises through 0 at the normal depth
+  // The wide rectangle's normal depth, (n Q / (B sqrt(S0)))^0.6, of the
+  // bottom width (or of the side slope for a triangle).
+  double n = si() ? RN : RN / 1.486;
+  double guess = std::pow(n * Q / ((B > 0 ? B : Z) * std::sqrt(S0)), 0.6);
+  auto bracket = bracket_out(excess, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  return find_root(excess, bracket->first, bracket->second);
+}
+
+namespace {
+// Thrown by a distance integral that would cost more than its budget of
+// dx/dy values (noise near the normal depth); caught within this file.
+struct TooCostly {};
+constexpr long kDistanceBudget = 200000;
+}  // namespace
+
+double WsChannel::distance(double from, double to) const {
+  long calls = 0;
+  auto f = [this, &calls](double y) {
+    if (++calls > kDistanceBudget) throw TooCostly{};
+    return dxdy(y);
+  };
+  double lo = std::min(from, to), hi = std::max(from, to);
+  if (!(hi > lo)) return 0;
+  // Relative to the distance's size: near the normal depth S0 - Sf cancels,
+  // and dx/dy carries noise that an absolute bound would chase for ever.
+  double tol = 1e-10 * std::fabs(simpson(f, lo, hi, 64)) + 1e-12;
+  double value = integrate(f, lo, hi, tol);
+  return from <= to ? value : -value;
+}
+
+WsChannel::Profile WsChannel::simpson_profile(double yd, double sg, double dy, int n) const {
+  Profile p;
+  double x = 0, y = yd;
+  // Pairs of increments until n are taken or the distance passes XL.
+  for (int i = 1; i <= n; i += 2) {
+    double y1 = yd + i * sg * dy, y2 = yd + (i + 1) * sg * dy;
+    double dx = (dxdy(y) + dxdy(y2) + 4 * dxdy(y1)) * dy / 3;
+    x += dx;
+    p.pairs.push_back({y, y1, y2, dx, x});
+    if (x > XL) {
+      p.passed = true;
+      p.y_at_xl = dx != 0 ? y2 - (x - XL) * sg * 2 * dy / dx : y2;
+      return p;
+    }
+    y = y2;
+    p.x_last = x;
+    p.y_last = y;
+  }
+  return p;
+}
+
+namespace {
+
+// A bound, in units of 2^-24, for the absolute roundoff of the program's
+// single-precision dx/dy at depth y: the Froude term carries about five
+// roundings (the stored area cubed, g, the side slope), the friction term
+// about eight (area^3.333, perimeter^1.333, n^2/S0); 1 - Fr^2, 1 - Sf/S0
+// and their quotient are each rounded once more, and the depth itself is
+// off by up to one unit of y (its storage and the rounded increment).
+double dxdy_roundoff_units(const WsChannel& ch, double y) {
+  double fc = 1 - ch.froude2(y), fs = 1 - ch.friction(y) / ch.S0, f = fc / (ch.S0 * fs);
+  double h = 1e-6 * y;
+  double slope = (ch.dxdy(y + h) - ch.dxdy(y - h)) / (2 * h);
+  return (5 * ch.froude2(y) + std::fabs(fc)) / std::fabs(ch.S0 * fs) +
+         std::fabs(f) * (8 * ch.friction(y) / ch.S0 + std::fabs(fs)) / std::fabs(fs) + 2 * std::fabs(f) +
+         2 * std::fabs(slope) * y;
+}
+
+}  // namespace
+
+double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile, double dy) {
+  const double u = std::ldexp(1.0, -24);
+  double roundoff = 0;
+  for (const WsChannel::Pair& pair : profile.pairs) {
+    roundoff += std::fabs(dy) / 3 *
+                    (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
+                     dxdy_roundoff_units(ch, pair.y2)) *
+                    u +
+                3 * std::fabs(pair.dx) * u + std::fabs(pair.x) * u;
+  }
+  return std::isfinite(roundoff) ? roundoff : 0;
+}
+
+namespace {
+
+// The depth rows of one set: normal depth (if printed) and critical depth.
+void depth_rows(const Run& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+                std::vector<Row>& out) {
+  if (const Result* printed = run.result("YN", set)) {
+    const double half = 40.0 / 65536;  // half the last bracket of 15 halvings of [0, 40]
+    std::string reason;
+    if (!yn) {
+      reason = "no normal depth: the discharge, roughness, width and slope must be positive";
+    } else if (*yn > 40 - half) {
+      reason = "the normal depth " + shown(*yn, "%.6g") + " lies above the bracket [0, 40]";
+    } else if (*yn < 2 * half) {
+      reason = "the normal depth " + shown(*yn, "%.6g") + " lies below the last bracket's width 0.0012";
+    } else {
+      WsChannel exact = ch;
+      exact.e_p = 4.0 / 3;
+      exact.e_a = 10.0 / 3;
+      std::optional<double> yn_exact = exact.normal_depth();
+      reason = "15 halvings of [0, 40]: the last bracket is 0.0012 wide";
+      if (yn_exact)
+        reason += "; with 4/3 and 10/3 instead of 1.333 and 3.333 the normal depth is " + shown(*yn_exact, "%.8f") +
+                  ", " + shown(std::fabs(*yn_exact - *yn), "%.6f") + (*yn_exact > *yn ? " higher" : " lower");
+    }
+    double allowed = yn ? half + printed->half_unit() + 4 * single_ulp(*yn) : 0;
+    out.push_back(row(*printed, "normal depth YN", ch.si() ? "m" : "ft", yn, allowed, reason));
+  }
+  if (const Result* printed = run.result("YC", set)) {
+    const double half = 30.0 / 65536;  // half the last bracket of 15 halvings of [0, 30]
+    std::string reason;
+    if (!yc) {
+      reason = "no critical depth: the discharge, width and slope must be positive";
+    } else if (*yc > 30 - half) {
+      reason = "the critical depth " + shown(*yc, "%.6g") + " lies above the bracket [0, 30]";
+    } else if (*yc < 2 * half) {
+      reason = "the critical depth " + shown(*yc, "%.6g") + " lies below the last bracket's width 0.00092";
+    } else {
+      reason = "15 halvings of [0, 30]: the last bracket is 0.00092 wide, so 3 decimals are right";
+    }
+    double allowed = yc ? half + printed->half_unit() + 4 * single_ulp(*yc) : 0;
+    out.push_back(row(*printed, "critical depth YC", ch.si() ? "m" : "ft", yc, allowed, reason));
+  }
+}
+
+bool between(double y, double a, double b) { return std::min(a, b) <= y && y <= std::max(a, b); }
+
+// The row of a profile's end: the distance of its last row, or the depth
+// at the channel length.
+void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+             std::vector<Row>& out) {
+  const Result* printed_x = run.result("XEND", set);
+  const Result* printed_y = run.result("YXL", set);
+  const Result* printed = printed_x ? printed_x : printed_y;
+  const Result* program_yc = run.result("YC", set);
+  if (printed == nullptr || program_yc == nullptr) return;
+  const char* quantity = printed_x ? "distance of the profile's last row" : "depth at the channel length";
+  const std::string unit = ch.si() ? "m" : "ft";
+  auto none = [&](const std::string& reason) {
+    out.push_back(row(*printed, quantity, unit, std::nullopt, 0, reason));
+  };
+  if (!yc) return none("no critical depth: the discharge, width and slope must be positive");
+
+  // The program's own control, direction and step, from its stored depths.
+  const float YC = static_cast<float>(program_yc->value);
+  const Result* program_yn = run.result("YN", set);
+  const float YN = program_yn ? static_cast<float>(program_yn->value) : 3 * YC;
+  const float YD = ch.YD == 0 ? YC : static_cast<float>(ch.YD);
+  int n = 30;
+  float sg = 1, dy = 0;
+  bool to_critical = false;
+  if (YN >= YC && YD >= YC) {
+    sg = -1, dy = (YD - YN) * 0.998f / n;
+  } else if (YN >= YC) {
+    dy = (YC - YD) / n, to_critical = true;
+  } else if (YD > YC) {
+    sg = -1, dy = (YD - YC) / n, to_critical = true;
+  } else {
+    n = 60, dy = (YN - YD) * 0.998f / n;
+  }
+  const WsChannel::Profile method = ch.simpson_profile(YD, sg, dy, n);
+  if (method.pairs.empty()) return;
+  const double roundoff = distance_roundoff(ch, method, dy);
+
+  // The same physical profile: from the control depth (the accurate critical
+  // depth where the data ask for it) to the critical depth, or to the depth
+  // the program's last row reaches short of the normal depth.
+  const double start = ch.YD == 0 ? *yc : ch.YD;
+  const double last = static_cast<double>(YD) + n * sg * static_cast<double>(dy);
+  const double target = to_critical ? *yc : last;
+  if (yn && !to_critical && between(*yn, start, target))
+    return none("the normal depth " + shown(*yn, "%.6g") + " lies between the control depth " + shown(start, "%.6g") +
+                " and the last depth " + shown(last, "%.6g") + ": the profile never reaches it");
+  if (!to_critical && between(*yc, start, target) && *yc != start)
+    return none("the critical depth " + shown(*yc, "%.6g") + " lies between the control depth " +
+                shown(start, "%.6g") + " and the last depth " + shown(last, "%.6g"));
+  auto along = [&](double y) { return sg * ch.distance(start, y); };
+
+  if (printed_x) {
+    const double accurate = along(target);
+    const double bias = method.pairs.back().x - accurate;
+    double allowed = std::fabs(bias) + printed->half_unit() + roundoff;
+    std::string reason;
+    if (method.pairs.back().x < 0) {
+      reason = "the last distance comes out " + shown(method.pairs.back().x, "%.1f") +
+               ", and the program prints the channel length " + shown(ch.XL, "%g") + " in its place";
+    } else {
+      reason = "Simpson's rule over " + std::to_string(method.pairs.size()) + " pairs of " +
+               shown(2 * std::fabs(dy), "%.3f") + " " + unit + " of depth is good to " +
+               shown(std::fabs(bias), "%.5f") + " " + unit + " here; the printed 0.1 limits the result";
+    }
+    out.push_back(row(*printed, quantity, unit, accurate, allowed, reason));
+    return;
+  }
+
+  // The depth where the distance reaches XL, between the start and the
+  // target, or past the target toward the normal depth, which the profile
+  // approaches without reaching it.
+  if (!(ch.XL > 0)) return none("a channel length of " + shown(ch.XL, "%g") + " has no depth at its end");
+  auto excess = [&](double y) { return along(y) - ch.XL; };
+  std::optional<double> accurate;
+  if (excess(target) >= 0) {
+    accurate = find_root(excess, std::min(start, target), std::max(start, target), 1e-12);
+  } else if (!to_critical && yn && between(target, start, *yn)) {
+    double near = *yn + (target < *yn ? -1 : 1) * 1e-5 * *yn;  // dx/dy is noise closer to it
+    accurate = excess(near) >= 0 ? find_root(excess, std::min(target, near), std::max(target, near), 1e-12) : *yn;
+  } else {
+    return none("the profile reaches the depth " + shown(target, "%.6g") + " " + shown(along(target), "%.1f") + " " +
+                unit + " from the control, short of the channel length " + shown(ch.XL, "%g"));
+  }
+  const double y_method = method.passed ? method.y_at_xl : method.pairs.back().y2;
+  const double bias = y_method - *accurate;
+  const double slope = std::fabs(method.pairs.back().dx) > 0 ? 2 * std::fabs(dy) / std::fabs(method.pairs.back().dx) : 0;
+  double allowed = std::fabs(bias) + printed->half_unit() + slope * roundoff + 4 * single_ulp(*accurate);
+  std::string reason = "the depth between two rows is interpolated linearly over a pair of " +
+                       shown(2 * std::fabs(dy), "%.3f") + " " + unit + ": " + shown(std::fabs(bias), "%.4f") + " " +
+                       unit + " too " + (bias < 0 ? "low" : "high");
+  out.push_back(row(*printed, quantity, unit, accurate, allowed, reason));
+}
+
+}  // namespace
+
+std::vector<Row> wsprofile(const Run& run) {
+  std::vector<Row> out;
+  for (int set : run.groups()) {
+    if (run.item("UNIT", set) == nullptr) continue;
+    const WsChannel ch = WsChannel::of(run, set);
+    std::optional<double> yc = ch.critical_depth(), yn = ch.normal_depth();
+    depth_rows(run, set, ch, yc, yn, out);
+    try {
+      end_row(run, set, ch, yc, yn, out);
+    } catch (const TooCostly&) {
+      // A distance that dx/dy's noise near the normal depth keeps from
+      // converging: no accurate answer rather than one that cannot be trusted.
+      const Result* x = run.result("XEND", set);
+      const Result* printed = x ? x : run.result("YXL", set);
+      if (printed)
+        out.push_back(row(*printed, x ? "distance of the profile's last row" : "depth at the channel length",
+                          ch.si() ? "m" : "ft", std::nullopt, 0,
+                          "the profile runs within " + shown(std::fabs(ch.YD - yn.value_or(0)), "%.2g") +
+                              " of the normal depth, where dx/dy cannot be integrated"));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> wsprofile_data(const Run& record) {
+  std::vector<std::string> warnings;
+  std::string unit = record.text("UNIT"), squeezed;
+  for (char ch : unit)
+    if (ch != ' ') squeezed += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (unit != "SI" && squeezed == "SI")
+    warnings.push_back("UNIT = \"" + unit + "\": not \"SI\" exactly, so the set is read in US customary units (ft)");
+  double XL = record.decimal("XL"), B = record.decimal("B"), Z = record.decimal("Z"), RN = record.decimal("RN"),
+         Q = record.decimal("Q"), YD = record.decimal("YD");
+  if (XL <= 0) warnings.push_back("XL = " + shown(XL, "%g") + ": the channel has no length");
+  if (B <= 0 && Z <= 0) warnings.push_back("B = " + shown(B, "%g") + " and Z = " + shown(Z, "%g") + ": the channel has no width");
+  else if (B < 0) warnings.push_back("B = " + shown(B, "%g") + ": a negative bottom width");
+  if (Z < 0) warnings.push_back("Z = " + shown(Z, "%g") + ": a negative side slope narrows the channel upward");
+  if (RN <= 0) warnings.push_back("RN = " + shown(RN, "%g") + ": Manning's roughness must be positive");
+  if (Q <= 0) warnings.push_back("Q = " + shown(Q, "%g") + ": no discharge downstream");
+  if (YD < 0) warnings.push_back("YD = " + shown(YD, "%g") + ": a negative control depth");
+  return warnings;
+}
+
+}  // namespace accurate
