@@ -1,5 +1,6 @@
 // Surface area of a reservoir at a water-surface elevation, by a parabola
 // through three entries of a table of areas at equally spaced elevations.
+#include "accurate/parabolicarea.h"
 #include "console/console.h"
 
 namespace programs {
@@ -48,13 +49,14 @@ void run(Console& c) {
   // the program's order of evaluation. Entries never read are zero; a
   // subscript outside 0..10 stops the run.
   AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
-  c.print("Z=", Z, "   AREA=", AREA);
+  c.print("Z=", Z, "   AREA=", result("AREA", AREA));
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program parabolicarea{
-    "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run};
+    "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run,
+    accurate::parabolicarea, accurate::parabolicarea_data};
 
 }  // namespace programs

@@ -5,15 +5,27 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/parabolicarea.h"
+#include "accurate/parabolicarea.h"
+#include "tests/models/items.h"
 #include "tests/support/data.h"
 
 namespace accuracy {
 namespace {
 
+// The data items in the order the program reads them, as decimals.
+accurate::AreaTable table_of(const std::vector<std::string>& lines) {
+  models::Items items(lines);
+  accurate::AreaTable t;
+  t.Z0 = items.decimal();
+  t.DZ = items.decimal();
+  for (int k = 1; k <= accurate::AreaTable::kEntries; ++k) t.A[static_cast<std::size_t>(k)] = items.decimal();
+  t.Z = items.decimal();
+  return t;
+}
+
 std::vector<Row> rows(const Report& report) {
   const Printed printed = report.number(4, 1);
-  const models::Parabolicarea table = models::Parabolicarea::from(support::data_of(programs::parabolicarea));
+  const accurate::AreaTable table = table_of(support::data_of(programs::parabolicarea));
   const double z = table.Z;
   const int i = table.index(z);
 
