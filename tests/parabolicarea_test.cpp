@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "accurate/parabolicarea.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -15,16 +14,6 @@ using support::numbers_in;
 constexpr std::size_t kZ = 1;
 support::DataLines built_in() { return support::data_of(programs::parabolicarea); }
 
-// The area table and elevation of the data, in double.
-accurate::AreaTable table_of(const support::DataLines& data) {
-  models::Items items(data);
-  accurate::AreaTable t;
-  t.Z0 = items.decimal();
-  t.DZ = items.decimal();
-  for (int k = 1; k <= accurate::AreaTable::kEntries; ++k) t.A[static_cast<std::size_t>(k)] = items.decimal();
-  t.Z = items.decimal();
-  return t;
-}
 
 TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   struct Case {
@@ -43,7 +32,7 @@ TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "I=" + console::free_format(static_cast<float>(c.i)));
-    const accurate::AreaTable table = table_of(data);
+    const accurate::AreaTable table = accurate::AreaTable::of(run.record);
     // Z as the program holds it: the single nearest the decimal.
     double z = static_cast<float>(table.Z);
     EXPECT_GE(z, table.elevation(c.i - 1));  // between the parabola's first two nodes
@@ -148,7 +137,7 @@ TEST(Parabolicarea, CheckAgreesWithDifferenceFormulas) {
     }
     // Newton's forward differences from A(first) in steps of DZ, and from
     // A(1) for the cubic.
-    const accurate::AreaTable t = table_of(data);
+    const accurate::AreaTable t = accurate::AreaTable::of(run.record);
     auto a = [&](int k) { return t.A[static_cast<std::size_t>(k)]; };
     double s = (t.Z - t.elevation(c.first)) / t.DZ;
     double d1 = a(c.first + 1) - a(c.first), d2 = a(c.first + 2) - 2 * a(c.first + 1) + a(c.first);

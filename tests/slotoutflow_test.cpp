@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "accurate/slotoutflow.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -18,12 +17,6 @@ support::DataLines data_with(std::size_t item, const std::string& text) {
   return support::with_item(support::data_of(programs::slotoutflow), 0, item, text);
 }
 
-// The conduit and slot of the data, in double.
-accurate::Slot slot_of(const support::DataLines& data) {
-  models::Items items(data);
-  return {items.decimal(), items.decimal(), items.decimal(), items.decimal(),
-          items.decimal(), items.decimal(), items.decimal()};
-}
 
 struct Report {
   std::vector<std::vector<double>> rows;  // HEAD, VELOCITY, X, Q/FT OUT
@@ -53,7 +46,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
     support::Run run = support::run(programs::slotoutflow, data);
     ASSERT_EQ(run.status, 0);
-    const accurate::Slot slot = slot_of(data);
+    const accurate::Slot slot = accurate::Slot::of(run.record);
     const double every = std::stod(c.every);
     Report report = report_of(run);
     ASSERT_EQ(report.rows.size(), c.rows);
@@ -155,7 +148,7 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
     SCOPED_TRACE(c.what);
     support::Run run = support::run(programs::slotoutflow, c.data);
     ASSERT_EQ(run.status, 0);
-    const accurate::Slot slot = slot_of(c.data);
+    const accurate::Slot slot = accurate::Slot::of(run.record);
     const accurate::Result* x = run.record.result("X");
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(run.rows.size(), 2u);

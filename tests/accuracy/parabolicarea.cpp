@@ -6,26 +6,16 @@
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
 #include "accurate/parabolicarea.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
-// The data items in the order the program reads them, as decimals.
-accurate::AreaTable table_of(const std::vector<std::string>& lines) {
-  models::Items items(lines);
-  accurate::AreaTable t;
-  t.Z0 = items.decimal();
-  t.DZ = items.decimal();
-  for (int k = 1; k <= accurate::AreaTable::kEntries; ++k) t.A[static_cast<std::size_t>(k)] = items.decimal();
-  t.Z = items.decimal();
-  return t;
-}
 
 std::vector<Row> rows(const Report& report) {
   const Printed printed = report.number(4, 1);
-  const accurate::AreaTable table = table_of(support::data_of(programs::parabolicarea));
+  const accurate::AreaTable table = accurate::AreaTable::of(support::run(programs::parabolicarea).record);
   const double z = table.Z;
   const int i = table.index(z);
 

@@ -9,7 +9,6 @@
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
 #include "accurate/slotoutflow.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -31,9 +30,7 @@ std::size_t last_row(const Report& report) {
 std::vector<Row> rows(const Report& report) {
   std::size_t row = last_row(report);
   const Printed printed_length = report.after("LENGTH OF SLOT=", 0);
-  models::Items items(support::data_of(programs::slotoutflow));
-  const Slot conduit{items.decimal(), items.decimal(), items.decimal(), items.decimal(),
-                     items.decimal(), items.decimal(), items.decimal()};
+  const Slot conduit = Slot::of(support::run(programs::slotoutflow).record);
 
   double length = conduit.closed_length();
   Slot::March heun = conduit.heun_march().value();
