@@ -2,7 +2,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "tests/models/parabolicarea.h"
+#include "accurate/parabolicarea.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -41,7 +41,7 @@ TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
     ASSERT_EQ(lines.size(), 5u);
     ASSERT_EQ(run.rows.size(), 5u);
     // The four entries at Z0, Z0 + DZ, ...: the echo line shows their areas.
-    const models::Parabolicarea table = models::Parabolicarea::from(data);
+    const accurate::AreaTable table = accurate::AreaTable::of(support::run(programs::parabolicarea, data).record);
     std::string areas;
     for (int k = 1; k <= 4; ++k) {
       const console::RecordedRow& row = run.rows[k - 1];
@@ -80,7 +80,7 @@ TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "I=" + console::free_format(static_cast<float>(c.i)));
-    const models::Parabolicarea table = models::Parabolicarea::from(data);
+    const accurate::AreaTable table = accurate::AreaTable::of(run.record);
     // Z as the program holds it: the single nearest the decimal.
     double z = static_cast<float>(table.Z);
     EXPECT_GE(z, table.elevation(c.i - 1));  // between the parabola's first two nodes
@@ -139,6 +139,94 @@ TEST(Parabolicarea, FaultsStopTheRunAndKeepWhatWasPrinted) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+TEST(Parabolicarea, CheckOnTheBuiltInDataIsQuietAndOk) {
+  support::Run run = support::execute("parabolicarea", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind(support::golden_report("parabolicarea"), 0), 0u);
+  std::vector<accurate::Row> rows = support::run(programs::parabolicarea).rows;
+  ASSERT_EQ(rows.size(), 2u);
+  const char* figures[] = {"832.674559", "845.840159"};  // the figures of docs/accuracy.md
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r].quantity);
+    EXPECT_TRUE(rows[r].ok());
+    EXPECT_EQ(accurate::shown(rows[r].accurate.value(), "%.9g"), figures[r]);
+  }
+  EXPECT_FALSE(rows[0].comparison);
+  EXPECT_TRUE(rows[1].comparison);
+}
+
+TEST(Parabolicarea, CheckAgreesWithDifferenceFormulas) {
+  struct Case {
+    const char* z;
+    int first;      // the parabola's first entry
+    bool ok;        // the parabola's row
+    bool answered;  // the table covers Z
+  } cases[] = {
+      {"6321.5", 1, true, true},
+      {"6337", 2, true, true},
+      // The last interval: the program's parabola takes A(5) as 0.
+      {"6345", 2, false, true},
+      {"6310", 0, false, false},  // below the table
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    support::DataLines data = support::with_line(built_in(), kZ, c.z);
+    support::Run run = support::run(programs::parabolicarea, data);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.rows.size(), 2u);
+    EXPECT_EQ(run.rows[0].ok(), c.ok) << run.rows[0].reason;
+    if (!c.answered) {
+      EXPECT_FALSE(run.rows[0].accurate.has_value());
+      EXPECT_FALSE(run.rows[1].accurate.has_value());
+      continue;
+    }
+    // Newton's forward differences from A(first) in steps of DZ, and from
+    // A(1) for the cubic.
+    const accurate::AreaTable t = accurate::AreaTable::of(run.record);
+    auto a = [&](int k) { return t.A[static_cast<std::size_t>(k)]; };
+    double s = (t.Z - t.elevation(c.first)) / t.DZ;
+    double d1 = a(c.first + 1) - a(c.first), d2 = a(c.first + 2) - 2 * a(c.first + 1) + a(c.first);
+    EXPECT_NEAR(run.rows[0].accurate.value(), a(c.first) + s * d1 + s * (s - 1) / 2 * d2, 1e-9);
+    double u = (t.Z - t.Z0) / t.DZ;
+    double c1 = a(2) - a(1), c2 = a(3) - 2 * a(2) + a(1), c3 = a(4) - 3 * a(3) + 3 * a(2) - a(1);
+    EXPECT_NEAR(run.rows[1].accurate.value(), a(1) + u * c1 + u * (u - 1) / 2 * c2 + u * (u - 1) * (u - 2) / 6 * c3,
+                1e-9);
+  }
+}
+
+TEST(Parabolicarea, DataWarningsNameTheItem) {
+  struct Case {
+    std::size_t item;
+    const char* text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {1, " 10.", {}},  // the built-in data
+      {1, "0", {"DZ = 0: the table's entries share one elevation"}},
+      {3, "-692", {"A(2) = -692: a surface area cannot be negative"}},
+      {5, "0", {}},  // a reservoir may have no surface at an entry's elevation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    support::Run run = support::run(programs::parabolicarea, support::with_item(built_in(), 0, c.item, c.text));
+    EXPECT_EQ(accurate::parabolicarea_data(run.record), c.warnings);
+  }
+  accurate::Run unread = support::run(programs::parabolicarea, support::with_item(built_in(), 0, 1, "0")).record;
+  unread.items.at(1).decimal = std::nan("");
+  EXPECT_EQ(accurate::parabolicarea_data(unread), std::vector<std::string>{});
+}
+
+TEST(Parabolicarea, ElevationOutsideTheTableIsWarned) {
+  support::Run run = support::execute("parabolicarea", "--data -", "6320.,10.,348.,692.,-1217.,2133.\n6310\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string none = " printed 0, no accurate answer: Z = 6310 lies outside the table's elevations 6320 to 6350";
+  EXPECT_EQ(lines_of(run.err),
+            (std::vector<std::string>{
+                "parabolicarea: warning: A(3) = -1217: a surface area cannot be negative",
+                "parabolicarea: warning: AREA at Z, against the parabola through three entries around Z" + none,
+                "parabolicarea: warning: AREA at Z, against the cubic through all four entries" + none}));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/models/slotoutflow.h"
+#include "accurate/slotoutflow.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -11,6 +11,12 @@ namespace {
 
 using support::lines_of;
 using support::numbers_in;
+
+// The built-in data with item `item` replaced by `text`.
+support::DataLines data_with(std::size_t item, const std::string& text) {
+  return support::with_item(support::data_of(programs::slotoutflow), 0, item, text);
+}
+
 
 struct Report {
   std::vector<std::vector<double>> rows;  // HEAD, VELOCITY, X, Q/FT OUT
@@ -40,14 +46,15 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
     support::Run run = support::run(programs::slotoutflow, data);
     ASSERT_EQ(run.status, 0);
-    const models::Slotoutflow slot = models::Slotoutflow::from(data);
+    const accurate::Slot slot = accurate::Slot::of(run.record);
+    const double every = std::stod(c.every);
     Report report = report_of(run);
     ASSERT_EQ(report.rows.size(), c.rows);
     EXPECT_EQ(report.rows.front(), (std::vector<double>{20, 20, 0, 0.61}));
     for (std::size_t r = 0; r < report.rows.size(); ++r) {
       SCOPED_TRACE("row " + std::to_string(r));
       double h = report.rows[r][0], v = report.rows[r][1], x = report.rows[r][2], q = report.rows[r][3];
-      EXPECT_EQ(x, slot.DX * static_cast<double>(r) * slot.N);
+      EXPECT_EQ(x, slot.DX * static_cast<double>(r) * every);
       if (r > 0) {
         EXPECT_GT(h, report.rows[r - 1][0]);  // the head rises as the velocity falls
         EXPECT_LT(v, report.rows[r - 1][1]);
@@ -65,7 +72,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
     EXPECT_LE(report.length, x);
     // 14.9533503 ft; Heun at 0.25 ft with the linear last step is 1.5e-4 short
     // (halving the step moves it 1.2e-4), so allow 4e-4.
-    EXPECT_NEAR(report.length, slot.length(), 4e-4);
+    EXPECT_NEAR(report.length, slot.closed_length(), 4e-4);
   }
 }
 
@@ -106,6 +113,88 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
     EXPECT_EQ(lines_of(run.out).size(), c.lines);
     EXPECT_EQ(lines_of(run.out).back(), c.last_line);
   }
+}
+
+TEST(Slotoutflow, CheckOnTheBuiltInDataIsQuietAndOk) {
+  support::Run run = support::execute("slotoutflow", "--check");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind(support::golden_report("slotoutflow"), 0), 0u);
+  std::vector<accurate::Row> rows = support::run(programs::slotoutflow).rows;
+  ASSERT_EQ(rows.size(), 2u);
+  // The figures of docs/accuracy.md.
+  const char* figures[] = {"14.9533503", "-0.0651648525"};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r].quantity);
+    EXPECT_TRUE(rows[r].ok());
+    EXPECT_EQ(accurate::shown(rows[r].accurate.value(), "%.9g"), figures[r]);
+  }
+}
+
+TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
+  struct Case {
+    const char* what;
+    support::DataLines data;
+    bool ok;
+  } cases[] = {
+      {"a wider slot, B = .05", data_with(4, ".05"), true},
+      {"another conduit", support::with_line(support::data_of(programs::slotoutflow), 0, "10.,5.,.3,.6,.05,.25,32.2,1"),
+       true},
+      {"a coarser step, DX = .5", support::with_item(data_with(5, ".5"), 0, 7, "1"), true},
+      // A 20 ft step turns the velocity's phase by 0.68 rad: Heun ends 0.86 ft short.
+      {"one step longer than the slot, DX = 20", support::with_item(data_with(5, "20"), 0, 7, "1"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run run = support::run(programs::slotoutflow, c.data);
+    ASSERT_EQ(run.status, 0);
+    const accurate::Slot slot = accurate::Slot::of(run.record);
+    const accurate::Result* x = run.record.result("X");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(run.rows.size(), 2u);
+    EXPECT_NEAR(run.rows[0].accurate.value(), slot.closed_length(), 1e-8);
+    EXPECT_NEAR(run.rows[1].accurate.value(), slot.closed_velocity(x->printed_value()), 1e-8);
+    for (const accurate::Row& row : run.rows) EXPECT_EQ(row.ok(), c.ok) << row.quantity << ": " << row.reason;
+  }
+}
+
+TEST(Slotoutflow, DataWarningsNameTheItem) {
+  struct Case {
+    std::size_t item;
+    const char* text;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {0, " 20.", ""},  // the built-in data
+      {0, "0", "VO = 0: no flow along the conduit to let out"},
+      {1, "-1", "HO = -1: no head to drive the flow out of the slot"},
+      {2, "0", "AR = 0: the conduit has no area"},
+      {3, "-.85", "CD = -0.85: the slot discharges nothing"},
+      {4, "0", "B = 0: the slot has no width"},
+      {5, "-.25", "DX = -0.25: the step must be positive"},
+      {6, "0", "G = 0: gravity must be positive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    support::Run run = support::run(programs::slotoutflow, data_with(c.item, c.text));
+    std::vector<std::string> expected;
+    if (*c.warning) expected.push_back(c.warning);
+    EXPECT_EQ(accurate::slotoutflow_data(run.record), expected);
+  }
+  // An item that does not read as a number is recorded as NaN: no warning.
+  accurate::Run unread = support::run(programs::slotoutflow).record;
+  unread.items.at(4).decimal = std::nan("");
+  EXPECT_EQ(accurate::slotoutflow_data(unread), std::vector<std::string>{});
+}
+
+TEST(Slotoutflow, FlowRunningBackHasNoSlotAndIsWarned) {
+  support::Run run = support::execute("slotoutflow", "--data -", "-1.,20.,.5,.85,.02,.25,32.2,1\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string none = "no accurate answer: the velocity -1 ft/s runs back up the conduit: no slot lets it out";
+  EXPECT_EQ(lines_of(run.err),
+            (std::vector<std::string>{"slotoutflow: warning: VO = -1: no flow along the conduit to let out",
+                                      "slotoutflow: warning: length of slot (ft) printed -.8196239, " + none,
+                                      "slotoutflow: warning: velocity V at the last row, X = 0.25 ft (ft/s) printed "
+                                      "-1.305, " + none}));
 }
 
 }  // namespace

@@ -356,7 +356,9 @@ TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(cases[i].quantity);
     EXPECT_EQ(rows[i].quantity, cases[i].quantity);
-    if (!std::isnan(cases[i].accurate)) EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9 * cases[i].accurate);
+    if (!std::isnan(cases[i].accurate)) {
+      EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9 * cases[i].accurate);
+    }
     EXPECT_EQ(rows[i].verdict, "ok");
   }
 }

@@ -2,6 +2,7 @@
 // through three entries of a table of areas at equally spaced elevations.
 #include <algorithm>
 
+#include "accurate/parabolicarea.h"
 #include "console/console.h"
 
 namespace programs {
@@ -61,7 +62,7 @@ void run(Console& c) {
   // subscript outside 0..10 stops the run.
   AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
   c.record(kSeries[1], I, T, Z, AREA);
-  c.print("Z=", Z, "   AREA=", AREA);
+  c.print("Z=", Z, "   AREA=", result("AREA", AREA));
   c.end_program();
 }
 
@@ -128,6 +129,6 @@ std::string plot(const Recording& r) {
 
 extern const Program parabolicarea{
     "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run,
-    nullptr, nullptr, kResults, kSeries, plot};
+    accurate::parabolicarea, accurate::parabolicarea_data, kResults, kSeries, plot};
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 // Length of a slot that lets the whole flow of a conduit out: velocity and
 // head marched along the slot by Heun's second-order scheme until the
 // velocity is gone, with the last step interpolated to zero velocity.
+#include "accurate/slotoutflow.h"
 #include "console/console.h"
 
 namespace programs {
@@ -74,20 +75,28 @@ void run(Console& c) {
     X = X + DX;
     Q = CD * B * math::sqrt(2 * G * H);
     I = I + 1;
-    if (math::mod(I, N) == 0) c.print_using("###.###   ", H, V, X, Q);
+    if (math::mod(I, N) == 0) {
+      // The row of the last step holds the key results.
+      if (V <= 0) {
+        c.print_using("###.###   ", H, result("V", V), result("X", X), Q);
+      } else {
+        c.print_using("###.###   ", H, V, X, Q);
+      }
+    }
   } while (!(V <= 0));
 
   // The part of the last step over which the velocity, taken as linear,
   // falls from VP to zero.
   XF = VP / (VP - V) * DX;
   c.print();
-  c.print("LENGTH OF SLOT= ", X - DX + XF, " FT.");
+  c.print("LENGTH OF SLOT= ", result("LENGTH", X - DX + XF), " FT.");
   c.end_program();
 }
 
 }  // namespace
 
 extern const Program slotoutflow{
-    "slotoutflow", "length of a slot that lets out the whole flow of a conduit", kLayout, kData, run};
+    "slotoutflow", "length of a slot that lets out the whole flow of a conduit", kLayout, kData, run,
+    accurate::slotoutflow, accurate::slotoutflow_data};
 
 }  // namespace programs

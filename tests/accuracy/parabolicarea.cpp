@@ -5,15 +5,17 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/parabolicarea.h"
+#include "accurate/parabolicarea.h"
 #include "tests/support/data.h"
+#include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
+
 std::vector<Row> rows(const Report& report) {
   const Printed printed = report.number(4, 1);
-  const models::Parabolicarea table = models::Parabolicarea::from(support::data_of(programs::parabolicarea));
+  const accurate::AreaTable table = accurate::AreaTable::of(support::run(programs::parabolicarea).record);
   const double z = table.Z;
   const int i = table.index(z);
 

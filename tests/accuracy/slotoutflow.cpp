@@ -8,14 +8,14 @@
 
 #include "programs/all_programs.h"
 #include "tests/accuracy/accuracy.h"
-#include "tests/models/slotoutflow.h"
+#include "accurate/slotoutflow.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
 namespace accuracy {
 namespace {
 
-using Slot = models::Slotoutflow;
+using Slot = accurate::Slot;
 
 // The line of the report's last table row: HEAD, VELOCITY, X, Q/FT OUT.
 std::size_t last_row(const Report& report) {
@@ -30,19 +30,21 @@ std::size_t last_row(const Report& report) {
 std::vector<Row> rows(const Report& report) {
   std::size_t row = last_row(report);
   const Printed printed_length = report.after("LENGTH OF SLOT=", 0);
-  const Slot conduit = Slot::from(support::data_of(programs::slotoutflow));
+  const Slot conduit = Slot::of(support::run(programs::slotoutflow).record);
 
-  double length = conduit.length();
-  Slot::March heun = conduit.heun_march(conduit.DX);
-  long steps = std::lround(heun.x / conduit.DX);
+  double length = conduit.closed_length();
+  Slot::March heun = conduit.heun_march().value();
+  long steps = heun.steps;
+  const double heun_x = static_cast<double>(steps) * conduit.DX, heun_velocity = conduit.heun_velocity(steps);
   // The last row is the last step (60 is a multiple of N = 4): X = 15.
-  double v_last = conduit.velocity(report.number(row, 2).value);
+  double v_last = conduit.closed_velocity(report.number(row, 2).value);
 
   // The straight line alone: the closed-form velocities at the ends of the
   // last step, joined by a line.
   const double dx = conduit.DX;
   double line_only =
-      heun.x - dx + conduit.velocity(heun.x - dx) / (conduit.velocity(heun.x - dx) - conduit.velocity(heun.x)) * dx;
+      heun_x - dx + conduit.closed_velocity(heun_x - dx) /
+                        (conduit.closed_velocity(heun_x - dx) - conduit.closed_velocity(heun_x)) * dx;
 
   // Single roundoff. Each step stores V: half a unit of it, within one
   // single_ulp of VO; one more covers the head's stores carried into the
@@ -72,10 +74,10 @@ std::vector<Row> rows(const Report& report) {
   velocity.quantity = "velocity V at the last row, X = 15 ft (ft/s)";
   velocity.printed = report.number(row, 1);
   velocity.accurate = v_last;
-  velocity.tolerance = std::fabs(heun.velocity - v_last) + v_roundoff + 4 * single_ulp(conduit.VO) + half_unit_decimals(3);
+  velocity.tolerance = std::fabs(heun_velocity - v_last) + v_roundoff + 4 * single_ulp(conduit.VO) + half_unit_decimals(3);
   velocity.reason = "Heun at 0.25 ft steps (error of order dx^2) is " +
-                    shown(std::fabs(heun.velocity - v_last), "%.1e") +
-                    (heun.velocity < v_last ? " ft/s low" : " ft/s high") + "; the table prints 3 decimals";
+                    shown(std::fabs(heun_velocity - v_last), "%.1e") +
+                    (heun_velocity < v_last ? " ft/s low" : " ft/s high") + "; the table prints 3 decimals";
   velocity.why =
       "Heun at 0.25 ft in double minus the closed form at X = 15; " + std::to_string(steps) +
       " steps x 2 single_ulp of VO plus 4 for the rounded data and C; half a unit of the 3rd decimal";
