@@ -1,5 +1,6 @@
 // Homologous resizing of a turbomachine to a required head and discharge.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,53 @@ TEST(Homologous, DataWarningsNameTheItem) {
   accurate::Run unread = record_of(built_in());
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::homologous_data(unread), std::vector<std::string>{});
+}
+
+TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
+  const console::Series& points = programs::homologous.series[0];
+  const console::Series& sizing = programs::homologous.series[1];
+  console::Recording recording;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::homologous.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&recording.rows);
+  ASSERT_EQ(console::run_program(programs::homologous, console, err), 0) << err.str();
+  support::Run run;
+  run.out = out.str();
+
+  // Each table line: its label, then one template use per recorded point.
+  struct Line {
+    const char* label;
+    int which;            // the how-many-th line with that label
+    std::size_t column;   // of the point series
+    const char* tmpl;
+  } lines[] = {
+      {"H1=", 0, 2, "##.# "}, {"Q=", 0, 1, "###.# "}, {"E=", 0, 3, "##.# "},
+      {"H=", 0, 5, " ###.#"}, {"Q=", 1, 4, " ###.#"},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(std::string(l.label) + " " + std::to_string(l.which));
+    std::string printed = l.label;
+    std::size_t n = 0;
+    for (const console::RecordedRow& row : recording.rows) {
+      if (row.series != &points) continue;
+      EXPECT_EQ(row.values[0], static_cast<float>(++n));
+      printed += console::format_with(console::parse_template(l.tmpl), row.values[l.column]);
+    }
+    EXPECT_EQ(n, 15u);
+    EXPECT_EQ(line_starting(run, l.label, l.which), printed);
+  }
+
+  // The two sizings, in free format: D and N at the required duty, then D,
+  // N and QQ at the chosen speed.
+  std::vector<const console::RecordedRow*> sizings;
+  for (const console::RecordedRow& row : recording.rows)
+    if (row.series == &sizing) sizings.push_back(&row);
+  ASSERT_EQ(sizings.size(), 2u);
+  EXPECT_EQ(line_starting(run, "D,N="),
+            "D,N=" + console::free_format(sizings[0]->values[0]) + console::free_format(sizings[0]->values[1]));
+  std::string chosen = "D,N,QQ=";
+  for (float value : sizings[1]->values) chosen += console::free_format(value);
+  EXPECT_EQ(line_starting(run, "D,N,QQ="), chosen);
 }
 
 }  // namespace

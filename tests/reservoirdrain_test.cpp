@@ -1,5 +1,6 @@
 // Drainage of a reservoir by Heun's scheme, a row after every 30th step.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,70 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
   accurate::Run unread = record_of(support::with_item(built_in, 0, 11, "0"));
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::reservoirdrain_data(unread), std::vector<std::string>{});
+}
+
+// A run on the built-in data in-process with its series recorded, and its report.
+struct Recorded {
+  console::Recording recording;
+  std::string out;
+};
+Recorded recorded_run() {
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(programs::reservoirdrain.data), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.recording.rows);
+  EXPECT_EQ(console::run_program(programs::reservoirdrain, console, err), 0) << err.str();
+  r.out = out.str();
+  return r;
+}
+
+TEST(Reservoirdrain, RecordedTableIsThePrintedTable) {
+  Recorded r = recorded_run();
+  const console::Series& table = programs::reservoirdrain.series[0];
+  std::vector<std::string> lines = lines_of(r.out);
+  console::NumericTemplate field = console::parse_template("###.### ");
+  std::size_t line = 9;
+  for (const console::RecordedRow& row : r.recording.rows) {
+    if (row.series != &table) continue;
+    SCOPED_TRACE("line " + std::to_string(line));
+    ASSERT_EQ(row.values.size(), 5u);
+    std::string printed;
+    for (float value : row.values) printed += console::format_with(field, value);
+    ASSERT_LT(line, lines.size());
+    EXPECT_EQ(printed, lines[line]);
+    ++line;
+  }
+  EXPECT_EQ(line, 9u + 11);
+  EXPECT_TRUE(lines.at(line).empty());
+}
+
+TEST(Reservoirdrain, RecordedStepsLeadToEachPrintedRow) {
+  Recorded r = recorded_run();
+  const console::Series& table = programs::reservoirdrain.series[0];
+  const console::Series& steps = programs::reservoirdrain.series[1];
+  // Every step once, numbered from 1; each row after the first holds the
+  // time, level and outflow of the step just before it, the 30th of its block.
+  float n = 0;
+  const console::RecordedRow* last_step = nullptr;
+  std::size_t rows = 0;
+  for (const console::RecordedRow& row : r.recording.rows) {
+    if (row.series == &steps) {
+      EXPECT_EQ(row.values[0], n + 1);
+      n = row.values[0];
+      if (last_step != nullptr) {
+        EXPECT_LT(row.values[2], last_step->values[2]);  // the level falls
+      }
+      last_step = &row;
+    } else if (row.series == &table && rows++ > 0) {
+      SCOPED_TRACE("row at T = " + std::to_string(row.values[0]));
+      ASSERT_NE(last_step, nullptr);
+      EXPECT_EQ(std::fmod(last_step->values[0], 30.0f), 0.0f);
+      EXPECT_EQ(std::vector<float>(last_step->values.begin() + 1, last_step->values.end()),
+                std::vector<float>(row.values.begin(), row.values.begin() + 3));
+    }
+  }
+  EXPECT_EQ(n, 300);
+  EXPECT_EQ(rows, 11u);
 }
 
 }  // namespace

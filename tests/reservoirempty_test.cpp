@@ -1,5 +1,6 @@
 // Time for a reservoir emptying through a long pipe to fall to a head of 20.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,55 @@ TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
     support::Run run = support::execute("reservoirempty", "--data -", c.data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.err), c.warnings);
+  }
+}
+
+TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrintedTime) {
+  const console::Series& march = programs::reservoirempty.series[0];
+  const console::Series& end = programs::reservoirempty.series[1];
+  struct Case {
+    const char* what;
+    support::DataLines data;
+    std::size_t steps;  // 0: not counted here
+  } cases[] = {
+      {"built-in data", support::data_of(programs::reservoirempty), 34},
+      {"HF = 25", data_with(2, "25."), 0},
+      {"H = 19.5, below 20 from the start", data_with(1, "19.5"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console::Recording recording;
+    std::ostringstream out, err;
+    std::vector<console::DataLine> lines;
+    for (const std::string& text : c.data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+    console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+    console.record_rows_to(&recording.rows);
+    ASSERT_EQ(console::run_program(programs::reservoirempty, console, err), 0) << err.str();
+    std::vector<const console::RecordedRow*> steps, ends;
+    for (const console::RecordedRow& row : recording.rows) {
+      if (row.series == &march) steps.push_back(&row);
+      if (row.series == &end) ends.push_back(&row);
+    }
+    // The start and every 5-second step; the head stays at 20 or above
+    // until the last step, which takes it below.
+    ASSERT_GE(steps.size(), 2u);
+    if (c.steps > 0) {
+      EXPECT_EQ(steps.size(), 1 + c.steps);
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_EQ(steps[i]->values[0], 5.0f * static_cast<float>(i));
+      if (i > 0 && i + 1 < steps.size()) {
+        EXPECT_GE(steps[i]->values[1], 20);
+      }
+    }
+    EXPECT_LT(steps.back()->values[1], 20);
+    // One row for the line across the last step: its heads are that step's,
+    // and its time is the one printed.
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]->values[1], steps[steps.size() - 2]->values[1]);
+    EXPECT_EQ(ends[0]->values[2], steps.back()->values[1]);
+    EXPECT_EQ("T=" + console::format_with(console::parse_template("####.##"), ends[0]->values[0]) + " SECONDS",
+              lines_of(out.str()).back());
   }
 }
 

@@ -1,5 +1,6 @@
 // Length of a slot that discharges the whole flow of a conduit.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,63 @@ TEST(Slotoutflow, FlowRunningBackHasNoSlotAndIsWarned) {
                                       "slotoutflow: warning: length of slot (ft) printed -.8196239, " + none,
                                       "slotoutflow: warning: velocity V at the last row, X = 0.25 ft (ft/s) printed "
                                       "-1.305, " + none}));
+}
+
+TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
+  const console::Series& table = programs::slotoutflow.series[0];
+  const console::Series& steps = programs::slotoutflow.series[1];
+  const console::Series& end = programs::slotoutflow.series[2];
+  struct Case {
+    const char* every;  // N
+    std::size_t rows;
+  } cases[] = {
+      {"4", 16},
+      {"7", 9},  // 60 steps: the last step, the one past zero velocity, is not printed
+      {"1", 61},
+  };
+  console::NumericTemplate field = console::parse_template("###.###   ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.every);
+    support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
+    std::vector<console::DataLine> lines;
+    for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
+    console::Recording recording;
+    std::ostringstream out, err;
+    console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
+    console.record_rows_to(&recording.rows);
+    ASSERT_EQ(console::run_program(programs::slotoutflow, console, err), 0) << err.str();
+    std::vector<std::string> report = lines_of(out.str());
+
+    // Each printed row is a recorded row through the template.
+    std::vector<const console::RecordedRow*> rows, marched, ends;
+    for (const console::RecordedRow& row : recording.rows) {
+      if (row.series == &table) rows.push_back(&row);
+      if (row.series == &steps) marched.push_back(&row);
+      if (row.series == &end) ends.push_back(&row);
+    }
+    ASSERT_EQ(rows.size(), c.rows);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::string printed;
+      for (float value : rows[r]->values) printed += console::format_with(field, value);
+      EXPECT_EQ(printed, report.at(14 + r));
+    }
+    EXPECT_TRUE(report.at(14 + rows.size()).empty());
+
+    // Every step, numbered from 1, the velocity positive until the last;
+    // the last step's line from its two velocities gives the printed length.
+    ASSERT_EQ(marched.size(), 60u);
+    for (std::size_t i = 0; i < marched.size(); ++i) {
+      EXPECT_EQ(marched[i]->values[0], static_cast<float>(i + 1));
+      if (i + 1 < marched.size()) {
+        EXPECT_GT(marched[i]->values[2], 0);
+      }
+    }
+    EXPECT_LE(marched.back()->values[2], 0);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]->values[0], marched[marched.size() - 2]->values[2]);
+    EXPECT_EQ(ends[0]->values[1], marched.back()->values[2]);
+    EXPECT_EQ(report.back(), "LENGTH OF SLOT= " + console::free_format(ends[0]->values[3]) + " FT.");
+  }
 }
 
 }  // namespace

@@ -31,6 +31,19 @@ constexpr std::string_view kData[] = {
     " 4., .1, .01, 1.5, .04, .0001, 20!, 300!, 3.1416, 1., 9.806001, .15",
 };
 
+constexpr ResultItem kResults[] = {
+    {"Y", "level at the last printed row", "m"},
+    {"Q", "outflow at the last printed row", "m^3/s"},
+};
+// The printed table, a row at the start and after every 30th step; and
+// every step of the march, of which the table shows one in 30.
+constexpr Column kRowColumns[] = {{"T", "s"}, {"Y", "m"}, {"Q", "m^3/s"}, {"AREA", "m^2"}, {"K"}};
+constexpr Column kStepColumns[] = {{"N"}, {"T", "s"}, {"Y", "m"}, {"Q", "m^3/s"}};
+constexpr Series kSeries[] = {
+    {"table", "level Y every 30 steps", kRowColumns},
+    {"steps", "every step of the march", kStepColumns},
+};
+
 void run(Console& c) {
   Real A1, A2, A3;  // surface area A(y) = A1 + A2 y + A3 y^2, m^2
   Real K1, K2, K3;  // loss coefficient K(t) = K1 + K2 t + K3 t^2
@@ -68,6 +81,7 @@ void run(Console& c) {
   c.print("  T,s    Y,m    Q,m^3/s AREA, m^2   K");
   c.print();
   c.print_using("###.### ", T, Y, Q, AREA, K);
+  c.record(kSeries[0], T, Y, Q, AREA, K);
   // Ends after the first printed row whose T is not below TMAX; the test
   // sees only printed rows, so the march always finishes its block.
   while (T < TMAX) {
@@ -84,7 +98,9 @@ void run(Console& c) {
       R3 = RATE(Y, T);
       Q = R3 * AREA;
       K = K1 + K2 * T + K3 * (T * T);
+      c.record(kSeries[1], N, T, Y, Q);
     } while (math::mod(N, 30) != 0);
+    c.record(kSeries[0], T, Y, Q, AREA, K);
     // The row that ends the march holds the key results.
     if (T < TMAX) {
       c.print_using("###.### ", T, Y, Q, AREA, K);
@@ -98,10 +114,33 @@ void run(Console& c) {
   c.end_program();
 }
 
+// The drain curve: the level against time on the left axis, the outflow on
+// the right, each at the printed rows, with the level at the last row.
+std::string plot(const Recording& r) {
+  std::string script = gnuplot_block(r, kSeries[0], "table");
+  script +=
+      "set title 'Drainage of a reservoir: level and outflow against time'\n"
+      "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"
+      "set ytics nomirror\nset y2tics\nset grid\nset key top right\nset offsets graph 0.03, graph 0.03, graph 0.05, graph 0.05\n";
+  float last = 0;
+  for (const RecordedRow& row : r.rows)
+    if (row.series == &kSeries[0]) last = row.values[1];
+  if (!r.rows.empty()) {
+    script += "YEND = " + shortest(last) + "\n";
+    script += "set arrow from graph 0, first YEND to graph 1, first YEND nohead dashtype 2 lc 'black'\n";
+  }
+  script +=
+      "plot $table using 1:2 with linespoints pt 7 lw 2 title 'level Y every 30 steps', "
+      "$table using 1:3 axes x1y2 with linespoints pt 5 lw 2 title 'outflow Q (right axis)'";
+  if (!r.rows.empty()) script += ", NaN dashtype 2 lc 'black' title sprintf('level at the last row: %.3f m', YEND)";
+  script += "\n";
+  return script;
+}
+
 }  // namespace
 
 extern const Program reservoirdrain{
     "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run,
-    accurate::reservoirdrain, accurate::reservoirdrain_data};
+    accurate::reservoirdrain, accurate::reservoirdrain_data, kResults, kSeries, plot};
 
 }  // namespace programs
