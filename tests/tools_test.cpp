@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "tests/models/numerics.h"
+#include "accurate/accurate.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -29,9 +29,9 @@ TEST(FindRoot, BisectsABracketWithASignChangeAndRefusesOneWithout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (std::isnan(c.root)) {
-      EXPECT_THROW(models::find_root(c.f, c.lo, c.hi), std::invalid_argument);
+      EXPECT_THROW(accurate::find_root(c.f, c.lo, c.hi), std::invalid_argument);
     } else {
-      EXPECT_NEAR(models::find_root(c.f, c.lo, c.hi), c.root, 1e-12 * (c.hi - c.lo));
+      EXPECT_NEAR(accurate::find_root(c.f, c.lo, c.hi), c.root, 1e-12 * (c.hi - c.lo));
     }
   }
 }

@@ -17,6 +17,29 @@ std::string figure(double x, const char* format) {
 
 }  // namespace
 
+namespace {
+
+// `text` as Markdown list lines of at most 100 columns: "- " first, the
+// rest indented by two blanks.
+std::string wrapped(const std::string& text) {
+  std::string out, line = "-";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    if (line.size() + 1 + word.size() > 100) {
+      out += line + "\n";
+      line = " ";
+    }
+    line += " " + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 std::vector<ProgramRows> all_checks() {
   std::vector<ProgramRows> checks;
   for (const console::Program* program : programs::all_programs)
@@ -56,7 +79,7 @@ std::string checks_markdown(const std::vector<ProgramRows>& checks) {
     text += "\n";
     for (const accurate::Row& row : check.rows) {
       std::string quantity = row.group > 0 ? "set " + std::to_string(row.group) + ": " + row.quantity : row.quantity;
-      text += "- " + quantity + ": " + row.reason + " (allowed " + figure(row.allowed, "%.2e") + ")\n";
+      text += wrapped(quantity + ": " + row.reason + " (allowed " + figure(row.allowed, "%.2e") + ")");
     }
   }
   return text;
