@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "console/console.h"
 
@@ -173,7 +174,18 @@ std::optional<std::string> draw_picture(const Program& program, const Recording&
   std::string script = terminal + "set output\n";
   if (!recording.complete)
     script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
-  script += program.plot(recording);
+  if (!recording.complete && recording.rows.empty()) {
+    // Stopped before anything was computed: empty axes and the fault.
+    script += "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
+  } else {
+    // A run stopped early may lack what a script needs: said, not a crash.
+    try {
+      script += program.plot(recording);
+    } catch (const std::exception& e) {
+      error = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
+      return std::nullopt;
+    }
+  }
   std::string out, err;
   if (!run_filter(gnuplot, script, out, err) || out.empty()) {
     std::size_t line_end = err.find('\n');

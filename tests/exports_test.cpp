@@ -140,6 +140,32 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
   }
 }
 
+TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
+  fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-fault";
+  fs::create_directories(dir);
+  for (const console::Program* program : programs::all_programs) {
+    if (program->data.empty() || program->plot == nullptr) continue;
+    SCOPED_TRACE(program->name);
+    // The first half of the built-in items: out of data part way.
+    std::string data;
+    std::size_t items = 0;
+    for (std::string_view line : program->data) items += console::split_data_line(line, "DATA").size();
+    std::size_t kept = 0;
+    for (std::string_view line : program->data)
+      for (const console::SplitItem& item : console::split_data_line(line, "DATA"))
+        if (kept++ < items / 2) data += (item.quoted ? "\"" + item.text + "\"" : item.text) + "\n";
+    fs::path picture = dir / (std::string(program->name) + ".svg");
+    fs::path json = dir / (std::string(program->name) + ".json");
+    support::Run run = support::execute(program->name, "--data - --plot '" + picture.string() + "' --json '" +
+                                                           json.string() + "'", data);
+    EXPECT_EQ(run.status, 1) << run.err;
+    nlohmann::json doc = nlohmann::json::parse(read_file(json));
+    EXPECT_EQ(doc["complete"], false);
+    EXPECT_EQ(doc["stopped by"].get<std::string>().rfind("Out of DATA", 0), 0u);
+    EXPECT_NE(read_file(picture).find("run stopped: Out of DATA"), std::string::npos);
+  }
+}
+
 TEST(Exports, TheReportIsTheSameWithAnExportToAFile) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-report";
   fs::create_directories(dir);
