@@ -116,6 +116,60 @@ TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
   EXPECT_NEAR(y2, 3 * yc - 2 * yc / 32768, 1e-4);
 }
 
+// The rows a run on `data` recorded of series `k`, and its report.
+std::vector<console::RecordedRow> recorded(const support::DataLines& data, std::size_t k, std::string& out) {
+  std::vector<console::DataLine> lines;
+  for (std::size_t i = 0; i < data.size(); ++i) lines.push_back({data[i], static_cast<int>(i + 1)});
+  std::vector<console::RecordedRow> rows, found;
+  std::ostringstream text, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), text, support::fixed_clock, [] {});
+  console.record_rows_to(&rows);
+  EXPECT_EQ(console::run_program(programs::trapjump, console, err), 0) << err.str();
+  out = text.str();
+  for (const console::RecordedRow& row : rows)
+    if (row.series == &programs::trapjump.series[k]) found.push_back(row);
+  return found;
+}
+
+TEST(Trapjump, EachSearchEndsAtTheDepthItPrints) {
+  // The built-in data, and a discharge whose depths lie beyond both brackets.
+  for (const support::DataLines& data :
+       {support::data_of(programs::trapjump), support::with_item(support::data_of(programs::trapjump), 0, 1, "1E6")}) {
+    SCOPED_TRACE(data[0]);
+    std::string out;
+    std::vector<console::RecordedRow> critical = recorded(data, 1, out);
+    std::vector<console::RecordedRow> conjugate = recorded(data, 0, out);
+    ASSERT_EQ(critical.size(), 15u);
+    ASSERT_EQ(conjugate.size(), 15u);
+    Report r = report_of(support::run(programs::trapjump, data));
+    float yc = critical.back().values[1];
+    EXPECT_EQ(r.yc_text, console::free_format(yc));
+    EXPECT_EQ(r.y1_text, console::free_format(0.5f * yc));
+    // Y1,Y2, VI, V2, LOSS, POWER= and six fields of "###.### ": Y2 is the second.
+    std::string line = lines_of(out).at(5);
+    EXPECT_EQ(line.substr(27 + 8, 8), console::format_with(console::parse_template("###.### "), conjugate.back().values[1]));
+    for (std::size_t i = 0; i < 15; ++i) {
+      EXPECT_EQ(critical[i].values[0], i + 1);
+      EXPECT_EQ(conjugate[i].values[0], i + 1);
+    }
+  }
+}
+
+TEST(Trapjump, TheLastConjugateDepthTestedHasTheMomentumBeforeTheJump) {
+  std::string out;
+  support::DataLines data = support::data_of(programs::trapjump);
+  std::vector<console::RecordedRow> critical = recorded(data, 1, out);
+  std::vector<console::RecordedRow> conjugate = recorded(data, 0, out);
+  ASSERT_FALSE(critical.empty());
+  ASSERT_FALSE(conjugate.empty());
+  accurate::JumpChannel ch = jump_of(data).ch;
+  double yc = critical.back().values[1];
+  double y2 = conjugate.back().values[1];
+  // Within the last bracket, 2 YC/2^15 wide, times dM/dY = A at Y2.
+  EXPECT_NEAR(conjugate.back().values[2], ch.momentum(0.5 * yc), ch.area(y2) * 2 * yc / 32768 + 1e-4);
+  EXPECT_NEAR(conjugate.back().values[2], ch.momentum(y2), 1e-4);
+}
+
 }  // namespace
 
 namespace {

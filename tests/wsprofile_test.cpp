@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "accurate/wsprofile.h"
@@ -425,6 +426,118 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   support::Run zero_width = support::execute("wsprofile", "--data -", "\"SI\",200.,0,0,.012,.025,25.,.0\n");
   EXPECT_EQ(zero_width.err.rfind("wsprofile: warning: set 1: B = 0 and Z = 0: the channel has no width\n", 0), 0u)
       << zero_width.err;
+}
+
+// A run on `lines` with its series recorded, and its report.
+struct Recorded {
+  console::Recording recording;
+  std::string out;
+  // The recorded rows of series `k`, in order.
+  std::vector<const console::RecordedRow*> rows(std::size_t k) const {
+    std::vector<const console::RecordedRow*> found;
+    for (const console::RecordedRow& row : recording.rows)
+      if (row.series == &programs::wsprofile.series[k]) found.push_back(&row);
+    return found;
+  }
+};
+
+Recorded recorded(const support::DataLines& lines) {
+  std::vector<console::DataLine> data;
+  for (std::size_t i = 0; i < lines.size(); ++i) data.push_back({lines[i], static_cast<int>(i + 1)});
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(data), "DATA"), out, support::fixed_clock, [] {});
+  console.record_rows_to(&r.recording.rows);
+  EXPECT_EQ(console::run_program(programs::wsprofile, console, err), 0) << err.str();
+  r.out = out.str();
+  return r;
+}
+
+// The built-in sets, and set 3 on an adverse slope (no normal depth) from
+// a control depth of 6, whose distances come out negative.
+std::vector<support::DataLines> recorded_cases() {
+  return {built_in(), {support::with_item(support::with_item(built_in(), 2, 5, "-.0002"), 2, 7, "6.")[2]}};
+}
+
+TEST(Wsprofile, EveryRecordedProfileRowIsTheTableRowPrinted) {
+  const console::NumericTemplate distance = console::parse_template("    ####.#");
+  const console::NumericTemplate depth = console::parse_template("     ###.###");
+  const console::NumericTemplate force = console::parse_template("    ########.");
+  for (const support::DataLines& data : recorded_cases()) {
+    SCOPED_TRACE(data[0]);
+    Recorded r = recorded(data);
+    // The table lines of each set, in order.
+    std::vector<std::pair<int, std::string>> printed;
+    int set = 0;
+    bool in_table = false;
+    for (const std::string& line : lines_of(r.out)) {
+      if (line == " DISTANCE DEPTH ENERGY  F+M") {
+        in_table = true;
+        ++set;
+      } else if (line == "Press any key to continue" || line == "SI UNITS") {
+        in_table = false;
+      } else if (in_table) {
+        printed.emplace_back(set, line);
+      }
+    }
+    std::vector<const console::RecordedRow*> rows = r.rows(0);
+    ASSERT_EQ(rows.size(), printed.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(printed[i].second);
+      const std::vector<float>& v = rows[i]->values;
+      ASSERT_EQ(v.size(), 4u);
+      EXPECT_EQ(rows[i]->set, printed[i].first);
+      EXPECT_EQ("    " + console::format_with(distance, v[0]) + console::format_with(depth, v[1]) +
+                    console::format_with(depth, v[2]) + console::format_with(force, v[3]),
+                printed[i].second);
+    }
+  }
+}
+
+TEST(Wsprofile, EachSetsDepthsAreRecordedAsPrintedAndItsSearchesEndHalfABracketFromThem) {
+  // 15 passes of a bisection leave the printed midpoint half the last
+  // bracket, 30/2^16 (critical) or 40/2^16 (normal), from the depth tested last.
+  for (const support::DataLines& data : recorded_cases()) {
+    SCOPED_TRACE(data[0]);
+    Recorded r = recorded(data);
+    std::vector<std::string> lines = lines_of(r.out);
+    std::vector<std::string> depths, controls;
+    for (const std::string& line : lines) {
+      if (line.rfind(" NORMAL DEPTH=", 0) == 0 || line.rfind(" CRITICAL DEPTH=", 0) == 0) depths.push_back(line);
+      if (line.find("CONTROL") != std::string::npos) controls.push_back(line);
+    }
+    std::vector<const console::RecordedRow*> sets = r.rows(1);
+    ASSERT_EQ(sets.size(), data.size());
+    ASSERT_EQ(depths.size(), data.size());
+    ASSERT_EQ(controls.size(), data.size());
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      SCOPED_TRACE("set " + std::to_string(k + 1));
+      const std::vector<float>& v = sets[k]->values;  // YN, YC, YD, SG, DY
+      Channel ch = channel_of(data[k]);
+      bool normal = ch.S0 > 0;
+      EXPECT_EQ(depths[k], normal ? " NORMAL DEPTH=" + console::free_format(v[0]) + " CRITICAL DEPTH=" +
+                                        console::free_format(v[1])
+                                  : " CRITICAL DEPTH=" + console::free_format(v[1]));
+      if (!normal) {
+        EXPECT_EQ(v[0], 3 * v[1]);
+      }
+      EXPECT_EQ(controls[k].substr(controls[k].find('=') + 1), console::free_format(v[2]));
+      EXPECT_EQ(v[3], v[2] >= v[1] && (v[0] >= v[1] || v[2] > v[1]) ? -1 : 1);
+
+      for (auto [series, printed, half] :
+           {std::tuple{2u, v[1], 30.0f / 65536}, std::tuple{3u, v[0], 40.0f / 65536}}) {
+        std::vector<const console::RecordedRow*> passes;
+        for (const console::RecordedRow* row : r.rows(series))
+          if (row->set == static_cast<int>(k + 1)) passes.push_back(row);
+        if (series == 3 && !normal) {
+          EXPECT_TRUE(passes.empty());
+          continue;
+        }
+        ASSERT_EQ(passes.size(), 15u);
+        EXPECT_EQ(std::abs(passes.back()->values[1] - printed), half);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Hydraulic jump in a trapezoidal channel: the critical depth by bisection,
 // the depth before the jump taken as half of it, the conjugate depth by a
 // bisection on the momentum function, then velocities, head loss and power.
+#include <string>
+
 #include "accurate/trapjump.h"
 #include "console/console.h"
 
@@ -22,6 +24,25 @@ constexpr DataRecord kLayout[] = {{"", kJump}};
 
 constexpr std::string_view kData[] = {
     " 9.806,16.,4.,.4,9806.",  // G, Q, B, M, GAM
+};
+
+constexpr ResultItem kResults[] = {
+    {"YC", "critical depth", "m"},
+    {"Y1", "depth before the jump", "m"},
+    {"Y2", "conjugate depth after the jump", "m"},
+    {"V1", "mean velocity before the jump", "m/s"},
+    {"V2", "mean velocity after the jump", "m/s"},
+    {"LOSS", "head loss of the jump", "m"},
+    {"POWER", "power dissipated in the jump", "kW"},
+};
+// The two searches pass by pass (the report prints only their ends): the
+// conjugate depth tested with its momentum function, and the depth tested
+// for the critical depth with the critical-flow function there.
+constexpr Column kConjugateColumns[] = {{"I"}, {"Y2", "m"}, {"M2", "m^3"}};
+constexpr Column kCriticalColumns[] = {{"I"}, {"YC", "m"}, {"FY", "m^7/s^2"}};
+constexpr Series kSeries[] = {
+    {"conjugate", "depths tested for the conjugate depth Y2", kConjugateColumns},
+    {"critical", "depths tested for the critical depth YC", kCriticalColumns},
 };
 
 void run(Console& c) {
@@ -56,6 +77,7 @@ void run(Console& c) {
   for (I = 1; I <= 15; I = I + 1) {
     YC = (YU + YL) * 0.5;
     FY = FCD(YC);
+    c.record(kSeries[1], I, YC, FY);
     if (FY > 0) {
       YL = YC;
     } else {
@@ -73,6 +95,7 @@ void run(Console& c) {
   for (I = 1; I <= 15; I = I + 1) {
     Y2 = (YU + YL) * 0.5;
     M2 = MF(Y2);
+    c.record(kSeries[0], I, Y2, M2);
     if (M2 - M1 > 0) {
       YU = Y2;
     } else {
@@ -92,10 +115,43 @@ void run(Console& c) {
   c.end_program();
 }
 
+// The momentum-depth diagram of the channel: the momentum function
+// against depth, the critical depth at its least value, and the jump from
+// Y1 up to the depth of equal momentum, with the depths each search tested.
+std::string plot(const Recording& r) {
+  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
+  float yc = 0, y2 = 0;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series == &kSeries[1]) yc = row.values[1];
+    if (row.series == &kSeries[0]) y2 = row.values[1];
+  }
+  std::string script = gnuplot_block(r, kSeries[0], "conjugate") + gnuplot_block(r, kSeries[1], "critical");
+  script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
+  script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
+  script +=
+      "MF(y) = 0.5*y**2*B + y**3*M/3 + Q**2/((M*y + B)*y*G)\n"
+      "M1 = MF(Y1); MT = MF(3*YC); MX = 1.1*(M1 > MT ? M1 : MT)\n"
+      "set title 'Hydraulic jump: momentum function against depth'\n"
+      "set xlabel 'momentum function M = A zbar + Q^2/(G A) (m^3)'\nset ylabel 'depth Y (m)'\n"
+      "set grid\nset key top left box\nset samples 400\n"
+      "set xrange [0:MX]\nset yrange [0:4.2*YC]\n"
+      "set arrow from M1, Y1 to M1, Y2 head filled size screen 0.02,25 fixed lw 2 lc rgb '#1f5fbf'\n"
+      "set label 'jump' at M1, 0.5*(Y1 + Y2) offset 1, 0\n"
+      "plot sample [t=0.4*Y1:3.2*YC] '+' using (MF($1)):1 with lines lw 2 lc rgb 'black' title 'momentum function M(Y)', "
+      "YC dashtype 3 lw 2 lc rgb '#c62828' title sprintf('critical depth YC = %.4f m', YC), "
+      "'+' using (M1):(Y1) with points pt 9 ps 2 lc rgb '#1f5fbf' title sprintf('depth before the jump Y1 = %.4f m', Y1), "
+      "$critical using (MF($2)):2 with points pt 6 ps 1.5 lc rgb '#c62828' title '" +
+      std::string(kSeries[1].title) +
+      " (within the picture)', "
+      "$conjugate using 3:2 with linespoints pt 7 lc rgb '#e07b00' title '" +
+      kSeries[0].title + "'\n";
+  return script;
+}
+
 }  // namespace
 
 extern const Program trapjump{
     "trapjump", "hydraulic jump in a trapezoidal channel: depths, head loss and power", kLayout, kData, run,
-    accurate::trapjump, accurate::trapjump_data};
+    accurate::trapjump, accurate::trapjump_data, kResults, kSeries, plot};
 
 }  // namespace programs
