@@ -110,7 +110,7 @@ void run(Console& c) {
   c.print(" DEPTH=", Semicolon);
   c.print_using("#.#### ", result("DEPTH", R * (1 - math::cos(TM))), Semicolon);
   c.print(" MOMENT=", Semicolon);
-  c.print_using("####.#", MOMENT, Semicolon);
+  c.print_using("####.#", result("MOMENT", MOMENT), Semicolon);
   c.print(" THETAO=", Semicolon);
   c.print_using("###.##", result("THETAO", (TL + TU) * 90 / 3.1416f));
   c.end_program();

@@ -44,6 +44,7 @@ constexpr std::string_view kData[] = {
 constexpr ResultItem kResults[] = {
     {"D", "diameter for the required head and discharge, then at the chosen speed", "in"},
     {"N", "speed for the required head and discharge, then the chosen synchronous speed", "rpm"},
+    {"DSYNC", "diameter at the chosen synchronous speed", "in"},
     {"QQ", "discharge at the chosen speed", "ft^3/s"},
 };
 // The characteristic point by point: measured, then of the resized machine

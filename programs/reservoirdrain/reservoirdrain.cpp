@@ -32,6 +32,7 @@ constexpr std::string_view kData[] = {
 };
 
 constexpr ResultItem kResults[] = {
+    {"T", "time at the last printed row", "s"},
     {"Y", "level at the last printed row", "m"},
     {"Q", "outflow at the last printed row", "m^3/s"},
 };

@@ -31,6 +31,7 @@ constexpr std::string_view kData[] = {
 constexpr ResultItem kResults[] = {
     {"LENGTH", "length of slot", "ft"},
     {"V", "velocity at the last step", "ft/s"},
+    {"X", "distance at the last step", "ft"},
 };
 // The printed table, a row at the start and after every N-th step; every
 // step of the march; and the last step's line to zero velocity, which

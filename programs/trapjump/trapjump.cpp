@@ -111,7 +111,8 @@ void run(Console& c) {
   LOSS = (math::pow(V1, 2) - math::pow(V2, 2)) / (G * 2) + (Y1 - Y2);
   POWER = GAM * Q * LOSS / 1000;
   c.print("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
-  c.print_using("###.### ", Y1, result("Y2", Y2), V1, V2, result("LOSS", LOSS), POWER);
+  c.print_using("###.### ", result("Y1", Y1), result("Y2", Y2), result("V1", V1), result("V2", V2), result("LOSS", LOSS),
+                result("POWER", POWER));
   c.end_program();
 }
 
