@@ -86,7 +86,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   double hj_allowed = reach + printed_hj->half_unit();
 
   std::string reason;
-  std::string bracket = "[" + shown(lo, "%g") + ", " + shown(hi, "%g") + "]";
+  std::string bracket = std::string("[").append(shown(lo, "%g")).append(", ").append(shown(hi, "%g")).append("]");
   if (z_hi - z_lo > 0 && w > 0.01 * (z_hi - z_lo)) {
     reason = "15 halvings of " + bracket + ": the last midpoint lies within " + shown(reach, "%.1g") + ", " +
              shown(100 * reach / (z_hi - z_lo), "%.0f") + " % of the reservoirs' spread of " +

@@ -51,12 +51,12 @@ std::string csv_text(const Program& program, const Recording& recording) {
   bool sets = several_sets(recording);
   std::string text = sets ? "set" : "";
   for (std::size_t i = 0; i < main.columns.size(); ++i)
-    text += (i > 0 || sets ? "," : "") + csv_field(headed(main.columns[i].name, main.columns[i].unit));
+    text.append(i > 0 || sets ? "," : "").append(csv_field(headed(main.columns[i].name, main.columns[i].unit)));
   text += "\r\n";
   for (const RecordedRow& row : recording.rows) {
     if (row.series != &main) continue;
     std::string line = sets ? std::to_string(row.set) : "";
-    for (std::size_t i = 0; i < row.values.size(); ++i) line += (i > 0 || sets ? "," : "") + shortest(row.values[i]);
+    for (std::size_t i = 0; i < row.values.size(); ++i) line.append(i > 0 || sets ? "," : "").append(shortest(row.values[i]));
     text += line + "\r\n";
   }
   return text;

@@ -33,7 +33,7 @@ std::string gnuplot_block(const Recording& recording, const Series& series, cons
   std::string text = std::string("$") + name + " << EOD\n";
   for (const RecordedRow& row : recording.rows) {
     if (row.series != &series || (set >= 0 && row.set != set)) continue;
-    for (std::size_t i = 0; i < row.values.size(); ++i) text += (i > 0 ? " " : "") + shortest(row.values[i]);
+    for (std::size_t i = 0; i < row.values.size(); ++i) text.append(i > 0 ? " " : "").append(shortest(row.values[i]));
     text += "\n";
   }
   return text + "EOD\n";

@@ -239,12 +239,12 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
     } else if (checked) {
       for (const accurate::Row& row : run.rows) {
         bool relative = row.accurate && *row.accurate != 0;
-        text += "," + field(row.printed) + "," + (row.accurate ? figure(*row.accurate, "%.17g") : "") + "," +
-                (relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.6g") : "") + "," +
-                (row.ok() ? "ok" : "OUTSIDE");
+        text.append(",").append(field(row.printed)).append(",").append(row.accurate ? figure(*row.accurate, "%.17g") : "");
+        text.append(",").append(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.6g") : "");
+        text.append(",").append(row.ok() ? "ok" : "OUTSIDE");
       }
     } else {
-      for (const accurate::Result& result : run.results) text += "," + field(result.printed);
+      for (const accurate::Result& result : run.results) text.append(",").append(field(result.printed));
     }
     text += "\r\n";
   }

@@ -54,9 +54,11 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
     support::DataLines data = support::data_of(c.program);
     accurate::Run record = support::run(c.program).record;
     double value = 0;
-    for (const accurate::Item& item : record.items)
-      if (c.item == std::string(item.name) + (item.number > 0 ? "[" + std::to_string(item.number) + "]" : ""))
-        value = item.decimal;
+    for (const accurate::Item& item : record.items) {
+      std::string name = item.name;
+      if (item.number > 0) name.append("[").append(std::to_string(item.number)).append("]");
+      if (c.item == name) value = item.decimal;
+    }
     ASSERT_NE(value, 0);
     char values[128];
     std::snprintf(values, sizeof values, "%s=%.9g,%.9g,%.9g", c.item, 0.9 * value, value, 1.1 * value);

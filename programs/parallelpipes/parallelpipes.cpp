@@ -164,9 +164,9 @@ std::string plot(const Recording& r) {
     std::string total = "QT(h) = 0";
     for (int i = 1; i <= n; ++i) {
       std::string pipe = "QPIPE(" + item("D", i) + ", " + item("L", i) + ", " + item("EPS", i) + ", sqrt(h))";
-      script += "Q" + std::to_string(i) + "(h) = " + pipe + "\n";
+      script.append("Q").append(std::to_string(i)).append("(h) = ").append(pipe).append("\n");
       total += " + Q" + std::to_string(i) + "(h)";
-      curves += "Q" + std::to_string(i) + "(x) dashtype 2 title 'pipe " + std::to_string(i) + "', ";
+      curves.append("Q").append(std::to_string(i)).append("(x) dashtype 2 title 'pipe ").append(std::to_string(i)).append("', ");
     }
     script += total + "\n";
     top = std::max(top, static_cast<float>(r.run.single("QQ")));

@@ -282,7 +282,9 @@ std::string plot(const Recording& r) {
 
   // The station of each row of the whole table, by its place in it: the
   // rows of set k end at the k-th running total.
-  auto here = [&](const Set& set) { return set.control[3] < 0 ? "(" + shortest(set.length) + " - x)" : std::string("x"); };
+  auto here = [&](const Set& set) {
+    return set.control[3] < 0 ? std::string("(").append(shortest(set.length)).append(" - x)") : std::string("x");
+  };
   std::string st = sets.empty() ? "x" : here(sets.back());
   int end = 0;
   for (const Set& set : sets) end += static_cast<int>(set.rows.size());

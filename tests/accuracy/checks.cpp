@@ -29,13 +29,13 @@ std::string wrapped(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(at, end - at);
     if (line.size() + 1 + word.size() > 100) {
-      out += line + "\n";
-      line = " ";
+      out.append(line).append("\n");
+      line.assign(1, ' ');
     }
-    line += " " + word;
+    line.append(" ").append(word);
     at = end + 1;
   }
-  return out + line + "\n";
+  return out.append(line).append("\n");
 }
 
 }  // namespace
