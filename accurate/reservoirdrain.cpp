@@ -50,10 +50,12 @@ std::vector<Row> reservoirdrain(const Run& run) {
   // The time the level takes to fall by its own depth at the start rate.
   double rate0 = r.outflow(r.Y, 0) / r.area(r.Y);
   double scale = r.Y / rate0;
-  double h = std::min({0.01, t / 1000, scale / 1000});
+  // RK4 is fourth order: a start at a hundredth of the time scales, halved
+  // as needed, settles in a few thousand steps.
+  double h = std::min({1.0, t / 100, scale / 100});
   const double digits = printed_y->half_unit();
   double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
-  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 4 && t / h < 1e6; ++halvings) {
+  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && t / h < 1e6; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.level_at(t, rk4_step, h / 2);

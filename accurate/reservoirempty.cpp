@@ -80,10 +80,10 @@ std::vector<Row> reservoirempty(const Run& run) {
   // below the printed digits.
   double tau = r.relaxation_time();
   double fall = (r.H - EmptyingReservoir::kEnd) / (-EmptyingReservoir::kRatio * r.V0);
-  double h = std::min({0.01, tau / 100, fall / 100});
+  double h = std::min({1.0, tau / 20, fall / 20});
   const double digits = printed->half_unit();
   std::optional<double> coarse = r.rk4_time(h), fine = r.rk4_time(h / 2);
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-3 * digits && halvings < 6; ++halvings) {
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-3 * digits && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.rk4_time(h / 2);
