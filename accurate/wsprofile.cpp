@@ -243,12 +243,37 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
   // approaches without reaching it.
   if (!(ch.XL > 0)) return none("a channel length of " + shown(ch.XL, "%g") + " has no depth at its end");
   auto excess = [&](double y) { return along(y) - ch.XL; };
+  // The root of the excess distance in [a, b] (a sign change there): Newton
+  // steps on its slope sg dx/dy, each kept inside the bracket, which a
+  // bisection narrows where a step would leave it; every excess is a whole
+  // integral, so a few Newton steps beat forty halvings.
+  auto depth_at_xl = [&](double a, double b) {
+    double fa = excess(a), y = (a + b) / 2;
+    for (int k = 0; k < 100; ++k) {
+      double fy = excess(y);
+      if (fy == 0) return y;
+      if ((fy > 0) == (fa > 0)) {
+        a = y;
+        fa = fy;
+      } else {
+        b = y;
+      }
+      double slope = sg * ch.dxdy(y);
+      double step = slope != 0 && std::isfinite(slope) ? fy / slope : 0;
+      double next = y - step;
+      bool inside = step != 0 && next > std::min(a, b) && next < std::max(a, b);
+      if (inside && std::fabs(step) < 1e-13 * std::max(1.0, std::fabs(y))) return next;
+      y = inside ? next : (a + b) / 2;
+      if (std::fabs(b - a) < 1e-12 * std::max(1.0, std::fabs(y))) return (a + b) / 2;
+    }
+    return y;
+  };
   std::optional<double> accurate;
   if (excess(target) >= 0) {
-    accurate = find_root(excess, std::min(start, target), std::max(start, target), 1e-12);
+    accurate = depth_at_xl(start, target);
   } else if (!to_critical && yn && between(target, start, *yn)) {
     double near = *yn + (target < *yn ? -1 : 1) * 1e-5 * *yn;  // dx/dy is noise closer to it
-    accurate = excess(near) >= 0 ? find_root(excess, std::min(target, near), std::max(target, near), 1e-12) : *yn;
+    accurate = excess(near) >= 0 ? depth_at_xl(target, near) : *yn;
   } else {
     return none("the profile reaches the depth " + shown(target, "%.6g") + " " + shown(along(target), "%.1f") + " " +
                 unit + " from the control, short of the channel length " + shown(ch.XL, "%g"));
