@@ -83,7 +83,9 @@ std::vector<Row> reservoirempty(const Run& run) {
   double h = std::min({1.0, tau / 20, fall / 20});
   const double digits = printed->half_unit();
   std::optional<double> coarse = r.rk4_time(h), fine = r.rk4_time(h / 2);
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-3 * digits && halvings < 14; ++halvings) {
+  // RK4 is fourth order: the finer result is off by about a fifteenth of
+  // the difference.
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.rk4_time(h / 2);
