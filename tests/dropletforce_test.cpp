@@ -21,22 +21,8 @@ accurate::Droplet droplet_of(const support::DataLines& data) {
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 }
 
-// A run's report and the rows it recorded, on the given data lines.
-struct Recorded {
-  std::string out;
-  std::vector<console::RecordedRow> rows;
-};
-Recorded recorded(const support::DataLines& data) {
-  std::vector<console::DataLine> lines;
-  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  Recorded result;
-  console.record_rows_to(&result.rows);
-  EXPECT_EQ(console::run_program(programs::dropletforce, console, err), 0) << err.str();
-  result.out = out.str();
-  return result;
-}
+// A run with its series recorded, and its report.
+support::Recorded recorded(const support::DataLines& data) { return support::recorded(programs::dropletforce, data); }
 
 TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   struct Case {
@@ -125,7 +111,7 @@ TEST(Dropletforce, RecordedRowsAreThePrintedTable) {
   const console::NumericTemplate force = console::parse_template("    ##.######  ");
   for (const support::DataLines& data : cases) {
     SCOPED_TRACE(data[0]);
-    Recorded run = recorded(data);
+    support::Recorded run = recorded(data);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(run.rows.size(), 13u);
     ASSERT_EQ(lines.size(), 18u);

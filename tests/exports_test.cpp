@@ -57,14 +57,7 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
 
 // The rows a run records of its main series.
 std::size_t main_rows(const console::Program& program) {
-  console::Recording recording;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&recording.rows);
-  console::run_program(program, console, err);
-  std::size_t n = 0;
-  for (const console::RecordedRow& row : recording.rows) n += row.series == &program.series.front();
-  return n;
+  return support::recorded(program).of(program.series.front()).size();
 }
 
 // The points drawn in an SVG by the plot element whose legend is `title`.

@@ -14,18 +14,11 @@ using support::lines_of;
 using support::numbers_in;
 namespace pipe_flow = accurate::pipe_flow;
 
-// A run in-process with its data items and key results recorded, as the
-// console records them for the check.
+// A run's data items and key results, as the console records them for the check.
 accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  std::vector<console::DataLine> lines;
-  int number = 0;
-  for (const std::string& text : data_lines) lines.push_back({text, ++number});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  accurate::Run run;
-  console.record_to(&run);
-  EXPECT_EQ(console::run_program(programs::minorlosses, console, err), 0) << err.str();
-  return run;
+  support::Run run = support::run(programs::minorlosses, data_lines);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.record;
 }
 
 // The built-in problem in double precision.

@@ -24,22 +24,8 @@ accurate::NewtonFunction function_of(const support::DataLines& data) {
 
 accurate::NewtonFunction built_in_function() { return function_of(support::data_of(programs::newtonroot)); }
 
-// The rows a run records, with its report.
-struct Recorded {
-  std::string out;
-  std::vector<console::RecordedRow> rows;
-};
-Recorded recorded(const support::DataLines& data) {
-  Recorded r;
-  std::vector<console::DataLine> lines;
-  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  console::run_program(programs::newtonroot, console, err);
-  r.out = out.str();
-  return r;
-}
+// A run with its series recorded, and its report.
+support::Recorded recorded(const support::DataLines& data) { return support::recorded(programs::newtonroot, data); }
 
 // The nine step lines as (estimate, value there) pairs.
 std::vector<std::pair<double, double>> steps(const support::Run& run) {
@@ -82,7 +68,7 @@ TEST(Newtonroot, EachRecordedStepIsItsPrintedLine) {
   // The built-in start, and a start on the other side of the root.
   for (const char* x0 : {".95", "-3"}) {
     SCOPED_TRACE(x0);
-    Recorded run = recorded(support::with_item(support::data_of(programs::newtonroot), 0, 5, x0));
+    support::Recorded run = recorded(support::with_item(support::data_of(programs::newtonroot), 0, 5, x0));
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 13u);
     ASSERT_EQ(run.rows.size(), 9u);

@@ -15,28 +15,14 @@ using support::numbers_in;
 constexpr std::size_t kZ = 1;
 support::DataLines built_in() { return support::data_of(programs::parabolicarea); }
 
-// The rows a run records, with its report.
-struct Recorded {
-  std::string out;
-  std::vector<console::RecordedRow> rows;
-};
-Recorded recorded(const support::DataLines& data) {
-  Recorded r;
-  std::vector<console::DataLine> lines;
-  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  console::run_program(programs::parabolicarea, console, err);
-  r.out = out.str();
-  return r;
-}
+// A run with its series recorded, and its report.
+support::Recorded recorded(const support::DataLines& data) { return support::recorded(programs::parabolicarea, data); }
 
 TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
   for (const char* z : {" 6333.53", "6321.5", "6347.25"}) {
     SCOPED_TRACE(z);
     support::DataLines data = support::with_line(built_in(), kZ, z);
-    Recorded run = recorded(data);
+    support::Recorded run = recorded(data);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
     ASSERT_EQ(run.rows.size(), 5u);

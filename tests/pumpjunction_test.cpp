@@ -14,18 +14,11 @@ namespace {
 using support::lines_of;
 using support::numbers_in;
 
-// A run in-process with its data items and key results recorded, as the
-// console records them for the check.
+// A run's data items and key results, as the console records them for the check.
 accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  std::vector<console::DataLine> lines;
-  int number = 0;
-  for (const std::string& text : data_lines) lines.push_back({text, ++number});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  accurate::Run run;
-  console.record_to(&run);
-  EXPECT_EQ(console::run_program(programs::pumpjunction, console, err), 0) << err.str();
-  return run;
+  support::Run run = support::run(programs::pumpjunction, data_lines);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.record;
 }
 
 const std::string kTitle =
@@ -44,27 +37,6 @@ const std::string kCheckValve = "CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.6
 // The built-in data with item `item` of line `line` replaced by `text`.
 support::DataLines data_with(std::size_t line, std::size_t item, const std::string& text) {
   return support::with_item(support::data_of(programs::pumpjunction), line, item, text);
-}
-
-// A run of the built-in data with its series recorded, and its report.
-struct Recorded {
-  std::vector<console::RecordedRow> rows;
-  std::vector<std::string> lines;
-  std::vector<const console::RecordedRow*> of(const console::Series& series) const {
-    std::vector<const console::RecordedRow*> found;
-    for (const console::RecordedRow& row : rows)
-      if (row.series == &series) found.push_back(&row);
-    return found;
-  }
-};
-Recorded recorded() {
-  Recorded r;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(programs::pumpjunction.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  EXPECT_EQ(console::run_program(programs::pumpjunction, console, err), 0);
-  r.lines = lines_of(out.str());
-  return r;
 }
 
 // The built-in system in double precision: pipe 0 is the pump line.
@@ -119,7 +91,7 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
 }
 
 TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
-  Recorded r = recorded();
+  support::Recorded r = support::recorded(programs::pumpjunction);
   const auto& series = programs::pumpjunction.series;
   ASSERT_EQ(series.size(), 3u);
   ASSERT_EQ(r.lines.size(), 16u);

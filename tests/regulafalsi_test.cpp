@@ -22,22 +22,8 @@ accurate::Surge surge_of(const support::DataLines& data) {
 
 accurate::Surge built_in_surge() { return surge_of(support::data_of(programs::regulafalsi)); }
 
-// The rows a run records, with its report.
-struct Recorded {
-  std::string out;
-  std::vector<console::RecordedRow> rows;
-};
-Recorded recorded(const std::vector<std::string>& data) {
-  Recorded r;
-  std::vector<console::DataLine> lines;
-  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  console::run_program(programs::regulafalsi, console, err);
-  r.out = out.str();
-  return r;
-}
+// A run with its series recorded, and its report.
+support::Recorded recorded(const std::vector<std::string>& data) { return support::recorded(programs::regulafalsi, data); }
 
 // The estimate lines of a report: between the echo line and the blank line
 // before the result.
@@ -72,7 +58,7 @@ TEST(Regulafalsi, RecordedEstimatesAreThePrintedOnesAndLieOnTheSurgeFunction) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     support::DataLines data = support::with_item(support::data_of(programs::regulafalsi), 0, 4, c.y);
-    Recorded run = recorded(data);
+    support::Recorded run = recorded(data);
     std::vector<std::string> lines = lines_of(run.out);
     const console::Series& steps = programs::regulafalsi.series[0];
     const console::Series& start = programs::regulafalsi.series[1];

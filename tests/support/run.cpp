@@ -75,6 +75,32 @@ Run execute(const std::string& name, const std::string& args, const std::string&
   return result;
 }
 
+std::vector<const console::RecordedRow*> Recorded::of(const console::Series& series) const {
+  std::vector<const console::RecordedRow*> found;
+  for (const console::RecordedRow& row : rows)
+    if (row.series == &series) found.push_back(&row);
+  return found;
+}
+
+Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines) {
+  std::vector<console::DataLine> lines;
+  int number = 0;
+  for (const std::string& text : data_lines) lines.push_back({text, ++number});
+  Recorded r;
+  std::ostringstream out, err;
+  console::Console console(console::DataList(std::move(lines), "DATA"), out, fixed_clock, [] {});
+  console.record_rows_to(&r.rows);
+  r.status = console::run_program(program, console, err);
+  r.out = out.str();
+  r.lines = lines_of(r.out);
+  return r;
+}
+
+Recorded recorded(const console::Program& program) {
+  std::vector<std::string> lines(program.data.begin(), program.data.end());
+  return recorded(program, lines);
+}
+
 std::vector<CheckLine> check_lines(const std::string& out) {
   std::vector<CheckLine> rows;
   bool in_table = false;

@@ -37,6 +37,19 @@ Run run(const console::Program& program, console::DataList data, long march_limi
 Run execute(const std::string& name, const std::string& args, const std::string& input = "",
             const std::string& env = "");
 
+// A run in-process with its series recorded row by row, as --csv and
+// --json record them, and its report's lines.
+struct Recorded {
+  std::vector<console::RecordedRow> rows;
+  std::string out;                 // the report
+  std::vector<std::string> lines;  // its lines
+  int status = 0;
+  // The rows of one series, in order.
+  std::vector<const console::RecordedRow*> of(const console::Series& series) const;
+};
+Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines);
+Recorded recorded(const console::Program& program);  // on its built-in data
+
 // A row of the table that --check prints after the report: its whole line,
 // its accurate figure ("none" where there is none) and its verdict.
 struct CheckLine {
