@@ -185,7 +185,17 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
   EXPECT_TRUE(fs::exists(dir / name));
   EXPECT_FALSE(fs::exists(fs::path(SUITE_TEST_TMP).parent_path() / "exec" / "Exports.HostileFileNamesAreWrittenAsNamedAndRunNothing" / "pwned"));
   EXPECT_FALSE(fs::exists(dir / "pwned"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);  // the picture alone
+
+  // A unit text with gnuplot's quote and command characters: the set is
+  // drawn (in feet, as any text but "SI" is) and nothing runs.
+  fs::path ws = dir / "ws.svg";
+  support::Run unit = support::execute(
+      "wsprofile", "--data - --plot '" + ws.string() + "'",
+      "\"SI'; system('touch pwned'); `touch pwned` @x\",200.,2.5,.8,.012,.025,25.,.0\n");
+  EXPECT_EQ(unit.status, 0) << unit.err;
+  EXPECT_NE(read_file(ws).find("</svg>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(SUITE_TEST_TMP).parent_path() / "exec" / "Exports.HostileFileNamesAreWrittenAsNamedAndRunNothing" / "pwned"));
 
   // Texts from data reach gnuplot only through gnuplot_text.
   for (std::string text : {"SI'; system('touch pwned'); '", "`touch pwned`", "a\nb", "@macro", "\\' x"}) {
