@@ -106,10 +106,10 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     EXPECT_EQ(doc["program"], program->name);
     EXPECT_EQ(doc["complete"], true);
     for (const nlohmann::json& item : doc["data"]) {
+      const std::string name = item["name"].get<std::string>(), unit = item["unit"].get<std::string>();
       bool declared = false;
       for (const console::DataRecord& record : program->layout)
-        for (const console::DataItem& d : record.items)
-          declared = declared || (item["name"] == d.name && item["unit"] == d.unit);
+        for (const console::DataItem& d : record.items) declared = declared || (name == d.name && unit == d.unit);
       EXPECT_TRUE(declared) << item.dump();
     }
 

@@ -91,7 +91,7 @@ TEST(Junctionreservoirs, BisectionTakesFifteenStepsWhateverIIHolds) {
 TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
   const support::DataLines data = support::data_of(programs::junctionreservoirs);
   std::string eleven;
-  for (int i = 0; i < 11; ++i) eleven += (i ? "," : " ") + std::string("1000.,.6,.0006,9.");
+  for (int i = 0; i < 11; ++i) eleven.append(i ? "," : " ").append("1000.,.6,.0006,9.");
   struct Case {
     const char* what;
     std::vector<std::string> data;

@@ -190,7 +190,7 @@ TEST(Pumpjunction, WithoutStepsTheResultIsTheShutOffState) {
 TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
   // N = 11, with twelve pipes.
   support::DataLines eleven = support::first_items(data_with(0, 0, " 11"), 9);
-  for (int i = 0; i <= 11; ++i) eleven.push_back(" 1" + std::to_string(i) + ".,2000.,2.,.00005");
+  for (int i = 0; i <= 11; ++i) eleven.push_back(std::string(" 1").append(std::to_string(i)).append(".,2000.,2.,.00005"));
   struct Case {
     const char* what;
     std::vector<std::string> data;
