@@ -150,13 +150,10 @@ struct ExportFile {
   std::FILE* file = nullptr;
 };
 
-std::optional<ExportFile> open_export(const Program& program, const std::optional<std::string>& path) {
+std::optional<ExportFile> open_export(const std::optional<std::string>& path) {
   if (!path) return std::nullopt;
   if (*path == "-") return ExportFile{*path, stdout};
-  std::FILE* file = std::fopen(path->c_str(), "wb");
-  if (file == nullptr) return ExportFile{*path, nullptr};
-  (void)program;
-  return ExportFile{*path, file};
+  return ExportFile{*path, std::fopen(path->c_str(), "wb")};
 }
 
 // Writes an export; false, with a message, if it could not be written.
@@ -173,36 +170,42 @@ struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
-  // The exports first: a picture that cannot be drawn or a file that cannot
-  // be written is said before anything is run.
+// The files of a run's or a study's exports, opened before anything is
+// run, so that a picture that cannot be drawn or a file that cannot be
+// written is said first: false, with the message, if one cannot.
+struct Exports {
+  std::optional<ExportFile> csv, json, plot;
+  bool to_stdout = false;  // one of them writes to standard output
+};
+bool open_exports(const Program& program, const Options& options, bool own_picture, Exports& out) {
+  auto refuse = [&](const std::string& why) {
+    std::cerr << program.name << ": " << why << '\n';
+    return false;
+  };
   if (options.plot) {
-    if (program.plot == nullptr) {
-      std::cerr << program.name << ": this program draws no picture\n";
-      return 2;
-    }
-    if (*options.plot != "-" && picture_terminal(*options.plot).empty()) {
-      std::cerr << program.name << ": --plot draws a .svg, .png or .pdf file\n";
-      return 2;
-    }
-    if (find_gnuplot().empty()) {
-      std::cerr << program.name << ": --plot needs gnuplot, which was not found on PATH\n";
-      return 2;
-    }
+    if (own_picture && program.plot == nullptr) return refuse("this program draws no picture");
+    if (*options.plot != "-" && picture_terminal(*options.plot).empty())
+      return refuse("--plot draws a .svg, .png or .pdf file");
+    if (find_gnuplot().empty()) return refuse("--plot needs gnuplot, which was not found on PATH");
   }
   int to_stdout = 0;
   for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
-  if (to_stdout > 1) {
-    std::cerr << program.name << ": only one of --csv, --json and --plot can write to standard output\n";
-    return 2;
-  }
-  std::optional<ExportFile> csv = open_export(program, options.csv), json = open_export(program, options.json),
-                            plot = open_export(program, options.plot);
-  for (const std::optional<ExportFile>* file : {&csv, &json, &plot})
-    if (*file && (*file)->file == nullptr) {
-      std::cerr << program.name << ": cannot write " << shown_item((*file)->path) << ": " << std::strerror(errno) << '\n';
-      return 2;
-    }
+  if (to_stdout > 1) return refuse("only one of --csv, --json and --plot can write to standard output");
+  out.to_stdout = to_stdout > 0;
+  out.csv = open_export(options.csv);
+  out.json = open_export(options.json);
+  out.plot = open_export(options.plot);
+  for (const std::optional<ExportFile>* file : {&out.csv, &out.json, &out.plot})
+    if (*file && (*file)->file == nullptr)
+      return refuse("cannot write " + shown_item((*file)->path) + ": " + std::strerror(errno));
+  return true;
+}
+
+int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
+  Exports exports;
+  if (!open_exports(program, options, true, exports)) return 2;
+  std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
+  int to_stdout = exports.to_stdout ? 1 : 0;
 
   // With an export on standard output the report is not printed, and no
   // key is waited for.
@@ -254,25 +257,10 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
 int study_on(const Program& program, const DataList& data, const Study& study, const Options& options) {
-  int to_stdout = 0;
-  for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
-  if (to_stdout > 1) {
-    std::cerr << program.name << ": only one of --csv, --json and --plot can write to standard output\n";
-    return 2;
-  }
-  if (options.plot && ((*options.plot != "-" && picture_terminal(*options.plot).empty()) || find_gnuplot().empty())) {
-    std::cerr << program.name
-              << (find_gnuplot().empty() ? ": --plot needs gnuplot, which was not found on PATH\n"
-                                         : ": --plot draws a .svg, .png or .pdf file\n");
-    return 2;
-  }
-  std::optional<ExportFile> csv = open_export(program, options.csv), json = open_export(program, options.json),
-                            plot = open_export(program, options.plot);
-  for (const std::optional<ExportFile>* file : {&csv, &json, &plot})
-    if (*file && (*file)->file == nullptr) {
-      std::cerr << program.name << ": cannot write " << shown_item((*file)->path) << ": " << std::strerror(errno) << '\n';
-      return 2;
-    }
+  Exports exports;
+  if (!open_exports(program, options, false, exports)) return 2;
+  std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
+  int to_stdout = exports.to_stdout ? 1 : 0;
   std::string error;
   std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
   if (!runs) {
