@@ -50,13 +50,13 @@ namespace {
 
 void print_help(const Program& p) {
   std::cout << p.name << ": " << p.summary << ".\n"
-            << "usage: " << p.name << " [OPTION]\n"
+            << "usage: " << p.name << " [OPTION...]\n"
             << "  (no option)     run on the built-in data\n"
             << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
             << "  --check         after the report, the key results beside the accurate answers\n"
             << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
             << "  --json FILE     everything recorded as JSON; - as for --csv\n"
-            << "  --plot FILE     a picture, FILE.svg, .png or .pdf (needs gnuplot); - as for --csv\n"
+            << "  --plot FILE     a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv\n"
             << "  --vary ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"
             << "                  a study: one run per value of one item, a table of the results\n"
             << "  --print-data    print the built-in data as a data file, a line per record\n"
