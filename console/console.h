@@ -297,6 +297,7 @@ struct Recording {
   std::vector<RecordedRow> rows;
   bool complete = true;
   std::string fault;
+  bool rows_cut = false;  // more rows were computed than were kept
 };
 
 // ---- Built-in data ----------------------------------------------------------
@@ -573,10 +574,19 @@ class Console {
   // One row of a series, recorded when an export is asked for (else nothing
   // is kept): c.record(kProfile, X, Y, E, FM). The values are stored as the
   // singles they are.
+  // At most kRecordedRows rows are kept (a march that never ends would
+  // otherwise fill the memory); past that `rows_overflowed` says so.
   template <class... Values>
   void record(const Series& series, const Values&... values) {
-    if (rows_ != nullptr) rows_->push_back({&series, data_.data_set(), {Real(values).single()...}});
+    if (rows_ == nullptr) return;
+    if (rows_->size() >= kRecordedRows) {
+      rows_overflowed_ = true;
+      return;
+    }
+    rows_->push_back({&series, data_.data_set(), {Real(values).single()...}});
   }
+  static constexpr std::size_t kRecordedRows = 1'000'000;
+  bool rows_overflowed() const { return rows_overflowed_; }
   void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }
   // The fault that stopped the run, as its error line says it ("" if none).
   const std::string& fault() const { return fault_; }
@@ -621,6 +631,7 @@ class Console {
   accurate::Run* record_ = nullptr;
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;
+  bool rows_overflowed_ = false;
   std::string fault_;
   std::string fault_name_;  // the fault's message alone
   friend int run_program(const Program& program, Console& console, std::ostream& err);

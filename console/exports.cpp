@@ -69,6 +69,7 @@ std::string json_text(const Program& program, const Recording& recording) {
   doc["summary"] = program.summary;
   doc["complete"] = recording.complete;
   if (!recording.complete) doc["stopped by"] = recording.fault;
+  if (recording.rows_cut) doc["rows cut at"] = Console::kRecordedRows;
 
   // Units of the data items from the layout, by name.
   auto item_unit = [&](const char* name) -> const char* {

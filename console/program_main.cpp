@@ -224,6 +224,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
   recording.complete = status == 0;
   recording.fault = console.fault();
+  recording.rows_cut = console.rows_overflowed();
   if (csv && !write_export(program, *csv, csv_text(program, recording))) return 2;
   if (json && !write_export(program, *json, json_text(program, recording))) return 2;
   if (plot) {

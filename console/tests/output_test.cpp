@@ -128,6 +128,18 @@ TEST(Output, ReadFillsEachVariableByItsType) {
   EXPECT_TRUE(c.data_exhausted());
 }
 
+TEST(Output, RecordedRowsStopAtTheirLimitAndSaySo) {
+  constexpr Column kColumns[] = {{"T", "s"}};
+  constexpr Series kSteps = {"steps", "every step", kColumns};
+  Fixture f;
+  std::vector<RecordedRow> rows;
+  f.c.record(kSteps, Real(1));  // not asked for: nothing kept
+  f.c.record_rows_to(&rows);
+  for (std::size_t i = 0; i <= Console::kRecordedRows; ++i) f.c.record(kSteps, Real(2));
+  EXPECT_EQ(rows.size(), Console::kRecordedRows);
+  EXPECT_TRUE(f.c.rows_overflowed());
+}
+
 TEST(Output, SpacesAndClockTexts) {
   Fixture f;
   EXPECT_EQ(spaces(3), "   ");
