@@ -129,8 +129,8 @@ TEST(Output, ReadFillsEachVariableByItsType) {
 }
 
 TEST(Output, RecordedRowsStopAtTheirLimitAndSaySo) {
-  constexpr Column kColumns[] = {{"T", "s"}};
-  constexpr Series kSteps = {"steps", "every step", kColumns};
+  static constexpr Column kColumns[] = {{"T", "s"}};
+  static constexpr Series kSteps = {"steps", "every step", kColumns};
   Fixture f;
   std::vector<RecordedRow> rows;
   f.c.record(kSteps, Real(1));  // not asked for: nothing kept
