@@ -114,6 +114,30 @@ TEST(Critbisect, DataWithoutAChannelAreWarnedOfBeforeTheRun) {
   }
 }
 
+TEST(Critbisect, TheRecordedPassesAreTheBisection) {
+  support::Recorded r = support::recorded(programs::critbisect);
+  std::vector<const console::RecordedRow*> passes = r.of(programs::critbisect.series[0]);
+  ASSERT_EQ(passes.size(), 14u);
+  accurate::TrapezoidalChannel channel{8, 2, 1.2, 9.8};
+  EXPECT_EQ(passes[0]->values[1], 50.0f);  // the first midpoint of [0, 100]
+  for (std::size_t k = 0; k < passes.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(passes[k]->values[0], static_cast<float>(k + 1));
+    // FY is the critical-flow function at the tested depth, to single rounding.
+    EXPECT_NEAR(passes[k]->values[2], channel.critical_flow(passes[k]->values[1]), 1e-5);
+    // Each next depth moves by half the step before, up after FY <= 0.
+    if (k + 1 < passes.size()) {
+      float move = passes[k + 1]->values[1] - passes[k]->values[1];
+      EXPECT_NEAR(std::fabs(move), 100 / std::pow(2.0, k + 2), 1e-6);
+      EXPECT_EQ(move > 0, passes[k]->values[2] <= 0);
+    }
+  }
+  // The printed depth is the midpoint of the last bracket, which has the
+  // last tested depth at one end: half its width, 100/2^15, away.
+  double ycr = printed_ycr(support::run(programs::critbisect));
+  EXPECT_NEAR(std::fabs(ycr - passes.back()->values[1]), 100 / std::pow(2.0, 15), 1e-6);
+}
+
 TEST(Critbisect, ZeroFlowAreaAtATestedDepthIsADivisionByZero) {
   // B + M*Y = 0 at the first tested depth, 50.
   support::Run run = support::run(programs::critbisect, {"8,-50,1,9.8"});
