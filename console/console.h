@@ -685,6 +685,10 @@ std::string json_text(const Program& program, const Recording& recording);
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
 std::string shortest(float value);
 
+// The same as a gnuplot real: a whole number keeps a point ("20.0"), or
+// gnuplot would divide it as an integer.
+std::string gnuplot_real(float value);
+
 // A text from data, made safe inside a single-quoted gnuplot string: quotes
 // doubled, and every character but letters, digits, blanks and . , : ; ( )
 // / + - _ = % ^ replaced by '?', so no text can end the string or reach the

@@ -29,6 +29,11 @@ std::string gnuplot_text(std::string_view text) {
   return out;
 }
 
+std::string gnuplot_real(float value) {
+  std::string text = shortest(value);
+  return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+}
+
 std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set) {
   std::string text = std::string("$") + name + " << EOD\n";
   for (const RecordedRow& row : recording.rows) {

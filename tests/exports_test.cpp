@@ -17,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using support::read_file;
 
 // The records of an RFC 4180 text: fields split at commas outside quotes,
 // records at CR LF outside quotes, doubled quotes read as one.

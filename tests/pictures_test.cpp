@@ -10,12 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using support::read_file;
 
 TEST(Pictures, TheNotesPicturesAreCurrent) {
   for (const console::Program* program : programs::all_programs) {

@@ -174,33 +174,8 @@ TEST(Trapjump, TheLastConjugateDepthTestedHasTheMomentumBeforeTheJump) {
 
 namespace {
 
-// One row of the --check table: the printed text, the accurate value (NaN
-// for "none") and the verdict, with the reason line below it.
-struct CheckRow {
-  std::string quantity, printed;
-  double accurate = 0;
-  std::string verdict, reason;
-};
-
-std::vector<CheckRow> check_rows(const std::string& out) {
-  std::vector<std::string> lines = lines_of(out);
-  std::vector<CheckRow> rows;
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i].rfind("CHECK:", 0) != 0) ++i;
-  for (i += 2; i + 1 < lines.size(); i += 2) {
-    CheckRow r;
-    r.quantity = lines[i].substr(0, lines[i].find(" ("));
-    std::istringstream fields(lines[i].substr(34));
-    std::string accurate;
-    fields >> r.printed >> accurate;
-    r.accurate = accurate == "none" ? NAN : std::stod(accurate);
-    std::string field;
-    while (fields >> field) r.verdict = field;
-    r.reason = lines[i + 1].substr(4);
-    rows.push_back(r);
-  }
-  return rows;
-}
+using CheckRow = support::CheckLine;
+using support::check_lines;
 
 // The data line of G, Q, B, M, GAM, run with --check.
 support::Run check_run(const std::string& data) { return support::execute("trapjump", "--data - --check", data + "\n"); }
@@ -210,7 +185,7 @@ TEST(TrapjumpCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.substr(0, support::run(programs::trapjump).out.size()), support::run(programs::trapjump).out);
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<CheckRow> rows = check_lines(run.out);
   struct Case {
     const char* quantity;
     double accurate;  // as the accuracy table shows it
@@ -219,7 +194,7 @@ TEST(TrapjumpCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i].quantity);
     EXPECT_EQ(rows[i].quantity, cases[i].quantity);
-    EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9);
+    EXPECT_NEAR(rows[i].accurate_number(), cases[i].accurate, 5e-9);
     EXPECT_EQ(rows[i].verdict, "ok");
   }
 }
@@ -236,14 +211,14 @@ TEST(TrapjumpCheck, RectangularChannelsMeetTheClosedForms) {
     support::Run run = check_run(k.data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::vector<CheckRow> rows = check_rows(run.out);
+    std::vector<CheckRow> rows = check_lines(run.out);
     ASSERT_EQ(rows.size(), 3u);
     double yc = std::cbrt(k.q * k.q / k.g), y1 = yc / 2;
     double y2 = y1 * (std::sqrt(1 + 8 * k.q * k.q / (k.g * y1 * y1 * y1)) - 1) / 2;
     double loss = std::pow(y2 - y1, 3) / (4 * y1 * y2);  // the rectangular channel's head loss
-    EXPECT_NEAR(rows[0].accurate, yc, 1e-8 * yc);
-    EXPECT_NEAR(rows[1].accurate, y2, 1e-8 * y2);
-    EXPECT_NEAR(rows[2].accurate, loss, 1e-8 * loss);
+    EXPECT_NEAR(rows[0].accurate_number(), yc, 1e-8 * yc);
+    EXPECT_NEAR(rows[1].accurate_number(), y2, 1e-8 * y2);
+    EXPECT_NEAR(rows[2].accurate_number(), loss, 1e-8 * loss);
     for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "ok") << r.quantity;
   }
 }
@@ -255,9 +230,9 @@ TEST(TrapjumpCheck, ACriticalDepthAboveTheFixedBracketComesOutOutside) {
   // fail while YC is right: from Y1 = YC/2 the jump reaches about 1.8 YC.
   support::Run run = check_run("9.806,1E6,4.,.4,9806.");
   EXPECT_EQ(run.status, 0);
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<CheckRow> rows = check_lines(run.out);
   ASSERT_EQ(rows.size(), 3u);
-  double yc = rows[0].accurate, area = (0.4 * yc + 4) * yc;
+  double yc = rows[0].accurate_number(), area = (0.4 * yc + 4) * yc;
   EXPECT_NEAR(1e12 * (4 + 0.8 * yc) / (9.806 * area * area * area), 1, 1e-6);
   EXPECT_EQ(rows[0].reason, "the critical depth 258.741 lies above the bracket [0, 16]");
   EXPECT_EQ(rows[1].reason.rfind("Y1 = YC/2 = 7.99976 is not half the critical depth 258.741", 0), 0u) << rows[1].reason;

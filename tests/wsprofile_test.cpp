@@ -311,32 +311,8 @@ TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
   EXPECT_EQ(run.out, first.out);
 }
 
-// The --check table's rows: quantity, accurate value (NaN for "none"),
-// verdict.
-struct CheckRow {
-  std::string quantity;
-  double accurate = 0;
-  std::string verdict;
-};
-
-std::vector<CheckRow> check_rows(const std::string& out) {
-  std::vector<std::string> lines = lines_of(out);
-  std::vector<CheckRow> rows;
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i].rfind("CHECK:", 0) != 0) ++i;
-  for (i += 2; i + 1 < lines.size(); i += 2) {
-    CheckRow r;
-    std::size_t unit = lines[i].find(" (");
-    r.quantity = lines[i].substr(0, unit);
-    std::istringstream fields(lines[i].substr(lines[i].find(')', unit) + 1));
-    std::string printed, accurate, field;
-    fields >> printed >> accurate;
-    r.accurate = accurate == "none" ? NAN : std::stod(accurate);
-    while (fields >> field) r.verdict = field;
-    rows.push_back(r);
-  }
-  return rows;
-}
+using CheckRow = support::CheckLine;
+using support::check_lines;
 
 TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
   support::Run run = support::execute("wsprofile", "--check", "");
@@ -352,13 +328,13 @@ TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
       {"set 3: normal depth YN", 3.18999815},       {"set 3: critical depth YC", 1.78015269},
       {"set 3: depth at the channel length", 2.52627989},
   };
-  std::vector<CheckRow> rows = check_rows(run.out);
+  std::vector<CheckRow> rows = check_lines(run.out);
   ASSERT_EQ(rows.size(), std::size(cases));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(cases[i].quantity);
     EXPECT_EQ(rows[i].quantity, cases[i].quantity);
     if (!std::isnan(cases[i].accurate)) {
-      EXPECT_NEAR(rows[i].accurate, cases[i].accurate, 5e-9 * cases[i].accurate);
+      EXPECT_NEAR(rows[i].accurate_number(), cases[i].accurate, 5e-9 * cases[i].accurate);
     }
     EXPECT_EQ(rows[i].verdict, "ok");
   }
@@ -384,20 +360,20 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
     support::Run run = support::execute("wsprofile", "--data - --check", std::string(k.data) + "\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.substr(0, std::string(k.warning).size()), k.warning);
-    std::vector<CheckRow> rows = check_rows(run.out);
+    std::vector<CheckRow> rows = check_lines(run.out);
     ASSERT_EQ(rows.size(), 3u);
     for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "ok") << r.quantity;
     Channel ch = channel_of(k.data);
-    EXPECT_NEAR(ch.friction(rows[0].accurate) / ch.S0, 1, 1e-7);
-    EXPECT_NEAR(ch.froude2(rows[1].accurate), 1, 1e-7);
+    EXPECT_NEAR(ch.friction(rows[0].accurate_number()) / ch.S0, 1, 1e-7);
+    EXPECT_NEAR(ch.froude2(rows[1].accurate_number()), 1, 1e-7);
     ASSERT_EQ(rows[2].quantity, "set 1: distance of the profile's last row");
     std::vector<Set> sets = sets_of(run.out.substr(0, run.out.find("\nCHECK:")));  // the report alone
     ASSERT_EQ(sets.size(), 1u);
     // From the control depth (the critical depth where YD is 0).
-    double from = ch.YD == 0 ? rows[1].accurate : ch.YD;
-    double to = k.to_critical ? rows[1].accurate : sets[0].yd + 0.998 * (sets[0].yn - sets[0].yd);
+    double from = ch.YD == 0 ? rows[1].accurate_number() : ch.YD;
+    double to = k.to_critical ? rows[1].accurate_number() : sets[0].yd + 0.998 * (sets[0].yn - sets[0].yd);
     double fine = accurate::simpson([&](double y) { return ch.dxdy(y); }, std::min(from, to), std::max(from, to), 20000);
-    EXPECT_NEAR(rows[2].accurate, std::fabs(fine), 0.0005 * std::fabs(fine) + 0.05);
+    EXPECT_NEAR(rows[2].accurate_number(), std::fabs(fine), 0.0005 * std::fabs(fine) + 0.05);
   }
 }
 

@@ -135,11 +135,8 @@ std::string plot(const Recording& r) {
   }
   std::string curve, levels;
   if (r.complete) {
-    // A data item as a gnuplot real: a whole number keeps a point, or
-    // gnuplot would divide it as an integer.
     auto item = [&](const char* name, int number = 0) {
-      std::string text = shortest(static_cast<float>(r.run.single(name, number)));
-      return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
     };
     int n = static_cast<int>(r.run.single("N"));
     script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";

@@ -1,5 +1,6 @@
 #include "tests/support/run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,14 +37,14 @@ Run run_on(const console::Program& program, console::DataList data, long march_l
   return result;
 }
 
+}  // namespace
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 Run run(const console::Program& program) { return run_on(program, console::DataList(program.data)); }
 
@@ -109,17 +110,25 @@ std::vector<CheckLine> check_lines(const std::string& out) {
       in_table = true;
       continue;
     }
+    if (!in_table) continue;
     // A row ends in its verdict; the reason below it is indented.
-    if (!in_table || line.rfind("    ", 0) == 0) continue;
+    if (line.rfind("    ", 0) == 0) {
+      if (!rows.empty()) rows.back().reason = line.substr(4);
+      continue;
+    }
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
     if (w.size() < 3 || (w.back() != "ok" && w.back() != "OUTSIDE")) continue;
     std::string accurate = w[w.size() - 2] == "none" ? "none" : w.at(w.size() - 5);
-    rows.push_back({line, accurate, w.back(), w.back() == "ok"});
+    std::string quantity = line.substr(0, line.find(" ("));
+    if (quantity.size() == line.size()) quantity = line.substr(0, line.find_last_not_of(' ', 33) + 1);
+    rows.push_back({line, accurate, w.back(), w.back() == "ok", quantity, ""});
   }
   return rows;
 }
+
+double CheckLine::accurate_number() const { return accurate == "none" ? std::nan("") : std::stod(accurate); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

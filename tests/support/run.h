@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,12 +52,18 @@ Recorded recorded(const console::Program& program, const std::vector<std::string
 Recorded recorded(const console::Program& program);  // on its built-in data
 
 // A row of the table that --check prints after the report: its whole line,
-// its accurate figure ("none" where there is none) and its verdict.
+// its quantity (without its unit), its accurate figure ("none" where there
+// is none), its verdict and the reason on the line below it.
 struct CheckLine {
   std::string line, accurate, verdict;
   bool ok = false;  // the verdict is "ok"
+  std::string quantity, reason;
+  double accurate_number() const;  // NaN for "none"
 };
 std::vector<CheckLine> check_lines(const std::string& out);
+
+// A file's whole text ("" if it cannot be read).
+std::string read_file(const std::filesystem::path& path);
 
 // The output's lines, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
