@@ -17,11 +17,29 @@ double DrainingReservoir::outflow(double y, double t) const {
   return PI * D * D / 4 * std::sqrt(2 * G * std::max(y, 0.0) / (K1 + K2 * t + K3 * t * t));
 }
 
+Rates DrainingReservoir::fall() const {
+  return [this](double time, const State& y) { return State{-outflow(y[0], time) / area(y[0])}; };
+}
+
 double DrainingReservoir::level_at(double t, Step step, double h) const {
-  Rates fall = [this](double time, const State& y) { return State{-outflow(y[0], time) / area(y[0])}; };
+  if (!(t >= 0 && h > 0 && t / h <= kMaxSteps)) return std::nan("");
+  const Rates f = fall();
   State y{Y};
-  long steps = std::lround(t / h);
-  for (long n = 0; n < steps; ++n) y = step(fall, n * h, y, h);
+  const long whole = static_cast<long>(t / h);
+  // `whole` steps of h (at most kMaxSteps), then the part of a step that ends
+  // exactly at t.
+  for (long n = 0; n < whole; ++n) y = step(f, static_cast<double>(n) * h, y, h);
+  const double rest = t - static_cast<double>(whole) * h;
+  if (rest > 0) y = step(f, static_cast<double>(whole) * h, y, rest);
+  return y[0];
+}
+
+double DrainingReservoir::level_after(long steps, Step step, double h) const {
+  if (!(steps >= 0 && steps <= kMaxSteps)) return std::nan("");
+  const Rates f = fall();
+  State y{Y};
+  // Exactly `steps` steps of h, at most kMaxSteps.
+  for (long n = 0; n < steps; ++n) y = step(f, static_cast<double>(n) * h, y, h);
   return y[0];
 }
 
@@ -51,17 +69,22 @@ std::vector<Row> reservoirdrain(const Run& run) {
   double rate0 = r.outflow(r.Y, 0) / r.area(r.Y);
   double scale = r.Y / rate0;
   // RK4 is fourth order: a start at a hundredth of the time scales, halved
-  // as needed, settles in a few thousand steps.
-  double h = std::min({1.0, t / 100, scale / 100});
+  // as needed, settles in a few thousand steps. Each march ends exactly at
+  // the row's time, and none is longer than kMaxSteps.
+  const double longest = static_cast<double>(DrainingReservoir::kMaxSteps);
+  double h = std::max(std::min({1.0, t / 100, scale / 100}), 2 * t / longest);
   const double digits = printed_y->half_unit();
   double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
-  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && t / h < 1e6; ++halvings) {
+  // At most 14 halvings, and none that would march more than kMaxSteps.
+  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && 4 * t / h <= longest;
+       ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.level_at(t, rk4_step, h / 2);
   }
   if (!std::isfinite(fine) || !(r.area(fine) > 0)) return none("the surface area vanishes as the level falls");
-  double heun = r.level_at(t, heun_step, r.H);
+  // The program's own march: its steps of H, which its T sums in single.
+  double heun = r.level_after(std::lround(t / r.H), heun_step, r.H);
   double q = r.outflow(fine, t), q_heun = r.outflow(heun, t);
 
   // Single roundoff, as the program stores it: each step stores the level
@@ -104,6 +127,7 @@ std::vector<std::string> reservoirdrain_data(const Run& record) {
   positive("G", r.G, "gravity must be positive");
   positive("D", r.D, "the outlet has no diameter");
   positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
+  positive("TMAX", r.TMAX, "the end time is not after the start, so no step is taken and the table holds only the start row");
   if (r.Y > 0 && r.area(r.Y) <= 0)
     warnings.push_back("A1, A2, A3 = " + shown(r.A1, "%g") + ", " + shown(r.A2, "%g") + ", " + shown(r.A3, "%g") +
                        ": no surface area at the level Y = " + shown(r.Y, "%g"));

@@ -19,9 +19,19 @@ struct DrainingReservoir {
   // The outflow at level y and time t; none below an empty reservoir.
   double outflow(double y, double t) const;
 
-  // The level at time t from Y, marched with `step` in steps of h; an empty
-  // reservoir stays empty.
+  // The rate of fall of the level, -Q/A(y), at time t; an empty reservoir
+  // stays empty.
+  Rates fall() const;
+
+  // The longest march a level is taken by: 2^22 steps.
+  static constexpr long kMaxSteps = 1L << 22;
+  // The level at time t from Y, marched with `step` in whole steps of h and a
+  // last part of a step that ends exactly at t; NaN for a march longer
+  // than kMaxSteps.
   double level_at(double t, Step step, double h) const;
+  // The level after `steps` whole steps of h, as the program marches; NaN
+  // beyond kMaxSteps.
+  double level_after(long steps, Step step, double h) const;
 };
 
 // The level and the outflow at the last printed row, by RK4 at a step
@@ -33,7 +43,8 @@ struct DrainingReservoir {
 std::vector<Row> reservoirdrain(const Run& run);
 
 // A level, step, gravity, outlet diameter or starting loss coefficient that
-// is not positive, and a surface area that is not positive at the start.
+// is not positive, an end time that is not after the start (no step is
+// taken), and a surface area that is not positive at the start.
 std::vector<std::string> reservoirdrain_data(const Run& record);
 
 }  // namespace accurate

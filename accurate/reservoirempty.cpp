@@ -45,11 +45,16 @@ std::optional<double> EmptyingReservoir::heun_time(long max_steps) const {
   return std::nullopt;
 }
 
-State EmptyingReservoir::rk4_state(double t, double h) const {
+State EmptyingReservoir::rk4_state(double t, double h, long max_steps) const {
+  if (!(t >= 0 && h > 0 && t / h <= static_cast<double>(max_steps))) return State{std::nan(""), std::nan("")};
   Rates f = rates();
   State s{H, V0};
-  long steps = std::lround(t / h);
-  for (long n = 0; n < steps; ++n) s = rk4_step(f, n * h, s, h);
+  const long whole = static_cast<long>(t / h);
+  // `whole` steps of h (at most max_steps), then the part of a step that
+  // ends exactly at t.
+  for (long n = 0; n < whole; ++n) s = rk4_step(f, static_cast<double>(n) * h, s, h);
+  const double rest = t - static_cast<double>(whole) * h;
+  if (rest > 0) s = rk4_step(f, static_cast<double>(whole) * h, s, rest);
   return s;
 }
 

@@ -29,8 +29,10 @@ struct EmptyingReservoir {
   // 20, then back along the straight line through the last step's two heads;
   // none if it does not get there within `max_steps`.
   std::optional<double> heun_time(long max_steps = 4'000'000) const;
-  // The state {h, v} at time t, by RK4 in steps of h.
-  State rk4_state(double t, double h = 0.01) const;
+  // The state {h, v} at time t, by RK4 in whole steps of h and a last part
+  // of a step that ends exactly at t; NaN for a march of more than
+  // `max_steps`.
+  State rk4_state(double t, double h = 0.01, long max_steps = 4'000'000) const;
 };
 
 // The time to head 20 by RK4 at a step halved until two results agree to

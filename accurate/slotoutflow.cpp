@@ -122,8 +122,10 @@ std::vector<Row> slotoutflow(const Run& run) {
   double v_allowed = 0, heun_v = 0;
   long row_steps = 0;
   if (printed_v) {
+    // The accurate velocity at the row's own X, as the program summed its
+    // steps; Heun's after the program's number of steps.
     row_steps = std::lround(printed_x->value / s.DX);
-    double x = static_cast<double>(row_steps) * s.DX;
+    double x = printed_x->value;
     v_accurate = s.rk4_state(x, h / 4)[0];
     heun_v = s.heun_velocity(row_steps);
     v_allowed = std::fabs(s.rk4_state(x, h / 2)[0] - *v_accurate) + static_cast<double>(row_steps) * 2 *

@@ -1,5 +1,6 @@
 // Drainage of a reservoir by Heun's scheme, a row after every 30th step.
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,54 @@ TEST(Reservoirdrain, CheckAgreesWithAFinerRunOfAnotherMethod) {
   }
 }
 
+TEST(Reservoirdrain, MarchEndsExactlyAtTheTimeAsked) {
+  // A constant surface area and loss coefficient: dy/dt = -c sqrt(y), so
+  // sqrt(y) falls linearly, sqrt(y) = sqrt(Y) - c t/2, empty at 560 s.
+  const accurate::DrainingReservoir r{4, 0, 0, 1.5, 0, 0, 20, 300, std::numbers::pi, 1, 9.806, 0.15};
+  const double c = r.outflow(1, 0) / r.A1;
+  struct Case {
+    double t, h;
+  } cases[] = {
+      {353.415, 0.5},  // 706 steps and a last 0.415 s; 707 steps would end at 353.5
+      {0.3, 1},        // the part of one step alone
+      {100, 0.3},      // 333 steps and a last 0.1 s
+      {300, 1},        // whole steps
+      {0, 1},          // no step
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("t = " + std::to_string(k.t) + ", h = " + std::to_string(k.h));
+    double root = std::sqrt(r.Y) - c * k.t / 2;
+    EXPECT_NEAR(r.level_at(k.t, accurate::rk4_step, k.h), root * root, 1e-9);
+  }
+  // The program's march: whole steps of H, whatever time they reach.
+  EXPECT_EQ(r.level_after(300, accurate::heun_step, 1), r.level_at(300, accurate::heun_step, 1));
+  // Marches beyond the longest one are refused, not taken.
+  EXPECT_TRUE(std::isnan(r.level_at(1e9, accurate::rk4_step, 1e-3)));
+  EXPECT_TRUE(std::isnan(r.level_after(accurate::DrainingReservoir::kMaxSteps + 1, accurate::heun_step, 1)));
+}
+
+TEST(Reservoirdrain, CheckTakesTheLevelAtThePrintedTime) {
+  // 300 steps of 1.17805 s end at T = 353.4146: no whole number of the
+  // reference's steps of 0.5 s. The level there by RK4 in 200000 equal
+  // steps that end on it.
+  const support::DataLines data = {
+      "4.74127,.100111,.0107195,1.58328,.0351474,.000109616,19.2122!,350.654!,3.05487,1.17805,9.84442,.1637"};
+  support::Run run = support::run(programs::reservoirdrain, data);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.rows.size(), 2u);
+  const accurate::Result* t = run.record.result("T");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->printed, "353.415");
+  const accurate::DrainingReservoir r = accurate::DrainingReservoir::of(record_of(data));
+  const long n = 200000;
+  const double h = t->value / n;
+  accurate::State y{r.Y};
+  for (long i = 0; i < n; ++i) y = accurate::rk4_step(r.fall(), i * h, y, h);
+  EXPECT_NEAR(*run.rows[0].accurate, y[0], 1e-8);
+  EXPECT_NEAR(*run.rows[1].accurate, r.outflow(y[0], t->value), 1e-9);
+  for (const accurate::Row& row : run.rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
+}
+
 TEST(Reservoirdrain, DataWarningsNameTheItem) {
   struct Case {
     std::size_t item;
@@ -178,6 +227,10 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
       {10, "0", {"G = 0: gravity must be positive"}},
       {11, "-.15", {"D = -0.15: the outlet has no diameter"}},
       {3, "0", {"K1 = 0: the loss coefficient at time 0 must be positive"}},
+      {7, "0", {"TMAX = 0: the end time is not after the start, so no step is taken and the table holds only the "
+                "start row"}},
+      {7, "-5", {"TMAX = -5: the end time is not after the start, so no step is taken and the table holds only the "
+                 "start row"}},
       {0, "-10", {"A1, A2, A3 = -10, 0.1, 0.01: no surface area at the level Y = 20"}},
   };
   const support::DataLines built_in = support::data_of(programs::reservoirdrain);

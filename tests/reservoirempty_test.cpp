@@ -80,6 +80,18 @@ TEST(Reservoirempty, TimeToHeadTwentyMatchesAnAccurateIntegration) {
               1e-5);
 }
 
+TEST(Reservoirempty, StateAtATimeBetweenStepsIsThatTimesState) {
+  // The march to the time at which the head reaches 20 ends on 20, at any
+  // step: whole steps, then the part of one that ends at that time.
+  const accurate::EmptyingReservoir res = reservoir_of(support::data_of(programs::reservoirempty));
+  for (double h : {0.01, 0.7, 5.0}) {
+    SCOPED_TRACE("h = " + std::to_string(h));
+    double t = res.rk4_time(h).value();
+    EXPECT_NEAR(res.rk4_state(t, h)[0], 20, 1e-9);
+  }
+  EXPECT_TRUE(std::isnan(res.rk4_state(1e9, 0.01)[0]));  // beyond the longest march
+}
+
 TEST(Reservoirempty, HeadAlreadyBelowTwentyTakesOneStepAndLooksBack) {
   // One step from 19.5, then the line through the two heads of that step
   // reaches 20 before the start: T = 5 (H0 - 20) / (H0 - H(5)) < 0.

@@ -142,6 +142,8 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
       {"another conduit", support::with_line(support::data_of(programs::slotoutflow), 0, "10.,5.,.3,.6,.05,.25,32.2,1"),
        true},
       {"a coarser step, DX = .5", support::with_item(data_with(5, ".5"), 0, 7, "1"), true},
+      // 150 steps of .1 sum to 15.00002 in single: the velocity there, not at 15.
+      {"a step that is no binary fraction, DX = .1", support::with_item(data_with(5, ".1"), 0, 7, "1"), true},
       // A 20 ft step turns the velocity's phase by 0.68 rad: Heun ends 0.86 ft short.
       {"one step longer than the slot, DX = 20", support::with_item(data_with(5, "20"), 0, 7, "1"), false},
   };
@@ -154,7 +156,7 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(run.rows.size(), 2u);
     EXPECT_NEAR(run.rows[0].accurate.value(), slot.closed_length(), 1e-8);
-    EXPECT_NEAR(run.rows[1].accurate.value(), slot.closed_velocity(x->printed_value()), 1e-8);
+    EXPECT_NEAR(run.rows[1].accurate.value(), slot.closed_velocity(x->value), 1e-8);
     for (const accurate::Row& row : run.rows) EXPECT_EQ(row.ok(), c.ok) << row.quantity << ": " << row.reason;
   }
 }
