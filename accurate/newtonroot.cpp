@@ -2,6 +2,7 @@
 #include "accurate/newtonroot.h"
 
 #include <cmath>
+#include <limits>
 
 namespace accurate {
 
@@ -28,12 +29,16 @@ std::vector<double> NewtonFunction::steps(int count) const {
 namespace {
 
 // A sign change of f within `reach` of x: the nearest bracket found by
-// widening [x - d, x + d] from a tiny d.
+// widening [x - d, x + d] from a d tiny beside x itself, so that a root
+// near a small x is not stepped over.
 std::optional<std::pair<double, double>> bracket_near(const NewtonFunction& fn, double x, double reach) {
   double fx = fn.f(x);
   if (!std::isfinite(fx)) return std::nullopt;
   if (fx == 0) return std::make_pair(x, x);
-  for (double d = 1e-9 * std::fmax(1, std::fabs(x)); d <= reach; d *= 2) {
+  double d = std::fmax(1e-9 * std::fabs(x), std::numeric_limits<double>::min());
+  // Doublings of d until it passes reach: at most 2100, from the least
+  // normal double past the largest.
+  for (int k = 0; k < 2100 && d <= reach; ++k, d *= 2) {
     if (fn.f(x - d) * fx <= 0) return std::make_pair(x - d, x);
     if (fn.f(x + d) * fx <= 0) return std::make_pair(x, x + d);
   }
@@ -54,6 +59,18 @@ std::string short_e(double x) {
   bool negative = exponent[0] == '-';
   std::size_t digits = exponent.find_first_not_of("+-0");
   return text.substr(0, e) + "e" + (negative ? "-" : "") + (digits == std::string::npos ? "0" : exponent.substr(digits));
+}
+
+// The significant digits a number was printed with: from its first nonzero
+// digit to the end of the mantissa, the point and an exponent not counted.
+int significant_digits(const std::string& printed) {
+  const std::string mantissa = printed.substr(0, printed.find_first_of("Ee"));
+  std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  int digits = 0;
+  for (std::size_t i = first; i < mantissa.size(); ++i)
+    if (mantissa[i] >= '0' && mantissa[i] <= '9') ++digits;
+  return digits;
 }
 
 }  // namespace
@@ -118,9 +135,11 @@ std::vector<Row> newtonroot(const Run& run) {
                " from the root " + shown(*root, "%.9g") + ": they have not converged";
     reason_f = reason_x;
   } else {
-    reason_x = "nine Newton steps converge (quadratically) well past single precision: the root is right to its " +
-               std::to_string(printed_x->printed.size() - printed_x->printed.find_first_of("123456789")) +
-               " printed digits, limited by X and the data stored in single";
+    const int digits = significant_digits(printed_x->printed);
+    reason_x = "nine Newton steps converge (quadratically) well past single precision: the root is right to " +
+               (digits == 0 ? std::string("the printed 0")
+                            : "its " + std::to_string(digits) + (digits == 1 ? " printed digit" : " printed digits")) +
+               ", limited by X and the data stored in single";
     int exponent = 0;
     std::frexp(*root, &exponent);
     double spacing = std::ldexp(1.0, exponent - 24);  // between neighbouring singles at the root

@@ -143,6 +143,34 @@ TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
   }
 }
 
+TEST(NewtonrootCheck, ReasonCountsThePrintedSignificantDigits) {
+  // Roots of x^2 - c, found and counted whatever their size: the point, the
+  // sign and the exponent are no digits.
+  struct Case {
+    const char* data;
+    const char* printed;
+    double root;
+    const char* digits;
+  } cases[] = {
+      {"-2.,0,1.,0.,1.,1.", "1.414214", std::sqrt(2.0), "right to its 7 printed digits"},
+      {"-2.,0,1.,0.,1.,-1.", "-1.414214", -std::sqrt(2.0), "right to its 7 printed digits"},
+      {"-2E-20,0,1,0,1,1E-10", "1.414214E-10", std::sqrt(2e-20), "right to its 7 printed digits"},
+      {"-.25,0,1,0,1,1", ".5", 0.5, "right to its 1 printed digit,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::run(programs::newtonroot, {c.data});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.rows.size(), 2u);
+    const accurate::Row& x = run.rows[0];
+    EXPECT_EQ(x.printed, c.printed);
+    ASSERT_TRUE(x.accurate.has_value()) << x.reason;
+    EXPECT_NEAR(*x.accurate, c.root, 1e-9 * std::fabs(c.root));
+    EXPECT_NE(x.reason.find(c.digits), std::string::npos) << x.reason;
+    EXPECT_TRUE(x.ok()) << x.reason;
+  }
+}
+
 TEST(NewtonrootCheck, FunctionsWithoutARootWarnBeforeAndAfterTheRun) {
   struct Case {
     const char* data;
