@@ -103,10 +103,22 @@ std::vector<Row> minorlosses(const Run& run) {
   double bias_q = std::fabs(q4 - q), bias_f = std::fabs(f4 - f), bias_r = std::fabs(r4 - r);
   if (!std::isfinite(bias_q + bias_f + bias_r)) bias_q = bias_f = bias_r = 0;  // the passes broke down: no bias to count
 
-  // The error's ratio from pass to pass.
-  double contraction = fp[2] != f ? std::fabs((fp[3] - f) / (fp[2] - f)) : 0;
+  // The error's ratio from pass to pass. Passes within 1e-10 of the fixed
+  // point, which is itself solved to about 1e-12, hold only double's noise:
+  // no ratio to take. With no minor losses friction takes the whole head
+  // loss, so the discharge does not depend on the factor and every pass is
+  // exact.
+  const bool settled = pr.K == 0 || std::fabs(fp[2] - f) <= 1e-10 * f;
+  double contraction = !settled && fp[2] != f ? std::fabs((fp[3] - f) / (fp[2] - f)) : 0;
   std::string q_reason;
-  if (contraction >= 1 || !std::isfinite(contraction)) {
+  if (pr.K == 0) {
+    q_reason = "no minor losses (K = 0): friction takes the whole head loss, so the discharge does not depend on the "
+               "friction factor and every pass gives it exactly; the template's 3 decimals limit it";
+  } else if (settled) {
+    q_reason = "4 passes of successive substitution, the second already within 1e-10 of the fixed point: the "
+               "passes' bias is " +
+               shown(bias_q, "%.0E") + ", so the template's 3 decimals are all right";
+  } else if (contraction >= 1 || !std::isfinite(contraction)) {
     q_reason = "4 passes of successive substitution that do not converge here (the error grows " +
                shown(contraction, "%.2g") + "-fold a pass): the fourth is " + shown(q4 - q, "%.2g") + " off";
   } else if (bias_q > printed_q->half_unit()) {

@@ -143,6 +143,28 @@ TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
   }
 }
 
+TEST(Minorlosses, DischargeReasonSaysHowThePassesConverge) {
+  // Items D, NU, EPS, L, HF, K, G, PI, F: only the minor losses K change.
+  struct Case {
+    const char* k;
+    const char* says;
+  } cases[] = {
+      {"0.", "no minor losses (K = 0): friction takes the whole head loss, so the discharge does not depend on the "
+             "friction factor and every pass gives it exactly"},
+      {"1E-9", "the second already within 1e-10 of the fixed point"},
+      {"14.", "each cutting the error about 317-fold"},  // the built-in K
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    accurate::Run run = recorded({"2.,.00002,.0004,20000.,120.," + std::string(c.k) + ",32.2,3.1416,.022"});
+    std::vector<accurate::Row> rows = accurate::minorlosses(run);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_NE(rows[0].reason.find(c.says), std::string::npos) << rows[0].reason;
+    EXPECT_EQ(rows[0].reason.find("do not converge"), std::string::npos) << rows[0].reason;
+    EXPECT_TRUE(rows[0].ok()) << rows[0].reason;
+  }
+}
+
 TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {
   const char* base[] = {"2.", ".00002", ".0004", "20000.", "120.", "14.", "32.2", "3.1416", ".022"};
   struct Case {
