@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <numbers>
 
 namespace accurate {
 
@@ -29,11 +30,13 @@ PumpJunction PumpJunction::from(const Run& run) {
   return s;
 }
 
+double PumpJunction::quarter_pi() const { return colebrook ? std::numbers::pi / 4 : 0.7854; }
+
 double PumpJunction::head(double q) const {
   const pipe_flow::Pipe& p = pipe[0];
-  double re = q / (0.7854 * p.d * KVIS);
+  double re = q / (quarter_pi() * p.d * KVIS);
   double f = colebrook ? pipe_flow::colebrook_factor(p.eps / p.d, re) : pipe_flow::friction_factor(p.eps / p.d, re);
-  double area = 0.7854 * p.d * p.d;
+  double area = quarter_pi() * p.d * p.d;
   double loss = q == 0 ? 0 : scale[0] * f * p.l * q * q / (2 * G * area * area * p.d);
   return Z[0] + A0 + ((A3 * q + A2) * q + A1) * q - loss;
 }
@@ -86,10 +89,15 @@ std::vector<Row> pumpjunction(const Run& run) {
 
   // The method's bracket: the first of II steps of DQQ whose sum is not
   // negative, then II halvings of that step; the last midpoint, which is
-  // printed, lies within DQQ/2^II of the root.
+  // printed, lies within DQQ/2^II of the root. Q(0) is held in single: each
+  // midpoint is rounded by up to half the gap between neighbouring singles,
+  // which the later halvings halve again, so the bracket never narrows
+  // below one gap and the last midpoint lies up to one more gap away (two
+  // single_ulp of Q(0) hold the gap on either side of a power of 2).
   double steps = sys.DQQ > 0 ? std::ceil(q0 / sys.DQQ) : HUGE_VAL;
   bool reached = sys.II >= 1 && steps <= sys.II;
-  double w = reached ? sys.DQQ / std::pow(2.0, sys.II) : 0;
+  double halvings = reached ? sys.DQQ / std::pow(2.0, sys.II) : 0, gap = 2 * single_ulp(q0);
+  double w = reached ? halvings + gap : 0;
   // The program forms the sum S in single: the head HJ carries about two
   // roundings, which the reservoir pipes turn into |dS/dHJ| times as much in
   // S, and the discharges and additions one each of at most the pump
@@ -111,7 +119,9 @@ std::vector<Row> pumpjunction(const Run& run) {
                            shown(sys.II * sys.DQQ, "%g");
   } else {
     q_reason = "bracket search in steps of " + shown(sys.DQQ, "%g") + ", then " + std::to_string(sys.II) +
-               " halvings: the last midpoint lies within " + shown(w, "%.0E") + " of the root; printed to 3 decimals";
+               " halvings: the last midpoint lies within " + shown(halvings, "%.0E") +
+               " of the root by the halvings and " + shown(gap, "%.0E") +
+               " more by Q(0) held in single; printed to 3 decimals";
     double dhead = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
     hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(dhead, "%.2g") +
                 " m per m^3/s) turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
@@ -131,8 +141,15 @@ std::vector<Row> pumpjunction(const Run& run) {
   // rises with the pump discharge and is monotone in every one of these
   // errors, so the Colebrook-White root lies among the roots of the explicit
   // network with each error at one end of its band.
+  //
+  // The pump line's Colebrook-White loss is the explicit one times
+  // c^2 r/(1 + e): c = 0.7854/(pi/4) from its area and Reynolds number, e
+  // within band[0], and r = f(c Re)/f(Re) of Colebrook-White, between c^-2
+  // and 1 (its factor falls with Re, never faster than Re^-2). So its scale
+  // runs from 1/(1 + e_hi) to c^2/(1 + e_lo).
   PumpJunction cw = sys;
   cw.colebrook = true;
+  const double c2 = std::pow(sys.quarter_pi() / cw.quarter_pi(), 2);
   std::optional<double> found_cw = cw.pump_discharge(q0);
   if (!found_cw) {
     rows.push_back(row(*printed_q0, cw_name, "", std::nullopt, 0, "Colebrook-White finds no balance here"));
@@ -140,7 +157,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   }
   double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
   const pipe_flow::Pipe& p0 = sys.pipe[0];
-  double re = q0 / (0.7854 * p0.d * sys.KVIS), re_cw = q0_cw / (0.7854 * p0.d * sys.KVIS);
+  double re = q0 / (sys.quarter_pi() * p0.d * sys.KVIS), re_cw = q0_cw / (cw.quarter_pi() * p0.d * sys.KVIS);
   double re_factor = std::fmax(1.1, 1.05 * std::fmax(re / re_cw, re_cw / re));
   std::vector<pipe_flow::Band> band(sys.N + 1);
   band[0] = pipe_flow::factor_band(p0.eps / p0.d, re / re_factor, re * re_factor);
@@ -154,7 +171,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   if (sys.N + 1 <= 10) {  // 2^(N+1) corners; the program holds at most 10 pipes
     model = pipe_flow::corner_bound(sys.N + 1, q0, [&](const std::vector<double>& sign) {
       PumpJunction s = sys;
-      s.scale[0] = 1 / (1 + band[0].end(sign[0]));
+      s.scale[0] = (sign[0] > 0 ? 1 : c2) / (1 + band[0].end(sign[0]));
       for (int j = 1; j <= sys.N; ++j)
         s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
       return s.pump_discharge(q0).value_or(q0_cw);

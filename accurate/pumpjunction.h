@@ -27,8 +27,12 @@ struct PumpJunction {
   // The data items of a run, as the program stored them.
   static PumpJunction from(const Run& run);
 
+  // pi/4 in the pump line's area and Reynolds number: the program's 0.7854
+  // in the explicit relation, as its notes define it; pi/4 itself in
+  // Colebrook-White, the accurate relation.
+  double quarter_pi() const;
   // Junction head for pump discharge q: suction level plus pump head minus the
-  // pump line's loss f L q^2/(2 g 0.7854^2 D^5), Re = q/(0.7854 D nu).
+  // pump line's loss f L q^2/(2 g a^2 D^5), a = quarter_pi(), Re = q/(a D nu).
   double head(double q) const;
   // Discharge of pipe j into the junction at head hj (negative when its
   // reservoir lies below the junction).

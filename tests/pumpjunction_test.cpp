@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "accurate/pumpjunction.h"
@@ -217,7 +218,7 @@ TEST(Pumpjunction, CheckOfThePumpRowsIsOkAtTheDocumentedFigures) {
   EXPECT_EQ(run.err, "");
   std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The accurate figures, as first computed for the accuracy report.
-  const std::vector<std::string> documented = {"20.3254108", "22.9702465", "20.3263693"};
+  const std::vector<std::string> documented = {"20.3254108", "22.9702465", "20.3263685"};
   ASSERT_EQ(rows.size(), documented.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(k);
@@ -265,6 +266,39 @@ TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {
     }
     EXPECT_NEAR(*rows[1].accurate, sys.head(*rows[0].accurate), 1e-12);
   }
+}
+
+TEST(Pumpjunction, BisectionThatStallsAtNeighbouringSinglesIsWithinItsBound) {
+  // From 24 halvings of 8 on, the bracket is narrower than the 1.9e-6 between
+  // the singles near Q(0) = 20.3: the last midpoint stays a gap from the
+  // root, and the bound holds that gap.
+  for (const char* ii : {"24", "25", "26", "30"}) {
+    SCOPED_TRACE("II = " + std::string(ii));
+    std::vector<accurate::Row> rows = accurate::pumpjunction(recorded(data_with(0, 3, ii)));
+    ASSERT_EQ(rows.size(), 3u);
+    for (const accurate::Row& row : rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
+    EXPECT_NE(rows[0].reason.find("and 2E-06 more by Q(0) held in single"), std::string::npos) << rows[0].reason;
+  }
+}
+
+TEST(Pumpjunction, ColebrookWhitePumpLineTakesPiOverFour) {
+  // The junction balance by Colebrook-White written out with pi itself: the
+  // pump line's area pi D^2/4 and Reynolds number 4 Q/(pi D nu).
+  const support::DataLines data = {"1,9.806,1E-6,20,2.", "200.,-.5,-.05,-.001", "10.,20000.,1.,.0001",
+                                    "20.,500.,2.,.00005"};
+  accurate::Run run = recorded(data);
+  std::vector<accurate::Row> rows = accurate::pumpjunction(run);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[2].ok()) << rows[2].reason;
+  const accurate::PumpJunction sys = accurate::PumpJunction::from(run);
+  const double pi = std::numbers::pi, q0 = *rows[2].accurate;
+  const accurate::pipe_flow::Pipe& p = sys.pipe[0];
+  const double area = pi / 4 * p.d * p.d, re = 4 * q0 / (pi * p.d * sys.KVIS);
+  const double f = accurate::pipe_flow::colebrook_factor(p.eps / p.d, re);
+  const double hj = sys.Z[0] + sys.A0 + ((sys.A3 * q0 + sys.A2) * q0 + sys.A1) * q0 -
+                    f * p.l * q0 * q0 / (2 * sys.G * area * area * p.d);
+  const double out = accurate::pipe_flow::colebrook_discharge(sys.pipe[1], sys.G, sys.KVIS, hj - sys.Z[1]);
+  EXPECT_NEAR(out, q0, 1e-9 * q0);
 }
 
 TEST(Pumpjunction, DataWarningsNameThePumpOrPipeItem) {
