@@ -105,11 +105,18 @@ std::vector<Row> gatemoment(const Run& run) {
                            " degrees high, 180/3.1416 for 180/pi takes " +
                            shown(*theta * (to_degrees - program_degrees), "%.4f") + " off; 2 printed decimals"));
     double depth = gate.depth(*theta);
-    double depth_allowed = gate.R * std::sin(*theta) * (root_bias + last_width + root_rounding) + single_ulp(depth) +
-                           depth_printed->half_unit();
+    // How far the depth moves when the angle moves by up to d either way:
+    // R (1 - cos) rises over [0, pi], so the larger of its two chords from
+    // the balancing angle (its slope R sin alone misses the curvature).
+    auto depth_move = [&](double d) {
+      double lo = std::max(*theta - d, 0.0), hi = std::min(*theta + d, std::numbers::pi);
+      return std::max(gate.depth(hi) - depth, depth - gate.depth(lo));
+    };
+    double depth_allowed =
+        depth_move(root_bias + last_width + root_rounding) + single_ulp(depth) + depth_printed->half_unit();
     rows.push_back(row(*depth_printed, depth_quantity, "m", depth, depth_allowed,
                        "R (1 - cos) of the last trial angle, within one last bracket of the trapezoid's root: about " +
-                           shown(gate.R * std::sin(*theta) * (root_bias + last_width), "%.0e") + " m; 4 printed decimals"));
+                           shown(depth_move(root_bias + last_width), "%.0e") + " m; 4 printed decimals"));
   } else {
     // The gate fully under water, the surface S R above its centre: the
     // moment K (ZR S pi/2 + pi/8) grows with S only for a hinge above the centre.

@@ -226,6 +226,25 @@ TEST(Gatemoment, CheckAgreesWithTheQuadratureOfTheStrips) {
   }
 }
 
+TEST(Gatemoment, DepthBoundHoldsTheChordToTheTrapezoidsRoot) {
+  // A coarse rule balances at an angle well off the closed form's; the
+  // printed depth is R (1 - cos) there, a chord that R sin(theta) times the
+  // angle's error underestimates below 90 degrees.
+  for (const char* data : {".5,.65,9806.,.5,50.,3", ".5,.65,9806.,.5,20.,2", ".5,.65,9806.,.5,200.,3",
+                           ".5,.65,9806.,.5,3000.,3"}) {
+    SCOPED_TRACE(data);
+    support::Run run = support::run(programs::gatemoment, {data});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.rows.size(), 3u);
+    const accurate::Row& depth = run.rows[1];
+    EXPECT_TRUE(depth.ok()) << depth.reason;
+    const accurate::Gate g = gate_of({data});
+    double theta = g.first_balance(&accurate::Gate::moment).value();
+    double theta_rule = g.first_balance(&accurate::Gate::trapezoid_moment).value();
+    EXPECT_GE(depth.allowed, std::fabs(g.R * (std::cos(theta) - std::cos(theta_rule))));
+  }
+}
+
 TEST(Gatemoment, DataThatMeanNoGateAreWarnedBeforeTheRun) {
   struct Case {
     const char* data;
