@@ -114,9 +114,13 @@ std::vector<Row> parallelpipes(const Run& run) {
 
   std::string reason;
   std::string bracket = "[0, " + shown(smax, "%.4g") + "]";
-  if (s > smax - half_last) {
-    reason = "the head loss " + shown(hff, "%.6g") + " lies above the bracket's top HF1 = " + shown(smax * smax, "%.6g") +
-             ", pipe 1's loss alone with f = 0.02";
+  // A head loss above the bracket's top: the bisection climbs to the top and
+  // stops there, and every result of its final midpoint shares that fault.
+  const bool beyond = s > smax - half_last;
+  const std::string beyond_top = "the head loss " + shown(hff, "%.6g") + " lies above the bracket's top HF1 = " +
+                                 shown(smax * smax, "%.6g") + ", pipe 1's loss alone with f = 0.02";
+  if (beyond) {
+    reason = beyond_top;
   } else {
     reason = std::to_string(pr.II) + " halvings of " + bracket + " on its square root: within " +
              shown(reach, "%.0E") + " there, " + shown(hff_error, "%.1g") + " in the head loss";
@@ -128,13 +132,17 @@ std::vector<Row> parallelpipes(const Run& run) {
     double qi = pr.q(i, s);
     double move = std::fmax(std::fabs(pr.q(i, s + reach) - qi), std::fabs(pr.q(i, s - reach) - qi));
     rows.push_back(row(*printed_q, q_name, "", qi, move + 4 * single_ulp(qi) + printed_q->half_unit(),
-                       "at the final midpoint, so it carries the head loss's error of " + shown(hff_error, "%.1g")));
+                       beyond ? "at the final midpoint: " + beyond_top
+                              : "at the final midpoint, so it carries the head loss's error of " +
+                                    shown(hff_error, "%.1g")));
   }
 
   double per_foot = pr.RH0 * pr.G / 144;
   rows.push_back(row(*printed_pb, pb_name, "psi", pr.pb(hff), std::fabs(per_foot) * hff_error + printed_pb->half_unit(),
-                     "from the head loss, " + shown(per_foot, "%.2g") + " psi per foot: its " +
-                         shown(hff_error, "%.1g") + " moves PB by " + shown(std::fabs(per_foot) * hff_error, "%.0E")));
+                     beyond ? "from the head loss at the final midpoint: " + beyond_top
+                            : "from the head loss, " + shown(per_foot, "%.2g") + " psi per foot: its " +
+                                  shown(hff_error, "%.1g") + " moves PB by " +
+                                  shown(std::fabs(per_foot) * hff_error, "%.0E")));
 
   // The same pipes with Colebrook-White. The explicit relation's deviation
   // from it, measured for each pipe over losses within a factor 1.2 of the
@@ -166,10 +174,12 @@ std::vector<Row> parallelpipes(const Run& run) {
     });
   }
   if (!std::isfinite(model)) model = std::fabs(hff_cw - hff);
+  // Where the method itself missed the head loss, that is the reason here too.
   rows.push_back(row(*printed_hff, cw_name, "", hff_cw, hff_allowed + model,
-                     "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "
-                     "rounded constants: the head loss moves by " +
-                         shown(hff_cw - hff, "%.1E")));
+                     beyond ? beyond_top
+                            : "a modelling difference: the explicit discharge relation is Colebrook-White's closed "
+                              "form with rounded constants: the head loss moves by " +
+                                  shown(hff_cw - hff, "%.1E")));
   return rows;
 }
 

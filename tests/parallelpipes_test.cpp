@@ -127,6 +127,30 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
   EXPECT_NE(rows[0].reason.find("lies above the bracket's top HF1"), std::string::npos) << rows[0].reason;
 }
 
+TEST(Parallelpipes, EveryRowOfAHeadLossAboveTheBracketSaysSo) {
+  struct Case {
+    const char* what;
+    support::DataLines data;
+  } cases[] = {
+      {"one rough pipe", support::with_item(support::first_items(support::with_item(support::data_of(programs::parallelpipes),
+                                                                                    0, 0, " 1"),
+                                                                 9 + 3),
+                                            1, 2, ".01")},
+      // Pipe 1 of diameter 4 sets a top HF1 = 0.1668 below the loss 0.1782.
+      {"a wide pipe 1", {"3,12.,2.,.00003,80.,100.,80.,32.2,15,3000.,4.,.001,2000.,.6667,.0001,4000.,1.3333,.0008"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<accurate::Row> rows = accurate::parallelpipes(recorded(c.data));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const accurate::Row& row : rows) {
+      SCOPED_TRACE(row.quantity);
+      EXPECT_FALSE(row.ok());
+      EXPECT_NE(row.reason.find("lies above the bracket's top HF1 = "), std::string::npos) << row.reason;
+    }
+  }
+}
+
 TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   std::string eleven;
   for (int i = 0; i < 11; ++i) eleven.append(i ? "," : " ").append("3000.,1.,.001");
