@@ -67,10 +67,25 @@ std::vector<Row> sleeveloss(const Run& run) {
   // steps times the positions, about 4 roundings of R + RR relative to RR.
   double positions = s.RR != 0 ? 4 * single_ulp(s.R + std::fabs(s.RR)) / std::fabs(s.RR) * std::fabs(accurate) : 0;
   double allowed = std::fabs(bias) + (s.N + 20) * single_ulp(std::fabs(accurate)) + positions + printed->half_unit();
-  std::string reason = shown(s.N, "%.0f") + "-step trapezoid of force against displacement: " +
-                       shown(accurate != 0 ? -100 * bias / accurate : 0, "%.2f") + "% low, about h^2/6 for h = pi/" +
-                       shown(s.N, "%.0f") + "; with the true pi for " + shown(s.PI, "%g") +
-                       " the mean power is " + shown(s.mean_power(std::numbers::pi), "%.5f");
+  const double off = accurate != 0 ? -100 * bias / accurate : 0;
+  const std::string error = shown(std::fabs(off), "%.2f") + (off >= 0 ? "% low" : "% high");
+  std::string reason;
+  if (s.N == 1) {
+    // Both ends of the one step are dead centres, where the velocity and
+    // so the force vanish.
+    reason = "a 1-step trapezoid of force against displacement takes the force only at the two ends of the half "
+             "turn, where the slider stands still: it misses the energy, " + error;
+  } else {
+    // A harmonic slider, velocity sin(t), gets sin(h)/h of its energy from
+    // the rule: 1 - sin(h)/h low, about h^2/6. A crank long beside its rod
+    // adds harmonics, and the rule's error grows beyond that.
+    const double h = s.PI / s.N;
+    reason = shown(s.N, "%.0f") + "-step trapezoid of force against displacement: " + error +
+             ", an error of order h^2 for h = pi/" + shown(s.N, "%.0f") + " (a harmonic slider's is 1 - sin(h)/h = " +
+             shown(100 * (1 - std::sin(h) / h), "%.2f") + "%)";
+  }
+  reason += "; with the true pi for " + shown(s.PI, "%g") + " the mean power is " +
+            shown(s.mean_power(std::numbers::pi), "%.5f");
   return {row(*printed, quantity, unit, accurate, allowed, reason)};
 }
 

@@ -165,6 +165,31 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
   }
 }
 
+TEST(Sleeveloss, ReasonGivesTheRulesErrorAtAnyStepCount) {
+  // A rod 2000 cranks long: the slider is harmonic to 1e-6, and the rule of
+  // force against displacement finds sin(h)/h of its energy, h = pi/N
+  // (none for N = 1, whose ends are both dead centres).
+  struct Case {
+    int n;
+    const char* says;
+  } cases[] = {
+      {1, "where the slider stands still: it misses the energy, 100.00% low"},
+      {2, "36.34% low, an error of order h^2 for h = pi/2 (a harmonic slider's is 1 - sin(h)/h = 36.34%)"},
+      {6, "4.51% low, an error of order h^2 for h = pi/6 (a harmonic slider's is 1 - sin(h)/h = 4.51%)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const std::string data = "1000.,.5,.8,8.,1E-4,.001,1200.," + std::to_string(c.n) + ",3.14159265";
+    support::Run run = support::run(programs::sleeveloss, {data});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.rows.size(), 1u);
+    const accurate::Row& row = run.rows[0];
+    double h = std::numbers::pi / c.n;
+    EXPECT_NEAR(row.printed_value / *row.accurate, std::sin(h) / h, 1e-5);
+    EXPECT_NE(row.reason.find(c.says), std::string::npos) << row.reason;
+  }
+}
+
 TEST(Sleeveloss, NoAngleStepIsWarnedBeforeAndAfterTheRun) {
   support::Run run =
       support::execute("sleeveloss", "--data - --check", "2., .5, .8, 8., 1E-4, .001, 1200., -1, 3.1416\n");
