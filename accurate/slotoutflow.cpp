@@ -40,12 +40,14 @@ std::optional<double> Slot::rk4_length(double h, long max_steps) const {
   return std::nullopt;
 }
 
-State Slot::rk4_state(double x, double h) const {
+State Slot::rk4_state(double x, double h, long max_steps) const {
+  if (!(x >= 0 && h > 0 && x / h <= static_cast<double>(max_steps))) return State{std::nan(""), std::nan("")};
   Rates f = rates();
   State s{VO, HO};
   long steps = std::max(1L, std::lround(std::ceil(x / h)));
   double step = x / static_cast<double>(steps);
-  for (long n = 0; n < steps; ++n) s = rk4_step(f, n * step, s, step);
+  // `steps` equal steps that end exactly at x, at most max_steps + 1.
+  for (long n = 0; n < steps; ++n) s = rk4_step(f, static_cast<double>(n) * step, s, step);
   return s;
 }
 
@@ -124,12 +126,16 @@ std::vector<Row> slotoutflow(const Run& run) {
   if (printed_v) {
     // The accurate velocity at the row's own X, as the program summed its
     // steps; Heun's after the program's number of steps.
+    // The length's step may be tiny beside the velocity's phase scale (a
+    // slow start falls to 0 in a short length): the march to X needs no
+    // step below a sixteenth of that scale.
     row_steps = std::lround(printed_x->value / s.DX);
-    double x = printed_x->value;
-    v_accurate = s.rk4_state(x, h / 4)[0];
+    double x = printed_x->value, hs = std::max(h, std::min(s.DX, 0.01 / kk) / 16);
+    v_accurate = s.rk4_state(x, hs / 4)[0];
     heun_v = s.heun_velocity(row_steps);
-    v_allowed = std::fabs(s.rk4_state(x, h / 2)[0] - *v_accurate) + static_cast<double>(row_steps) * 2 *
+    v_allowed = std::fabs(s.rk4_state(x, hs / 2)[0] - *v_accurate) + static_cast<double>(row_steps) * 2 *
                     single_ulp(s.VO) + 4 * single_ulp(s.VO) + printed_v->half_unit();
+    if (!std::isfinite(*v_accurate + v_allowed)) v_accurate.reset();
   }
 
   std::string length_reason, v_reason;
@@ -153,6 +159,8 @@ std::vector<Row> slotoutflow(const Run& run) {
                  shown(std::fabs(heun_v - *v_accurate), "%.1e") + (heun_v < *v_accurate ? " ft/s low" : " ft/s high") +
                  "; the table prints 3 decimals";
   }
+  if (printed_v && !v_accurate)
+    v_reason = "the march to X = " + shown(printed_x->value, "%g") + " ft takes more than 4e6 steps of RK4";
   std::vector<Row> rows{row(*printed_length, length_name, "ft", length, length_allowed, length_reason)};
   if (printed_v) rows.push_back(row(*printed_v, v_name, "ft/s", v_accurate, v_allowed, v_reason));
   return rows;

@@ -31,7 +31,9 @@ struct Slot {
   // partial step within the step that crosses), and {v, h} at x; none if v
   // does not reach 0 within `max_steps` or the march leaves the numbers.
   std::optional<double> rk4_length(double h, long max_steps = 2'000'000) const;
-  State rk4_state(double x, double h) const;
+  // {v, h} at x, by RK4 in equal steps of at most h that end exactly at x;
+  // NaN for a march of more than `max_steps`.
+  State rk4_state(double x, double h, long max_steps = 4'000'000) const;
 
   // The program's method in double: Heun in steps of DX until v is not
   // positive, the last step taken as linear to v = 0; none past `max_steps`.

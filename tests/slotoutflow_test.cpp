@@ -142,6 +142,9 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
       {"another conduit", support::with_line(support::data_of(programs::slotoutflow), 0, "10.,5.,.3,.6,.05,.25,32.2,1"),
        true},
       {"a coarser step, DX = .5", support::with_item(data_with(5, ".5"), 0, 7, "1"), true},
+      // The velocity is gone within 8e-9 ft, so the length's march takes
+      // steps of 1e-12 ft; the velocity's at X = .25 does not need them.
+      {"a velocity that is all but gone, VO = 1E-8", support::with_item(data_with(0, "1E-8"), 0, 7, "1"), true},
       // 150 steps of .1 sum to 15.00002 in single: the velocity there, not at 15.
       {"a step that is no binary fraction, DX = .1", support::with_item(data_with(5, ".1"), 0, 7, "1"), true},
       // A 20 ft step turns the velocity's phase by 0.68 rad: Heun ends 0.86 ft short.
