@@ -87,15 +87,27 @@ std::vector<Row> reservoirempty(const Run& run) {
   double fall = (r.H - EmptyingReservoir::kEnd) / (-EmptyingReservoir::kRatio * r.V0);
   double h = std::min({1.0, tau / 20, fall / 20});
   const double digits = printed->half_unit();
-  std::optional<double> coarse = r.rk4_time(h), fine = r.rk4_time(h / 2);
+  // The velocity never exceeds V0 or the steady velocity at the start head,
+  // V0 sqrt(H/HF): a fall that takes longer than 4e6 of the finer steps even
+  // at that speed is not marched.
+  const long kSteps = 4'000'000;
+  double shortest = fall / std::max(1.0, std::sqrt(r.H / r.HF));
+  auto beyond = [&](double step) {
+    return none("the head takes at least " + shown(shortest, "%.3g") + " s to fall to 20, more than 4e6 RK4 steps of " +
+                shown(step, "%.2g") + " s, which the water column's relaxation time " + shown(tau, "%.2g") +
+                " s allows");
+  };
+  if (shortest / (h / 2) > static_cast<double>(kSteps)) return beyond(h / 2);
+  std::optional<double> coarse = r.rk4_time(h, kSteps), fine = r.rk4_time(h / 2, kSteps);
   // RK4 is fourth order: the finer result is off by about a fifteenth of
   // the difference.
   for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;
-    fine = r.rk4_time(h / 2);
+    fine = r.rk4_time(h / 2, kSteps);
   }
-  if (!coarse || !fine) return none("the head does not fall to 20 within " + shown(4e6 * h, "%.3g") + " s");
+  // The head always falls to 20 in the end: what stopped is the march.
+  if (!coarse || !fine) return beyond(coarse ? h / 2 : h);
   double accurate = *fine;
   std::optional<double> heun = r.heun_time();
 

@@ -210,6 +210,12 @@ TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
        {"reservoirempty: warning: time T for the head to fall to 20 (s) printed 168.17, accurate 165.781, outside "
         "the method's bound 0.0069: the fixed 5 s step is 1.6 times (above 1.5) the water column's relaxation time L V0/(2 G HF) "
         "= 3.11 s: Heun cannot follow the velocity (2.39 s late)"}},
+      // A pipe of 1 mm: the water column relaxes in 6 microseconds, so the
+      // reference's steps would be far too many for the fall; none are taken.
+      {"8.02,35.52,20.,32.2,1E-3\n",
+       {"reservoirempty: warning: time T for the head to fall to 20 (s) printed 0.00, no accurate answer: the head "
+        "takes at least 145 s to fall to 20, more than 4e6 RK4 steps of 1.6e-07 s, which the water column's "
+        "relaxation time 6.2e-06 s allows"}},
       {"8.02,19,20.,32.2,1000\n",
        {"reservoirempty: warning: H = 19: the head starts at or below the end head 20",
         "reservoirempty: warning: time T for the head to fall to 20 (s) printed -12.60, no accurate answer: the head "
