@@ -14,7 +14,8 @@ DrainingReservoir DrainingReservoir::of(const Run& run) {
 }
 
 double DrainingReservoir::outflow(double y, double t) const {
-  return PI * D * D / 4 * std::sqrt(2 * G * std::max(y, 0.0) / (K1 + K2 * t + K3 * t * t));
+  // The program squares the outlet area (2 g a^2), so the sign of PI is lost.
+  return std::fabs(PI) * D * D / 4 * std::sqrt(2 * G * std::max(y, 0.0) / (K1 + K2 * t + K3 * t * t));
 }
 
 Rates DrainingReservoir::fall() const {
@@ -67,6 +68,12 @@ std::vector<Row> reservoirdrain(const Run& run) {
 
   // The time the level takes to fall by its own depth at the start rate.
   double rate0 = r.outflow(r.Y, 0) / r.area(r.Y);
+  if (!(rate0 > 0)) {
+    const std::string why = "PI = " + shown(r.PI, "%g") + " gives the outlet no area: the level stays at Y = " +
+                            shown(r.Y, "%g") + " m";
+    return {row(*printed_y, level_name, "m", r.Y, single_ulp(r.Y) + printed_y->half_unit(), why),
+            row(*printed_q, flow_name, "m^3/s", 0.0, printed_q->half_unit(), why)};
+  }
   double scale = r.Y / rate0;
   // RK4 is fourth order: a start at a hundredth of the time scales, halved
   // as needed, settles in a few thousand steps. Each march ends exactly at
@@ -126,8 +133,10 @@ std::vector<std::string> reservoirdrain_data(const Run& record) {
   positive("H", r.H, "the time step must be positive");
   positive("G", r.G, "gravity must be positive");
   positive("D", r.D, "the outlet has no diameter");
+  positive("PI", r.PI, "pi must be positive");
   positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
-  positive("TMAX", r.TMAX, "the end time is not after the start, so no step is taken and the table holds only the start row");
+  positive("TMAX", r.TMAX,
+           "the end time is not after the start, so no step is taken and the table holds only the start row");
   if (r.Y > 0 && r.area(r.Y) <= 0)
     warnings.push_back("A1, A2, A3 = " + shown(r.A1, "%g") + ", " + shown(r.A2, "%g") + ", " + shown(r.A3, "%g") +
                        ": no surface area at the level Y = " + shown(r.Y, "%g"));

@@ -1,6 +1,6 @@
 // reservoirdrain: a reservoir draining through an outlet. The level falls as
 // dy/dt = -Q/A(y), with the surface area A(y) = A1 + A2 y + A3 y^2 and the
-// outflow Q = (PI D^2/4) sqrt(2 G y / K(t)), K(t) = K1 + K2 t + K3 t^2.
+// outflow Q = (|PI| D^2/4) sqrt(2 G y / K(t)), K(t) = K1 + K2 t + K3 t^2.
 #pragma once
 
 #include "accurate/accurate.h"
@@ -42,8 +42,8 @@ struct DrainingReservoir {
 // without meaning, and the rows say so.
 std::vector<Row> reservoirdrain(const Run& run);
 
-// A level, step, gravity, outlet diameter or starting loss coefficient that
-// is not positive, an end time that is not after the start (no step is
+// A level, step, gravity, outlet diameter, pi or starting loss coefficient
+// that is not positive, an end time that is not after the start (no step is
 // taken), and a surface area that is not positive at the start.
 std::vector<std::string> reservoirdrain_data(const Run& record);
 

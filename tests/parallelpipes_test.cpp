@@ -132,10 +132,10 @@ TEST(Parallelpipes, EveryRowOfAHeadLossAboveTheBracketSaysSo) {
     const char* what;
     support::DataLines data;
   } cases[] = {
-      {"one rough pipe", support::with_item(support::first_items(support::with_item(support::data_of(programs::parallelpipes),
-                                                                                    0, 0, " 1"),
-                                                                 9 + 3),
-                                            1, 2, ".01")},
+      {"one rough pipe",
+       support::with_item(
+           support::first_items(support::with_item(support::data_of(programs::parallelpipes), 0, 0, " 1"), 9 + 3), 1,
+           2, ".01")},
       // Pipe 1 of diameter 4 sets a top HF1 = 0.1668 below the loss 0.1782.
       {"a wide pipe 1", {"3,12.,2.,.00003,80.,100.,80.,32.2,15,3000.,4.,.001,2000.,.6667,.0001,4000.,1.3333,.0008"}},
   };

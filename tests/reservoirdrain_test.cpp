@@ -152,6 +152,7 @@ TEST(Reservoirdrain, CheckAgreesWithAFinerRunOfAnotherMethod) {
       {"a longer drainage, TMAX = 600", 7, "600"},
       {"a wider outlet, D = .3", 11, ".3"},
       {"a coarser step, H = 5", 9, "5."},
+      {"no outlet area, PI = 0: the level stays", 8, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,6 +217,22 @@ TEST(Reservoirdrain, CheckTakesTheLevelAtThePrintedTime) {
   for (const accurate::Row& row : run.rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
 }
 
+TEST(Reservoirdrain, NegativePiDrainsAsTheProgramSquaresIt) {
+  // The outlet enters as 2 g a^2: a negative pi drains the reservoir as its
+  // magnitude does, in the program and in the check.
+  const support::DataLines built_in = support::data_of(programs::reservoirdrain);
+  std::vector<accurate::Row> positive = checked(built_in);
+  std::vector<accurate::Row> negative = checked(support::with_item(built_in, 0, 8, "-3.1416"));
+  ASSERT_EQ(positive.size(), 2u);
+  ASSERT_EQ(negative.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(positive[i].quantity);
+    EXPECT_EQ(negative[i].printed, positive[i].printed);
+    EXPECT_EQ(negative[i].accurate, positive[i].accurate);
+    EXPECT_TRUE(negative[i].ok()) << negative[i].reason;
+  }
+}
+
 TEST(Reservoirdrain, DataWarningsNameTheItem) {
   struct Case {
     std::size_t item;
@@ -226,6 +243,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
       {9, "-1", {"H = -1: the time step must be positive"}},
       {10, "0", {"G = 0: gravity must be positive"}},
       {11, "-.15", {"D = -0.15: the outlet has no diameter"}},
+      {8, "-3.1416", {"PI = -3.1416: pi must be positive"}},
       {3, "0", {"K1 = 0: the loss coefficient at time 0 must be positive"}},
       {7, "0", {"TMAX = 0: the end time is not after the start, so no step is taken and the table holds only the "
                 "start row"}},
