@@ -23,8 +23,8 @@ struct DrainingReservoir {
   // stays empty.
   Rates fall() const;
 
-  // The longest march a level is taken by: 2^22 steps.
-  static constexpr long kMaxSteps = 1L << 22;
+  // The longest march a level is taken by: 2^20 steps.
+  static constexpr long kMaxSteps = 1L << 20;
   // The level at time t from Y, marched with `step` in whole steps of h and a
   // last part of a step that ends exactly at t; NaN for a march longer
   // than kMaxSteps.
