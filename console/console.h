@@ -417,6 +417,13 @@ class DataList {
   // "" without a layout or past its end.
   std::string reading() const;
   static std::string reading(const std::optional<ItemPlace>& place);
+  // What a read that met the data's end says of the record it read in:
+  // "; set 2 is one item short", and ": a trailing comma on line 2?" where
+  // `trailing`, the data's last item being the empty one that a comma at
+  // the end of its line leaves. `place` is the item the read wanted,
+  // `after` the layout past it; "" for a record that later records follow
+  // and that is not named (the read names the item already).
+  std::string shortfall(const ItemPlace& place, LayoutCursor after, bool trailing) const;
 
   std::string text_;         // every line's text
   std::vector<Line> lines_;  // the given lines; none for a file, whose lines are found as the reader goes

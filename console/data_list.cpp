@@ -206,6 +206,19 @@ const DataList::Item& DataList::next() {
       // The line of the last item read: where the data ran out.
       if (!detail.empty() && cursor_.taken > 0)
         detail.insert(detail.size() - 1, ", line " + std::to_string(last_.place.line));
+      std::optional<ItemPlace> place = layout_ ? layout_->next() : std::nullopt;
+      // A comma at the end of the last line left an empty last item, read
+      // as a text: the record it began holds nothing else.
+      bool trailing = cursor_.taken > 0 && !last_.quoted && last_.text.empty();
+      if (place && trailing && place->record->repeat != DataRecord::Once && last_place_ &&
+          last_place_->starts_record && last_place_->record == place->record && last_place_->number == place->number) {
+        detail += "; " + std::string(place->record->name) + " " + std::to_string(place->number) +
+                  " is only an empty item: a trailing comma on line " + std::to_string(last_.place.line) + "?";
+      } else if (place && !place->starts_record) {
+        LayoutCursor after = *layout_;
+        after.advance("");
+        detail += shortfall(*place, after, trailing);
+      }
       fail(Fault::OutOfData, detail.empty() ? "" : detail.substr(1));
     }
     case Fill::Bad:
@@ -252,6 +265,24 @@ std::string DataList::refused(DataLayout layout) const {
 
 std::string DataList::reading() const { return reading(layout_ ? layout_->next() : std::nullopt); }
 
+std::string DataList::shortfall(const ItemPlace& place, LayoutCursor after, bool trailing) const {
+  int left = 1;
+  // At most the items of one record: the cursor leaves it at the next
+  // record's start or at the layout's end.
+  for (std::optional<ItemPlace> p; (p = after.next()) && !p->starts_record; after.advance("")) ++left;
+  std::string comma = trailing ? "a trailing comma on line " + std::to_string(last_.place.line) + "?" : "";
+  std::string who;
+  if (place.record->repeat != DataRecord::Once) {
+    who = std::string(place.record->name) + " " + std::to_string(place.number) + " is";
+  } else if (!after.next()) {
+    who = "the data are";  // the layout's last record: the data lack these items alone
+  } else {
+    return comma.empty() ? "" : "; " + comma;
+  }
+  return "; " + who + " " + (left == 1 ? std::string("one item") : std::to_string(left) + " items") + " short" +
+         (comma.empty() ? "" : ": " + comma);
+}
+
 std::string DataList::where(const Item& item) const {
   return "in " + source_ + " line " + std::to_string(item.place.line) + ", item " + std::to_string(item.place.item) +
          ": " + shown_item(item.text);
@@ -262,7 +293,17 @@ const DataList::Item& DataList::next_number(std::string& form) {
   if (item.quoted)
     fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected" + reading(last_place_));
   form = numeric_form(item.text);
-  if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_));
+  if (form.empty()) {
+    std::string hint;
+    // An empty item that ends its line and the data: a trailing comma, and
+    // the record it stands in is short by it and the items after it.
+    Cursor ahead = cursor_;
+    Line bad;
+    std::string why;
+    if (item.text.empty() && last_place_ && !cursor_.in_line && fill(ahead, bad, why) == Fill::End)
+      hint = shortfall(*last_place_, *layout_, true);
+    fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_) + hint);
+  }
   return item;
 }
 

@@ -307,7 +307,7 @@ TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
   support::Run first = support::run(programs::wsprofile, {built_in()[0]});
   support::Run run = support::run(programs::wsprofile, support::first_items(built_in(), 8 + 3));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2)\n");
+  EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2); set 2 is 5 items short\n");
   EXPECT_EQ(run.out, first.out);
 }
 
