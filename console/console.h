@@ -195,6 +195,8 @@ struct DataItem {
   // checked before the run: a loop bound whose 16-bit counter must step past
   // it to end the loop can be at most 32766.
   int most = 0;
+  // Read as a whole number (an Int: a count, a number of steps), not a real.
+  bool whole = false;
 };
 
 // A record: items read together. It stands once, once for each of a count
@@ -375,6 +377,12 @@ class DataList {
   // Why the items not yet read cannot be run, or "": an item above the
   // largest value its layout says the program can work with.
   std::string refused(DataLayout layout) const;
+  // The items not yet read that look like one number written with a
+  // decimal comma ("9,81" read as 9 and 81), one warning text each (at most
+  // three, and one counting the rest): a whole number where `layout` reads
+  // a real, then, after a comma alone, two or three digits; only where the
+  // items overrun the layout by no more than such pairs can explain.
+  std::vector<std::string> decimal_commas(DataLayout layout) const;
   const std::string& source() const { return source_; }
 
  private:

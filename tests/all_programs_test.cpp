@@ -70,6 +70,20 @@ TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem)
   }
 }
 
+TEST(AllPrograms, LayoutsMarkTheirCountsAndLoopBoundsAsWholeNumbers) {
+  // A whole number there is as meant: the decimal-comma warning skips it.
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    for (const console::DataRecord& record : program->layout)
+      for (const console::DataItem& item : record.items) {
+        bool counts = false;
+        for (const console::DataRecord& other : program->layout)
+          counts = counts || (other.repeat == console::DataRecord::Counted && std::strcmp(other.count, item.name) == 0);
+        EXPECT_TRUE(item.whole || !(counts || item.most > 0)) << item.name;
+      }
+  }
+}
+
 TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
   for (const console::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
