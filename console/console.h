@@ -370,8 +370,9 @@ class DataList {
   }
   // The records of the items not yet read, one at a time as `layout` groups
   // them, each as the place of its first item and a run of its items alone,
-  // numbered 0 (for the data warnings that come before the run), to the
-  // layout's end or the first line that cannot be split.
+  // numbered 0, each with its text as written (for the data warnings that
+  // come before the run), to the layout's end or the first line that cannot
+  // be split.
   void each_record(DataLayout layout,
                    const std::function<void(const ItemPlace& first, const accurate::Run& items)>& record) const;
   // Why the items not yet read cannot be run, or "": an item above the
