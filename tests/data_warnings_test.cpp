@@ -1,6 +1,6 @@
 // Warnings on data a user cannot have meant, given before the run: numbers
-// written with a decimal comma. (Each program's own, item by item, are in
-// its tests.)
+// written with a decimal comma, and pipes whose roughness and diameter
+// stand swapped. (Each program's own, item by item, are in its tests.)
 #include <string>
 #include <vector>
 
@@ -85,6 +85,40 @@ TEST(DataWarnings, ADecimalCommaIsWarnedBeforeTheRunWhichGoesOnAsTheItemsRead) {
                          "B of set 1 = 2, then Z of set 1 = 50");
   EXPECT_EQ(err.back(), "wsprofile: Syntax error in standard input line 2, item 1: \"SI\" is a quoted text where a "
                         "number is expected (reading XL of set 2)");
+}
+
+TEST(DataWarnings, ARoughnessAtOrAboveItsPipesDiameterLooksSwappedWithIt) {
+  struct Case {
+    const char* program;
+    std::string data;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {"pumpjunction",
+       "4,9.806,1E-6,20,8.\n100.,-.2,-.03,-.007\n.0,10000.,4.5,.00006\n12.,2000.,.00005,2.\n18.,2500.,2.5,.00008\n"
+       "23.,1800.,2.2,.00005\n25.,2000.,2.3,.00009",
+       "pipe 1: EP = 2: a roughness at or above the diameter D = 5e-05: are the two swapped?"},
+      {"parallelpipes", "3,12.,2.,.00003,80.,100.,80.,32.2,15\n3000.,1.,.001\n2000.,.0001,.6667\n4000.,1.3333,.0008",
+       "pipe 2: EPS = 0.6667: a roughness at or above the diameter D = 0.0001: are the two swapped?"},
+      {"junctionreservoirs", "3,9.806,1.007E-6,15\n3000.,1.,.0002,30.\n600.,.0009,.45,18.\n1000.,.6,.0006,9.",
+       "pipe 2: EP = 0.45: a roughness at or above the diameter D = 0.0009: are the two swapped?"},
+      {"minorlosses", ".0004,.00002,2.,20000.,120.,14.,32.2,3.1416,.022",
+       "EPS = 2: a roughness at or above the diameter D = 0.0004: are the two swapped?"},
+      {"minorlosses", "2.,.00002,2.,20000.,120.,14.,32.2,3.1416,.022",
+       "EPS = 2: a roughness at or above the diameter D = 2: are the two swapped?"},
+      {"minorlosses", "2.,.00002,1.9,20000.,120.,14.,32.2,3.1416,.022", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::execute(c.program, "--data -", c.data + "\n");
+    std::string warning = std::string(c.program) + ": warning: " + c.warning;
+    std::vector<std::string> err = lines_of(run.err);
+    bool found = false;
+    for (const std::string& line : err) found = found || line == warning;
+    EXPECT_EQ(found, *c.warning != '\0') << run.err;
+    if (*c.warning == '\0') {
+      EXPECT_EQ(run.err.find("roughness"), std::string::npos) << run.err;
+    }
+  }
 }
 
 }  // namespace
