@@ -164,12 +164,19 @@ inline void warn_fluid(const Run& record, const char* viscosity, std::vector<std
   warn_item(record, viscosity, not_positive, "the kinematic viscosity must be positive", warnings);
 }
 
-// A pipe's length and diameter that are not positive, a negative roughness.
+// A pipe's length and diameter that are not positive, a negative roughness,
+// and a roughness at or above the diameter (the two items swapped, most
+// likely: a roughness is a small fraction of a diameter).
 inline void warn_pipe(const Run& record, const char* length, const char* diameter, const char* roughness,
                       std::vector<std::string>& warnings) {
   warn_item(record, length, not_positive, "a pipe needs a positive length", warnings);
   warn_item(record, diameter, not_positive, "a pipe needs a positive diameter", warnings);
   warn_item(record, roughness, negative, "a negative roughness", warnings);
+  const Item* d = record.item(diameter);
+  const Item* eps = record.item(roughness);
+  if (d != nullptr && eps != nullptr && d->decimal > 0 && eps->decimal >= d->decimal)
+    warnings.push_back(std::string(roughness) + " = " + shown(eps->decimal, "%g") + ": a roughness at or above the " +
+                       "diameter " + diameter + " = " + shown(d->decimal, "%g") + ": are the two swapped?");
 }
 
 }  // namespace accurate::pipe_flow

@@ -314,20 +314,73 @@ std::vector<Row> wsprofile(const Run& run) {
   return out;
 }
 
+namespace {
+
+// A text in capitals; the same without the blanks around it.
+std::string upper(std::string_view text) {
+  std::string out;
+  // Each character once.
+  for (char ch : text) out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+std::string trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  return first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
+}
+
+// A text in double quotes as a message shows it: every byte that is not
+// printable ASCII escaped (\x1b) and a backslash doubled, so that no text
+// from the data reaches the terminal as a control; cut after 40 bytes.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "\"";
+  // Each byte once, up to kShown.
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\\') {
+      out += "\\\\";
+    } else if (ch >= 0x20 && ch < 0x7F) {
+      out += static_cast<char>(ch);
+    } else {
+      const char* hex = "0123456789abcdef";
+      out += std::string("\\x") + hex[ch >> 4] + hex[ch & 15];
+    }
+  }
+  return out + (text.size() > kShown ? "\"..." : "\"");
+}
+
+}  // namespace
+
 std::vector<std::string> wsprofile_data(const Run& record) {
   std::vector<std::string> warnings;
-  std::string unit = record.text("UNIT"), squeezed;
-  for (char ch : unit)
-    if (ch != ' ') squeezed += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  // Exactly "SI" is metric and every other text feet; a text that says
+  // feet (in any case, blanks around it) needs no word.
+  const std::string unit = record.text("UNIT"), marker = upper(trimmed(unit));
+  std::string squeezed = upper(unit);
+  squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), ' '), squeezed.end());
+  const bool feet = marker == "US" || marker == "USC" || marker == "FT" || marker == "FEET" || marker == "ENGLISH" ||
+                    marker == "BG";
   if (unit != "SI" && squeezed == "SI")
-    warnings.push_back("UNIT = \"" + unit + "\": not \"SI\" exactly, so the set is read in US customary units (ft)");
+    warnings.push_back("UNIT = " + quoted(unit) + ": not \"SI\" exactly, so the set is read in US customary units (ft)");
+  else if (unit != "SI" && !feet)
+    warnings.push_back("UNIT = " + quoted(unit) + ": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, BG), " +
+                       "so the set is read in US customary units (ft)");
   double XL = record.decimal("XL"), B = record.decimal("B"), Z = record.decimal("Z"), RN = record.decimal("RN"),
-         Q = record.decimal("Q"), YD = record.decimal("YD");
+         S0 = record.single("S0"), Q = record.decimal("Q"), YD = record.decimal("YD");
   if (XL <= 0) warnings.push_back("XL = " + shown(XL, "%g") + ": the channel has no length");
   if (B <= 0 && Z <= 0) warnings.push_back("B = " + shown(B, "%g") + " and Z = " + shown(Z, "%g") + ": the channel has no width");
   else if (B < 0) warnings.push_back("B = " + shown(B, "%g") + ": a negative bottom width");
   if (Z < 0) warnings.push_back("Z = " + shown(Z, "%g") + ": a negative side slope narrows the channel upward");
   if (RN <= 0) warnings.push_back("RN = " + shown(RN, "%g") + ": Manning's roughness must be positive");
+  // From smooth glass or plastic to a flood plain in dense brush: the same
+  // number in either unit system.
+  else if (RN < 0.008 || RN > 0.2)
+    warnings.push_back("RN = " + shown(RN, "%g") + ": outside 0.008 to 0.2, the range of Manning's n in channels");
+  // The stored slope: a decimal that rounds to 0 in single precision is 0 too.
+  if (S0 == 0)
+    warnings.push_back("S0 = " + shown(record.decimal("S0"), "%g") +
+                       (record.decimal("S0") == 0 ? "" : " is stored as 0") + ": a horizontal bed has no normal " +
+                       "depth, and the friction coefficient RN^2/S0 divides by zero: the run stops at this set");
   if (Q <= 0) warnings.push_back("Q = " + shown(Q, "%g") + ": no discharge downstream");
   if (YD < 0) warnings.push_back("YD = " + shown(YD, "%g") + ": a negative control depth");
   return warnings;

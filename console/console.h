@@ -195,6 +195,8 @@ struct DataItem {
   // checked before the run: a loop bound whose 16-bit counter must step past
   // it to end the loop can be at most 32766.
   int most = 0;
+  // Read as a whole number (an Int: a count, a number of steps), not a real.
+  bool whole = false;
 };
 
 // A record: items read together. It stands once, once for each of a count
@@ -368,13 +370,20 @@ class DataList {
   }
   // The records of the items not yet read, one at a time as `layout` groups
   // them, each as the place of its first item and a run of its items alone,
-  // numbered 0 (for the data warnings that come before the run), to the
-  // layout's end or the first line that cannot be split.
+  // numbered 0, each with its text as written (for the data warnings that
+  // come before the run), to the layout's end or the first line that cannot
+  // be split.
   void each_record(DataLayout layout,
                    const std::function<void(const ItemPlace& first, const accurate::Run& items)>& record) const;
   // Why the items not yet read cannot be run, or "": an item above the
   // largest value its layout says the program can work with.
   std::string refused(DataLayout layout) const;
+  // The items not yet read that look like one number written with a
+  // decimal comma ("9,81" read as 9 and 81), one warning text each (at most
+  // three, and one counting the rest): a whole number where `layout` reads
+  // a real, then, after a comma alone, two or three digits; only where the
+  // items overrun the layout by no more than such pairs can explain.
+  std::vector<std::string> decimal_commas(DataLayout layout) const;
   const std::string& source() const { return source_; }
 
  private:
@@ -417,6 +426,13 @@ class DataList {
   // "" without a layout or past its end.
   std::string reading() const;
   static std::string reading(const std::optional<ItemPlace>& place);
+  // What a read that met the data's end says of the record it read in:
+  // "; set 2 is one item short", and ": a trailing comma on line 2?" where
+  // `trailing`, the data's last item being the empty one that a comma at
+  // the end of its line leaves. `place` is the item the read wanted,
+  // `after` the layout past it; "" for a record that later records follow
+  // and that is not named (the read names the item already).
+  std::string shortfall(const ItemPlace& place, LayoutCursor after, bool trailing) const;
 
   std::string text_;         // every line's text
   std::vector<Line> lines_;  // the given lines; none for a file, whose lines are found as the reader goes

@@ -116,6 +116,25 @@ std::string check_line(std::string_view line) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Digits alone (at least one), after a sign where `sign` allows one.
+bool digits_only(std::string_view s, bool sign) {
+  if (sign && !s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+  if (s.empty()) return false;
+  // Each character once.
+  for (char ch : s)
+    if (!is_digit(ch)) return false;
+  return true;
+}
+
+// Whether `whole`, then `digits` right after it, are one number written with
+// a decimal comma: on one line with a comma alone between them (both texts
+// stand in the list's one text), `whole` a whole number with no point,
+// exponent or type mark, `digits` two or three digits alone.
+bool split_by_comma(std::string_view whole, std::string_view digits) {
+  return digits_only(whole, true) && digits_only(digits, false) && digits.size() >= 2 && digits.size() <= 3 &&
+         whole.data() + whole.size() + 1 == digits.data() && whole.data()[whole.size()] == ',';
+}
+
 }  // namespace
 
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
@@ -206,6 +225,19 @@ const DataList::Item& DataList::next() {
       // The line of the last item read: where the data ran out.
       if (!detail.empty() && cursor_.taken > 0)
         detail.insert(detail.size() - 1, ", line " + std::to_string(last_.place.line));
+      std::optional<ItemPlace> place = layout_ ? layout_->next() : std::nullopt;
+      // A comma at the end of the last line left an empty last item, read
+      // as a text: the record it began holds nothing else.
+      bool trailing = cursor_.taken > 0 && !last_.quoted && last_.text.empty();
+      if (place && trailing && place->record->repeat != DataRecord::Once && last_place_ &&
+          last_place_->starts_record && last_place_->record == place->record && last_place_->number == place->number) {
+        detail += "; " + std::string(place->record->name) + " " + std::to_string(place->number) +
+                  " is only an empty item: a trailing comma on line " + std::to_string(last_.place.line) + "?";
+      } else if (place && !place->starts_record) {
+        LayoutCursor after = *layout_;
+        after.advance("");
+        detail += shortfall(*place, after, trailing);
+      }
       fail(Fault::OutOfData, detail.empty() ? "" : detail.substr(1));
     }
     case Fill::Bad:
@@ -250,7 +282,89 @@ std::string DataList::refused(DataLayout layout) const {
   return "";
 }
 
+std::vector<std::string> DataList::decimal_commas(DataLayout layout) const {
+  // First the text alone: with no digit, comma and two digits in a row
+  // anywhere, no item needs its place (most data, and the largest inputs).
+  bool any = false;
+  // Every character once, until a first such row.
+  for (std::size_t i = 1; !any && i + 2 < text_.size(); ++i)
+    any = text_[i] == ',' && is_digit(text_[i - 1]) && is_digit(text_[i + 1]) && is_digit(text_[i + 2]);
+  if (!any) return {};
+  constexpr std::size_t kNamed = 3;
+  struct Pair {
+    Item whole, digits;
+    ItemPlace place;                // the whole number's
+    std::optional<ItemPlace> next;  // the digits', none past the layout's end
+  };
+  std::vector<Pair> named;
+  long pairs = 0;
+  LayoutCursor places(layout);
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  Item previous;
+  std::optional<ItemPlace> previous_place;
+  long past_end = 0, of_record = 0;  // items beyond the layout's end; items of the record being read
+  Fill f = Fill::End;
+  // Every item once, to the data end or the first line that cannot be split.
+  while ((f = fill(c, bad, why)) == Fill::Ready) {
+    std::optional<ItemPlace> place = places.next();
+    Item item = take(c);
+    if (place) {
+      places.advance(item.text);
+      of_record = place->starts_record ? 1 : of_record + 1;
+    } else {
+      ++past_end;
+    }
+    if (previous_place && !previous_place->item->whole && !previous.quoted && !item.quoted &&
+        previous.place.line == item.place.line && split_by_comma(previous.text, item.text)) {
+      if (named.size() < kNamed) named.push_back({previous, item, *previous_place, place});
+      ++pairs;
+    }
+    previous = item;
+    previous_place = place;
+  }
+  // A decimal comma adds an item: one left over past the layout's end, or
+  // one in a last record cut short where the layout repeats to the data
+  // end. Items that fit, or run short of, the layout are not split numbers.
+  std::optional<ItemPlace> next = places.next();
+  long extra = past_end;
+  if (next && !next->starts_record && next->record->repeat == DataRecord::UntilEnd) extra = of_record;
+  if (f == Fill::Bad || extra < 1 || extra > pairs) return {};
+  std::vector<std::string> warnings;
+  // The named pairs, at most kNamed.
+  for (const Pair& p : named) {
+    std::string whole(p.whole.text), digits(p.digits.text);
+    warnings.push_back("a decimal comma? " + whole + "," + digits + " (" + source_ + " line " +
+                       std::to_string(p.whole.place.line) + ", items " + std::to_string(p.whole.place.item) +
+                       " and " + std::to_string(p.digits.place.item) + ") is read as " + p.place.where() + " = " +
+                       whole + ", then " + (p.next ? p.next->where() + " = " + digits : digits + " left over"));
+  }
+  if (pairs > static_cast<long>(kNamed))
+    warnings.push_back("a decimal comma? " + std::to_string(pairs - static_cast<long>(kNamed)) + " more pair" +
+                       (pairs - static_cast<long>(kNamed) == 1 ? "" : "s") + " of items like these");
+  return warnings;
+}
+
 std::string DataList::reading() const { return reading(layout_ ? layout_->next() : std::nullopt); }
+
+std::string DataList::shortfall(const ItemPlace& place, LayoutCursor after, bool trailing) const {
+  int left = 1;
+  // At most the items of one record: the cursor leaves it at the next
+  // record's start or at the layout's end.
+  for (std::optional<ItemPlace> p; (p = after.next()) && !p->starts_record; after.advance("")) ++left;
+  std::string comma = trailing ? "a trailing comma on line " + std::to_string(last_.place.line) + "?" : "";
+  std::string who;
+  if (place.record->repeat != DataRecord::Once) {
+    who = std::string(place.record->name) + " " + std::to_string(place.number) + " is";
+  } else if (!after.next()) {
+    who = "the data are";  // the layout's last record: the data lack these items alone
+  } else {
+    return comma.empty() ? "" : "; " + comma;
+  }
+  return "; " + who + " " + (left == 1 ? std::string("one item") : std::to_string(left) + " items") + " short" +
+         (comma.empty() ? "" : ": " + comma);
+}
 
 std::string DataList::where(const Item& item) const {
   return "in " + source_ + " line " + std::to_string(item.place.line) + ", item " + std::to_string(item.place.item) +
@@ -262,7 +376,17 @@ const DataList::Item& DataList::next_number(std::string& form) {
   if (item.quoted)
     fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected" + reading(last_place_));
   form = numeric_form(item.text);
-  if (form.empty()) fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_));
+  if (form.empty()) {
+    std::string hint;
+    // An empty item that ends its line and the data: a trailing comma, and
+    // the record it stands in is short by it and the items after it.
+    Cursor ahead = cursor_;
+    Line bad;
+    std::string why;
+    if (item.text.empty() && last_place_ && !cursor_.in_line && fill(ahead, bad, why) == Fill::End)
+      hint = shortfall(*last_place_, *layout_, true);
+    fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_) + hint);
+  }
   return item;
 }
 

@@ -122,9 +122,13 @@ void note_leftovers(const Program& program, const DataList& data, int left) {
   std::cerr << '\n';
 }
 
-// Warnings on the data, record by record, before the run; a repeated
+// Warnings on the data before the run: numbers that look written with a
+// decimal comma, then record by record the program's own; a repeated
 // record's are named for it ("set 2: ").
 void warn_on_data(const Program& program, const DataList& data) {
+  // At most four: three pairs named, one line counting the rest.
+  for (const std::string& warning : data.decimal_commas(program.layout))
+    std::cerr << program.name << ": warning: " << warning << '\n';
   if (program.data_warnings == nullptr) return;
   data.each_record(program.layout, [&](const ItemPlace& first, const accurate::Run& record) {
     std::string where;

@@ -76,6 +76,10 @@ void DataList::each_record(
     accurate::Item recorded = item_at(place, item.text, 0, item.quoted);
     recorded.number = 0;
     recorded.single = static_cast<float>(recorded.decimal);
+    // Its text as written, a number's too: before the run nothing says
+    // which items the program reads as texts, and an unquoted one (SI)
+    // must show as the program will read it.
+    recorded.text = std::string(item.text);
     run.items.push_back(std::move(recorded));
   }
   // A record cut short by the data's end is the run's to report.

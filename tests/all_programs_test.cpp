@@ -36,15 +36,15 @@ TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
 }
 
 // The last built-in item's place in the program's layout: "EP of pipe 4".
-std::string last_item_place(const console::Program& program) {
+console::ItemPlace last_item_place(const console::Program& program) {
   console::LayoutCursor cursor(program.layout);
-  std::string where;
+  console::ItemPlace place;
   for (std::string_view line : program.data)
     for (const console::SplitItem& item : console::split_data_line(line, "DATA")) {
-      where = cursor.next().value().where();
+      place = cursor.next().value();
       cursor.advance(item.text);
     }
-  return where;
+  return place;
 }
 
 TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem) {
@@ -55,12 +55,32 @@ TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem)
     support::DataLines cut = support::first_items(data, support::item_count(data) - 1);
     support::Run run = support::run(*program, cut);
     EXPECT_EQ(run.status, 1);
-    // The message names the item wanted and the line where the data ended.
-    EXPECT_EQ(run.err, std::string(program->name) + ": Out of DATA (reading " + last_item_place(*program) + ", line " +
-                           std::to_string(cut.size()) + ")\n");
+    // The message names the item wanted, the line where the data ended and,
+    // where the item is not its record's first, the record one item short.
+    console::ItemPlace last = last_item_place(*program);
+    std::string record = last.record->repeat == console::DataRecord::Once
+                             ? "the data are"
+                             : std::string(last.record->name) + " " + std::to_string(last.number) + " is";
+    EXPECT_EQ(run.err, std::string(program->name) + ": Out of DATA (reading " + last.where() + ", line " +
+                           std::to_string(cut.size()) + ")" +
+                           (last.starts_record ? "" : "; " + record + " one item short") + "\n");
     std::string golden = support::golden_report(program->name);
     EXPECT_LT(run.out.size(), golden.size());
     EXPECT_EQ(run.out, golden.substr(0, run.out.size())) << "not the start of the golden report";
+  }
+}
+
+TEST(AllPrograms, LayoutsMarkTheirCountsAndLoopBoundsAsWholeNumbers) {
+  // A whole number there is as meant: the decimal-comma warning skips it.
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    for (const console::DataRecord& record : program->layout)
+      for (const console::DataItem& item : record.items) {
+        bool counts = false;
+        for (const console::DataRecord& other : program->layout)
+          counts = counts || (other.repeat == console::DataRecord::Counted && std::strcmp(other.count, item.name) == 0);
+        EXPECT_TRUE(item.whole || !(counts || item.most > 0)) << item.name;
+      }
   }
 }
 

@@ -24,6 +24,51 @@ TEST(DataFiles, MessagesNameTheItemTheReadWanted) {
   EXPECT_EQ(typo.err, "critbisect: note: 1 data item was not read: \"9.8\" (standard input line 1, item 5)\n");
 }
 
+TEST(DataFiles, DataEndingInsideARecordSayHowShortItIsAndWhereACommaEndsThem) {
+  const std::string set1 = "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n";
+  struct Case {
+    const console::Program& program;
+    std::string data;
+    std::string err;
+  } cases[] = {
+      // A comma at the end of the last line leaves an empty last item.
+      {programs::wsprofile, set1 + "\"SI\",600.,2.5,.8,.012,.0002,25.,\n",
+       "Syntax error in my.dat line 2, item 8: \"\" is not a number (reading YD of set 2); set 2 is one item short: "
+       "a trailing comma on line 2?"},
+      {programs::wsprofile, set1 + "\"SI\",600.,2.5,.8,.012,.0002,  # Q and YD to come\n\n",
+       "Syntax error in my.dat line 2, item 7: \"\" is not a number (reading Q of set 2); set 2 is 2 items short: "
+       "a trailing comma on line 2?"},
+      // Read as the next set's unit text, the empty item is all that set holds.
+      {programs::wsprofile, "\"SI\",200.,2.5,.8,.012,.025,25.,.0,\n",
+       "Out of DATA (reading XL of set 2, line 1); set 2 is only an empty item: a trailing comma on line 1?"},
+      {programs::critbisect, "8.,2.,1.2,\n", "Syntax error in my.dat line 1, item 4: \"\" is not a number (reading G); "
+                                             "the data are one item short: a trailing comma on line 1?"},
+      {programs::pumpjunction, "4,9.806,1E-6,20,8.\n100.,-.2,-.03,-.007\n.0,10000.,4.5,",
+       "Syntax error in my.dat line 3, item 4: \"\" is not a number (reading EP of pipe 0); pipe 0 is one item "
+       "short: a trailing comma on line 3?"},
+      // A record that later records follow and that is not named: its item says it.
+      {programs::pumpjunction, "4,9.806,1E-6,20,", "Syntax error in my.dat line 1, item 5: \"\" is not a number "
+                                                   "(reading DQQ); a trailing comma on line 1?"},
+      // No comma at the end: how short the record is, where it had begun.
+      {programs::wsprofile, set1 + "\"SI\",600.,2.5,.8,.012,.0002,25.\n",
+       "Out of DATA (reading YD of set 2, line 2); set 2 is one item short"},
+      {programs::critbisect, "8.,2.\n", "Out of DATA (reading M, line 1); the data are 2 items short"},
+      {programs::pumpjunction, "4,9.806,1E-6,20\n", "Out of DATA (reading DQQ, line 1)"},
+      {programs::pumpjunction, "4,9.806,1E-6,20,8.\n100.,-.2,-.03,-.007\n.0,10000.,4.5,.00006\n",
+       "Out of DATA (reading Z of pipe 1, line 3)"},
+      // An empty item inside the data is no trailing comma.
+      {programs::critbisect, "8.,,1.2,9.8\n", "Syntax error in my.dat line 1, item 2: \"\" is not a number (reading B)"},
+      {programs::critbisect, "8.,2.,1.2,\n9.8\n", "Syntax error in my.dat line 1, item 4: \"\" is not a number "
+                                                "(reading G)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Run run = support::run(c.program, console::data_file(c.data, "my.dat"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string(c.program.name) + ": " + c.err + "\n");
+  }
+}
+
 TEST(DataFiles, ALoopBoundItsCounterCannotPassIsRefusedBeforeTheRun) {
   struct Case {
     const console::Program& program;
@@ -70,7 +115,7 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"short file", "8,2,1.2\n", 1, title, "critbisect: Out of DATA (reading G, line 1)\n"},
+      {"short file", "8,2,1.2\n", 1, title, "critbisect: Out of DATA (reading G, line 1); the data are one item short\n"},
       {"empty file", "", 1, title, "critbisect: Out of DATA (reading Q)\n"},
       {"only comments", "# Q, B, M, G\n#\n", 1, title, "critbisect: Out of DATA (reading Q)\n"},
       {"unsplittable line", "8,\"2\n", 1, title,

@@ -151,7 +151,7 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
       {support::with_line(built_in(), kEfficiencies, " 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"),
        "HH, QQ, NSYN, D1, N1= 60  200  3600  72  225 ", "homologous: Division by zero\n"},
       // The sizing items are read after the best point is printed.
-      {support::first_items(built_in(), 45 + 4), "II,E(I)= 7  88 ", "homologous: Out of DATA (reading N1, line 4)\n"},
+      {support::first_items(built_in(), 45 + 4), "II,E(I)= 7  88 ", "homologous: Out of DATA (reading N1, line 4); the data are one item short\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_line);

@@ -307,7 +307,7 @@ TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
   support::Run first = support::run(programs::wsprofile, {built_in()[0]});
   support::Run run = support::run(programs::wsprofile, support::first_items(built_in(), 8 + 3));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2)\n");
+  EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2); set 2 is 5 items short\n");
   EXPECT_EQ(run.out, first.out);
 }
 
@@ -385,10 +385,26 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   } cases[] = {
       {0, "\"si\"", "UNIT = \"si\": not \"SI\" exactly, so the set is read in US customary units (ft)"},
       {0, "\"SI \"", "UNIT = \"SI \": not \"SI\" exactly, so the set is read in US customary units (ft)"},
+      {0, "\"SL\"", "UNIT = \"SL\": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, BG), so the set is "
+                    "read in US customary units (ft)"},
+      {0, "\"metric\"", "UNIT = \"metric\": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, BG), so the "
+                        "set is read in US customary units (ft)"},
+      {0, "1", "UNIT = \"1\": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, BG), so the set is read "
+               "in US customary units (ft)"},
+      {0, "\"SI\\\x1b[2J\"", "UNIT = \"SI\\\\\\x1b[2J\": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, "
+                              "BG), so the set is read in US customary units (ft)"},
+      {0, "\"\"", "UNIT = \"\": neither \"SI\" nor a feet unit (US, USC, FT, FEET, ENGLISH, BG), so the set is read "
+                  "in US customary units (ft)"},
       {1, "-200.", "XL = -200: the channel has no length"},
       {2, "-2.5", "B = -2.5: a negative bottom width"},
       {3, "-.8", "Z = -0.8: a negative side slope narrows the channel upward"},
       {4, "0", "RN = 0: Manning's roughness must be positive"},
+      {4, ".0079", "RN = 0.0079: outside 0.008 to 0.2, the range of Manning's n in channels"},
+      {4, ".21", "RN = 0.21: outside 0.008 to 0.2, the range of Manning's n in channels"},
+      {5, "0", "S0 = 0: a horizontal bed has no normal depth, and the friction coefficient RN^2/S0 divides by zero: "
+               "the run stops at this set"},
+      {5, "1E-50", "S0 = 1e-50 is stored as 0: a horizontal bed has no normal depth, and the friction coefficient "
+                   "RN^2/S0 divides by zero: the run stops at this set"},
       {6, "-25.", "Q = -25: no discharge downstream"},
       {7, "-1.", "YD = -1: a negative control depth"},
   };
@@ -402,6 +418,30 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   support::Run zero_width = support::execute("wsprofile", "--data -", "\"SI\",200.,0,0,.012,.025,25.,.0\n");
   EXPECT_EQ(zero_width.err.rfind("wsprofile: warning: set 1: B = 0 and Z = 0: the channel has no width\n", 0), 0u)
       << zero_width.err;
+  // A horizontal bed still stops the run where it did, after the report of set 1.
+  support::DataLines flat = support::with_item(built_in(), 1, 5, "0");
+  support::Run stopped = support::execute("wsprofile", "--data -", flat[0] + "\n" + flat[1] + "\n");
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.out, support::execute("wsprofile", "--data -", flat[0] + "\n").out);
+  EXPECT_EQ(lines_of(stopped.err).back(), "wsprofile: Division by zero");
+}
+
+TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {
+  struct Case {
+    std::size_t item;
+    const char* text;
+  } cases[] = {
+      {0, "SI"},   {0, "US"},   {0, "\"US\""},   {0, "\" us \""},      {0, "\"USC\""}, {0, "\"ft\""}, {0, "\"Feet\""},
+      {0, "\"ENGLISH\""}, {0, "\"bg\""}, {4, ".008"},    {4, ".2"},     {5, "-.0002"},
+  };
+  const char* items[] = {"UNIT", "XL", "B", "Z", "RN", "S0", "Q", "YD"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    support::DataLines data = support::first_items(support::with_item(built_in(), 1, k.item, k.text), 16);
+    support::Run run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
+    std::string warning = std::string("wsprofile: warning: set 2: ") + items[k.item] + " =";
+    EXPECT_EQ(run.err.find(warning), std::string::npos) << run.err;
+  }
 }
 
 // A run on `lines` with its series recorded, and its report.

@@ -19,7 +19,7 @@ constexpr DataItem kGate[] = {
     {"GAM", "specific weight of the water", "N/m^3"},
     {"B", "lever arm of the weight", "m"},
     {"W", "weight holding the gate shut", "N"},
-    {.name = "II", .meaning = "steps of the moment integration", .most = 32766},
+    {.name = "II", .meaning = "steps of the moment integration", .most = 32766, .whole = true},
 };
 constexpr DataRecord kLayout[] = {{"", kGate}};
 

@@ -13,10 +13,10 @@ using namespace console;
 
 // Any consistent set of units works; the built-in data are metric (G = 9.806).
 constexpr DataItem kHead[] = {
-    {"N", "reservoirs each with its pipe"},
+    {.name = "N", .meaning = "reservoirs each with its pipe", .whole = true},
     {"G", "gravitational acceleration", "m/s^2"},
     {"KVIS", "kinematic viscosity", "m^2/s"},
-    {"II", "echoed only: the bisection takes 15 steps"},
+    {.name = "II", .meaning = "echoed only: the bisection takes 15 steps", .whole = true},
 };
 constexpr DataItem kPipe[] = {
     {"L", "length", "m"},

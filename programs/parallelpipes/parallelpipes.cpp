@@ -14,7 +14,7 @@ using namespace console;
 // Feet, seconds and slugs (G = 32.2): the 144 that turns lb/ft^2 into psi
 // ties the pressures to these units.
 constexpr DataItem kHead[] = {
-    {"N", "parallel pipes"},
+    {.name = "N", .meaning = "parallel pipes", .whole = true},
     {"QQ", "total discharge", "ft^3/s"},
     {"RH0", "density", "slug/ft^3"},
     {"KVIS", "kinematic viscosity", "ft^2/s"},
@@ -23,7 +23,7 @@ constexpr DataItem kHead[] = {
     {"ZB", "elevation of B", "ft"},
     {"G", "gravitational acceleration", "ft/s^2"},
     // The loop counter K must pass II to end the bisection.
-    {"II", "bisection steps", "", 1, 32766},
+    {.name = "II", .meaning = "bisection steps", .most = 32766, .whole = true},
 };
 constexpr DataItem kPipe[] = {
     {"L", "length", "ft"},

@@ -13,11 +13,11 @@ using namespace console;
 
 // Any consistent set of units works; the built-in data are metric (G = 9.806).
 constexpr DataItem kHead[] = {
-    {"N", "pipes from the junction to reservoirs"},
+    {.name = "N", .meaning = "pipes from the junction to reservoirs", .whole = true},
     {"G", "gravitational acceleration", "m/s^2"},
     {"KVIS", "kinematic viscosity", "m^2/s"},
     // The loop counter K must pass II to end each of the two loops.
-    {"II", "bracket-search and bisection steps", "", 1, 32766},
+    {.name = "II", .meaning = "bracket-search and bisection steps", .most = 32766, .whole = true},
     {"DQQ", "pump-discharge step of the bracket search", "m^3/s"},
 };
 // Pump head = A0 + A1 Q + A2 Q^2 + A3 Q^3 at pump discharge Q.

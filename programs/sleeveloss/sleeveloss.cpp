@@ -24,7 +24,7 @@ constexpr DataItem kSleeve[] = {
     {"MU", "lubricant viscosity", "lb-s/ft^2"},
     {"DELTA", "film thickness", "in"},
     {"RPM", "crank speed", "rev/min"},
-    {"N", "angle steps over half a revolution (at most 36)"},
+    {.name = "N", .meaning = "angle steps over half a revolution (at most 36)", .whole = true},
     {"PI", "the number pi"},
 };
 constexpr DataRecord kLayout[] = {{"", kSleeve}};

@@ -20,7 +20,7 @@ constexpr DataItem kSlot[] = {
     {"B", "slot width", "ft"},
     {"DX", "step length", "ft"},
     {"G", "gravitational acceleration", "ft/s^2"},
-    {"N", "steps between printed rows"},
+    {.name = "N", .meaning = "steps between printed rows", .whole = true},
 };
 constexpr DataRecord kLayout[] = {{"", kSlot}};
 
