@@ -1,5 +1,6 @@
 // The executable's main: its arguments, its data file, --help and
 // --print-data.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,26 +48,6 @@ std::string print_data_text(const Program& program) {
 }
 
 namespace {
-
-void print_help(const Program& p) {
-  std::cout << p.name << ": " << p.summary << ".\n"
-            << "usage: " << p.name << " [OPTION...]\n"
-            << "  (no option)     run on the built-in data\n"
-            << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
-            << "  --check         after the report, the key results beside the accurate answers\n"
-            << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
-            << "  --json FILE     everything recorded as JSON; - as for --csv\n"
-            << "  --plot FILE     a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv\n"
-            << "  --vary ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"
-            << "                  a study: one run per value of one item, a table of the results\n"
-            << "  --print-data    print the built-in data as a data file, a line per record\n"
-            << "  --help          print this text\n";
-  if (p.layout.empty()) {
-    std::cout << "Data items: none; the program reads no data.\n";
-  } else {
-    std::cout << "Data items, in order:\n" << layout_text(p.layout);
-  }
-}
 
 // Far more than any data file holds; a larger input (an endless pipe, a
 // device) is refused rather than read until memory runs out.
@@ -142,6 +123,63 @@ struct Options {
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
   std::optional<std::string> vary;             // --vary ITEM=...
 };
+
+// The options, one row each: the parser reads them and --help lists them
+// from here. An option with an argument puts it in its `value`, a flag sets
+// its `flag`; one with neither (--help, --print-data) stands alone.
+struct OptionRow {
+  const char* name;
+  const char* argument;  // as --help shows it; nullptr: the option takes none
+  const char* help;
+  std::optional<std::string> Options::*value = nullptr;
+  bool Options::*flag = nullptr;
+  const char* needs = nullptr;  // what its argument must be, for the messages
+};
+constexpr OptionRow kOptions[] = {
+    {"--data", "FILE", "run on the data lines of FILE; - reads standard input", &Options::data, nullptr,
+     "a file name (- for standard input)"},
+    {"--check", nullptr, "after the report, the key results beside the accurate answers", nullptr, &Options::check},
+    {"--csv", "FILE", "the main series as CSV; - writes it instead of the report", &Options::csv, nullptr,
+     "a file name (- for standard output)"},
+    {"--json", "FILE", "everything recorded as JSON; - as for --csv", &Options::json, nullptr,
+     "a file name (- for standard output)"},
+    {"--plot", "FILE", "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv", &Options::plot, nullptr,
+     "a file name (- for standard output)"},
+    {"--vary", "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", "a study: one run per value of one item, a table of the results",
+     &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+    {"--print-data", nullptr, "print the built-in data as a data file, a line per record"},
+    {"--help", nullptr, "print this text"},
+};
+
+const OptionRow* option_named(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// An argument as a message names it: an option by its name, anything else
+// quoted and escaped.
+std::string shown_argument(const std::string& arg) { return option_named(arg) != nullptr ? arg : shown_item(arg); }
+
+void print_help(const Program& p) {
+  // An option's name and argument in a column of 16, its help after them,
+  // or on the next line where they are wider.
+  auto line = [](std::string left, const char* help) {
+    left = "  " + left;
+    left += left.size() < 18 ? std::string(18 - left.size(), ' ') : "\n" + std::string(18, ' ');
+    return left + help + "\n";
+  };
+  std::cout << p.name << ": " << p.summary << ".\n"
+            << "usage: " << p.name << " [OPTION...]\n"
+            << line("(no option)", "run on the built-in data");
+  for (const OptionRow& row : kOptions)
+    std::cout << line(std::string(row.name) + (row.argument != nullptr ? std::string(" ") + row.argument : ""), row.help);
+  if (p.layout.empty()) {
+    std::cout << "Data items: none; the program reads no data.\n";
+  } else {
+    std::cout << "Data items, in order:\n" << layout_text(p.layout);
+  }
+}
 
 // An export's file, opened before the run so that one that cannot be
 // written stops nothing that was done; "-" is standard output.
@@ -292,8 +330,49 @@ int study_on(const Program& program, const DataList& data, const Study& study, c
   return output_status(program);
 }
 
+// A command line that cannot be run: one line naming what to change, status 2.
+int usage_error(const Program& program, const std::string& what) {
+  std::cerr << program.name << ": " << what << " (try " << program.name << " --help)\n";
+  return 2;
+}
+
 int main_of(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::vector<const OptionRow*> given;
+  // One pass over the arguments, an option's argument taken with it.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const OptionRow* row = option_named(args[i]);
+    if (row == nullptr)
+      return usage_error(program, (args[i].starts_with("-") ? "unknown option " : "unexpected argument ") +
+                                      shown_item(args[i]));
+    if (std::find(given.begin(), given.end(), row) != given.end())
+      return usage_error(program, std::string(row->name) + " given twice");
+    given.push_back(row);
+    if (row->value == nullptr && row->flag == nullptr && args.size() > 1) {
+      const std::string& other = args[i == 0 ? 1 : 0];
+      return usage_error(program, std::string(row->name) + (other == row->name ? " given twice"
+                                                                                : " goes alone, not with " +
+                                                                                      shown_argument(other)));
+    }
+    if (row->flag != nullptr) options.*(row->flag) = true;
+    if (row->value == nullptr) continue;
+    if (i + 1 == args.size()) {
+      std::cerr << program.name << ": " << row->name << " needs " << row->needs << '\n';
+      return 2;
+    }
+    // An option is never taken for an argument: "--csv --check" would
+    // otherwise write a file named --check.
+    const std::string& value = args[++i];
+    if (value.starts_with("-") && value != "-") {
+      std::cerr << program.name << ": " << row->name << " needs " << row->needs << ", not " << shown_argument(value);
+      if (std::string_view(row->argument) == "FILE")
+        std::cerr << "; write " << shown_item("./" + value) << " for a file of that name";
+      std::cerr << '\n';
+      return 2;
+    }
+    options.*(row->value) = value;
+  }
   if (args.size() == 1 && args[0] == "--help") {
     print_help(program);
     return output_status(program);
@@ -301,32 +380,6 @@ int main_of(const Program& program, int argc, char** argv) {
   if (args.size() == 1 && args[0] == "--print-data") {
     std::cout << print_data_text(program);
     return output_status(program);
-  }
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::optional<std::string>* file = args[i] == "--data"   ? &options.data
-                                       : args[i] == "--csv"  ? &options.csv
-                                       : args[i] == "--json" ? &options.json
-                                       : args[i] == "--plot" ? &options.plot
-                                       : args[i] == "--vary" ? &options.vary
-                                                             : nullptr;
-    if (args[i] == "--check" && !options.check) {
-      options.check = true;
-    } else if (file != nullptr && !*file) {
-      if (i + 1 == args.size()) {
-        if (args[i] == "--vary") {
-          std::cerr << program.name << ": --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n";
-        } else {
-          std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
-                    << (args[i] == "--data" ? "input" : "output") << ")\n";
-        }
-        return 2;
-      }
-      *file = args[++i];
-    } else {
-      std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
-      return 2;
-    }
   }
   std::optional<Study> study;
   if (options.vary) {
