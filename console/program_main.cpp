@@ -103,6 +103,24 @@ void note_leftovers(const Program& program, const DataList& data, int left) {
   std::cerr << '\n';
 }
 
+// Before a study's table: the items its runs leave unread, named where
+// they stand in the data as given (the runs read the same items up to the
+// one they vary), and the values that are stored alike.
+void note_study(const Program& program, const DataList& data, const Study& study, const std::vector<StudyRun>& runs,
+                bool note_unread) {
+  for (const StudyRun& run : runs) {
+    if (!run.fault.empty()) continue;
+    if (note_unread) {
+      // Past the items that the first run that ended normally read.
+      DataList rest = data;
+      for (int skip = run.read; skip > 0; --skip) rest.read_text();
+      if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left);
+    }
+    break;
+  }
+  for (const std::string& note : study_notes(study, runs)) std::cerr << program.name << ": note: " << note << '\n';
+}
+
 // Warnings on the data, record by record, before the run; a repeated
 // record's are named for it ("set 2: ").
 void warn_on_data(const Program& program, const DataList& data) {
@@ -295,7 +313,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
-int study_on(const Program& program, const DataList& data, const Study& study, const Options& options) {
+int study_on(const Program& program, const DataList& data, const Study& study, bool note_unread,
+             const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
@@ -306,6 +325,7 @@ int study_on(const Program& program, const DataList& data, const Study& study, c
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
+  note_study(program, data, study, *runs, note_unread);
   if (to_stdout == 0) std::cout << study_table(program, study, *runs);
   if (csv && !write_export(program, *csv, study_csv(study, *runs))) return 2;
   if (json && !write_export(program, *json, study_json(program, study, *runs))) return 2;
@@ -392,7 +412,7 @@ int main_of(const Program& program, int argc, char** argv) {
   }
   if (!options.data) {
     DataList data(program.data);
-    return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), false, options);
+    return study ? study_on(program, data, *study, false, options) : run_on(program, std::move(data), false, options);
   }
   std::string source = *options.data == "-" ? "standard input" : *options.data;
   std::string error;
@@ -402,7 +422,7 @@ int main_of(const Program& program, int argc, char** argv) {
     return 2;
   }
   DataList data = data_file(std::move(*text), source);
-  return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), true, options);
+  return study ? study_on(program, data, *study, true, options) : run_on(program, std::move(data), true, options);
 }
 
 }  // namespace

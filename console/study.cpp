@@ -1,10 +1,14 @@
 // Studies of one data item: the program run once per value, in process,
 // every other item as given; the table, exports and picture of the runs.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "console/console.h"
 
@@ -18,11 +22,17 @@ std::string figure(double x, const char* format) {
   return buf;
 }
 
-bool read_number(std::string_view text, double& value) {
-  std::string s(text);
-  char* end = nullptr;
-  value = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == '\0' && std::isfinite(value);
+// A value of --vary read as the data list reads a number: its text without
+// the blanks around it, and the number; "" where it is one a study can
+// run, or why it is not.
+std::string read_number(const std::string& item, std::string_view text, std::string& written, double& value) {
+  std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  written = first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
+  std::string form = numeric_form(written);
+  if (form.empty()) return "--vary " + item + ": " + shown_item(text) + " is not a number";
+  value = std::strtod(form.c_str(), nullptr);
+  if (!std::isfinite(value)) return "--vary " + item + ": " + shown_item(text) + " is too large";
+  return "";
 }
 
 // The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
@@ -45,15 +55,29 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
     return std::nullopt;
   }
   Study study{std::string(text.substr(0, equals)), {}};
+  // An item's name is printable and has no blank, so every message and
+  // heading that shows it stays one line.
+  for (char c : study.item) {
+    if (c <= ' ' || c > '~') {
+      error = "--vary: " + shown_item(study.item) + " is not an item's name";
+      return std::nullopt;
+    }
+  }
   std::string_view values = text.substr(equals + 1);
   if (values.find(':') != std::string_view::npos) {
     std::size_t a = values.find(':'), b = values.find(':', a + 1);
-    double from, to, step;
-    if (b == std::string_view::npos || !read_number(values.substr(0, a), from) ||
-        !read_number(values.substr(a + 1, b - a - 1), to) || !read_number(values.substr(b + 1), step)) {
+    if (b == std::string_view::npos || values.find(':', b + 1) != std::string_view::npos) {
       error = "--vary " + study.item + "=FROM:TO:STEP takes three numbers";
       return std::nullopt;
     }
+    std::string_view parts[] = {values.substr(0, a), values.substr(a + 1, b - a - 1), values.substr(b + 1)};
+    double numbers[3];
+    std::string written;
+    for (int i = 0; i < 3; ++i) {
+      error = read_number(study.item, parts[i], written, numbers[i]);
+      if (!error.empty()) return std::nullopt;
+    }
+    double from = numbers[0], to = numbers[1], step = numbers[2];
     if (step == 0) {
       error = "--vary " + study.item + ": the step is zero";
       return std::nullopt;
@@ -65,22 +89,23 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
     // The values FROM + k STEP up to TO (a thousandth of a step of slack
     // for the decimals' rounding), each formed afresh.
     double count = std::floor((to - from) / step + 1e-3) + 1;
-    if (count > static_cast<double>(kStudyValues)) {
-      error = "--vary " + study.item + ": " + figure(count, "%.0f") + " values, more than " +
-              std::to_string(kStudyValues);
+    if (!(count <= static_cast<double>(kStudyValues))) {
+      error = "--vary " + study.item + ": " + (std::isfinite(count) ? figure(count, "%.0f") + " values, " : "") +
+              "more than " + std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values");
       return std::nullopt;
     }
+    // count values, at most kStudyValues.
     for (long k = 0; k < static_cast<long>(count); ++k) study.values.push_back(figure(from + k * step, "%.9g"));
   } else {
+    // One value per comma, at most kStudyValues + 1 of them before the refusal.
     for (std::size_t at = 0; at <= values.size();) {
       std::size_t comma = values.find(',', at);
       if (comma == std::string_view::npos) comma = values.size();
       double v;
-      if (!read_number(values.substr(at, comma - at), v)) {
-        error = "--vary " + study.item + ": \"" + std::string(values.substr(at, comma - at)) + "\" is not a number";
-        return std::nullopt;
-      }
-      study.values.emplace_back(values.substr(at, comma - at));
+      std::string written;
+      error = read_number(study.item, values.substr(at, comma - at), written, v);
+      if (!error.empty()) return std::nullopt;
+      study.values.push_back(std::move(written));
       if (study.values.size() > kStudyValues) {
         error = "--vary " + study.item + ": more than " + std::to_string(kStudyValues) + " values";
         return std::nullopt;
@@ -97,24 +122,44 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
 
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error) {
-  // The items as given, and which of them the study replaces.
+  if (program.layout.empty()) {
+    error = "--vary " + study.item + ": " + program.name + " reads no data, so it has no item to vary";
+    return std::nullopt;
+  }
+  // The items as given, and which of them the study replaces: the one of
+  // that name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands
+  // for where it stands for only one.
   std::vector<SplitItem> items = data.remaining_items();
   LayoutCursor places(program.layout);
   std::optional<std::size_t> target;
+  std::vector<std::pair<std::size_t, std::string>> bare;
   std::string names;
   std::size_t named = 0;
+  // One place per item given, to the layout's last.
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::optional<ItemPlace> place = places.next();
     if (!place) break;
     std::string name = study_name(*place);
-    bool alone = place->record->repeat != DataRecord::Once && name == std::string(place->name()) + "[" +
-                                                                        std::to_string(place->record->first) + "]";
-    if (name == study.item || (alone && study.item == place->name() && !target)) target = i;
+    if (name == study.item) {
+      target = i;
+    } else if (study.item == place->item->name || study.item == place->name()) {
+      bare.emplace_back(i, name);
+    }
     if (named++ < 60) names += (names.empty() ? "" : ", ") + name;
     places.advance(items[i].text);
   }
+  if (!target && bare.size() == 1) target = bare[0].first;
+  if (!target && bare.size() > 1) {
+    constexpr std::size_t kListed = 10;
+    error = "--vary " + study.item + " stands for " + std::to_string(bare.size()) + " items here: ";
+    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) error += (i > 0 ? ", " : "") + bare[i].second;
+    if (bare.size() > kListed) error += " and " + std::to_string(bare.size() - kListed) + " more";
+    error += "; name one";
+    return std::nullopt;
+  }
   if (!target) {
-    error = "no data item " + study.item + " in the data; the items are " + names + (named > 60 ? ", ..." : "");
+    error = "no data item " + study.item + " in the data; " +
+            (named == 0 ? "the data hold no items" : "the items are " + names + (named > 60 ? ", ..." : ""));
     return std::nullopt;
   }
 
@@ -137,11 +182,37 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     console.record_to(&recording.run);
     no_messages.str("");
     int status = run_program(program, console, no_messages);
-    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name()};
+    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
     if (status == 0 && program.check != nullptr) run.rows = program.check(recording.run);
+    // The items are recorded in the order they are read, as they stand on the line.
+    if (*target < recording.run.items.size() && !std::isnan(recording.run.items[*target].single))
+      run.stored = recording.run.items[*target].single;
+    if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
     runs.push_back(std::move(run));
   }
   return runs;
+}
+
+std::vector<std::string> study_notes(const Study& study, const std::vector<StudyRun>& runs) {
+  std::vector<std::string> notes;
+  // Values stored alike, by the stored value's bits: 0 and -0 differ for a program.
+  std::unordered_map<std::uint64_t, std::size_t> first;
+  std::size_t repeats = 0, example = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i].stored) continue;
+    auto [at, fresh] = first.emplace(std::bit_cast<std::uint64_t>(*runs[i].stored), i);
+    if (!fresh && repeats++ == 0) example = i;
+  }
+  if (repeats > 0) {
+    const StudyRun& run = runs[example];
+    std::string earlier = runs[first.at(std::bit_cast<std::uint64_t>(*run.stored))].value;
+    std::string stored = " (" + shortest(static_cast<float>(*run.stored)) + ")";
+    notes.push_back("--vary " + study.item + ": " +
+                    (repeats == 1 ? run.value + " is stored as " + earlier + " is" + stored + ": its run repeats that one"
+                                  : std::to_string(repeats) + " values are stored as an earlier one is, the first " +
+                                        run.value + " as " + earlier + stored + ": their runs repeat those"));
+  }
+  return notes;
 }
 
 namespace {

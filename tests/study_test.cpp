@@ -100,29 +100,95 @@ TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
 
 TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
   struct Case {
-    const char* args;
+    const char* program;
+    std::string args;
     const char* err;
+    const char* input = "";
   } cases[] = {
-      {"--vary Q=1:2:0", "critbisect: --vary Q: the step is zero\n"},
-      {"--vary Q=2:1:1", "critbisect: --vary Q: the step 1 leads away from 1\n"},
-      {"--vary Q=1:2:1e-6", "critbisect: --vary Q: 1000001 values, more than 100000\n"},
-      {"--vary Q=1,x", "critbisect: --vary Q: \"x\" is not a number\n"},
-      {"--vary Q", "critbisect: --vary takes ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
-      {"--vary D=1:2:1", "critbisect: no data item D in the data; the items are Q, B, M, G\n"},
-      {"--vary", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
+      {"critbisect", "--vary Q=1:2:0", "critbisect: --vary Q: the step is zero\n"},
+      {"critbisect", "--vary Q=2:1:1", "critbisect: --vary Q: the step 1 leads away from 1\n"},
+      {"critbisect", "--vary Q=1:2:1e-6", "critbisect: --vary Q: 1000001 values, more than 100000\n"},
+      {"critbisect", "--vary Q=1E308:-1E308:-1E307", "critbisect: --vary Q: more than 100000 values\n"},
+      {"critbisect", "--vary Q=1,x", "critbisect: --vary Q: \"x\" is not a number\n"},
+      {"critbisect", "--vary Q", "critbisect: --vary takes ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
+      {"critbisect", "--vary D=1:2:1", "critbisect: no data item D in the data; the items are Q, B, M, G\n"},
+      {"critbisect", "--vary", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
+      // Values are numbers as the data list reads them: what strtod reads
+      // besides (hexadecimal, inf, a line end after the digits) would reach
+      // the data line or a heading.
+      {"critbisect", "--vary Q=0x10", "critbisect: --vary Q: \"0x10\" is not a number\n"},
+      {"critbisect", "--vary Q=1:0x10:1", "critbisect: --vary Q: \"0x10\" is not a number\n"},
+      {"critbisect", "--vary Q=8,inf", "critbisect: --vary Q: \"inf\" is not a number\n"},
+      {"critbisect", "--vary 'Q=8\n9'", "critbisect: --vary Q: \"8\\x0a9\" is not a number\n"},
+      {"critbisect", "--vary Q=1:1E999:1", "critbisect: --vary Q: \"1E999\" is too large\n"},
+      {"critbisect", "--vary 'Q=1:2:3:4'", "critbisect: --vary Q=FROM:TO:STEP takes three numbers\n"},
+      {"critbisect", "--vary 'Q\n=1'", "critbisect: --vary: \"Q\\x0a\" is not an item's name\n"},
+      // A bare name where the record repeats stands for several items.
+      {"wsprofile", "--vary Q=20,25", "wsprofile: --vary Q stands for 3 items here: Q[1], Q[2], Q[3]; name one\n"},
+      {"pumpjunction", "--vary D=1,2",
+       "pumpjunction: --vary D stands for 5 items here: D[0], D[1], D[2], D[3], D[4]; name one\n"},
+      {"homologous", "--vary H1=1,2",
+       "homologous: --vary H1 stands for 15 items here: H1(1), H1(2), H1(3), H1(4), H1(5), H1(6), H1(7), H1(8), "
+       "H1(9), H1(10) and 5 more; name one\n"},
+      {"pumpjunction", "--vary D[9]=1:2:1",
+       "pumpjunction: no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, A1, A2, A3, Z[0], L[0], "
+       "D[0], EP[0], Z[1], L[1], D[1], EP[1], Z[2], L[2], D[2], EP[2], Z[3], L[3], D[3], EP[3], Z[4], L[4], D[4], "
+       "EP[4]\n"},
+      // No item to vary at all.
+      {"simpsonrule", "--vary X=1", "simpsonrule: --vary X: simpsonrule reads no data, so it has no item to vary\n"},
+      {"critbisect", "--data - --vary Q=1", "critbisect: no data item Q in the data; the data hold no items\n",
+       "# nothing but a comment\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    support::Run run = support::execute("critbisect", c.args);
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    support::Run run = support::execute(c.program, c.args, c.input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
-  support::Run pipes = support::execute("pumpjunction", "--vary D[9]=1:2:1");
-  EXPECT_EQ(pipes.status, 2);
-  EXPECT_NE(pipes.err.find("no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, A1, A2, A3, Z[0], L[0], D[0]"),
-            std::string::npos)
-      << pipes.err;
+}
+
+TEST(Study, ABareNameWhereTheDataHoldOneRecordIsThatRecordsItem) {
+  const std::string set = "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n";
+  support::Run bare = support::execute("wsprofile", "--data - --vary Q=20,25 --csv -", set);
+  support::Run named = support::execute("wsprofile", "--data - --vary Q[1]=20,25 --csv -", set);
+  EXPECT_EQ(bare.status, 0);
+  EXPECT_EQ(support::lines_of(bare.out).size(), 3u);
+  EXPECT_EQ(bare.out.substr(bare.out.find('\n')), named.out.substr(named.out.find('\n')));  // all but the item's name
+}
+
+TEST(Study, NotesBeforeTheTable) {
+  const std::string study_of_q = "critbisect: study of Q: ";
+  struct Case {
+    const char* program;
+    const char* args;
+    const char* input;
+    std::string err;
+  } cases[] = {
+      // The 8,0 typo shifts every item: the one left over is noted once, where it stands in the file.
+      {"critbisect", "--data - --vary Q=8,9", "8,0,2.,1.2,9.8\n",
+       "critbisect: note: 1 data item was not read: \"9.8\" (standard input line 1, item 5)\n" + study_of_q +
+           "2 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      {"critbisect", "--data - --vary Q=8,9", "8,2,1.2,9.8\n\"unclosed\n",
+       "critbisect: note: 1 data item was not read: a line that cannot be split (standard input line 2, item 1: text "
+       "without its closing quote)\n" + study_of_q + "2 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      // A single holds about seven digits: values closer than that are one value to the program.
+      {"critbisect", "--vary Q=8:8.0000005:1e-7", "",
+       "critbisect: note: --vary Q: 4 values are stored as an earlier one is, the first 8.0000001 as 8 (8): their "
+       "runs repeat those\n" + study_of_q + "6 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      {"gatemoment", "--vary II=20,20.4,21", "",
+       "gatemoment: note: --vary II: 20.4 is stored as 20 is (20): its run repeats that one\ngatemoment: study of II: "
+       "3 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      // Zero and minus zero are different values to a program.
+      {"critbisect", "--vary M=0,-0", "", "critbisect: study of M: 2 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    support::Run run = support::execute(c.program, c.args, c.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("STUDY: ", 0), 0u);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
