@@ -765,7 +765,9 @@ std::vector<std::string> study_notes(const Study& study, const std::vector<Study
 
 // The study as a table for people, as CSV and as JSON, and its picture's
 // gnuplot commands: each key result against the item, printed and accurate,
-// the runs outside their bound marked.
+// the runs outside their bound marked. A column is one quantity (its name,
+// unit and data set), whatever place it has in each run's results; a run
+// without it shows "-" there, an empty CSV field, a JSON null.
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
 std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);

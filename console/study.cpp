@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
@@ -34,6 +35,9 @@ std::string read_number(const std::string& item, std::string_view text, std::str
   if (!std::isfinite(value)) return "--vary " + item + ": " + shown_item(text) + " is too large";
   return "";
 }
+
+// The number a study's value stands for ("1D3" is 1000).
+double study_value(const std::string& value) { return std::strtod(numeric_form(value).c_str(), nullptr); }
 
 // The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
 std::string study_name(const ItemPlace& place) {
@@ -217,23 +221,70 @@ std::vector<std::string> study_notes(const Study& study, const std::vector<Study
 
 namespace {
 
-// The quantities of a study's columns: those of its first run that ended normally.
-std::vector<std::string> quantities(const std::vector<StudyRun>& runs, bool& checked) {
-  std::vector<std::string> out;
-  checked = false;
+// A study's columns: one per quantity (its name, unit and data set) that
+// some run ended normally with, in the order the runs give them, and where
+// each run's rows (or printed results, for a program without a check)
+// stand among them.
+struct Columns {
+  bool checked = false;  // the columns are the check's rows
+  std::vector<std::string> names;
+  std::vector<std::vector<std::size_t>> of_run;  // each run's rows' (or results') columns, in order
+
+  // A run's rows (or results) by column, nullptr where it has none.
+  template <class T>
+  std::vector<const T*> cells(std::size_t run, const std::vector<T>& values) const {
+    std::vector<const T*> out(names.size(), nullptr);
+    for (std::size_t i = 0; i < values.size() && i < of_run[run].size(); ++i) out[of_run[run][i]] = &values[i];
+    return out;
+  }
+};
+
+std::string group_name(int group) { return group > 0 ? "set " + std::to_string(group) + ": " : ""; }
+
+// The names of a run's columns, in its order: "set 2: critical depth YC (m)";
+// a name the run gives twice is told apart by a count after it.
+std::vector<std::string> column_keys(const StudyRun& run, bool checked) {
+  std::vector<std::string> keys;
+  if (checked) {
+    for (const accurate::Row& row : run.rows)
+      keys.push_back(group_name(row.group) + row.quantity + (row.unit.empty() ? "" : " (" + row.unit + ")"));
+  } else {
+    for (const accurate::Result& result : run.results) keys.push_back(group_name(result.group) + result.name);
+  }
+  std::unordered_map<std::string, int> seen;
+  for (std::string& key : keys)
+    if (int times = seen[key]++; times > 0) key += " #" + std::to_string(times + 1);
+  return keys;
+}
+
+Columns columns_of(const std::vector<StudyRun>& runs) {
+  Columns columns;
+  for (const StudyRun& run : runs) columns.checked = columns.checked || (run.fault.empty() && !run.rows.empty());
+  // Each run's new quantities go in after the last of its quantities that
+  // an earlier run gave, so a quantity that one run lacks keeps its place
+  // among the others.
+  std::list<std::string> order;
+  std::unordered_map<std::string, std::list<std::string>::iterator> placed;
   for (const StudyRun& run : runs) {
     if (!run.fault.empty()) continue;
-    checked = !run.rows.empty();
-    if (checked) {
-      for (const accurate::Row& row : run.rows)
-        out.push_back((row.group > 0 ? "set " + std::to_string(row.group) + ": " : "") + row.quantity +
-                      (row.unit.empty() ? "" : " (" + row.unit + ")"));
-    } else {
-      for (const accurate::Result& result : run.results) out.push_back(result.name);
+    auto next = order.begin();
+    for (std::string& key : column_keys(run, columns.checked)) {
+      auto found = placed.find(key);
+      if (found == placed.end()) found = placed.emplace(key, order.insert(next, key)).first;
+      next = std::next(found->second);
     }
-    break;
   }
-  return out;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const std::string& key : order) {
+    index.emplace(key, columns.names.size());
+    columns.names.push_back(key);
+  }
+  for (const StudyRun& run : runs) {
+    std::vector<std::size_t>& at = columns.of_run.emplace_back();
+    if (!run.fault.empty()) continue;
+    for (const std::string& key : column_keys(run, columns.checked)) at.push_back(index.at(key));
+  }
+  return columns;
 }
 
 std::string cell(std::string text, std::size_t width) {
@@ -252,8 +303,9 @@ const char* item_unit(const Program& program, const std::string& item) {
 }  // namespace
 
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   std::string unit = item_unit(program, study.item);
   std::string text = "STUDY: " + std::string(program.name) + " with " + study.item +
                      (unit.empty() ? "" : " (" + unit + ")") + " from " + study.values.front() + " to " +
@@ -267,21 +319,27 @@ std::string study_table(const Program& program, const Study& study, const std::v
                     : cell(n + " printed", 14);
   }
   text += "\n";
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     text += cell(run.value, 12);
     if (!run.fault.empty()) {
       text += run.fault + "\n";
       continue;
     }
     if (checked) {
-      for (const accurate::Row& row : run.rows) {
-        bool relative = row.accurate && *row.accurate != 0;
-        text += cell(row.printed, 14) + cell(row.accurate ? figure(*row.accurate, "%.9g") : "none", 14) +
-                cell(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.4f") : "-", 9) +
-                cell(row.ok() ? "ok" : "OUTSIDE", 7);
+      for (const accurate::Row* row : columns.cells(r, run.rows)) {
+        if (row == nullptr) {
+          text += cell("-", 14) + cell("-", 14) + cell("-", 9) + cell("-", 7);
+          continue;
+        }
+        bool relative = row->accurate && *row->accurate != 0;
+        text += cell(row->printed, 14) + cell(row->accurate ? figure(*row->accurate, "%.9g") : "none", 14) +
+                cell(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.4f") : "-", 9) +
+                cell(row->ok() ? "ok" : "OUTSIDE", 7);
       }
     } else {
-      for (const accurate::Result& result : run.results) text += cell(result.printed, 14);
+      for (const accurate::Result* result : columns.cells(r, run.results))
+        text += cell(result != nullptr ? result->printed : "-", 14);
     }
     text += "\n";
   }
@@ -289,8 +347,9 @@ std::string study_table(const Program& program, const Study& study, const std::v
 }
 
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   auto field = [](const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";
@@ -303,19 +362,25 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
                           "," + field(name + " status")
                     : "," + field(name);
   text += "\r\n";
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     text += field(run.value);
     if (!run.fault.empty()) {
       for (std::size_t q = 0; q < names.size(); ++q) text += checked ? ",,,," + field(run.fault) : "," + field(run.fault);
     } else if (checked) {
-      for (const accurate::Row& row : run.rows) {
-        bool relative = row.accurate && *row.accurate != 0;
-        text.append(",").append(field(row.printed)).append(",").append(row.accurate ? figure(*row.accurate, "%.17g") : "");
-        text.append(",").append(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.6g") : "");
-        text.append(",").append(row.ok() ? "ok" : "OUTSIDE");
+      for (const accurate::Row* row : columns.cells(r, run.rows)) {
+        if (row == nullptr) {
+          text += ",,,,";
+          continue;
+        }
+        bool relative = row->accurate && *row->accurate != 0;
+        text.append(",").append(field(row->printed)).append(",").append(row->accurate ? figure(*row->accurate, "%.17g") : "");
+        text.append(",").append(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
+        text.append(",").append(row->ok() ? "ok" : "OUTSIDE");
       }
     } else {
-      for (const accurate::Result& result : run.results) text.append(",").append(field(result.printed));
+      for (const accurate::Result* result : columns.cells(r, run.results))
+        text.append(",").append(result != nullptr ? field(result->printed) : "");
     }
     text += "\r\n";
   }
@@ -324,28 +389,37 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
 
 std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
   using nlohmann::ordered_json;
+  Columns columns = columns_of(runs);
   ordered_json doc;
   doc["program"] = program.name;
   doc["item"] = study.item;
   doc["unit"] = item_unit(program, study.item);
+  // Each run's rows stand in the order of the quantities, null where a run has none.
+  doc["quantities"] = columns.checked ? columns.names : std::vector<std::string>{};
   ordered_json list = ordered_json::array();
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     ordered_json entry;
-    entry["value"] = std::strtod(run.value.c_str(), nullptr);
+    entry["value"] = study_value(run.value);
     if (!run.fault.empty()) entry["fault"] = run.fault;
     ordered_json rows = ordered_json::array();
-    for (const accurate::Row& row : run.rows) {
-      ordered_json r;
-      r["quantity"] = row.quantity;
-      r["unit"] = row.unit;
-      if (row.group > 0) r["set"] = row.group;
-      r["printed"] = row.printed;
-      r["accurate"] = row.accurate ? ordered_json(*row.accurate) : ordered_json(nullptr);
-      r["allowed"] = row.allowed;
-      r["ok"] = row.ok();
-      r["reason"] = row.reason;
-      rows.push_back(r);
+    for (const accurate::Row* row : columns.cells(r, run.rows)) {
+      if (row == nullptr) {
+        rows.push_back(nullptr);
+        continue;
+      }
+      ordered_json o;
+      o["quantity"] = row->quantity;
+      o["unit"] = row->unit;
+      if (row->group > 0) o["set"] = row->group;
+      o["printed"] = row->printed;
+      o["accurate"] = row->accurate ? ordered_json(*row->accurate) : ordered_json(nullptr);
+      o["allowed"] = row->allowed;
+      o["ok"] = row->ok();
+      o["reason"] = row->reason;
+      rows.push_back(o);
     }
+    if (!run.fault.empty()) rows = ordered_json::array();
     entry["rows"] = rows;
     ordered_json results = ordered_json::array();
     for (const accurate::Result& result : run.results)
@@ -358,8 +432,9 @@ std::string study_json(const Program& program, const Study& study, const std::ve
 }
 
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   std::string unit = item_unit(program, study.item);
   std::string xlabel = gnuplot_text(study.item + (unit.empty() ? "" : " (" + std::string(unit) + ")"));
   std::size_t panels = std::min<std::size_t>(names.size(), 4);
@@ -367,15 +442,18 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   for (std::size_t q = 0; q < panels; ++q) {
     // Columns: the item, printed, accurate (NaN where none), printed where outside (NaN elsewhere).
     script += "$q" + std::to_string(q) + " << EOD\n";
-    for (const StudyRun& run : runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const StudyRun& run = runs[r];
       if (!run.fault.empty()) continue;
-      if (checked && q < run.rows.size()) {
-        const accurate::Row& row = run.rows[q];
-        script += run.value + " " + figure(row.printed_value, "%.9g") + " " +
-                  (row.accurate ? figure(*row.accurate, "%.17g") : "NaN") + " " +
-                  (row.ok() ? "NaN" : figure(row.printed_value, "%.9g")) + "\n";
-      } else if (!checked && q < run.results.size()) {
-        script += run.value + " " + figure(run.results[q].printed_value(), "%.9g") + " NaN NaN\n";
+      std::string x = figure(study_value(run.value), "%.17g");
+      if (checked) {
+        const accurate::Row* row = columns.cells(r, run.rows)[q];
+        if (row == nullptr) continue;
+        script += x + " " + figure(row->printed_value, "%.9g") + " " +
+                  (row->accurate ? figure(*row->accurate, "%.17g") : "NaN") + " " +
+                  (row->ok() ? "NaN" : figure(row->printed_value, "%.9g")) + "\n";
+      } else if (const accurate::Result* result = columns.cells(r, run.results)[q]; result != nullptr) {
+        script += x + " " + figure(result->printed_value(), "%.9g") + " NaN NaN\n";
       }
     }
     script += "EOD\n";

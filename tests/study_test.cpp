@@ -4,6 +4,8 @@
 // run that faults shows its fault in its row and the study goes on.
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/support/data.h"
 #include "tests/support/run.h"
@@ -203,6 +205,106 @@ TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
   EXPECT_EQ(table.status, 0);
   EXPECT_NE(table.out.find("         -50 Division by zero\n"), std::string::npos) << table.out;
   EXPECT_EQ(table.err, "critbisect: study of B: 3 runs, 2 with a result outside its bound, 1 stopped by a fault\n");
+}
+
+// A check row of a made-up run: only its quantity, set and printed figure matter here.
+accurate::Row check_row(int set, const char* quantity, const char* printed) {
+  accurate::Row row;
+  row.quantity = quantity;
+  row.unit = "m";
+  row.group = set;
+  row.printed = printed;
+  row.printed_value = std::stod(printed);
+  row.accurate = row.printed_value;
+  return row;
+}
+
+// The whitespace-separated words of a line.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+TEST(Study, ColumnsAreQuantitiesWhateverPlaceEachRunGivesThem) {
+  // Runs that print different results: a quantity one run lacks keeps its
+  // column, and the run shows "-" there (an empty CSV field, a JSON null).
+  const console::Study study{"S0[1]", {"1", "2", "3", "4"}};
+  std::vector<console::StudyRun> runs(4);
+  runs[0] = {"1", {check_row(1, "YC", "1.5"), check_row(2, "YC", "2.5")}, {}, "", std::nullopt, 0};
+  runs[1] = {"2", {check_row(1, "YN", "1.25"), check_row(1, "YC", "1.75"), check_row(2, "YC", "2.75")}, {}, "",
+             std::nullopt, 0};
+  runs[2] = {"3", {}, {}, "Division by zero", std::nullopt, 0};
+  runs[3] = {"4", {check_row(2, "YC", "2.25"), check_row(2, "YC", "2.125")}, {}, "", std::nullopt, 0};
+
+  std::vector<std::string> table = support::lines_of(console::study_table(programs::wsprofile, study, runs));
+  ASSERT_EQ(table.size(), 10u);
+  EXPECT_EQ(table[1], "  [1] set 1: YN (m): printed, accurate, error %, status");
+  EXPECT_EQ(table[2], "  [2] set 1: YC (m): printed, accurate, error %, status");
+  EXPECT_EQ(table[3], "  [3] set 2: YC (m): printed, accurate, error %, status");
+  EXPECT_EQ(table[4], "  [4] set 2: YC (m) #2: printed, accurate, error %, status");
+  using Words = std::vector<std::string>;
+  auto cells = [](const char* printed) { return Words{printed, printed, "0.0000", "ok"}; };
+  auto missing = Words{"-", "-", "-", "-"};
+  struct Row {
+    std::size_t line;
+    std::vector<Words> columns;
+  } rows[] = {{6, {missing, cells("1.5"), cells("2.5"), missing}},
+              {7, {cells("1.25"), cells("1.75"), cells("2.75"), missing}},
+              {9, {missing, missing, cells("2.25"), cells("2.125")}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(table[row.line]);
+    Words expected{std::to_string(row.line - 5)};
+    for (const Words& column : row.columns) expected.insert(expected.end(), column.begin(), column.end());
+    EXPECT_EQ(words(table[row.line]), expected);
+  }
+  EXPECT_EQ(words(table[8]), (Words{"3", "Division", "by", "zero"}));
+
+  std::vector<std::string> csv = support::lines_of(console::study_csv(study, runs));
+  ASSERT_EQ(csv.size(), 5u);
+  EXPECT_EQ(csv[1], "1,,,,,1.5,1.5,0,ok,2.5,2.5,0,ok,,,,\r");
+  EXPECT_EQ(csv[4], "4,,,,,,,,,2.25,2.25,0,ok,2.125,2.125,0,ok\r");
+
+  nlohmann::json json = nlohmann::json::parse(console::study_json(programs::wsprofile, study, runs));
+  EXPECT_EQ(json["quantities"].size(), 4u);
+  EXPECT_EQ(json["quantities"][0], "set 1: YN (m)");
+  EXPECT_TRUE(json["runs"][0]["rows"][0].is_null());
+  EXPECT_EQ(json["runs"][0]["rows"][1]["printed"], "1.5");
+  EXPECT_TRUE(json["runs"][2]["rows"].empty());
+  EXPECT_EQ(json["runs"][3]["rows"][3]["printed"], "2.125");
+}
+
+TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
+  // The bed slope of set 1 negative and positive: the runs print different results.
+  std::vector<console::StudyRun> runs = study(programs::wsprofile, "S0[1]=-0.01,0.025", support::data_of(programs::wsprofile));
+  ASSERT_EQ(runs.size(), 2u);
+  ASSERT_NE(runs[0].rows.size(), runs[1].rows.size());
+  std::string text = console::study_csv({"S0[1]", {"-0.01", "0.025"}}, runs);
+  std::vector<std::vector<std::string>> fields;
+  for (const std::string& line : support::lines_of(text)) {
+    std::vector<std::string>& row = fields.emplace_back();
+    std::istringstream in(line.substr(0, line.size() - 1));  // without its CR
+    for (std::string field; std::getline(in, field, ',');) row.push_back(field);
+    if (line.size() > 1 && line[line.size() - 2] == ',') row.emplace_back();
+  }
+  ASSERT_EQ(fields.size(), 3u);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    SCOPED_TRACE(runs[r].value);
+    ASSERT_EQ(fields[r + 1].size(), fields[0].size());
+    std::size_t found = 0;
+    for (std::size_t f = 1; f < fields[0].size(); f += 4) {
+      std::string quantity = fields[0][f].substr(0, fields[0][f].size() - std::string(" printed").size());
+      const accurate::Row* row = nullptr;
+      for (const accurate::Row& candidate : runs[r].rows)
+        if ("set " + std::to_string(candidate.group) + ": " + candidate.quantity + " (" + candidate.unit + ")" == quantity)
+          row = &candidate;
+      SCOPED_TRACE(quantity);
+      EXPECT_EQ(fields[r + 1][f], row != nullptr ? row->printed : "");
+      found += row != nullptr;
+    }
+    EXPECT_EQ(found, runs[r].rows.size());
+  }
 }
 
 TEST(Study, ExportsOfAStudy) {
