@@ -103,6 +103,17 @@ void note_leftovers(const Program& program, const DataList& data, int left) {
   std::cerr << '\n';
 }
 
+// A run on data that hold no record of a layout's record that repeats to
+// the data end (wsprofile on an empty file) ends normally with nothing
+// computed: it says so.
+void note_nothing_read(const Program& program, const DataList& data) {
+  for (const DataRecord& record : program.layout) {
+    if (record.repeat != DataRecord::UntilEnd) continue;
+    const std::optional<ItemPlace>& last = data.last_place();
+    if (!last || last->record != &record) std::cerr << program.name << ": note: no data " << record.name << " was read\n";
+  }
+}
+
 // Before a study's table: the items its runs leave unread, named where
 // they stand in the data as given (the runs read the same items up to the
 // one they vary), and the values that are stored alike.
@@ -277,6 +288,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left);
+  if (status == 0) note_nothing_read(program, console.data());
 
   recording.complete = status == 0;
   recording.fault = console.fault();
