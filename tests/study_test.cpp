@@ -316,6 +316,13 @@ TEST(Study, ExportsOfAStudy) {
   EXPECT_NE(svg.out.find("<text>accurate</text>"), std::string::npos);
   EXPECT_NE(svg.out.find("<text>printed (the method)</text>"), std::string::npos);
   EXPECT_NE(svg.out.find("<text>outside its bound</text>"), std::string::npos);
+
+  // Values written as data writes numbers go out as the numbers they are.
+  support::Run json = support::execute("critbisect", "--vary Q=1D1,20! --json -");
+  EXPECT_EQ(json.status, 0);
+  nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["runs"][0]["value"], 10.0);
+  EXPECT_EQ(doc["runs"][1]["value"], 20.0);
 }
 
 }  // namespace
