@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <iterator>
 
 #include "console/console.h"
 
@@ -47,12 +46,23 @@ void read_one_byte() {
 }
 
 // The terminal's settings before the wait and during it. A signal that ends
-// the program during the wait (Ctrl-C included) restores them before it
-// takes effect; Ctrl-Z restores them while the program is stopped, and the
-// wait's own are set again when it continues.
+// the program during the wait (by its default action: Ctrl-C, SIGTERM,
+// SIGUSR1, SIGALRM, SIGPIPE, SIGXCPU, ...) restores them before it takes
+// effect; Ctrl-Z restores them while the program is stopped, and the wait's
+// own are set again when it continues. A signal the caller handles is
+// handed to its handler with the terminal restored, and the wait goes on
+// after it returns.
 termios saved_terminal;
 termios raw_terminal;
-constexpr int kWaitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+struct sigaction callers[NSIG];  // each signal's action before the wait
+
+// The signals whose default action does not end the program, besides
+// SIGTSTP and SIGCONT, which the wait handles, and SIGKILL and SIGSTOP,
+// which no program can: the wait leaves them alone.
+bool left_alone(int signal) {
+  return signal == SIGKILL || signal == SIGSTOP || signal == SIGCHLD || signal == SIGTTIN || signal == SIGTTOU ||
+         signal == SIGURG || signal == SIGWINCH;
+}
 
 void set_terminal(const termios& settings) { tcsetattr(STDIN_FILENO, TCSANOW, &settings); }
 
@@ -63,6 +73,21 @@ void restore_and_reraise(int signal) {
   sigemptyset(&original.sa_mask);
   sigaction(signal, &original, nullptr);
   raise(signal);  // takes effect once the handler returns
+}
+
+// The caller's own handler, with the terminal as the caller left it; the
+// wait's settings again when it returns.
+void hand_to_caller(int signal, siginfo_t* info, void* context) {
+  int saved_errno = errno;
+  set_terminal(saved_terminal);
+  const struct sigaction& theirs = callers[signal];
+  if ((theirs.sa_flags & SA_SIGINFO) != 0) {
+    theirs.sa_sigaction(signal, info, context);
+  } else {
+    theirs.sa_handler(signal);
+  }
+  set_terminal(raw_terminal);
+  errno = saved_errno;
 }
 
 void stop_with_terminal_restored(int) {
@@ -90,8 +115,10 @@ void continue_waiting(int) {
   errno = saved_errno;
 }
 
-void handle_during_wait(int signal) {
-  if (signal == SIGTSTP) {
+void handle_during_wait(int signal, siginfo_t* info, void* context) {
+  if ((callers[signal].sa_flags & SA_SIGINFO) != 0 || callers[signal].sa_handler != SIG_DFL) {
+    hand_to_caller(signal, info, context);
+  } else if (signal == SIGTSTP) {
     stop_with_terminal_restored(signal);
   } else if (signal == SIGCONT) {
     continue_waiting(signal);
@@ -116,18 +143,22 @@ void wait_key_on_stdin() {
   raw_terminal.c_cc[VTIME] = 0;
 
   // The handlers of the wait, over every signal it handles that the caller
-  // has not set to be ignored: an ignored signal stays ignored.
+  // has not set to be ignored: an ignored signal stays ignored. Every
+  // signal number, 1 to NSIG - 1, once; those the system keeps for itself
+  // refuse a handler and are left as they are.
   sigset_t handled;
   sigemptyset(&handled);
-  for (int signal : kWaitSignals) sigaddset(&handled, signal);
-  struct sigaction during {}, previous[std::size(kWaitSignals)];
-  during.sa_handler = handle_during_wait;
+  bool installed[NSIG] = {};
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (!left_alone(signal)) sigaddset(&handled, signal);
+  struct sigaction during {};
+  during.sa_sigaction = handle_during_wait;
+  during.sa_flags = SA_SIGINFO;
   during.sa_mask = handled;
-  bool installed[std::size(kWaitSignals)] = {};
-  for (std::size_t i = 0; i < std::size(kWaitSignals); ++i) {
-    sigaction(kWaitSignals[i], nullptr, &previous[i]);
-    bool ignored = !(previous[i].sa_flags & SA_SIGINFO) && previous[i].sa_handler == SIG_IGN;
-    installed[i] = !ignored && sigaction(kWaitSignals[i], &during, nullptr) == 0;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (left_alone(signal) || sigaction(signal, nullptr, &callers[signal]) != 0) continue;
+    bool ignored = (callers[signal].sa_flags & SA_SIGINFO) == 0 && callers[signal].sa_handler == SIG_IGN;
+    installed[signal] = !ignored && sigaction(signal, &during, nullptr) == 0;
   }
 
   set_terminal(raw_terminal);
@@ -140,8 +171,8 @@ void wait_key_on_stdin() {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &handled, &before);
   set_terminal(saved_terminal);
-  for (std::size_t i = 0; i < std::size(kWaitSignals); ++i)
-    if (installed[i]) sigaction(kWaitSignals[i], &previous[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (installed[signal]) sigaction(signal, &callers[signal], nullptr);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

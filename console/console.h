@@ -450,6 +450,11 @@ class DataList {
 // no items; lines are numbered as in the file.
 DataList data_file(std::string text, std::string source);
 
+// A numeric item's text as the data list reads it ("20!", "1D3", ".5"),
+// in the form the C library reads ("E" exponent, no type mark); "" where
+// the data list does not read it as a number ("0x10", "inf", " 8").
+std::string numeric_form(std::string_view text);
+
 // Splits one data line into items (quoted or not); a fault on a bad line.
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where);
 
@@ -745,8 +750,9 @@ struct Study {
 };
 
 // Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
-// in `error`, for an empty range, a zero step or one of the wrong sign, or
-// more than kStudyValues values.
+// in `error`, for an empty range, a zero step or one of the wrong sign, more
+// than kStudyValues values, or a value that the data list does not read as
+// a number (blanks around a value are dropped).
 inline constexpr std::size_t kStudyValues = 100'000;
 std::optional<Study> parse_study(std::string_view text, std::string& error);
 
@@ -757,16 +763,27 @@ struct StudyRun {
   std::vector<accurate::Row> rows;
   std::vector<accurate::Result> results;  // as printed, for a program without a check
   std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
+  std::optional<double> stored;  // what the program stored for the item; none where it was not read
+  int read = 0;                  // after a normal end, how many data items the run read
 };
 
 // The runs of a study on `data`, in process; nothing, with the reason in
-// `error`, where the layout names no such item (the reason lists those it has).
+// `error`, where the data hold no such item (the reason lists those they
+// have), or where a bare name stands for several ("Q" for the Q of every
+// set: the reason lists them, Q[1], Q[2], ...).
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error);
 
+// The notes before a study's table (after "NAME: note: "): values that the
+// program stores as an earlier value is stored, so that their runs repeat
+// that one's.
+std::vector<std::string> study_notes(const Study& study, const std::vector<StudyRun>& runs);
+
 // The study as a table for people, as CSV and as JSON, and its picture's
 // gnuplot commands: each key result against the item, printed and accurate,
-// the runs outside their bound marked.
+// the runs outside their bound marked. A column is one quantity (its name,
+// unit and data set), whatever place it has in each run's results; a run
+// without it shows "-" there, an empty CSV field, a JSON null.
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
 std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);

@@ -19,33 +19,7 @@ std::string_view trim(std::string_view s) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A numeric item: [sign] digits [. digits] [E|D [sign] digits] [! or #],
-// with at least one digit before the exponent. Returns it in the form the
-// C library reads ("E" exponent, no type mark), or "" if it is not one.
-std::string numeric_form(std::string_view s) {
-  std::string out;
-  std::size_t i = 0;
-  auto digits = [&] {
-    std::size_t n = 0;
-    while (i < s.size() && is_digit(s[i])) out += s[i++], ++n;
-    return n;
-  };
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
-  std::size_t mantissa = digits();
-  if (i < s.size() && s[i] == '.') {
-    out += s[i++];
-    mantissa += digits();
-  }
-  if (mantissa == 0) return "";
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    out += 'E';
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
-    if (digits() == 0) return "";
-  }
-  if (i < s.size() && (s[i] == '!' || s[i] == '#')) ++i;
-  return i == s.size() ? out : "";
-}
+
 
 // A '#' that starts a comment: outside a quoted text, at the start of the
 // line or after a blank. One right after a digit is a type mark (20#), one
@@ -136,6 +110,33 @@ bool split_by_comma(std::string_view whole, std::string_view digits) {
 }
 
 }  // namespace
+
+// A numeric item: [sign] digits [. digits] [E|D [sign] digits] [! or #],
+// with at least one digit before the exponent.
+std::string numeric_form(std::string_view s) {
+  std::string out;
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t n = 0;
+    while (i < s.size() && is_digit(s[i])) out += s[i++], ++n;
+    return n;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+  std::size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    out += s[i++];
+    mantissa += digits();
+  }
+  if (mantissa == 0) return "";
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    out += 'E';
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    if (digits() == 0) return "";
+  }
+  if (i < s.size() && (s[i] == '!' || s[i] == '#')) ++i;
+  return i == s.size() ? out : "";
+}
 
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
   std::string error = check_line(line);

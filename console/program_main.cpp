@@ -1,5 +1,6 @@
 // The executable's main: its arguments, its data file, --help and
 // --print-data.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,26 +48,6 @@ std::string print_data_text(const Program& program) {
 }
 
 namespace {
-
-void print_help(const Program& p) {
-  std::cout << p.name << ": " << p.summary << ".\n"
-            << "usage: " << p.name << " [OPTION...]\n"
-            << "  (no option)     run on the built-in data\n"
-            << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
-            << "  --check         after the report, the key results beside the accurate answers\n"
-            << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
-            << "  --json FILE     everything recorded as JSON; - as for --csv\n"
-            << "  --plot FILE     a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv\n"
-            << "  --vary ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"
-            << "                  a study: one run per value of one item, a table of the results\n"
-            << "  --print-data    print the built-in data as a data file, a line per record\n"
-            << "  --help          print this text\n";
-  if (p.layout.empty()) {
-    std::cout << "Data items: none; the program reads no data.\n";
-  } else {
-    std::cout << "Data items, in order:\n" << layout_text(p.layout);
-  }
-}
 
 // Far more than any data file holds; a larger input (an endless pipe, a
 // device) is refused rather than read until memory runs out.
@@ -122,6 +103,35 @@ void note_leftovers(const Program& program, const DataList& data, int left) {
   std::cerr << '\n';
 }
 
+// A run on data that hold no record of a layout's record that repeats to
+// the data end (wsprofile on an empty file) ends normally with nothing
+// computed: it says so.
+void note_nothing_read(const Program& program, const DataList& data) {
+  for (const DataRecord& record : program.layout) {
+    if (record.repeat != DataRecord::UntilEnd) continue;
+    const std::optional<ItemPlace>& last = data.last_place();
+    if (!last || last->record != &record) std::cerr << program.name << ": note: no data " << record.name << " was read\n";
+  }
+}
+
+// Before a study's table: the items its runs leave unread, named where
+// they stand in the data as given (the runs read the same items up to the
+// one they vary), and the values that are stored alike.
+void note_study(const Program& program, const DataList& data, const Study& study, const std::vector<StudyRun>& runs,
+                bool note_unread) {
+  for (const StudyRun& run : runs) {
+    if (!run.fault.empty()) continue;
+    if (note_unread) {
+      // Past the items that the first run that ended normally read.
+      DataList rest = data;
+      for (int skip = run.read; skip > 0; --skip) rest.read_text();
+      if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left);
+    }
+    break;
+  }
+  for (const std::string& note : study_notes(study, runs)) std::cerr << program.name << ": note: " << note << '\n';
+}
+
 // Warnings on the data before the run: numbers that look written with a
 // decimal comma, then record by record the program's own; a repeated
 // record's are named for it ("set 2: ").
@@ -146,6 +156,63 @@ struct Options {
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
   std::optional<std::string> vary;             // --vary ITEM=...
 };
+
+// The options, one row each: the parser reads them and --help lists them
+// from here. An option with an argument puts it in its `value`, a flag sets
+// its `flag`; one with neither (--help, --print-data) stands alone.
+struct OptionRow {
+  const char* name;
+  const char* argument;  // as --help shows it; nullptr: the option takes none
+  const char* help;
+  std::optional<std::string> Options::*value = nullptr;
+  bool Options::*flag = nullptr;
+  const char* needs = nullptr;  // what its argument must be, for the messages
+};
+constexpr OptionRow kOptions[] = {
+    {"--data", "FILE", "run on the data lines of FILE; - reads standard input", &Options::data, nullptr,
+     "a file name (- for standard input)"},
+    {"--check", nullptr, "after the report, the key results beside the accurate answers", nullptr, &Options::check},
+    {"--csv", "FILE", "the main series as CSV; - writes it instead of the report", &Options::csv, nullptr,
+     "a file name (- for standard output)"},
+    {"--json", "FILE", "everything recorded as JSON; - as for --csv", &Options::json, nullptr,
+     "a file name (- for standard output)"},
+    {"--plot", "FILE", "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv", &Options::plot, nullptr,
+     "a file name (- for standard output)"},
+    {"--vary", "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", "a study: one run per value of one item, a table of the results",
+     &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+    {"--print-data", nullptr, "print the built-in data as a data file, a line per record"},
+    {"--help", nullptr, "print this text"},
+};
+
+const OptionRow* option_named(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// An argument as a message names it: an option by its name, anything else
+// quoted and escaped.
+std::string shown_argument(const std::string& arg) { return option_named(arg) != nullptr ? arg : shown_item(arg); }
+
+void print_help(const Program& p) {
+  // An option's name and argument in a column of 16, its help after them,
+  // or on the next line where they are wider.
+  auto line = [](std::string left, const char* help) {
+    left = "  " + left;
+    left += left.size() < 18 ? std::string(18 - left.size(), ' ') : "\n" + std::string(18, ' ');
+    return left + help + "\n";
+  };
+  std::cout << p.name << ": " << p.summary << ".\n"
+            << "usage: " << p.name << " [OPTION...]\n"
+            << line("(no option)", "run on the built-in data");
+  for (const OptionRow& row : kOptions)
+    std::cout << line(std::string(row.name) + (row.argument != nullptr ? std::string(" ") + row.argument : ""), row.help);
+  if (p.layout.empty()) {
+    std::cout << "Data items: none; the program reads no data.\n";
+  } else {
+    std::cout << "Data items, in order:\n" << layout_text(p.layout);
+  }
+}
 
 // An export's file, opened before the run so that one that cannot be
 // written stops nothing that was done; "-" is standard output.
@@ -225,6 +292,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left);
+  if (status == 0) note_nothing_read(program, console.data());
 
   recording.complete = status == 0;
   recording.fault = console.fault();
@@ -261,7 +329,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
-int study_on(const Program& program, const DataList& data, const Study& study, const Options& options) {
+int study_on(const Program& program, const DataList& data, const Study& study, bool note_unread,
+             const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
@@ -272,6 +341,7 @@ int study_on(const Program& program, const DataList& data, const Study& study, c
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
+  note_study(program, data, study, *runs, note_unread);
   if (to_stdout == 0) std::cout << study_table(program, study, *runs);
   if (csv && !write_export(program, *csv, study_csv(study, *runs))) return 2;
   if (json && !write_export(program, *json, study_json(program, study, *runs))) return 2;
@@ -296,8 +366,49 @@ int study_on(const Program& program, const DataList& data, const Study& study, c
   return output_status(program);
 }
 
+// A command line that cannot be run: one line naming what to change, status 2.
+int usage_error(const Program& program, const std::string& what) {
+  std::cerr << program.name << ": " << what << " (try " << program.name << " --help)\n";
+  return 2;
+}
+
 int main_of(const Program& program, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::vector<const OptionRow*> given;
+  // One pass over the arguments, an option's argument taken with it.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const OptionRow* row = option_named(args[i]);
+    if (row == nullptr)
+      return usage_error(program, (args[i].starts_with("-") ? "unknown option " : "unexpected argument ") +
+                                      shown_item(args[i]));
+    if (std::find(given.begin(), given.end(), row) != given.end())
+      return usage_error(program, std::string(row->name) + " given twice");
+    given.push_back(row);
+    if (row->value == nullptr && row->flag == nullptr && args.size() > 1) {
+      const std::string& other = args[i == 0 ? 1 : 0];
+      return usage_error(program, std::string(row->name) + (other == row->name ? " given twice"
+                                                                                : " goes alone, not with " +
+                                                                                      shown_argument(other)));
+    }
+    if (row->flag != nullptr) options.*(row->flag) = true;
+    if (row->value == nullptr) continue;
+    if (i + 1 == args.size()) {
+      std::cerr << program.name << ": " << row->name << " needs " << row->needs << '\n';
+      return 2;
+    }
+    // An option is never taken for an argument: "--csv --check" would
+    // otherwise write a file named --check.
+    const std::string& value = args[++i];
+    if (value.starts_with("-") && value != "-") {
+      std::cerr << program.name << ": " << row->name << " needs " << row->needs << ", not " << shown_argument(value);
+      if (std::string_view(row->argument) == "FILE")
+        std::cerr << "; write " << shown_item("./" + value) << " for a file of that name";
+      std::cerr << '\n';
+      return 2;
+    }
+    options.*(row->value) = value;
+  }
   if (args.size() == 1 && args[0] == "--help") {
     print_help(program);
     return output_status(program);
@@ -305,32 +416,6 @@ int main_of(const Program& program, int argc, char** argv) {
   if (args.size() == 1 && args[0] == "--print-data") {
     std::cout << print_data_text(program);
     return output_status(program);
-  }
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::optional<std::string>* file = args[i] == "--data"   ? &options.data
-                                       : args[i] == "--csv"  ? &options.csv
-                                       : args[i] == "--json" ? &options.json
-                                       : args[i] == "--plot" ? &options.plot
-                                       : args[i] == "--vary" ? &options.vary
-                                                             : nullptr;
-    if (args[i] == "--check" && !options.check) {
-      options.check = true;
-    } else if (file != nullptr && !*file) {
-      if (i + 1 == args.size()) {
-        if (args[i] == "--vary") {
-          std::cerr << program.name << ": --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n";
-        } else {
-          std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
-                    << (args[i] == "--data" ? "input" : "output") << ")\n";
-        }
-        return 2;
-      }
-      *file = args[++i];
-    } else {
-      std::cerr << program.name << ": unknown arguments (try " << program.name << " --help)\n";
-      return 2;
-    }
   }
   std::optional<Study> study;
   if (options.vary) {
@@ -343,7 +428,7 @@ int main_of(const Program& program, int argc, char** argv) {
   }
   if (!options.data) {
     DataList data(program.data);
-    return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), false, options);
+    return study ? study_on(program, data, *study, false, options) : run_on(program, std::move(data), false, options);
   }
   std::string source = *options.data == "-" ? "standard input" : *options.data;
   std::string error;
@@ -353,7 +438,7 @@ int main_of(const Program& program, int argc, char** argv) {
     return 2;
   }
   DataList data = data_file(std::move(*text), source);
-  return study ? study_on(program, data, *study, options) : run_on(program, std::move(data), true, options);
+  return study ? study_on(program, data, *study, true, options) : run_on(program, std::move(data), true, options);
 }
 
 }  // namespace

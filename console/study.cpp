@@ -1,10 +1,15 @@
 // Studies of one data item: the program run once per value, in process,
 // every other item as given; the table, exports and picture of the runs.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "console/console.h"
 
@@ -18,12 +23,21 @@ std::string figure(double x, const char* format) {
   return buf;
 }
 
-bool read_number(std::string_view text, double& value) {
-  std::string s(text);
-  char* end = nullptr;
-  value = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == '\0' && std::isfinite(value);
+// A value of --vary read as the data list reads a number: its text without
+// the blanks around it, and the number; "" where it is one a study can
+// run, or why it is not.
+std::string read_number(const std::string& item, std::string_view text, std::string& written, double& value) {
+  std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  written = first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
+  std::string form = numeric_form(written);
+  if (form.empty()) return "--vary " + item + ": " + shown_item(text) + " is not a number";
+  value = std::strtod(form.c_str(), nullptr);
+  if (!std::isfinite(value)) return "--vary " + item + ": " + shown_item(text) + " is too large";
+  return "";
 }
+
+// The number a study's value stands for ("1D3" is 1000).
+double study_value(const std::string& value) { return std::strtod(numeric_form(value).c_str(), nullptr); }
 
 // The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
 std::string study_name(const ItemPlace& place) {
@@ -45,15 +59,29 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
     return std::nullopt;
   }
   Study study{std::string(text.substr(0, equals)), {}};
+  // An item's name is printable and has no blank, so every message and
+  // heading that shows it stays one line.
+  for (char c : study.item) {
+    if (c <= ' ' || c > '~') {
+      error = "--vary: " + shown_item(study.item) + " is not an item's name";
+      return std::nullopt;
+    }
+  }
   std::string_view values = text.substr(equals + 1);
   if (values.find(':') != std::string_view::npos) {
     std::size_t a = values.find(':'), b = values.find(':', a + 1);
-    double from, to, step;
-    if (b == std::string_view::npos || !read_number(values.substr(0, a), from) ||
-        !read_number(values.substr(a + 1, b - a - 1), to) || !read_number(values.substr(b + 1), step)) {
+    if (b == std::string_view::npos || values.find(':', b + 1) != std::string_view::npos) {
       error = "--vary " + study.item + "=FROM:TO:STEP takes three numbers";
       return std::nullopt;
     }
+    std::string_view parts[] = {values.substr(0, a), values.substr(a + 1, b - a - 1), values.substr(b + 1)};
+    double numbers[3];
+    std::string written;
+    for (int i = 0; i < 3; ++i) {
+      error = read_number(study.item, parts[i], written, numbers[i]);
+      if (!error.empty()) return std::nullopt;
+    }
+    double from = numbers[0], to = numbers[1], step = numbers[2];
     if (step == 0) {
       error = "--vary " + study.item + ": the step is zero";
       return std::nullopt;
@@ -65,22 +93,23 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
     // The values FROM + k STEP up to TO (a thousandth of a step of slack
     // for the decimals' rounding), each formed afresh.
     double count = std::floor((to - from) / step + 1e-3) + 1;
-    if (count > static_cast<double>(kStudyValues)) {
-      error = "--vary " + study.item + ": " + figure(count, "%.0f") + " values, more than " +
-              std::to_string(kStudyValues);
+    if (!(count <= static_cast<double>(kStudyValues))) {
+      error = "--vary " + study.item + ": " + (std::isfinite(count) ? figure(count, "%.0f") + " values, " : "") +
+              "more than " + std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values");
       return std::nullopt;
     }
+    // count values, at most kStudyValues.
     for (long k = 0; k < static_cast<long>(count); ++k) study.values.push_back(figure(from + k * step, "%.9g"));
   } else {
+    // One value per comma, at most kStudyValues + 1 of them before the refusal.
     for (std::size_t at = 0; at <= values.size();) {
       std::size_t comma = values.find(',', at);
       if (comma == std::string_view::npos) comma = values.size();
       double v;
-      if (!read_number(values.substr(at, comma - at), v)) {
-        error = "--vary " + study.item + ": \"" + std::string(values.substr(at, comma - at)) + "\" is not a number";
-        return std::nullopt;
-      }
-      study.values.emplace_back(values.substr(at, comma - at));
+      std::string written;
+      error = read_number(study.item, values.substr(at, comma - at), written, v);
+      if (!error.empty()) return std::nullopt;
+      study.values.push_back(std::move(written));
       if (study.values.size() > kStudyValues) {
         error = "--vary " + study.item + ": more than " + std::to_string(kStudyValues) + " values";
         return std::nullopt;
@@ -97,24 +126,44 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
 
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error) {
-  // The items as given, and which of them the study replaces.
+  if (program.layout.empty()) {
+    error = "--vary " + study.item + ": " + program.name + " reads no data, so it has no item to vary";
+    return std::nullopt;
+  }
+  // The items as given, and which of them the study replaces: the one of
+  // that name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands
+  // for where it stands for only one.
   std::vector<SplitItem> items = data.remaining_items();
   LayoutCursor places(program.layout);
   std::optional<std::size_t> target;
+  std::vector<std::pair<std::size_t, std::string>> bare;
   std::string names;
   std::size_t named = 0;
+  // One place per item given, to the layout's last.
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::optional<ItemPlace> place = places.next();
     if (!place) break;
     std::string name = study_name(*place);
-    bool alone = place->record->repeat != DataRecord::Once && name == std::string(place->name()) + "[" +
-                                                                        std::to_string(place->record->first) + "]";
-    if (name == study.item || (alone && study.item == place->name() && !target)) target = i;
+    if (name == study.item) {
+      target = i;
+    } else if (study.item == place->item->name || study.item == place->name()) {
+      bare.emplace_back(i, name);
+    }
     if (named++ < 60) names += (names.empty() ? "" : ", ") + name;
     places.advance(items[i].text);
   }
+  if (!target && bare.size() == 1) target = bare[0].first;
+  if (!target && bare.size() > 1) {
+    constexpr std::size_t kListed = 10;
+    error = "--vary " + study.item + " stands for " + std::to_string(bare.size()) + " items here: ";
+    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) error += (i > 0 ? ", " : "") + bare[i].second;
+    if (bare.size() > kListed) error += " and " + std::to_string(bare.size() - kListed) + " more";
+    error += "; name one";
+    return std::nullopt;
+  }
   if (!target) {
-    error = "no data item " + study.item + " in the data; the items are " + names + (named > 60 ? ", ..." : "");
+    error = "no data item " + study.item + " in the data; " +
+            (named == 0 ? "the data hold no items" : "the items are " + names + (named > 60 ? ", ..." : ""));
     return std::nullopt;
   }
 
@@ -137,32 +186,105 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     console.record_to(&recording.run);
     no_messages.str("");
     int status = run_program(program, console, no_messages);
-    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name()};
+    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
     if (status == 0 && program.check != nullptr) run.rows = program.check(recording.run);
+    // The items are recorded in the order they are read, as they stand on the line.
+    if (*target < recording.run.items.size() && !std::isnan(recording.run.items[*target].single))
+      run.stored = recording.run.items[*target].single;
+    if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
     runs.push_back(std::move(run));
   }
   return runs;
 }
 
+std::vector<std::string> study_notes(const Study& study, const std::vector<StudyRun>& runs) {
+  std::vector<std::string> notes;
+  // Values stored alike, by the stored value's bits: 0 and -0 differ for a program.
+  std::unordered_map<std::uint64_t, std::size_t> first;
+  std::size_t repeats = 0, example = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i].stored) continue;
+    auto [at, fresh] = first.emplace(std::bit_cast<std::uint64_t>(*runs[i].stored), i);
+    if (!fresh && repeats++ == 0) example = i;
+  }
+  if (repeats > 0) {
+    const StudyRun& run = runs[example];
+    std::string earlier = runs[first.at(std::bit_cast<std::uint64_t>(*run.stored))].value;
+    std::string stored = " (" + shortest(static_cast<float>(*run.stored)) + ")";
+    notes.push_back("--vary " + study.item + ": " +
+                    (repeats == 1 ? run.value + " is stored as " + earlier + " is" + stored + ": its run repeats that one"
+                                  : std::to_string(repeats) + " values are stored as an earlier one is, the first " +
+                                        run.value + " as " + earlier + stored + ": their runs repeat those"));
+  }
+  return notes;
+}
+
 namespace {
 
-// The quantities of a study's columns: those of its first run that ended normally.
-std::vector<std::string> quantities(const std::vector<StudyRun>& runs, bool& checked) {
-  std::vector<std::string> out;
-  checked = false;
+// A study's columns: one per quantity (its name, unit and data set) that
+// some run ended normally with, in the order the runs give them, and where
+// each run's rows (or printed results, for a program without a check)
+// stand among them.
+struct Columns {
+  bool checked = false;  // the columns are the check's rows
+  std::vector<std::string> names;
+  std::vector<std::vector<std::size_t>> of_run;  // each run's rows' (or results') columns, in order
+
+  // A run's rows (or results) by column, nullptr where it has none.
+  template <class T>
+  std::vector<const T*> cells(std::size_t run, const std::vector<T>& values) const {
+    std::vector<const T*> out(names.size(), nullptr);
+    for (std::size_t i = 0; i < values.size() && i < of_run[run].size(); ++i) out[of_run[run][i]] = &values[i];
+    return out;
+  }
+};
+
+std::string group_name(int group) { return group > 0 ? "set " + std::to_string(group) + ": " : ""; }
+
+// The names of a run's columns, in its order: "set 2: critical depth YC (m)";
+// a name the run gives twice is told apart by a count after it.
+std::vector<std::string> column_keys(const StudyRun& run, bool checked) {
+  std::vector<std::string> keys;
+  if (checked) {
+    for (const accurate::Row& row : run.rows)
+      keys.push_back(group_name(row.group) + row.quantity + (row.unit.empty() ? "" : " (" + row.unit + ")"));
+  } else {
+    for (const accurate::Result& result : run.results) keys.push_back(group_name(result.group) + result.name);
+  }
+  std::unordered_map<std::string, int> seen;
+  for (std::string& key : keys)
+    if (int times = seen[key]++; times > 0) key += " #" + std::to_string(times + 1);
+  return keys;
+}
+
+Columns columns_of(const std::vector<StudyRun>& runs) {
+  Columns columns;
+  for (const StudyRun& run : runs) columns.checked = columns.checked || (run.fault.empty() && !run.rows.empty());
+  // Each run's new quantities go in after the last of its quantities that
+  // an earlier run gave, so a quantity that one run lacks keeps its place
+  // among the others.
+  std::list<std::string> order;
+  std::unordered_map<std::string, std::list<std::string>::iterator> placed;
   for (const StudyRun& run : runs) {
     if (!run.fault.empty()) continue;
-    checked = !run.rows.empty();
-    if (checked) {
-      for (const accurate::Row& row : run.rows)
-        out.push_back((row.group > 0 ? "set " + std::to_string(row.group) + ": " : "") + row.quantity +
-                      (row.unit.empty() ? "" : " (" + row.unit + ")"));
-    } else {
-      for (const accurate::Result& result : run.results) out.push_back(result.name);
+    auto next = order.begin();
+    for (std::string& key : column_keys(run, columns.checked)) {
+      auto found = placed.find(key);
+      if (found == placed.end()) found = placed.emplace(key, order.insert(next, key)).first;
+      next = std::next(found->second);
     }
-    break;
   }
-  return out;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const std::string& key : order) {
+    index.emplace(key, columns.names.size());
+    columns.names.push_back(key);
+  }
+  for (const StudyRun& run : runs) {
+    std::vector<std::size_t>& at = columns.of_run.emplace_back();
+    if (!run.fault.empty()) continue;
+    for (const std::string& key : column_keys(run, columns.checked)) at.push_back(index.at(key));
+  }
+  return columns;
 }
 
 std::string cell(std::string text, std::size_t width) {
@@ -181,8 +303,9 @@ const char* item_unit(const Program& program, const std::string& item) {
 }  // namespace
 
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   std::string unit = item_unit(program, study.item);
   std::string text = "STUDY: " + std::string(program.name) + " with " + study.item +
                      (unit.empty() ? "" : " (" + unit + ")") + " from " + study.values.front() + " to " +
@@ -196,21 +319,27 @@ std::string study_table(const Program& program, const Study& study, const std::v
                     : cell(n + " printed", 14);
   }
   text += "\n";
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     text += cell(run.value, 12);
     if (!run.fault.empty()) {
       text += run.fault + "\n";
       continue;
     }
     if (checked) {
-      for (const accurate::Row& row : run.rows) {
-        bool relative = row.accurate && *row.accurate != 0;
-        text += cell(row.printed, 14) + cell(row.accurate ? figure(*row.accurate, "%.9g") : "none", 14) +
-                cell(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.4f") : "-", 9) +
-                cell(row.ok() ? "ok" : "OUTSIDE", 7);
+      for (const accurate::Row* row : columns.cells(r, run.rows)) {
+        if (row == nullptr) {
+          text += cell("-", 14) + cell("-", 14) + cell("-", 9) + cell("-", 7);
+          continue;
+        }
+        bool relative = row->accurate && *row->accurate != 0;
+        text += cell(row->printed, 14) + cell(row->accurate ? figure(*row->accurate, "%.9g") : "none", 14) +
+                cell(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.4f") : "-", 9) +
+                cell(row->ok() ? "ok" : "OUTSIDE", 7);
       }
     } else {
-      for (const accurate::Result& result : run.results) text += cell(result.printed, 14);
+      for (const accurate::Result* result : columns.cells(r, run.results))
+        text += cell(result != nullptr ? result->printed : "-", 14);
     }
     text += "\n";
   }
@@ -218,8 +347,9 @@ std::string study_table(const Program& program, const Study& study, const std::v
 }
 
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   auto field = [](const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";
@@ -232,19 +362,25 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
                           "," + field(name + " status")
                     : "," + field(name);
   text += "\r\n";
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     text += field(run.value);
     if (!run.fault.empty()) {
       for (std::size_t q = 0; q < names.size(); ++q) text += checked ? ",,,," + field(run.fault) : "," + field(run.fault);
     } else if (checked) {
-      for (const accurate::Row& row : run.rows) {
-        bool relative = row.accurate && *row.accurate != 0;
-        text.append(",").append(field(row.printed)).append(",").append(row.accurate ? figure(*row.accurate, "%.17g") : "");
-        text.append(",").append(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.6g") : "");
-        text.append(",").append(row.ok() ? "ok" : "OUTSIDE");
+      for (const accurate::Row* row : columns.cells(r, run.rows)) {
+        if (row == nullptr) {
+          text += ",,,,";
+          continue;
+        }
+        bool relative = row->accurate && *row->accurate != 0;
+        text.append(",").append(field(row->printed)).append(",").append(row->accurate ? figure(*row->accurate, "%.17g") : "");
+        text.append(",").append(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
+        text.append(",").append(row->ok() ? "ok" : "OUTSIDE");
       }
     } else {
-      for (const accurate::Result& result : run.results) text.append(",").append(field(result.printed));
+      for (const accurate::Result* result : columns.cells(r, run.results))
+        text.append(",").append(result != nullptr ? field(result->printed) : "");
     }
     text += "\r\n";
   }
@@ -253,28 +389,37 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
 
 std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
   using nlohmann::ordered_json;
+  Columns columns = columns_of(runs);
   ordered_json doc;
   doc["program"] = program.name;
   doc["item"] = study.item;
   doc["unit"] = item_unit(program, study.item);
+  // Each run's rows stand in the order of the quantities, null where a run has none.
+  doc["quantities"] = columns.checked ? columns.names : std::vector<std::string>{};
   ordered_json list = ordered_json::array();
-  for (const StudyRun& run : runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const StudyRun& run = runs[r];
     ordered_json entry;
-    entry["value"] = std::strtod(run.value.c_str(), nullptr);
+    entry["value"] = study_value(run.value);
     if (!run.fault.empty()) entry["fault"] = run.fault;
     ordered_json rows = ordered_json::array();
-    for (const accurate::Row& row : run.rows) {
-      ordered_json r;
-      r["quantity"] = row.quantity;
-      r["unit"] = row.unit;
-      if (row.group > 0) r["set"] = row.group;
-      r["printed"] = row.printed;
-      r["accurate"] = row.accurate ? ordered_json(*row.accurate) : ordered_json(nullptr);
-      r["allowed"] = row.allowed;
-      r["ok"] = row.ok();
-      r["reason"] = row.reason;
-      rows.push_back(r);
+    for (const accurate::Row* row : columns.cells(r, run.rows)) {
+      if (row == nullptr) {
+        rows.push_back(nullptr);
+        continue;
+      }
+      ordered_json o;
+      o["quantity"] = row->quantity;
+      o["unit"] = row->unit;
+      if (row->group > 0) o["set"] = row->group;
+      o["printed"] = row->printed;
+      o["accurate"] = row->accurate ? ordered_json(*row->accurate) : ordered_json(nullptr);
+      o["allowed"] = row->allowed;
+      o["ok"] = row->ok();
+      o["reason"] = row->reason;
+      rows.push_back(o);
     }
+    if (!run.fault.empty()) rows = ordered_json::array();
     entry["rows"] = rows;
     ordered_json results = ordered_json::array();
     for (const accurate::Result& result : run.results)
@@ -287,8 +432,9 @@ std::string study_json(const Program& program, const Study& study, const std::ve
 }
 
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  bool checked = false;
-  std::vector<std::string> names = quantities(runs, checked);
+  Columns columns = columns_of(runs);
+  const std::vector<std::string>& names = columns.names;
+  bool checked = columns.checked;
   std::string unit = item_unit(program, study.item);
   std::string xlabel = gnuplot_text(study.item + (unit.empty() ? "" : " (" + std::string(unit) + ")"));
   std::size_t panels = std::min<std::size_t>(names.size(), 4);
@@ -296,15 +442,18 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   for (std::size_t q = 0; q < panels; ++q) {
     // Columns: the item, printed, accurate (NaN where none), printed where outside (NaN elsewhere).
     script += "$q" + std::to_string(q) + " << EOD\n";
-    for (const StudyRun& run : runs) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const StudyRun& run = runs[r];
       if (!run.fault.empty()) continue;
-      if (checked && q < run.rows.size()) {
-        const accurate::Row& row = run.rows[q];
-        script += run.value + " " + figure(row.printed_value, "%.9g") + " " +
-                  (row.accurate ? figure(*row.accurate, "%.17g") : "NaN") + " " +
-                  (row.ok() ? "NaN" : figure(row.printed_value, "%.9g")) + "\n";
-      } else if (!checked && q < run.results.size()) {
-        script += run.value + " " + figure(run.results[q].printed_value(), "%.9g") + " NaN NaN\n";
+      std::string x = figure(study_value(run.value), "%.17g");
+      if (checked) {
+        const accurate::Row* row = columns.cells(r, run.rows)[q];
+        if (row == nullptr) continue;
+        script += x + " " + figure(row->printed_value, "%.9g") + " " +
+                  (row->accurate ? figure(*row->accurate, "%.17g") : "NaN") + " " +
+                  (row->ok() ? "NaN" : figure(row->printed_value, "%.9g")) + "\n";
+      } else if (const accurate::Result* result = columns.cells(r, run.results)[q]; result != nullptr) {
+        script += x + " " + figure(result->printed_value(), "%.9g") + " NaN NaN\n";
       }
     }
     script += "EOD\n";

@@ -191,13 +191,43 @@ TEST(DataFiles, ArgumentsAndHelp) {
     EXPECT_EQ(no_name.err, m.err);
   }
 
-  for (const char* args : {"extra", "--data a b", "--print-data x", "--unknown", "--check --check"}) {
-    SCOPED_TRACE(args);
-    support::Run r = support::execute("critbisect", args);
+  // Each names the argument to change; an option is never taken for the
+  // argument of the one before it (--csv --check wrote a file named --check).
+  const std::string try_help = " (try critbisect --help)\n";
+  struct Wrong {
+    const char* args;
+    std::string err;
+  } wrong[] = {
+      {"extra", "critbisect: unexpected argument \"extra\"" + try_help},
+      {"--data a b", "critbisect: unexpected argument \"b\"" + try_help},
+      {"--unknown", "critbisect: unknown option \"--unknown\"" + try_help},
+      {"--check --check", "critbisect: --check given twice" + try_help},
+      {"--vary Q=1 --vary Q=2", "critbisect: --vary given twice" + try_help},
+      {"--csv a.csv --check --csv b.csv", "critbisect: --csv given twice" + try_help},
+      {"--help --check", "critbisect: --help goes alone, not with --check" + try_help},
+      {"--check --help", "critbisect: --help goes alone, not with --check" + try_help},
+      {"--help --help", "critbisect: --help given twice" + try_help},
+      {"--print-data x", "critbisect: --print-data goes alone, not with \"x\"" + try_help},
+      {"--csv --check",
+       "critbisect: --csv needs a file name (- for standard output), not --check; write \"./--check\" for a file of "
+       "that name\n"},
+      {"--data -x.dat",
+       "critbisect: --data needs a file name (- for standard input), not \"-x.dat\"; write \"./-x.dat\" for a file "
+       "of that name\n"},
+      {"--vary --check", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,..., not --check\n"},
+  };
+  for (const Wrong& w : wrong) {
+    SCOPED_TRACE(w.args);
+    support::Run r = support::execute("critbisect", w.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "critbisect: unknown arguments (try critbisect --help)\n");
+    EXPECT_EQ(r.err, w.err);
   }
+
+  // A file whose name begins with - is written as ./-name.
+  support::Run dashed = support::execute("critbisect", "--csv ./-passes.csv --data -", "8,2,1.2,9.8\n");
+  EXPECT_EQ(dashed.status, 0);
+  EXPECT_EQ(dashed.err, "");
 }
 
 TEST(DataFiles, DataFromANamedFile) {

@@ -82,4 +82,29 @@ TEST(HostileInput, EditorsFilesThroughTheExecutable) {
   }
 }
 
+TEST(HostileInput, DataThatHoldNoDataSetSaySo) {
+  // wsprofile reads data sets to the data's end: on a file that holds none
+  // it prints its heading alone, and a note says why.
+  struct Case {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"an empty file", ""},
+      {"a comment alone", "# UNIT, XL, B, Z, RN, S0, Q, YD\n"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF"},
+      {"CR line ends alone", "\r\r\r"},
+      {"blank lines", "\n  \n\t\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run r = support::execute("wsprofile", "--data -", c.input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(support::lines_of(r.out).size(), 4u) << r.out;  // the heading
+    EXPECT_EQ(r.err, "wsprofile: note: no data set was read\n");
+  }
+  support::Run one = support::execute("wsprofile", "--data -", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n");
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.err, "");
+}
+
 }  // namespace

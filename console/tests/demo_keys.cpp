@@ -1,6 +1,16 @@
 // A small program on the console layer, run as an executable by the tests
 // of main and of the key wait, as a user runs a program of the suite: it
 // reads X, Y and N, prints N rows, and waits for a key before its last line.
+// With DEMO_KEYS_HANDLE=SIGNAL in its environment it handles that signal
+// itself, as a caller of the wait may: the handler says whether the
+// terminal echoes while it runs.
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
 #include "console/console.h"
 
 namespace {
@@ -25,6 +35,16 @@ void run(Console& c) {
 
 const Program demo{"demo", "a demonstration of the console layer", kLayout, kData, run};
 
+extern "C" void say_handled(int) {
+  termios t{};
+  bool echo = tcgetattr(STDIN_FILENO, &t) == 0 && (t.c_lflag & ECHO) != 0;
+  const char* text = echo ? "[handled, echo on]" : "[handled, echo off]";
+  if (write(STDOUT_FILENO, text, std::strlen(text)) < 0) return;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return program_main(demo, argc, argv); }
+int main(int argc, char** argv) {
+  if (const char* handled = std::getenv("DEMO_KEYS_HANDLE")) std::signal(std::atoi(handled), say_handled);
+  return program_main(demo, argc, argv);
+}

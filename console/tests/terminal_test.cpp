@@ -52,8 +52,16 @@ struct Signal {
   const char* key;  // "" for kill
   int number;
 };
+// Signals whose default action ends the program; those the sanitizers
+// handle themselves (SIGSEGV, SIGBUS, SIGFPE) are left out.
 const Signal kEndingSignals[] = {
-    {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"kill -TERM", "", SIGTERM}, {"kill -HUP", "", SIGHUP}};
+    {"Ctrl-C", "\x03", SIGINT},          {"Ctrl-\\", "\x1c", SIGQUIT},       {"kill -TERM", "", SIGTERM},
+    {"kill -HUP", "", SIGHUP},           {"kill -USR1", "", SIGUSR1},         {"kill -USR2", "", SIGUSR2},
+    {"kill -ALRM", "", SIGALRM},         {"kill -PIPE", "", SIGPIPE},         {"kill -XCPU", "", SIGXCPU},
+    {"kill -XFSZ", "", SIGXFSZ},         {"kill -VTALRM", "", SIGVTALRM},     {"kill -PROF", "", SIGPROF},
+    {"kill -IO", "", SIGIO},             {"kill -SYS", "", SIGSYS},           {"kill -TRAP", "", SIGTRAP},
+    {"kill -RTMIN+1", "", SIGRTMIN + 1}, {"kill -RTMAX", "", SIGRTMAX},
+};
 
 // The demo program on a terminal. A job-control process (the session
 // leader, as a shell is) starts it in a process group of its own in the
@@ -64,6 +72,7 @@ class OnTerminal {
   struct Options {
     std::vector<int> ignored;  // signals set to be ignored before the start, as `trap '' SIG` does
     std::string output_file;   // standard output to this file instead of the terminal
+    int handled = 0;           // a signal the program handles itself (0: none)
   };
 
   explicit OnTerminal(const Options& options) {
@@ -178,6 +187,7 @@ class OnTerminal {
       rlimit no_core{0, 0};  // Ctrl-\ leaves no core file behind
       setrlimit(RLIMIT_CORE, &no_core);
       for (int number : options.ignored) std::signal(number, SIG_IGN);
+      if (options.handled != 0) setenv("DEMO_KEYS_HANDLE", std::to_string(options.handled).c_str(), 1);
       if (!options.output_file.empty()) {
         int out = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
@@ -255,6 +265,20 @@ TEST_F(KeyWait, SignalsTheCallerIgnoresStayIgnored) {
     OnTerminal t({{signal.number}, ""});
     ASSERT_TRUE(t.waits_for_a_key());
     t.send(signal);
+    t.type("x");
+    EXPECT_EQ(t.event(), "exited 0");
+    EXPECT_TRUE(t.line_mode());
+  }
+}
+
+TEST_F(KeyWait, ASignalTheCallerHandlesReachesItsHandlerWithTheTerminalRestored) {
+  for (int signal : {SIGUSR1, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    OnTerminal t({{}, "", signal});
+    ASSERT_TRUE(t.waits_for_a_key());
+    t.send(signal);
+    EXPECT_TRUE(t.shows("[handled, echo on]"));
+    ASSERT_TRUE(t.reaches_key_mode());  // the wait goes on after the handler
     t.type("x");
     EXPECT_EQ(t.event(), "exited 0");
     EXPECT_TRUE(t.line_mode());
