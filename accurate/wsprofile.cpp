@@ -57,18 +57,15 @@ constexpr long kDistanceBudget = 200000;
 }  // namespace
 
 double WsChannel::distance(double from, double to) const {
-  long calls = 0;
-  auto f = [this, &calls](double y) {
-    if (++calls > kDistanceBudget) throw TooCostly{};
-    return dxdy(y);
-  };
+  auto f = [this](double y) { return dxdy(y); };
   double lo = std::min(from, to), hi = std::max(from, to);
   if (!(hi > lo)) return 0;
   // Relative to the distance's size: near the normal depth S0 - Sf cancels,
   // and dx/dy carries noise that an absolute bound would chase for ever.
   double tol = 1e-10 * std::fabs(simpson(f, lo, hi, 64)) + 1e-12;
-  double value = integrate(f, lo, hi, tol);
-  return from <= to ? value : -value;
+  Quadrature q = quadrature(f, lo, hi, tol, kDistanceBudget);
+  if (!q.resolved && !std::isnan(q.value)) throw TooCostly{};
+  return from <= to ? q.value : -q.value;
 }
 
 WsChannel::Profile WsChannel::simpson_profile(double yd, double sg, double dy, int n) const {

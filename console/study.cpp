@@ -138,7 +138,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     no_messages.str("");
     int status = run_program(program, console, no_messages);
     StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name()};
-    if (status == 0 && program.check != nullptr) run.rows = program.check(recording.run);
+    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, recording.run);
     runs.push_back(std::move(run));
   }
   return runs;
