@@ -62,6 +62,15 @@ Piece kronrod(const std::function<double(double)>& f, double a, double b) {
   return {a, b, k * h, std::fabs((k - g) * h), m * h};
 }
 
+// Whether the halves of [a, b] keep every node strictly inside and apart
+// from its ends: the nodes nearest an end lie 0.0043 of a half's width
+// from it, which must exceed the spacing of the doubles there.
+bool halvable(double a, double b) {
+  double end = std::fmax(std::fabs(a), std::fabs(b));
+  double spacing = std::nextafter(end, std::numeric_limits<double>::infinity()) - end;
+  return (b - a) > 500 * spacing;
+}
+
 // y + h k, value by value.
 State advanced(const State& y, double h, const State& k) {
   State out(y);
@@ -150,41 +159,51 @@ Quadrature quadrature(const std::function<double(double)>& f, double a, double b
   if (b < a) std::swap(a, b);
   const double goal = tol * fineness();
   auto worse = [](const Piece& x, const Piece& y) { return x.error < y.error; };
-  std::vector<Piece> pieces{kronrod(f, a, b)};  // a heap, the largest error first
+  std::vector<Piece> open{kronrod(f, a, b)};  // a heap, the largest error first
+  std::vector<Piece> settled;                  // too narrow to halve
+  double settled_error = 0;                    // theirs, which no halving can lower
   q.evaluations = 15;
-  double value = pieces[0].value, error = pieces[0].error, magnitude = pieces[0].magnitude;
-  // At most (max_evaluations - 15) / 30 passes: each halves the interval of
-  // the largest error estimate, at 30 values of f.
-  while (true) {
+  double value = open[0].value, error = open[0].error, magnitude = open[0].magnitude;
+  // At most 2 max_evaluations / 15 passes: each halves an interval at 30
+  // values of f, or settles one of the at most max_evaluations / 15.
+  while (!open.empty()) {
     if (!std::isfinite(value) || !std::isfinite(error)) {
       q.value = q.error = std::numeric_limits<double>::quiet_NaN();
       return q;
     }
-    if (error <= std::fmax(goal, 50 * std::numeric_limits<double>::epsilon() * magnitude)) {
+    double enough = std::fmax(goal, 50 * std::numeric_limits<double>::epsilon() * magnitude);
+    if (error <= enough) {
       q.resolved = true;
       break;
     }
-    if (q.evaluations + 30 > max_evaluations) break;
-    const Piece& worst = pieces.front();
+    // The settled intervals alone too uncertain, or the evaluations spent.
+    if (settled_error > enough || q.evaluations + 30 > max_evaluations) break;
+    std::pop_heap(open.begin(), open.end(), worse);
+    Piece worst = open.back();
+    open.pop_back();
+    if (!halvable(worst.a, worst.b)) {
+      settled.push_back(worst);
+      settled_error += worst.error;
+      continue;
+    }
     double mid = std::midpoint(worst.a, worst.b);
-    if (!(worst.a < mid && mid < worst.b)) break;  // its ends are neighbouring doubles
     Piece left = kronrod(f, worst.a, mid), right = kronrod(f, mid, worst.b);
     q.evaluations += 30;
     value += left.value + right.value - worst.value;
     error += left.error + right.error - worst.error;
     magnitude += left.magnitude + right.magnitude - worst.magnitude;
-    std::pop_heap(pieces.begin(), pieces.end(), worse);
-    pieces.back() = left;
-    std::push_heap(pieces.begin(), pieces.end(), worse);
-    pieces.push_back(right);
-    std::push_heap(pieces.begin(), pieces.end(), worse);
+    for (const Piece& half : {left, right}) {
+      open.push_back(half);
+      std::push_heap(open.begin(), open.end(), worse);
+    }
   }
   // The sums afresh, free of the running sums' cancellations.
   q.value = q.error = 0;
-  for (const Piece& piece : pieces) {
-    q.value += piece.value;
-    q.error += piece.error;
-  }
+  for (const std::vector<Piece>* pieces : {&open, &settled})
+    for (const Piece& piece : *pieces) {
+      q.value += piece.value;
+      q.error += piece.error;
+    }
   q.value *= sign;
   return q;
 }
