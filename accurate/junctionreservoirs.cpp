@@ -130,19 +130,22 @@ std::vector<Row> junctionreservoirs(const Run& run) {
     double factor = h > 0 && h_cw > 0 ? std::fmax(1.2, 1.05 * std::fmax(h / h_cw, h_cw / h)) : 1.2;
     band[i] = h > 0 ? pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, h / factor, h * factor) : pipe_flow::Band{};
   }
-  double model = 0;
-  if (pr.N <= 10) {  // 2^N corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(pr.N, hj, [&](const std::vector<double>& sign) {
-      JunctionReservoirs p = pr;
-      for (int i = 0; i < pr.N; ++i)
-        p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
-      try {
-        return p.junction();
-      } catch (const std::exception&) {
-        return hj_cw;
-      }
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    JunctionReservoirs p = pr;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i)
+      p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    return p;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      pr.N, hj, [&](const std::vector<double>& sign) { return scaled(sign).sum(hj); },
+      [&](const std::vector<double>& sign) {
+        try {
+          return scaled(sign).junction();
+        } catch (const std::exception&) {
+          return hj_cw;
+        }
+      });
   if (!std::isfinite(model)) model = std::fabs(hj_cw - hj);
   rows.push_back(row(*printed_hj, cw_name, "", hj_cw, hj_allowed + model,
                      "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "

@@ -155,16 +155,19 @@ std::vector<Row> parallelpipes(const Run& run) {
   std::vector<pipe_flow::Band> band(pr.N);
   for (int i = 0; i < pr.N; ++i)
     band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, hff / factor, hff * factor);
-  double model = 0;
-  if (pr.N <= 10) {  // 2^N corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(pr.N, hff, [&](const std::vector<double>& sign) {
-      ParallelPipes p = pr;
-      for (int i = 0; i < pr.N; ++i)
-        p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
-      std::optional<double> r = p.root();
-      return r ? *r * *r : hff_cw;
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    ParallelPipes p = pr;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i)
+      p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    return p;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      pr.N, hff, [&](const std::vector<double>& sign) { return scaled(sign).total(std::sqrt(hff)) - pr.QQ; },
+      [&](const std::vector<double>& sign) {
+        std::optional<double> r = scaled(sign).root();
+        return r ? *r * *r : hff_cw;
+      });
   if (!std::isfinite(model)) model = std::fabs(hff_cw - hff);
   rows.push_back(row(*printed_hff, cw_name, "", hff_cw, hff_allowed + model,
                      "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "

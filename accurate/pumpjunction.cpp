@@ -150,16 +150,17 @@ std::vector<Row> pumpjunction(const Run& run) {
     band[j] = h > 0 ? pipe_flow::discharge_band(sys.pipe[j], sys.G, sys.KVIS, h / factor, h * factor)
                     : pipe_flow::Band{};
   }
-  double model = 0;
-  if (sys.N + 1 <= 10) {  // 2^(N+1) corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(sys.N + 1, q0, [&](const std::vector<double>& sign) {
-      PumpJunction s = sys;
-      s.scale[0] = 1 / (1 + band[0].end(sign[0]));
-      for (int j = 1; j <= sys.N; ++j)
-        s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
-      return s.pump_discharge(q0).value_or(q0_cw);
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    PumpJunction s = sys;
+    s.scale[0] = 1 / (1 + band[0].end(sign[0]));
+    // Every reservoir pipe once.
+    for (int j = 1; j <= sys.N; ++j)
+      s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
+    return s;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      sys.N + 1, q0, [&](const std::vector<double>& sign) { return scaled(sign).balance(q0); },
+      [&](const std::vector<double>& sign) { return scaled(sign).pump_discharge(q0).value_or(q0_cw); });
   if (!std::isfinite(model)) model = std::fabs(q0_cw - q0);
   double excess = pipe_flow::friction_factor(p0.eps / p0.d, re) / pipe_flow::colebrook_factor(p0.eps / p0.d, re) - 1;
   // Where the method itself missed the root, that is the reason here too.
