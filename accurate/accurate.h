@@ -82,7 +82,7 @@ using Check = std::vector<Row> (*)(const Run& run);
 // (a tool without an accurate answer, an item the run lacks) turned into a
 // row without an accurate answer for the last printed result of each name
 // in each data set, its reason saying why. Every caller of a check uses it.
-inline constexpr long kCheckWork = 20'000'000;
+inline constexpr long kCheckWork = 1'000'000;
 std::vector<Row> run_check(Check check, const Run& run);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the
@@ -201,7 +201,7 @@ State heun_step(const Rates& f, double t, const State& y, double h);
 // ceil(|to - from| / h) steps (a last step within 1e-9 h of a whole one is
 // taken as whole). A march of more than kMarchSteps steps, or a time or
 // step that is not a finite positive figure, is a NoAnswer.
-inline constexpr long kMarchSteps = 10'000'000;
+inline constexpr long kMarchSteps = 1'000'000;
 State march(Step step, const Rates& f, double from, State y, double to, double h);
 
 // The accurate reference: march by RK4, whose error goes as h^4, at h times

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace accurate {
 
@@ -119,8 +120,21 @@ std::vector<Row> pumpjunction(const Run& run) {
   double q_allowed = reach + printed_q0->half_unit();
   double hj_allowed = std::fmax(std::fabs(sys.head(q0 - reach) - hj), std::fabs(sys.head(q0 + reach) - hj)) +
                       2 * single_ulp(std::fabs(hj)) + printed_hj->half_unit();
-  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason),
-                        row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason)};
+  // The head at the root in double: the root is found to 1e-12 of itself,
+  // which the pump curve's slope carries into the head, and the curve's
+  // terms round in their sum. Where that leaves more than a tenth of the
+  // bound (terms that cancel), double precision holds no accurate head.
+  double head_slope = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
+  double terms = std::fabs(sys.Z[0]) + std::fabs(sys.A0) + std::fabs(sys.A1 * q0) + std::fabs(sys.A2 * q0 * q0) +
+                 std::fabs(sys.A3 * q0 * q0 * q0) + std::fabs(hj);
+  double hj_uncertain = std::fabs(head_slope) * 1e-12 * q0 + 4 * std::numeric_limits<double>::epsilon() * terms;
+  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason)};
+  if (!(hj_uncertain <= 0.1 * hj_allowed))
+    rows.push_back(row(*printed_hj, hj_name, "", std::nullopt, 0,
+                       "the pump curve's terms, up to " + shown(terms, "%.3g") + ", cancel to the head at Q(0) = " +
+                           shown(q0, "%.6g") + ": in double it is uncertain by " + shown(hj_uncertain, "%.2g")));
+  else
+    rows.push_back(row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason));
 
   // The same network with Colebrook-White. The explicit relations' deviation
   // from it, measured over the operating band (Reynolds numbers within a

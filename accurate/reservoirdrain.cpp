@@ -19,10 +19,7 @@ double DrainingReservoir::outflow(double y, double t) const {
 
 double DrainingReservoir::level_at(double t, Step step, double h) const {
   Rates fall = [this](double time, const State& y) { return State{-outflow(y[0], time) / area(y[0])}; };
-  State y{Y};
-  long steps = std::lround(t / h);
-  for (long n = 0; n < steps; ++n) y = step(fall, n * h, y, h);
-  return y[0];
+  return march(step, fall, 0, State{Y}, t, h)[0];
 }
 
 std::vector<Row> reservoirdrain(const Run& run) {

@@ -19,8 +19,8 @@ struct DrainingReservoir {
   // The outflow at level y and time t; none below an empty reservoir.
   double outflow(double y, double t) const;
 
-  // The level at time t from Y, marched with `step` in steps of h; an empty
-  // reservoir stays empty.
+  // The level at time t from Y, marched with `step` in steps of h, the last
+  // one ending on t; an empty reservoir stays empty.
   double level_at(double t, Step step, double h) const;
 };
 

@@ -161,7 +161,7 @@ TEST(Numerics, AMarchEndsOnItsTimeWithAShortLastStep) {
     double from, to, h;
     const char* message;
   } refused[] = {
-      {"too many steps", 0, 1e12, 1e-3, "a march over 1e+12 by steps of 0.001 would take more than 10000000 steps"},
+      {"too many steps", 0, 1e12, 1e-3, "a march over 1e+12 by steps of 0.001 would take more than 1000000 steps"},
       {"no step", 0, 1, 0, "a march from t = 0 to 1 by steps of 0: its times must be finite and its step positive"},
       {"a time that is no number", 0, std::nan(""), 1,
        "a march from t = 0 to nan by steps of 1: its times must be finite and its step positive"},
