@@ -33,7 +33,10 @@ std::optional<std::pair<double, double>> bracket_near(const NewtonFunction& fn, 
   double fx = fn.f(x);
   if (!std::isfinite(fx)) return std::nullopt;
   if (fx == 0) return std::make_pair(x, x);
-  for (double d = 1e-9 * std::fmax(1, std::fabs(x)); d <= reach; d *= 2) {
+  // At most 100 doublings of d (a reach of 1e6 |x| is 2^50 of its start),
+  // so that an infinite reach ends too.
+  int doublings = 0;
+  for (double d = 1e-9 * std::fmax(1, std::fabs(x)); d <= reach && doublings < 100; d *= 2, ++doublings) {
     if (fn.f(x - d) * fx <= 0) return std::make_pair(x - d, x);
     if (fn.f(x + d) * fx <= 0) return std::make_pair(x, x + d);
   }
@@ -60,6 +63,7 @@ std::string short_e(double x) {
 
 std::optional<double> NewtonFunction::root(double near) const {
   double x = X0;
+  // At most 200 Newton steps; ends once a step stops moving x.
   for (int i = 0; i < 200; ++i) {
     double slope = fd(x);
     if (slope == 0 || !std::isfinite(slope)) break;
@@ -88,6 +92,7 @@ double NewtonFunction::data_stores(double root) const {
 std::vector<Row> newtonroot(const Run& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
   const Result *printed_x = nullptr, *printed_fx = nullptr;
+  // Every result once.
   for (const Result& result : run.results) {
     if (std::string_view(result.name) == "X") printed_x = &result;
     if (std::string_view(result.name) == "FX") printed_fx = &result;

@@ -32,6 +32,7 @@ double ParallelPipes::q(int i, double s) const {
 
 double ParallelPipes::total(double s) const {
   double sum = 0;
+  // Every pipe once.
   for (int i = 0; i < N; ++i) sum += q(i, s);
   return sum;
 }
@@ -61,6 +62,7 @@ namespace {
 
 // The n-th result named so (from 1): the program prints one line per pipe.
 const Result* nth_result(const Run& run, std::string_view name, int n) {
+  // Every result at most once.
   for (const Result& result : run.results)
     if (name == result.name && --n == 0) return &result;
   return nullptr;
@@ -81,6 +83,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   const char* pb_name = "pressure at B, PB";
   const char* cw_name = "head loss HFF, Colebrook-White";
   bool physical = pr.N > 0 && pr.QQ > 0 && pr.G > 0 && pr.KVIS > 0 && pr.II >= 1;
+  // Every pipe once.
   for (const pipe_flow::Pipe& p : pr.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   std::optional<double> found = physical ? pr.root() : std::nullopt;
   if (!found) {
@@ -104,6 +107,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   double half_last = smax / std::pow(2.0, pr.II + 1);
   double w = half_last + single_ulp(s);
   double noise = 3 * single_ulp(pr.QQ);
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i) noise += 4 * single_ulp(std::fabs(pr.q(i, s)));
   double ds = std::fmax(1e-6, 1e-8 * s);
   double slope = (pr.total(s + ds) - pr.total(s - ds)) / (2 * ds);
@@ -153,6 +157,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   double hff_cw = *s_cw * *s_cw;
   double factor = std::fmax(1.2, 1.05 * std::fmax(hff / hff_cw, hff_cw / hff));
   std::vector<pipe_flow::Band> band(pr.N);
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i)
     band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, hff / factor, hff * factor);
   auto scaled = [&](const std::vector<double>& sign) {

@@ -180,6 +180,7 @@ double extreme_corner_bound(int n, double reference, const Balance& balance, con
 // an item that does not read as a number, compares false.
 inline void warn_item(const Run& record, const char* name, bool (*bad)(double), const char* what,
                       std::vector<std::string>& warnings) {
+  // Every item once.
   for (const Item& item : record.items)
     if (std::string_view(item.name) == name && bad(item.decimal))
       warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);

@@ -45,6 +45,7 @@ double PumpJunction::inflow(int j, double hj) const {
 
 double PumpJunction::balance(double q) const {
   double hj = head(q), s = q;
+  // Every reservoir pipe once.
   for (int j = 1; j <= N; ++j) s += inflow(j, hj);
   return s;
 }
@@ -76,6 +77,7 @@ std::vector<Row> pumpjunction(const Run& run) {
                             row(*printed_q0, cw_name, "", std::nullopt, 0, why)};
   };
   bool physical = sys.N >= 1 && sys.G > 0 && sys.KVIS > 0;
+  // Every pipe once.
   for (const pipe_flow::Pipe& p : sys.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   if (!physical)
     return none("no pipe flow: at least one reservoir pipe, and every length, diameter, the viscosity and gravity "
@@ -97,6 +99,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   // discharge's size. A sign decision can go wrong only where the exact sum
   // is smaller than that, within noise/slope of the root.
   double dh = std::fmax(1e-6, 1e-8 * std::fabs(hj)), ds_dhj = 0;
+  // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) ds_dhj += (sys.inflow(j, hj + dh) - sys.inflow(j, hj - dh)) / (2 * dh);
   double noise = 2 * single_ulp(std::fabs(hj)) * std::fabs(ds_dhj) + (2 * sys.N + 1) * single_ulp(q0);
   double dq = w > 0 ? w : std::fmax(1e-6, 1e-8 * q0);
@@ -158,6 +161,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   double re_factor = std::fmax(1.1, 1.05 * std::fmax(re / re_cw, re_cw / re));
   std::vector<pipe_flow::Band> band(sys.N + 1);
   band[0] = pipe_flow::factor_band(p0.eps / p0.d, re / re_factor, re * re_factor);
+  // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) {
     double h = std::fabs(sys.Z[j] - hj), h_cw = std::fabs(sys.Z[j] - hj_cw);
     double factor = h > 0 && h_cw > 0 ? std::fmax(1.2, 1.05 * std::fmax(h / h_cw, h_cw / h)) : 1.2;

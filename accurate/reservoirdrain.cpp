@@ -37,6 +37,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
   };
   if (!(r.Y > 0 && r.H > 0 && r.G > 0 && r.D > 0 && t > 0))
     return none("the level, step, gravity, outlet diameter and time must be positive for the level to fall");
+  // The two ends of the march.
   for (double time : {0.0, t})
     if (!(r.loss(time) > 0))
       return none("the loss coefficient " + shown(r.loss(time), "%g") + " at T = " + shown(time, "%g") +
@@ -52,6 +53,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
   double h = std::min({1.0, t / 100, scale / 100});
   const double digits = printed_y->half_unit();
   double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
+  // At most 14 halvings of the step, and no step below a millionth of t.
   for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && t / h < 1e6; ++halvings) {
     h /= 2;
     coarse = fine;

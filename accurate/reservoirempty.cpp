@@ -18,6 +18,7 @@ double EmptyingReservoir::relaxation_time() const { return L / (2 * G * c3() * V
 std::optional<double> EmptyingReservoir::rk4_time(double h, long max_steps) const {
   Rates f = rates();
   State s{H, V0};
+  // At most max_steps steps, then one root find.
   for (long n = 0; n < max_steps; ++n) {
     State next = rk4_step(f, n * h, s, h);
     if (!std::isfinite(next[0]) || !std::isfinite(next[1])) return std::nullopt;
@@ -35,6 +36,7 @@ std::optional<double> EmptyingReservoir::heun_time(long max_steps) const {
   Rates f = rates();
   State s{H, V0};
   double t = 0, before = 0;
+  // At most max_steps steps.
   for (long n = 0; n < max_steps; ++n) {
     before = s[0];
     s = heun_step(f, t, s, kStep);
@@ -45,13 +47,7 @@ std::optional<double> EmptyingReservoir::heun_time(long max_steps) const {
   return std::nullopt;
 }
 
-State EmptyingReservoir::rk4_state(double t, double h) const {
-  Rates f = rates();
-  State s{H, V0};
-  long steps = std::lround(t / h);
-  for (long n = 0; n < steps; ++n) s = rk4_step(f, n * h, s, h);
-  return s;
-}
+State EmptyingReservoir::rk4_state(double t, double h) const { return march(rk4_step, rates(), 0, State{H, V0}, t, h); }
 
 namespace {
 
@@ -84,7 +80,7 @@ std::vector<Row> reservoirempty(const Run& run) {
   const double digits = printed->half_unit();
   std::optional<double> coarse = r.rk4_time(h), fine = r.rk4_time(h / 2);
   // RK4 is fourth order: the finer result is off by about a fifteenth of
-  // the difference.
+  // the difference. At most 14 halvings of the step.
   for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;

@@ -29,7 +29,7 @@ struct EmptyingReservoir {
   // 20, then back along the straight line through the last step's two heads;
   // none if it does not get there within `max_steps`.
   std::optional<double> heun_time(long max_steps = 4'000'000) const;
-  // The state {h, v} at time t, by RK4 in steps of h.
+  // The state {h, v} at time t, by RK4 in steps of h, the last one ending on t.
   State rk4_state(double t, double h = 0.01) const;
 };
 

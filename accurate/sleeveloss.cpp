@@ -34,6 +34,7 @@ double Sleeve::mean_power(double pi) const {
 
 double Sleeve::trapezoid_power(double pi) const {
   double om = omega(pi), cv = shear(pi), energy = 0;
+  // N angle steps, as the program takes them.
   for (int i = 1; i <= N; ++i) {
     double a = (i - 1) * pi / N, b = i * pi / N;
     energy += (cv * velocity(b, om) + cv * velocity(a, om)) * (position(b) - position(a)) * 0.5;

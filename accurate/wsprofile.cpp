@@ -111,6 +111,7 @@ double dxdy_roundoff_units(const WsChannel& ch, double y) {
 double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile, double dy) {
   const double u = std::ldexp(1.0, -24);
   double roundoff = 0;
+  // Every pair of the profile once.
   for (const WsChannel::Pair& pair : profile.pairs) {
     roundoff += std::fabs(dy) / 3 *
                     (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
@@ -246,6 +247,7 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
   // integral, so a few Newton steps beat forty halvings.
   auto depth_at_xl = [&](double a, double b) {
     double fa = excess(a), y = (a + b) / 2;
+    // At most 100 steps, each a whole distance integral.
     for (int k = 0; k < 100; ++k) {
       double fy = excess(y);
       if (fy == 0) return y;
@@ -289,6 +291,7 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
 
 std::vector<Row> wsprofile(const Run& run) {
   std::vector<Row> out;
+  // Every data set once.
   for (int set : run.groups()) {
     if (run.item("UNIT", set) == nullptr) continue;
     const WsChannel ch = WsChannel::of(run, set);
@@ -314,6 +317,7 @@ std::vector<Row> wsprofile(const Run& run) {
 std::vector<std::string> wsprofile_data(const Run& record) {
   std::vector<std::string> warnings;
   std::string unit = record.text("UNIT"), squeezed;
+  // Every character once.
   for (char ch : unit)
     if (ch != ' ') squeezed += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (unit != "SI" && squeezed == "SI")
