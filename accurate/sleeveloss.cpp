@@ -55,7 +55,12 @@ std::vector<Row> sleeveloss(const Run& run) {
 
   // The program's world: pi is the data's for the crank speed, the sliding
   // area and the time, and its angles run from 0 to that pi.
-  double accurate = s.mean_power(s.PI);
+  double accurate = 0;
+  try {
+    accurate = s.mean_power(s.PI);
+  } catch (const NoAnswer& e) {
+    return {row(*printed, quantity, unit, std::nullopt, 0, e.what())};  // an integrand the quadrature cannot resolve
+  }
   if (!std::isfinite(accurate))
     return {row(*printed, quantity, unit, std::nullopt, 0, "the data give no finite power")};
   if (s.N < 1)
