@@ -82,7 +82,7 @@ using Check = std::vector<Row> (*)(const Run& run);
 // (a tool without an accurate answer, an item the run lacks) turned into a
 // row without an accurate answer for the last printed result of each name
 // in each data set, its reason saying why. Every caller of a check uses it.
-inline constexpr long kCheckWork = 1'000'000;
+inline constexpr long kCheckWork = 500'000;
 std::vector<Row> run_check(Check check, const Run& run);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the

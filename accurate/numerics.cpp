@@ -227,13 +227,20 @@ double simpson(const std::function<double(double)>& f, double a, double b, int n
 
 State rk4_step(const Rates& f, double t, const State& y, double h) {
   spend(4);
+  // One state for the three trial points and the result, formed as y + h k.
+  State z(y.size());
+  auto trial = [&](double factor, const State& k) -> const State& {
+    // Every value once.
+    for (std::size_t i = 0; i < z.size(); ++i) z[i] = y[i] + factor * k[i];
+    return z;
+  };
   State k1 = f(t, y);
-  State k2 = f(t + h / 2, advanced(y, h / 2, k1));
-  State k3 = f(t + h / 2, advanced(y, h / 2, k2));
-  State k4 = f(t + h, advanced(y, h, k3));
-  State out(y);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
-  return out;
+  State k2 = f(t + h / 2, trial(h / 2, k1));
+  State k3 = f(t + h / 2, trial(h / 2, k2));
+  State k4 = f(t + h, trial(h, k3));
+  // Every value once.
+  for (std::size_t i = 0; i < z.size(); ++i) z[i] = y[i] + h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+  return z;
 }
 
 State heun_step(const Rates& f, double t, const State& y, double h) {

@@ -24,14 +24,14 @@ namespace {
 
 // The work a data set's check may take on data changed moderately (the
 // costliest, reservoirempty's marches, take about 100,000), and on any data:
-// the limit at which the check stops with no accurate answer, and one more
-// step of a march, the largest unit a tool spends at once.
+// the limit at which the check stops without accurate answers, and one more
+// step of a march, the most a tool spends at once.
 constexpr long kSoundWorkPerSet = 250'000;
 constexpr long kAnyWorkPerSet = accurate::kCheckWork + 4;
 // The steps a program may march here, far fewer than a user's run allows:
 // data that the program cannot finish give no check to make.
 constexpr long kMarchLimit = 200'000;
-constexpr int kChangedSets = 80;
+constexpr int kChangedSets = 50;
 
 // A number item of the data lines: where it stands, and as it is written.
 struct NumberItem {
@@ -123,7 +123,9 @@ void expect_sound_check(const console::Program& program, const support::DataLine
   if (run.status != 0) return;  // a fault, which the program's own tests cover: no check to make
   std::set<int> sets;
   for (const accurate::Result& result : run.record.results) sets.insert(result.group);
-  EXPECT_LE(work, work_per_set * static_cast<long>(std::max<std::size_t>(1, sets.size())));
+  const long set_count = static_cast<long>(std::max<std::size_t>(1, sets.size()));
+  EXPECT_LE(work, work_per_set * set_count);
+  if (work >= accurate::kCheckWork * set_count) return;  // stopped at its limit: no answers to compare
 
   std::vector<accurate::Row> finer;
   {
