@@ -129,8 +129,9 @@ class WorkLimit {
 };
 
 // Within its scope, every tolerance of the tools on this thread is `factor`
-// (0 < factor <= 1) times its own: a root's width, a quadrature's error and
-// the error of a reference march (whose step shrinks by factor^(1/4)).
+// (0 < factor <= 1) times its own: a root's width and a quadrature's error;
+// a check that halves a march's step until two marches agree scales its
+// agreement by fineness() too.
 class Finer {
  public:
   explicit Finer(double factor);
@@ -203,10 +204,6 @@ State heun_step(const Rates& f, double t, const State& y, double h);
 // step that is not a finite positive figure, is a NoAnswer.
 inline constexpr long kMarchSteps = 1'000'000;
 State march(Step step, const Rates& f, double from, State y, double to, double h);
-
-// The accurate reference: march by RK4, whose error goes as h^4, at h times
-// fineness()^(1/4).
-State reference_march(const Rates& f, double from, State y, double to, double h);
 
 // ---- Bounds of the printed digits and of single precision ----------------------
 

@@ -272,10 +272,6 @@ State march(Step step, const Rates& f, double from, State y, double to, double h
   return y;
 }
 
-State reference_march(const Rates& f, double from, State y, double to, double h) {
-  return march(rk4_step, f, from, std::move(y), to, h * std::pow(fineness(), 0.25));
-}
-
 double half_unit_free(double printed, int significant) {
   if (printed == 0) return 0;
   int e = static_cast<int>(std::floor(std::log10(std::fabs(printed))));

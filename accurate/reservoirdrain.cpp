@@ -54,7 +54,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
   const double digits = printed_y->half_unit();
   double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
   // At most 14 halvings of the step, and no step below a millionth of t.
-  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && t / h < 1e6; ++halvings) {
+  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits * fineness() && halvings < 14 && t / h < 1e6; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.level_at(t, rk4_step, h / 2);

@@ -81,7 +81,7 @@ std::vector<Row> reservoirempty(const Run& run) {
   std::optional<double> coarse = r.rk4_time(h), fine = r.rk4_time(h / 2);
   // RK4 is fourth order: the finer result is off by about a fifteenth of
   // the difference. At most 14 halvings of the step.
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits && halvings < 14; ++halvings) {
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits * fineness() && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.rk4_time(h / 2);

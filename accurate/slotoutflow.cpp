@@ -95,7 +95,7 @@ std::vector<Row> slotoutflow(const Run& run) {
   const double digits = printed_length->half_unit();
   std::optional<double> coarse = s.rk4_length(h), fine = s.rk4_length(h / 2);
   // At most 6 halvings of the step.
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-4 * digits && halvings < 6; ++halvings) {
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-4 * digits * fineness() && halvings < 6; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = s.rk4_length(h / 2);

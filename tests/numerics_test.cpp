@@ -179,18 +179,22 @@ TEST(Numerics, AMarchEndsOnItsTimeWithAShortLastStep) {
   }
 }
 
-TEST(Numerics, AFinerToleranceNarrowsTheRootAndTheReferenceStep) {
+TEST(Numerics, AFinerToleranceNarrowsTheRootAndTheQuadrature) {
   auto f = [](double x) { return std::exp(x) - 3; };
+  auto singular = [](double x) { return 1 / std::sqrt(x); };
   const double root = std::log(3.0);
-  const accurate::Rates decay = [](double, const accurate::State& y) { return accurate::State{-y[0]}; };
   double coarse = accurate::find_root(f, 0, 2, 1e-6);
-  long coarse_steps = work_of([&] { accurate::reference_march(decay, 0, {1}, 1, 0.1); });
+  accurate::Quadrature rough = accurate::quadrature(singular, 0, 1, 1e-6);
   {
     accurate::Finer finer(1e-4);
     EXPECT_NEAR(accurate::find_root(f, 0, 2, 1e-6), root, 1e-10);
-    EXPECT_EQ(work_of([&] { accurate::reference_march(decay, 0, {1}, 1, 0.1); }), 10 * coarse_steps);
+    accurate::Quadrature fine = accurate::quadrature(singular, 0, 1, 1e-6);
+    EXPECT_TRUE(fine.resolved);
+    EXPECT_LE(fine.error, 1e-10);
+    EXPECT_NEAR(fine.value, 2, 1e-10);
   }
   EXPECT_GT(std::fabs(coarse - root), 1e-9);
+  EXPECT_GT(rough.error, 1e-10);
   EXPECT_EQ(accurate::fineness(), 1);
 }
 
