@@ -86,18 +86,22 @@ std::vector<NumberItem> number_items(const console::Program& program, const supp
   return found;
 }
 
-// `value` written as the item is: whole (within its largest value), or in
-// seven significant digits, with its type mark.
+// `value` written as the item is: whole, or in seven significant digits,
+// with its type mark.
 std::string written(const NumberItem& item, double value) {
-  if (item.whole) {
-    double whole = std::round(value);
-    if (item.most > 0) whole = std::fmin(whole, item.most);
-    if (item.value >= 1) whole = std::fmax(whole, 1);
-    return std::to_string(static_cast<long long>(whole)) + item.mark;
-  }
   char text[48];
-  std::snprintf(text, sizeof text, "%.7G", value);
+  std::snprintf(text, sizeof text, item.whole ? "%.0f" : "%.7G", value);
   return text + item.mark;
+}
+
+// The item changed by `factor`: a whole number stays one, within the
+// program's largest value, and a count of at least 1 stays so.
+std::string changed(const NumberItem& item, double factor) {
+  if (!item.whole) return written(item, item.value * factor);
+  double whole = std::round(item.value * factor);
+  if (item.most > 0) whole = std::fmin(whole, item.most);
+  if (item.value >= 1) whole = std::fmax(whole, 1);
+  return written(item, whole);
 }
 
 // A factor of 0.5 to 2, evenly spread in its logarithm, from a 32-bit
@@ -157,7 +161,7 @@ TEST(CheckProperty, ChangedBuiltInDataGiveSoundChecks) {
     for (int set = 0; set < kChangedSets; ++set) {
       support::DataLines lines = built_in;
       for (const NumberItem& item : items)
-        lines = support::with_item(lines, item.line, item.item, written(item, item.value * factor(random)));
+        lines = support::with_item(lines, item.line, item.item, changed(item, factor(random)));
       expect_sound_check(*program, lines, kSoundWorkPerSet);
     }
   }
