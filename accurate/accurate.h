@@ -147,7 +147,7 @@ double fineness();  // the factor now: 1 outside every Finer
 // The root of f in [lo, hi] (either order) by bisection, to a width of
 // `width` (default: 1e-12 of the root's size), or until no double lies
 // inside the bracket: at most 2100 halvings, as the width of a bracket that
-// holds a double inside lies between 2^1024 and 2^-1074. The result is the
+// holds a double inside lies between 2^1025 and 2^-1074. The result is the
 // last bracket's midpoint. Precondition: f changes sign over the bracket (an
 // end where f is 0 is the root); a bracket without a sign change, or an f
 // that is NaN at an end, is a std::invalid_argument.
