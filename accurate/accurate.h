@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,13 @@ struct Row {
 
 // A program's check: its rows for one run.
 using Check = std::vector<Row> (*)(const Run& run);
+// A check run so that it ends, with rows, on any data: within a limit of
+// work (kCheckWork for each data set of the run), and a check that throws
+// (a tool without an accurate answer, an item the run lacks) turned into a
+// row without an accurate answer for the last printed result of each name
+// in each data set, its reason saying why. Every caller of a check uses it.
+inline constexpr long kCheckWork = 500'000;
+std::vector<Row> run_check(Check check, const Run& run);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the
 // end), each one line naming the item and its value; run before the run.
@@ -87,24 +95,94 @@ Row row(const Result& result, std::string quantity, std::string unit, std::optio
         std::string reason);
 
 // ---- Numerical tools, all in double ---------------------------------------------
+// Each tool ends by a bound it states: a root finder when its bracket holds
+// no double inside, a quadrature after a number of evaluations, a march
+// after a number of steps. What they do is counted, so that a caller can
+// bound a whole check's work, and their tolerances can be tightened at
+// once, so that a test can compare a check with a finer one.
 
-// The root of f in [lo, hi], bisected to a width of `width` (default 1e-12
-// of the bracket's size, at least 1e-15). Precondition: f changes sign over
-// the bracket (an end where f is 0 is the root); a bracket without a sign
-// change, or an f that is NaN at an end, is a std::invalid_argument.
+// Thrown where a tool cannot give an accurate answer within its bounds (a
+// quadrature unresolved when its evaluations are spent, a march of too many
+// steps, a check past its limit of work): what() says why, in words a
+// check's reason can quote.
+struct NoAnswer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The work the tools have done on this thread: one unit for each value of a
+// function they are given (a root finder's, a bracket's, a quadrature's,
+// Simpson's) and for each rate a march's step evaluates.
+long work_done();
+
+// Within its scope, a tool on this thread throws NoAnswer once the work
+// done since the scope began passes `limit` (of nested limits the one that
+// ends first holds).
+class WorkLimit {
+ public:
+  explicit WorkLimit(long limit);
+  ~WorkLimit();
+  WorkLimit(const WorkLimit&) = delete;
+  WorkLimit& operator=(const WorkLimit&) = delete;
+
+ private:
+  long saved_;
+};
+
+// Within its scope, every tolerance of the tools on this thread is `factor`
+// (0 < factor <= 1) times its own: a root's width and a quadrature's error;
+// a check that halves a march's step until two marches agree scales its
+// agreement by fineness() too.
+class Finer {
+ public:
+  explicit Finer(double factor);
+  ~Finer();
+  Finer(const Finer&) = delete;
+  Finer& operator=(const Finer&) = delete;
+
+ private:
+  double saved_;
+};
+double fineness();  // the factor now: 1 outside every Finer
+
+// The root of f in [lo, hi] (either order) by bisection, to a width of
+// `width` (default: 1e-12 of the root's size), or until no double lies
+// inside the bracket: at most 2100 halvings, as the width of a bracket that
+// holds a double inside lies between 2^1025 and 2^-1074. The result is the
+// last bracket's midpoint. Precondition: f changes sign over the bracket (an
+// end where f is 0 is the root); a bracket without a sign change, or an f
+// that is NaN at an end, is a std::invalid_argument.
 double find_root(const std::function<double(double)>& f, double lo, double hi, double width = 0);
 
 // A bracket [lo, hi] of a sign change of f, grown from [a, b] (0 < a < b) by
 // doubling b and halving a until f(a) and f(b) differ in sign; none when no
-// sign change shows between 1e-30 and 1e30 (the root does not exist).
+// sign change shows between 1e-30 and 1e30 (the root does not exist). At
+// most 200 steps of each end, 400 values of f.
 std::optional<std::pair<double, double>> bracket_out(const std::function<double(double)>& f, double a, double b);
 
-// The integral of f over [a, b] by adaptive Gauss-Kronrod (7-15) quadrature
-// to an absolute error of about `tol`.
+// The integral of f over [a, b] (either order) by globally adaptive
+// Gauss-Kronrod (7-15) quadrature: the interval of the largest error
+// estimate is halved until the estimates sum to at most `tol` (or to the
+// rounding floor, 1e-14 of the integral of |f|), no interval is left to
+// halve, or `max_evaluations` values of f are spent (15 an interval). The
+// ends themselves are never evaluated, so an integrable singularity there
+// is resolved. A value of f that is not finite makes the value NaN.
+struct Quadrature {
+  double value = 0;       // the estimate
+  double error = 0;       // its error estimate: |Kronrod - Gauss|, summed over the intervals
+  long evaluations = 0;   // values of f taken
+  bool resolved = false;  // the error estimate met the tolerance
+};
+inline constexpr long kQuadratureEvaluations = 60'000;
+Quadrature quadrature(const std::function<double(double)>& f, double a, double b, double tol = 1e-12,
+                      long max_evaluations = kQuadratureEvaluations);
+
+// The value of quadrature(f, a, b, tol): one the evaluations could not
+// resolve is a NoAnswer naming the error reached; a value of f that is not
+// finite gives NaN, for the caller to test.
 double integrate(const std::function<double(double)>& f, double a, double b, double tol = 1e-12);
 
 // The composite Simpson rule on n (even) intervals of [a, b], in double with
-// exact nodes: the method itself, to measure its own bias.
+// exact nodes: the method itself, to measure its own bias. n + 1 values of f.
 double simpson(const std::function<double(double)>& f, double a, double b, int n);
 
 using State = std::vector<double>;
@@ -118,6 +196,14 @@ State rk4_step(const Rates& f, double t, const State& y, double h);
 // take it: the mean of the rate at the start and the rate at the end that
 // the first rate predicts.
 State heun_step(const Rates& f, double t, const State& y, double h);
+
+// The state at time `to` from y at time `from`, by steps of `step` of size
+// h > 0 (backwards when to < from), the last one ending on `to` exactly:
+// ceil(|to - from| / h) steps (a last step within 1e-9 h of a whole one is
+// taken as whole). A march of more than kMarchSteps steps, or a time or
+// step that is not a finite positive figure, is a NoAnswer.
+inline constexpr long kMarchSteps = 1'000'000;
+State march(Step step, const Rates& f, double from, State y, double to, double h);
 
 // ---- Bounds of the printed digits and of single precision ----------------------
 

@@ -22,12 +22,14 @@ double Droplet::end_pull(double degrees, double pi) const {
 std::vector<Row> dropletforce(const Run& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
   std::vector<const Result*> printed;
+  // Every result once.
   for (const Result& result : run.results)
     if (std::string_view(result.name) == "FORCE") printed.push_back(&result);
   const Droplet droplet = Droplet::of(run);
   const double pi = std::numbers::pi;
 
   std::vector<Row> rows;
+  // Three angles.
   for (int degrees : {0, 6, 12}) {
     if (static_cast<int>(printed.size()) <= degrees) break;
     const Result& result = *printed[degrees];

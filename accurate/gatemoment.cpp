@@ -33,6 +33,7 @@ double Gate::moment_slope(double t) const {
 
 double Gate::trapezoid_moment(double t) const {
   double h = t / II, fp = 0, mh = 0;
+  // II strips, as the program sums them.
   for (int j = 1; j <= II; ++j) {
     double fj = strip(j * h, t);
     mh = (fp + fj) * 0.5 * h + mh;
@@ -49,6 +50,7 @@ std::optional<double> Gate::first_balance(double (Gate::*m)(double) const) const
   const int steps = 64;
   double lo = 0, f_lo = excess(0);
   if (f_lo >= 0) return 0.0;
+  // The 64 steps once each, then one root find.
   for (int i = 1; i <= steps; ++i) {
     double hi = std::numbers::pi * i / steps, f_hi = excess(hi);
     if (!std::isfinite(f_hi)) return std::nullopt;
@@ -62,6 +64,7 @@ namespace {
 
 // The last printed row of `name`, the result of the last pass.
 const Result* last(const Run& run, std::string_view name) {
+  // Every result at most once, from the last.
   for (auto r = run.results.rbegin(); r != run.results.rend(); ++r)
     if (name == r->name) return &*r;
   return nullptr;

@@ -7,6 +7,7 @@ namespace accurate {
 
 HomologousMachine HomologousMachine::of(const Run& run) {
   HomologousMachine m;
+  // The 15 points of the table once each.
   for (int i = 1; i <= 15; ++i) {
     m.H1[i - 1] = run.decimal("H1", 0, i);
     m.Q[i - 1] = run.decimal("Q", 0, i);
@@ -56,6 +57,7 @@ namespace {
 // relative, summed: each enters a figure to a power of at most 3.
 double stored_rel(std::initializer_list<const Item*> items) {
   double rel = 0;
+  // Every item once.
   for (const Item* item : items)
     if (item != nullptr && item->decimal != 0)
       rel += 3 * std::fabs(item->single - item->decimal) / std::fabs(item->decimal);
@@ -114,6 +116,7 @@ std::vector<std::string> homologous_data(const Run& record) {
       warnings.push_back(std::string(name) + " = " + shown(item->decimal, "%g") + ": " + what + " must be positive");
   };
   bool any_efficiency = false, efficiencies = false;
+  // The 15 points, two items each.
   for (int i = 1; i <= 15; ++i) {
     for (const char* name : {"H1", "Q"}) {
       const Item* item = record.item(name, 0, i);

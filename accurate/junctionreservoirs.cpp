@@ -29,6 +29,7 @@ double JunctionReservoirs::inflow(int i, double hj) const {
 
 double JunctionReservoirs::sum(double hj) const {
   double s = 0;
+  // Every pipe once.
   for (int i = 0; i < N; ++i) s += inflow(i, hj);
   return s;
 }
@@ -51,6 +52,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   bool highest = pr.N > 0 && pr.Z[0] == *std::max_element(pr.Z.begin(), pr.Z.end());
   std::string q_name = highest ? "discharge Q(1) of the highest reservoir" : "discharge Q(1)";
   bool physical = pr.N > 0 && pr.G > 0 && pr.KVIS > 0;
+  // Every pipe once.
   for (const pipe_flow::Pipe& p : pr.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   auto none = [&](const std::string& why) {
     std::vector<Row> rows{row(*printed_hj, hj_name, "", std::nullopt, 0, why)};
@@ -79,6 +81,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   double lo = std::fmin(1.0, z_lo), hi = std::fmax(-1.0, z_hi);
   double w = (hi - lo) / std::pow(2.0, 15);
   double noise = 3 * single_ulp(std::fabs(pr.inflow(0, hj)));
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i) noise += 4 * single_ulp(std::fabs(pr.inflow(i, hj)));
   double dh = std::fmax(1e-6, 1e-8 * std::fabs(hj));
   double slope = std::fabs(pr.sum(hj + dh) - pr.sum(hj - dh)) / (2 * dh);
@@ -125,24 +128,28 @@ std::vector<Row> junctionreservoirs(const Run& run) {
     return rows;
   }
   std::vector<pipe_flow::Band> band(pr.N);
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i) {
     double h = std::fabs(pr.Z[i] - hj), h_cw = std::fabs(pr.Z[i] - hj_cw);
     double factor = h > 0 && h_cw > 0 ? std::fmax(1.2, 1.05 * std::fmax(h / h_cw, h_cw / h)) : 1.2;
     band[i] = h > 0 ? pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, h / factor, h * factor) : pipe_flow::Band{};
   }
-  double model = 0;
-  if (pr.N <= 10) {  // 2^N corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(pr.N, hj, [&](const std::vector<double>& sign) {
-      JunctionReservoirs p = pr;
-      for (int i = 0; i < pr.N; ++i)
-        p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
-      try {
-        return p.junction();
-      } catch (const std::exception&) {
-        return hj_cw;
-      }
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    JunctionReservoirs p = pr;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i)
+      p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    return p;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      pr.N, hj, [&](const std::vector<double>& sign) { return scaled(sign).sum(hj); },
+      [&](const std::vector<double>& sign) {
+        try {
+          return scaled(sign).junction();
+        } catch (const std::exception&) {
+          return hj_cw;
+        }
+      });
   if (!std::isfinite(model)) model = std::fabs(hj_cw - hj);
   rows.push_back(row(*printed_hj, cw_name, "", hj_cw, hj_allowed + model,
                      "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "

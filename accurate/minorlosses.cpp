@@ -62,6 +62,7 @@ namespace {
 // fourth is the answer.
 const Result* last_result(const Run& run, std::string_view name) {
   const Result* found = nullptr;
+  // Every result once.
   for (const Result& result : run.results)
     if (name == result.name) found = &result;
   return found;

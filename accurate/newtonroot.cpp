@@ -77,6 +77,7 @@ int significant_digits(const std::string& printed) {
 
 std::optional<double> NewtonFunction::root(double near) const {
   double x = X0;
+  // At most 200 Newton steps; ends once a step stops moving x.
   for (int i = 0; i < 200; ++i) {
     double slope = fd(x);
     if (slope == 0 || !std::isfinite(slope)) break;
@@ -105,6 +106,7 @@ double NewtonFunction::data_stores(double root) const {
 std::vector<Row> newtonroot(const Run& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
   const Result *printed_x = nullptr, *printed_fx = nullptr;
+  // Every result once.
   for (const Result& result : run.results) {
     if (std::string_view(result.name) == "X") printed_x = &result;
     if (std::string_view(result.name) == "FX") printed_fx = &result;

@@ -11,6 +11,7 @@ AreaTable AreaTable::of(const Run& run) {
   AreaTable t;
   t.Z0 = run.decimal("Z0");
   t.DZ = run.decimal("DZ");
+  // Every entry of the table once.
   for (int k = 1; k <= kEntries; ++k) t.A[k] = run.decimal("A", 0, k);
   t.Z = run.decimal("Z");
   return t;
@@ -18,6 +19,7 @@ AreaTable AreaTable::of(const Run& run) {
 
 double AreaTable::through(int first, int last, double at) const {
   double value = 0;
+  // The entries first to last, each weighed by the others.
   for (int k = first; k <= last; ++k) {
     double weight = 1;
     for (int m = first; m <= last; ++m)
@@ -64,6 +66,7 @@ std::vector<Row> parabolicarea(const Run& run) {
                  (2 * d);
   double t = (z - table.elevation(middle)) / table.DZ;
   double entries = 0;
+  // The parabola's three entries, each weighed by the other two.
   for (int k = middle - 1; k <= middle + 1; ++k) {
     double weight = 1;
     for (int m = middle - 1; m <= middle + 1; ++m)
@@ -102,6 +105,7 @@ std::vector<std::string> parabolicarea_data(const Run& record) {
   std::vector<std::string> warnings;
   if (const Item* dz = record.item("DZ"); dz != nullptr && dz->decimal == 0)
     warnings.push_back("DZ = 0: the table's entries share one elevation");
+  // Every item once.
   for (const Item& item : record.items)
     if (std::string_view(item.name) == "A" && item.decimal < 0)
       warnings.push_back("A(" + std::to_string(item.index) + ") = " + shown(item.decimal, "%g") +

@@ -32,6 +32,7 @@ double ParallelPipes::q(int i, double s) const {
 
 double ParallelPipes::total(double s) const {
   double sum = 0;
+  // Every pipe once.
   for (int i = 0; i < N; ++i) sum += q(i, s);
   return sum;
 }
@@ -61,6 +62,7 @@ namespace {
 
 // The n-th result named so (from 1): the program prints one line per pipe.
 const Result* nth_result(const Run& run, std::string_view name, int n) {
+  // Every result at most once.
   for (const Result& result : run.results)
     if (name == result.name && --n == 0) return &result;
   return nullptr;
@@ -81,6 +83,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   const char* pb_name = "pressure at B, PB";
   const char* cw_name = "head loss HFF, Colebrook-White";
   bool physical = pr.N > 0 && pr.QQ > 0 && pr.G > 0 && pr.KVIS > 0 && pr.II >= 1;
+  // Every pipe once.
   for (const pipe_flow::Pipe& p : pr.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   std::optional<double> found = physical ? pr.root() : std::nullopt;
   if (!found) {
@@ -104,6 +107,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   double half_last = smax / std::pow(2.0, pr.II + 1);
   double w = half_last + single_ulp(s);
   double noise = 3 * single_ulp(pr.QQ);
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i) noise += 4 * single_ulp(std::fabs(pr.q(i, s)));
   double ds = std::fmax(1e-6, 1e-8 * s);
   double slope = (pr.total(s + ds) - pr.total(s - ds)) / (2 * ds);
@@ -161,18 +165,22 @@ std::vector<Row> parallelpipes(const Run& run) {
   double hff_cw = *s_cw * *s_cw;
   double factor = std::fmax(1.2, 1.05 * std::fmax(hff / hff_cw, hff_cw / hff));
   std::vector<pipe_flow::Band> band(pr.N);
+  // Every pipe once.
   for (int i = 0; i < pr.N; ++i)
     band[i] = pipe_flow::discharge_band(pr.pipe[i], pr.G, pr.KVIS, hff / factor, hff * factor);
-  double model = 0;
-  if (pr.N <= 10) {  // 2^N corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(pr.N, hff, [&](const std::vector<double>& sign) {
-      ParallelPipes p = pr;
-      for (int i = 0; i < pr.N; ++i)
-        p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
-      std::optional<double> r = p.root();
-      return r ? *r * *r : hff_cw;
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    ParallelPipes p = pr;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i)
+      p.scale[i] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[i].end(sign[i])));
+    return p;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      pr.N, hff, [&](const std::vector<double>& sign) { return scaled(sign).total(std::sqrt(hff)) - pr.QQ; },
+      [&](const std::vector<double>& sign) {
+        std::optional<double> r = scaled(sign).root();
+        return r ? *r * *r : hff_cw;
+      });
   if (!std::isfinite(model)) model = std::fabs(hff_cw - hff);
   // Where the method itself missed the head loss, that is the reason here too.
   rows.push_back(row(*printed_hff, cw_name, "", hff_cw, hff_allowed + model,

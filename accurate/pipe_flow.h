@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,17 +131,46 @@ inline bool within_factor(double x, double centre, double factor) {
 // for n perturbations, each sign choosing one end of a perturbation's band:
 // where the result is monotone in every perturbation, its extremes lie at
 // these corners, so this bounds how far n independent errors, each within its
-// band, can move it from the reference.
+// band, can move it from the reference. 2^n values: for a few perturbations
+// only (at most 4); a root of a balance takes extreme_corner_bound below.
 template <class Value>
 double corner_bound(int n, double reference, const Value& value) {
+  if (n < 0 || n > 4) throw std::invalid_argument("corner_bound: 2^n corners, for n of 0 to 4");
   std::vector<double> signs(n);
   double worst = 0;
-  // Every corner once: bit i of c gives the sign of perturbation i.
+  // Every corner once, at most 16: bit i of c gives the sign of perturbation i.
   for (unsigned c = 0; c < (1u << n); ++c) {
+    // Every perturbation once.
     for (int i = 0; i < n; ++i) signs[i] = (c >> i) & 1 ? 1.0 : -1.0;
     worst = std::fmax(worst, std::fabs(value(signs) - reference));
   }
   return worst;
+}
+
+// The same bound for a root x(signs) of a balance F(x; signs) = 0 that is
+// monotone in x, and in each perturbation with a sign that does not change
+// near the root (a pipe's discharge, scaled, moves a sum of discharges one
+// way): at two corners, not 2^n. The corner where every perturbation takes
+// the end that raises F gives the highest F at every x of all the corners,
+// so its root lies beyond every other corner's on the side that F's slope
+// points to, and the corner of the opposite ends gives the root beyond them
+// on the other side: every root of the box lies between those two, and the
+// largest distance from the reference is at one of them. `balance(signs)`
+// is F at the reference with the perturbations at `signs`, `root(signs)`
+// the root; n + 1 values of F and two roots.
+template <class Balance, class Root>
+double extreme_corner_bound(int n, double reference, const Balance& balance, const Root& root) {
+  std::vector<double> probe(n, -1.0), raising(n), lowering(n);
+  const double base = balance(probe);
+  // Every perturbation once: the end of its band that raises F, found by
+  // moving it alone from the lower end to the upper.
+  for (int i = 0; i < n; ++i) {
+    probe[i] = 1;
+    raising[i] = balance(probe) >= base ? 1.0 : -1.0;
+    lowering[i] = -raising[i];
+    probe[i] = -1;
+  }
+  return std::fmax(std::fabs(root(raising) - reference), std::fabs(root(lowering) - reference));
 }
 
 // ---- Data warnings shared by the pipe programs ----
@@ -150,6 +180,7 @@ double corner_bound(int n, double reference, const Value& value) {
 // an item that does not read as a number, compares false.
 inline void warn_item(const Run& record, const char* name, bool (*bad)(double), const char* what,
                       std::vector<std::string>& warnings) {
+  // Every item once.
   for (const Item& item : record.items)
     if (std::string_view(item.name) == name && bad(item.decimal))
       warnings.push_back(std::string(name) + " = " + shown(item.decimal, "%g") + ": " + what);

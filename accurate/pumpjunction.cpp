@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <limits>
 
 namespace accurate {
 
@@ -47,6 +48,7 @@ double PumpJunction::inflow(int j, double hj) const {
 
 double PumpJunction::balance(double q) const {
   double hj = head(q), s = q;
+  // Every reservoir pipe once.
   for (int j = 1; j <= N; ++j) s += inflow(j, hj);
   return s;
 }
@@ -78,6 +80,7 @@ std::vector<Row> pumpjunction(const Run& run) {
                             row(*printed_q0, cw_name, "", std::nullopt, 0, why)};
   };
   bool physical = sys.N >= 1 && sys.G > 0 && sys.KVIS > 0;
+  // Every pipe once.
   for (const pipe_flow::Pipe& p : sys.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   if (!physical)
     return none("no pipe flow: at least one reservoir pipe, and every length, diameter, the viscosity and gravity "
@@ -104,6 +107,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   // discharge's size. A sign decision can go wrong only where the exact sum
   // is smaller than that, within noise/slope of the root.
   double dh = std::fmax(1e-6, 1e-8 * std::fabs(hj)), ds_dhj = 0;
+  // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) ds_dhj += (sys.inflow(j, hj + dh) - sys.inflow(j, hj - dh)) / (2 * dh);
   double noise = 2 * single_ulp(std::fabs(hj)) * std::fabs(ds_dhj) + (2 * sys.N + 1) * single_ulp(q0);
   double dq = w > 0 ? w : std::fmax(1e-6, 1e-8 * q0);
@@ -129,8 +133,21 @@ std::vector<Row> pumpjunction(const Run& run) {
   double q_allowed = reach + printed_q0->half_unit();
   double hj_allowed = std::fmax(std::fabs(sys.head(q0 - reach) - hj), std::fabs(sys.head(q0 + reach) - hj)) +
                       2 * single_ulp(std::fabs(hj)) + printed_hj->half_unit();
-  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason),
-                        row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason)};
+  // The head at the root in double: the root is found to 1e-12 of itself,
+  // which the pump curve's slope carries into the head, and the curve's
+  // terms round in their sum. Where that leaves more than a tenth of the
+  // bound (terms that cancel), double precision holds no accurate head.
+  double head_slope = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
+  double terms = std::fabs(sys.Z[0]) + std::fabs(sys.A0) + std::fabs(sys.A1 * q0) + std::fabs(sys.A2 * q0 * q0) +
+                 std::fabs(sys.A3 * q0 * q0 * q0) + std::fabs(hj);
+  double hj_uncertain = std::fabs(head_slope) * 1e-12 * q0 + 4 * std::numeric_limits<double>::epsilon() * terms;
+  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason)};
+  if (!(hj_uncertain <= 0.1 * hj_allowed))
+    rows.push_back(row(*printed_hj, hj_name, "", std::nullopt, 0,
+                       "the pump curve's terms, up to " + shown(terms, "%.3g") + ", cancel to the head at Q(0) = " +
+                           shown(q0, "%.6g") + ": in double it is uncertain by " + shown(hj_uncertain, "%.2g")));
+  else
+    rows.push_back(row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason));
 
   // The same network with Colebrook-White. The explicit relations' deviation
   // from it, measured over the operating band (Reynolds numbers within a
@@ -161,22 +178,24 @@ std::vector<Row> pumpjunction(const Run& run) {
   double re_factor = std::fmax(1.1, 1.05 * std::fmax(re / re_cw, re_cw / re));
   std::vector<pipe_flow::Band> band(sys.N + 1);
   band[0] = pipe_flow::factor_band(p0.eps / p0.d, re / re_factor, re * re_factor);
+  // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) {
     double h = std::fabs(sys.Z[j] - hj), h_cw = std::fabs(sys.Z[j] - hj_cw);
     double factor = h > 0 && h_cw > 0 ? std::fmax(1.2, 1.05 * std::fmax(h / h_cw, h_cw / h)) : 1.2;
     band[j] = h > 0 ? pipe_flow::discharge_band(sys.pipe[j], sys.G, sys.KVIS, h / factor, h * factor)
                     : pipe_flow::Band{};
   }
-  double model = 0;
-  if (sys.N + 1 <= 10) {  // 2^(N+1) corners; the program holds at most 10 pipes
-    model = pipe_flow::corner_bound(sys.N + 1, q0, [&](const std::vector<double>& sign) {
-      PumpJunction s = sys;
-      s.scale[0] = (sign[0] > 0 ? 1 : c2) / (1 + band[0].end(sign[0]));
-      for (int j = 1; j <= sys.N; ++j)
-        s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
-      return s.pump_discharge(q0).value_or(q0_cw);
-    });
-  }
+  auto scaled = [&](const std::vector<double>& sign) {
+    PumpJunction s = sys;
+    s.scale[0] = (sign[0] > 0 ? 1 : c2) / (1 + band[0].end(sign[0]));
+    // Every reservoir pipe once.
+    for (int j = 1; j <= sys.N; ++j)
+      s.scale[j] = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band[j].end(sign[j])));
+    return s;
+  };
+  double model = pipe_flow::extreme_corner_bound(
+      sys.N + 1, q0, [&](const std::vector<double>& sign) { return scaled(sign).balance(q0); },
+      [&](const std::vector<double>& sign) { return scaled(sign).pump_discharge(q0).value_or(q0_cw); });
   if (!std::isfinite(model)) model = std::fabs(q0_cw - q0);
   double excess = pipe_flow::friction_factor(p0.eps / p0.d, re) / pipe_flow::colebrook_factor(p0.eps / p0.d, re) - 1;
   // Where the method itself missed the root, that is the reason here too.

@@ -35,6 +35,7 @@ std::vector<double> Surge::steps() const {
   double y = Y, fy = surge(y), yo = y - DYY, fo = surge(yo);
   double df = fy - fo, dy = y - yo, tol = 0.5 * DYY;
   std::vector<double> estimates;
+  // At most 15 steps, as the program takes them.
   for (int i = 1; i <= 15 && std::fabs(df) > 0 && std::fabs(dy) >= tol; ++i) {
     double ynew = y - fy * dy / df;
     yo = y;
@@ -50,6 +51,7 @@ std::vector<double> Surge::steps() const {
 
 std::vector<Row> regulafalsi(const Run& run) {
   const Result* last = nullptr;
+  // Every result once.
   for (const Result& result : run.results)
     if (std::string_view(result.name) == "Y") last = &result;
   const Result* y2 = run.result("Y2");
@@ -76,6 +78,7 @@ std::vector<Row> regulafalsi(const Run& run) {
   double slope = std::fabs(surge.surge(y + d) - surge.surge(y - d)) / (2 * d);
   double data = 0;
   if (slope > 0 && std::isfinite(slope)) {
+    // The four data once each.
     for (double Surge::*datum : {&Surge::V1, &Surge::Y1, &Surge::Q2, &Surge::G}) {
       double p = surge.*datum, dp = 1e-6 * std::fmax(1, std::fabs(p));
       Surge up = surge, down = surge;

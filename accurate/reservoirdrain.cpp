@@ -24,15 +24,8 @@ Rates DrainingReservoir::fall() const {
 
 double DrainingReservoir::level_at(double t, Step step, double h) const {
   if (!(t >= 0 && h > 0 && t / h <= kMaxSteps)) return std::nan("");
-  const Rates f = fall();
-  State y{Y};
-  const long whole = static_cast<long>(t / h);
-  // `whole` steps of h (at most kMaxSteps), then the part of a step that ends
-  // exactly at t.
-  for (long n = 0; n < whole; ++n) y = step(f, static_cast<double>(n) * h, y, h);
-  const double rest = t - static_cast<double>(whole) * h;
-  if (rest > 0) y = step(f, static_cast<double>(whole) * h, y, rest);
-  return y[0];
+  // Whole steps of h and a last part of a step that ends exactly at t.
+  return march(step, fall(), 0, State{Y}, t, h)[0];
 }
 
 double DrainingReservoir::level_after(long steps, Step step, double h) const {
@@ -59,6 +52,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
   };
   if (!(r.Y > 0 && r.H > 0 && r.G > 0 && r.D > 0 && t > 0))
     return none("the level, step, gravity, outlet diameter and time must be positive for the level to fall");
+  // The two ends of the march.
   for (double time : {0.0, t})
     if (!(r.loss(time) > 0))
       return none("the loss coefficient " + shown(r.loss(time), "%g") + " at T = " + shown(time, "%g") +
@@ -83,7 +77,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
   const double digits = printed_y->half_unit();
   double coarse = r.level_at(t, rk4_step, h), fine = r.level_at(t, rk4_step, h / 2);
   // At most 14 halvings, and none that would march more than kMaxSteps.
-  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits && halvings < 14 && 4 * t / h <= longest;
+  for (int halvings = 0; std::fabs(fine - coarse) > 1e-3 * digits * fineness() && halvings < 14 && 4 * t / h <= longest;
        ++halvings) {
     h /= 2;
     coarse = fine;

@@ -18,6 +18,7 @@ double EmptyingReservoir::relaxation_time() const { return L / (2 * G * c3() * V
 std::optional<double> EmptyingReservoir::rk4_time(double h, long max_steps) const {
   Rates f = rates();
   State s{H, V0};
+  // At most max_steps steps, then one root find.
   for (long n = 0; n < max_steps; ++n) {
     State next = rk4_step(f, n * h, s, h);
     if (!std::isfinite(next[0]) || !std::isfinite(next[1])) return std::nullopt;
@@ -35,6 +36,7 @@ std::optional<double> EmptyingReservoir::heun_time(long max_steps) const {
   Rates f = rates();
   State s{H, V0};
   double t = 0, before = 0;
+  // At most max_steps steps.
   for (long n = 0; n < max_steps; ++n) {
     before = s[0];
     s = heun_step(f, t, s, kStep);
@@ -47,15 +49,8 @@ std::optional<double> EmptyingReservoir::heun_time(long max_steps) const {
 
 State EmptyingReservoir::rk4_state(double t, double h, long max_steps) const {
   if (!(t >= 0 && h > 0 && t / h <= static_cast<double>(max_steps))) return State{std::nan(""), std::nan("")};
-  Rates f = rates();
-  State s{H, V0};
-  const long whole = static_cast<long>(t / h);
-  // `whole` steps of h (at most max_steps), then the part of a step that
-  // ends exactly at t.
-  for (long n = 0; n < whole; ++n) s = rk4_step(f, static_cast<double>(n) * h, s, h);
-  const double rest = t - static_cast<double>(whole) * h;
-  if (rest > 0) s = rk4_step(f, static_cast<double>(whole) * h, s, rest);
-  return s;
+  // Whole steps of h and a last part of a step that ends exactly at t.
+  return march(rk4_step, rates(), 0, State{H, V0}, t, h);
 }
 
 namespace {
@@ -100,8 +95,8 @@ std::vector<Row> reservoirempty(const Run& run) {
   if (shortest / (h / 2) > static_cast<double>(kSteps)) return beyond(h / 2);
   std::optional<double> coarse = r.rk4_time(h, kSteps), fine = r.rk4_time(h / 2, kSteps);
   // RK4 is fourth order: the finer result is off by about a fifteenth of
-  // the difference.
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits && halvings < 14; ++halvings) {
+  // the difference. At most 14 halvings of the step.
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) / 15 > 1e-3 * digits * fineness() && halvings < 14; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = r.rk4_time(h / 2, kSteps);

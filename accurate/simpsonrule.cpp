@@ -22,6 +22,7 @@ double running_total_stores(int pairs) {
   const SimpsonIntegral integral;
   const auto g = [&](double y) { return integral.g(y); };
   double stores = 0;
+  // Every pair once.
   for (int pair = 1; pair <= pairs; ++pair)
     stores += single_ulp(simpson(g, integral.a, integral.a + 2 * pair * integral.h(), 2 * pair));
   return stores;
@@ -55,9 +56,11 @@ std::vector<Row> simpsonrule(const Run& run) {
   // V is printed once per pair, in order: the fifth ends at Y = 1.5, the
   // tenth at the upper limit.
   std::vector<const Result*> totals;
+  // Every result once.
   for (const Result& result : run.results)
     if (std::string_view(result.name) == "V") totals.push_back(&result);
   std::vector<Row> rows;
+  // The two totals the program prints.
   for (int pairs : {5, 10})
     if (totals.size() >= static_cast<std::size_t>(pairs)) rows.push_back(row_at(*totals[pairs - 1], pairs));
   return rows;

@@ -12,6 +12,7 @@ double weighted_sum_stores() {
   const double h = integral.h();
   double sum = integral.g(integral.a) + integral.g(integral.b);
   double stores = single_ulp(sum);
+  // The odd nodes, then the even inner ones, once each.
   for (int j = 1; j <= n; j += 2) stores += single_ulp(sum += 4 * integral.g(integral.a + j * h));
   for (int j = 2; j <= n - 1; j += 2) stores += single_ulp(sum += 2 * integral.g(integral.a + j * h));
   return stores * h / 3 + single_ulp(sum * h / 3);

@@ -34,6 +34,7 @@ double Sleeve::mean_power(double pi) const {
 
 double Sleeve::trapezoid_power(double pi) const {
   double om = omega(pi), cv = shear(pi), energy = 0;
+  // N angle steps, as the program takes them.
   for (int i = 1; i <= N; ++i) {
     double a = (i - 1) * pi / N, b = i * pi / N;
     energy += (cv * velocity(b, om) + cv * velocity(a, om)) * (position(b) - position(a)) * 0.5;
@@ -54,7 +55,12 @@ std::vector<Row> sleeveloss(const Run& run) {
 
   // The program's world: pi is the data's for the crank speed, the sliding
   // area and the time, and its angles run from 0 to that pi.
-  double accurate = s.mean_power(s.PI);
+  double accurate = 0;
+  try {
+    accurate = s.mean_power(s.PI);
+  } catch (const NoAnswer& e) {
+    return {row(*printed, quantity, unit, std::nullopt, 0, e.what())};  // an integrand the quadrature cannot resolve
+  }
   if (!std::isfinite(accurate))
     return {row(*printed, quantity, unit, std::nullopt, 0, "the data give no finite power")};
   if (s.N < 1)

@@ -28,6 +28,7 @@ std::optional<double> Slot::rk4_length(double h, long max_steps) const {
   Rates f = rates();
   State s{VO, HO};
   if (!(VO > 0)) return VO == 0 ? std::optional<double>(0) : std::nullopt;
+  // At most max_steps steps, then one root find.
   for (long n = 0; n < max_steps; ++n) {
     State next = rk4_step(f, n * h, s, h);
     if (!std::isfinite(next[0]) || !std::isfinite(next[1])) return std::nullopt;
@@ -42,19 +43,15 @@ std::optional<double> Slot::rk4_length(double h, long max_steps) const {
 
 State Slot::rk4_state(double x, double h, long max_steps) const {
   if (!(x >= 0 && h > 0 && x / h <= static_cast<double>(max_steps))) return State{std::nan(""), std::nan("")};
-  Rates f = rates();
-  State s{VO, HO};
-  long steps = std::max(1L, std::lround(std::ceil(x / h)));
-  double step = x / static_cast<double>(steps);
-  // `steps` equal steps that end exactly at x, at most max_steps + 1.
-  for (long n = 0; n < steps; ++n) s = rk4_step(f, static_cast<double>(n) * step, s, step);
-  return s;
+  // Whole steps of h and a last part of a step that ends exactly at x.
+  return march(rk4_step, rates(), 0, State{VO, HO}, x, h);
 }
 
 std::optional<Slot::March> Slot::heun_march(long max_steps) const {
   Rates f = rates();
   State s{VO, HO};
   double x = 0, before = 0;
+  // At most max_steps steps.
   for (long n = 1; n <= max_steps; ++n) {
     before = s[0];
     s = heun_step(f, x, s, DX);
@@ -68,6 +65,7 @@ std::optional<Slot::March> Slot::heun_march(long max_steps) const {
 double Slot::heun_velocity(long steps) const {
   Rates f = rates();
   State s{VO, HO};
+  // The program's own number of steps.
   for (long n = 0; n < steps; ++n) s = heun_step(f, n * DX, s, DX);
   return s[0];
 }
@@ -100,7 +98,8 @@ std::vector<Row> slotoutflow(const Run& run) {
   double h = std::min({s.DX, 0.01 / kk, first_fall / 100});
   const double digits = printed_length->half_unit();
   std::optional<double> coarse = s.rk4_length(h), fine = s.rk4_length(h / 2);
-  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-4 * digits && halvings < 6; ++halvings) {
+  // At most 6 halvings of the step.
+  for (int halvings = 0; coarse && fine && std::fabs(*fine - *coarse) > 1e-4 * digits * fineness() && halvings < 6; ++halvings) {
     h /= 2;
     coarse = fine;
     fine = s.rk4_length(h / 2);

@@ -28,8 +28,9 @@ struct Slot {
   double closed_length() const;
 
   // RK4 in steps of h: the length at which v first reaches 0 (the root of a
-  // partial step within the step that crosses), and {v, h} at x; none if v
-  // does not reach 0 within `max_steps` or the march leaves the numbers.
+  // partial step within the step that crosses), and {v, h} at x (the last
+  // step ending on x); none if v does not reach 0 within `max_steps` or the
+  // march leaves the numbers.
   std::optional<double> rk4_length(double h, long max_steps = 2'000'000) const;
   // {v, h} at x, by RK4 in equal steps of at most h that end exactly at x;
   // NaN for a march of more than `max_steps`.

@@ -35,6 +35,7 @@ std::optional<double> JumpChannel::conjugate_depth(double y1, double yc) const {
   auto excess = [&](double y) { return momentum(y) - m1; };
   if (!(y1 > 0 && y1 < yc && excess(yc) < 0)) return std::nullopt;
   double hi = 3 * yc;
+  // At most 100 doublings of the bracket's top.
   for (int doublings = 0; excess(hi) <= 0; ++doublings) {
     if (doublings == 100) return std::nullopt;
     hi *= 2;

@@ -57,18 +57,15 @@ constexpr long kDistanceBudget = 200000;
 }  // namespace
 
 double WsChannel::distance(double from, double to) const {
-  long calls = 0;
-  auto f = [this, &calls](double y) {
-    if (++calls > kDistanceBudget) throw TooCostly{};
-    return dxdy(y);
-  };
+  auto f = [this](double y) { return dxdy(y); };
   double lo = std::min(from, to), hi = std::max(from, to);
   if (!(hi > lo)) return 0;
   // Relative to the distance's size: near the normal depth S0 - Sf cancels,
   // and dx/dy carries noise that an absolute bound would chase for ever.
   double tol = 1e-10 * std::fabs(simpson(f, lo, hi, 64)) + 1e-12;
-  double value = integrate(f, lo, hi, tol);
-  return from <= to ? value : -value;
+  Quadrature q = quadrature(f, lo, hi, tol, kDistanceBudget);
+  if (!q.resolved && !std::isnan(q.value)) throw TooCostly{};
+  return from <= to ? q.value : -q.value;
 }
 
 WsChannel::Profile WsChannel::simpson_profile(double yd, double sg, double dy, int n) const {
@@ -114,6 +111,7 @@ double dxdy_roundoff_units(const WsChannel& ch, double y) {
 double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile, double dy) {
   const double u = std::ldexp(1.0, -24);
   double roundoff = 0;
+  // Every pair of the profile once.
   for (const WsChannel::Pair& pair : profile.pairs) {
     roundoff += std::fabs(dy) / 3 *
                     (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
@@ -249,6 +247,7 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
   // integral, so a few Newton steps beat forty halvings.
   auto depth_at_xl = [&](double a, double b) {
     double fa = excess(a), y = (a + b) / 2;
+    // At most 100 steps, each a whole distance integral.
     for (int k = 0; k < 100; ++k) {
       double fy = excess(y);
       if (fy == 0) return y;
@@ -292,6 +291,7 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
 
 std::vector<Row> wsprofile(const Run& run) {
   std::vector<Row> out;
+  // Every data set once.
   for (int set : run.groups()) {
     if (run.item("UNIT", set) == nullptr) continue;
     const WsChannel ch = WsChannel::of(run, set);

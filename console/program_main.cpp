@@ -318,7 +318,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
     return status;
   }
   // After a normal end: the warnings, and with --check the table after the report.
-  std::vector<accurate::Row> rows = program.check(recording.run);
+  std::vector<accurate::Row> rows = accurate::run_check(program.check, recording.run);
   for (const accurate::Row& row : rows)
     if (std::optional<std::string> warning = check_warning(row))
       std::cerr << program.name << ": warning: " << *warning << '\n';

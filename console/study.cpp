@@ -187,7 +187,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     no_messages.str("");
     int status = run_program(program, console, no_messages);
     StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
-    if (status == 0 && program.check != nullptr) run.rows = program.check(recording.run);
+    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, recording.run);
     // The items are recorded in the order they are read, as they stand on the line.
     if (*target < recording.run.items.size() && !std::isnan(recording.run.items[*target].single))
       run.stored = recording.run.items[*target].single;

@@ -39,6 +39,17 @@ DataLines with_item(DataLines lines, std::size_t line, std::size_t item, const s
   return lines;
 }
 
+std::vector<std::string> items_of(const std::string& line) {
+  std::vector<std::string> items;
+  std::size_t begin = 0;
+  // Every item once.
+  for (std::size_t end : item_ends(line)) {
+    items.push_back(line.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return items;
+}
+
 std::size_t item_count(const DataLines& lines) {
   std::size_t count = 0;
   for (const std::string& line : lines) count += item_ends(line).size();

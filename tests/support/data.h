@@ -24,6 +24,9 @@ DataLines with_line(DataLines lines, std::size_t line, std::string text);
 // stands in the line (" 0" or "\"SI\""); the other items keep their text.
 DataLines with_item(DataLines lines, std::size_t line, std::size_t item, const std::string& text);
 
+// The items of a line as written, blanks and quotes kept.
+std::vector<std::string> items_of(const std::string& line);
+
 // How many items `lines` hold.
 std::size_t item_count(const DataLines& lines);
 

@@ -31,7 +31,7 @@ Run run_on(const console::Program& program, console::DataList data, long march_l
   console.set_march_limit(march_limit);
   if (program.check != nullptr) console.record_to(&result.record);
   result.status = console::run_program(program, console, err);
-  if (program.check != nullptr && result.status == 0) result.rows = program.check(result.record);
+  if (program.check != nullptr && result.status == 0) result.rows = accurate::run_check(program.check, result.record);
   result.out = out.str();
   result.err = err.str();
   return result;
