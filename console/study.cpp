@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "console/console.h"
+#include "console/json_out.h"
 
 namespace console {
 
@@ -251,39 +251,72 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
   return text;
 }
 
-std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  using nlohmann::ordered_json;
-  ordered_json doc;
-  doc["program"] = program.name;
-  doc["item"] = study.item;
-  doc["unit"] = item_unit(program, study.item);
-  ordered_json list = ordered_json::array();
+void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out) {
+  JsonOut json(out);
+  json.object();
+  json.key("program");
+  json.value(program.name);
+  json.key("item");
+  json.value(study.item);
+  json.key("unit");
+  json.value(item_unit(program, study.item));
+  json.key("runs");
+  json.array();
   for (const StudyRun& run : runs) {
-    ordered_json entry;
-    entry["value"] = std::strtod(run.value.c_str(), nullptr);
-    if (!run.fault.empty()) entry["fault"] = run.fault;
-    ordered_json rows = ordered_json::array();
-    for (const accurate::Row& row : run.rows) {
-      ordered_json r;
-      r["quantity"] = row.quantity;
-      r["unit"] = row.unit;
-      if (row.group > 0) r["set"] = row.group;
-      r["printed"] = row.printed;
-      r["accurate"] = row.accurate ? ordered_json(*row.accurate) : ordered_json(nullptr);
-      r["allowed"] = row.allowed;
-      r["ok"] = row.ok();
-      r["reason"] = row.reason;
-      rows.push_back(r);
+    json.object();
+    json.key("value");
+    json.value(std::strtod(run.value.c_str(), nullptr));
+    if (!run.fault.empty()) {
+      json.key("fault");
+      json.value(run.fault);
     }
-    entry["rows"] = rows;
-    ordered_json results = ordered_json::array();
-    for (const accurate::Result& result : run.results)
-      results.push_back({{"name", result.name}, {"printed", result.printed}, {"value", result.value}});
-    entry["results"] = results;
-    list.push_back(entry);
+    json.key("rows");
+    json.array();
+    for (const accurate::Row& row : run.rows) {
+      json.object();
+      json.key("quantity");
+      json.value(row.quantity);
+      json.key("unit");
+      json.value(row.unit);
+      if (row.group > 0) {
+        json.key("set");
+        json.value(row.group);
+      }
+      json.key("printed");
+      json.value(row.printed);
+      json.key("accurate");
+      if (row.accurate) {
+        json.value(*row.accurate);
+      } else {
+        json.null();
+      }
+      json.key("allowed");
+      json.value(row.allowed);
+      json.key("ok");
+      json.value(row.ok());
+      json.key("reason");
+      json.value(row.reason);
+      json.end();
+    }
+    json.end();
+    json.key("results");
+    json.array();
+    for (const accurate::Result& result : run.results) {
+      json.object();
+      json.key("name");
+      json.value(result.name);
+      json.key("printed");
+      json.value(result.printed);
+      json.key("value");
+      json.value(result.value);
+      json.end();
+    }
+    json.end();
+    json.end();
   }
-  doc["runs"] = list;
-  return doc.dump(2) + "\n";
+  json.end();
+  json.end();
+  json.finish();
 }
 
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {

@@ -1,0 +1,208 @@
+// A JSON document written as it goes.
+#include "console/json_out.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+// A finite number from its shortest scientific form ("-1.2345e-05") at
+// [first, last), laid out as JSON dumps write it, into `out`: positional
+// while the point stays within 15 digits of the first digit and 4 places
+// after the point, else d.ddde+XX; a whole number keeps ".0". Returns the
+// end of what it wrote (at most 32 characters).
+char* json_number(const char* first, const char* last, char* out) {
+  char digits[24];
+  int k = 0;
+  const char* p = first;
+  if (p < last && *p == '-') *out++ = '-', ++p;
+  // Bound: the characters of the form, at most 17 digits.
+  for (; p < last && *p != 'e' && k < 20; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exponent = 0;
+  if (p < last) std::from_chars(p + 1 < last && p[1] == '+' ? p + 2 : p + 1, last, exponent);
+  if (k == 1 && digits[0] == '0') return std::memcpy(out, "0.0", 3), out + 3;
+  constexpr int kMinExp = -4, kMaxExp = 15;
+  int n = exponent + 1;  // the point's place after the first digit
+  auto put = [&](const char* from, int count) {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
+    out += count;
+  };
+  if (k <= n && n <= kMaxExp) {
+    put(digits, k);
+    std::memset(out, '0', static_cast<std::size_t>(n - k));
+    out += n - k;
+    put(".0", 2);
+  } else if (0 < n && n <= kMaxExp) {
+    put(digits, n);
+    *out++ = '.';
+    put(digits + n, k - n);
+  } else if (kMinExp < n && n <= 0) {
+    put("0.", 2);
+    std::memset(out, '0', static_cast<std::size_t>(-n));
+    out += -n;
+    put(digits, k);
+  } else {
+    *out++ = digits[0];
+    if (k > 1) *out++ = '.', put(digits + 1, k - 1);
+    int e = n - 1;
+    *out++ = 'e';
+    *out++ = e < 0 ? '-' : '+';
+    if (e < 0) e = -e;
+    if (e < 10) *out++ = '0';
+    out = std::to_chars(out, out + 4, e).ptr;
+  }
+  return out;
+}
+
+}  // namespace
+
+void JsonOut::write(const char* text, std::size_t size) {
+  buffer_.append(text, size);
+  if (buffer_.size() >= kChunk) {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+}
+
+void JsonOut::line_break(int depth) {
+  static const std::string kBlanks = "\n" + std::string(2 * kDepth, ' ');
+  write(kBlanks.data(), static_cast<std::size_t>(1 + 2 * depth));
+}
+
+void JsonOut::next_value() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (depth_ == 0) return;
+  Level& level = levels_[static_cast<std::size_t>(depth_ - 1)];
+  if (!level.empty) write(",", 1);
+  level.empty = false;
+  line_break(depth_);
+}
+
+void JsonOut::object() {
+  next_value();
+  if (depth_ == kDepth) throw std::logic_error("a JSON export nested too deep");
+  write("{", 1);
+  levels_[static_cast<std::size_t>(depth_++)] = {true, true};
+}
+
+void JsonOut::array() {
+  next_value();
+  if (depth_ == kDepth) throw std::logic_error("a JSON export nested too deep");
+  write("[", 1);
+  levels_[static_cast<std::size_t>(depth_++)] = {false, true};
+}
+
+void JsonOut::end() {
+  Level level = levels_[static_cast<std::size_t>(--depth_)];
+  if (!level.empty) line_break(depth_);
+  write(level.object ? "}" : "]", 1);
+}
+
+void JsonOut::key(std::string_view name) {
+  next_value();
+  string(name);
+  write(": ", 2);
+  after_key_ = true;
+}
+
+void JsonOut::value(std::string_view text) {
+  next_value();
+  string(text);
+}
+
+void JsonOut::string(std::string_view text) {
+  std::string utf8 = utf8_text(text);
+  write("\"", 1);
+  std::size_t plain = 0;  // the start of the bytes not yet written
+  // Bound: the bytes of the text.
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    write(utf8.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"': write("\\\"", 2); break;
+      case '\\': write("\\\\", 2); break;
+      case '\b': write("\\b", 2); break;
+      case '\t': write("\\t", 2); break;
+      case '\n': write("\\n", 2); break;
+      case '\f': write("\\f", 2); break;
+      case '\r': write("\\r", 2); break;
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        write(buf, 6);
+      }
+    }
+  }
+  write(utf8.data() + plain, utf8.size() - plain);
+  write("\"", 1);
+}
+
+void JsonOut::value(float number) {
+  if (!std::isfinite(number)) return null();
+  next_value();
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::scientific);
+  (void)ec;
+  char text[40];
+  write(text, static_cast<std::size_t>(json_number(buf, end, text) - text));
+}
+
+void JsonOut::value(double number) {
+  if (!std::isfinite(number)) return null();
+  next_value();
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::scientific);
+  (void)ec;
+  char text[40];
+  write(text, static_cast<std::size_t>(json_number(buf, end, text) - text));
+}
+
+void JsonOut::value(long long number) {
+  next_value();
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
+  (void)ec;
+  write(buf, static_cast<std::size_t>(end - buf));
+}
+
+void JsonOut::value(std::size_t number) {
+  next_value();
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
+  (void)ec;
+  write(buf, static_cast<std::size_t>(end - buf));
+}
+
+void JsonOut::value(bool truth) {
+  next_value();
+  truth ? write("true", 4) : write("false", 5);
+}
+
+void JsonOut::null() {
+  next_value();
+  write("null", 4);
+}
+
+void JsonOut::finish() {
+  write("\n", 1);
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+  out_.flush();
+}
+
+}  // namespace console
