@@ -153,13 +153,14 @@ void JsonOut::string(std::string_view text) {
 }
 
 void JsonOut::value(float number) {
-  if (!std::isfinite(number)) return null();
-  next_value();
+  // The double of the single's shortest decimal (which for a large whole
+  // single is its every digit, 1354994688), as the exports have given it.
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::scientific);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
   (void)ec;
-  char text[40];
-  write(text, static_cast<std::size_t>(json_number(buf, end, text) - text));
+  double decimal = 0;
+  std::from_chars(buf, end, decimal);
+  value(decimal);
 }
 
 void JsonOut::value(double number) {

@@ -27,8 +27,9 @@ class JsonOut {
   // A text (escaped; one that is not UTF-8 as utf8_text shows it).
   void value(std::string_view text);
   void value(const char* text) { value(std::string_view(text)); }
-  // A number: a single as its shortest decimal, a double as its own
-  // shortest decimal; one that is not finite as null.
+  // A number: a single as the double of its shortest decimal (as shortest()
+  // writes it), a double as its own shortest decimal; one that is not
+  // finite as null.
   void value(float number);
   void value(double number);
   void value(long long number);
