@@ -153,6 +153,7 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
     out->inode_ = st.st_ino;
     return out;
   }
+  if (path.empty()) return failed(ENOENT);  // as the system says of an empty name
   std::string target = path;
   mode_t mode = 0;
   bool keep_mode = false;

@@ -252,6 +252,7 @@ TEST(ExportFile, WhatCannotBeWrittenSaysWhy) {
       {dir.string(), "Is a directory"},
       {(dir / "no/such/dir/x.csv").string(), "No such file or directory"},
       {"/dev/null/x.csv", "Not a directory"},
+      {"", "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
