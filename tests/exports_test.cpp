@@ -474,7 +474,9 @@ TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
 
 TEST(Exports, AnExportOfRowsCutAtTheLimitSaysSo) {
   fs::path dir = fresh_dir("exports-cut");
-  support::Run r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,1E30\n");
+  // A march of five million steps whose check is quick (a pipe of no length
+  // has no accurate answer).
+  support::Run r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,-1E30\n");
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* name : {"re.csv", "re.json"})
     EXPECT_TRUE(has_line(r.err, "reservoirempty: note: \"" + std::string(name) +
@@ -495,7 +497,7 @@ TEST(Exports, MemoryThatRunsOutWhileExportingIsOneLineNeverAnAbort) {
     std::vector<int> megabytes;
   } cases[] = {
       {"gatemoment", "--vary R=1:100000:1 --csv v.csv --json v.json", "", {50}},
-      {"reservoirempty", "--data - --csv v.csv --json v.json --plot v.svg", ".0003,35.52,20.,32.2,1E30\n", {20, 60, 100}},
+      {"reservoirempty", "--data - --csv v.csv --json v.json --plot v.svg", ".0003,35.52,20.,32.2,-1E30\n", {20, 60, 100}},
   };
   fs::path dir = fresh_dir("exports-memory");
   int out_of_memory = 0;
