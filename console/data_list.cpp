@@ -404,7 +404,9 @@ std::string escaped_text(std::string_view text, std::size_t limit, std::size_t& 
 std::string shown_item(std::string_view text) {
   constexpr std::size_t kShownCharacters = 40;
   std::size_t end = 0;
-  std::string out = "\"" + escaped_text(text, kShownCharacters, end) + "\"";
+  std::string out = "\"";
+  out += escaped_text(text, kShownCharacters, end);
+  out += '"';
   if (end < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }

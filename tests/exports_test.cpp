@@ -335,10 +335,14 @@ TEST(Exports, FiftyRunsAtOnceOnTheSameNamesLeaveWholeFilesEachOneRunsOwn) {
   constexpr int kRuns = 50;
   fs::path dir = fresh_dir("exports-at-once");
   // Run i has the discharge Q = i: each run's files are its own.
-  std::vector<std::string> csvs, jsons;
+  std::vector<std::string> csvs;
   for (int i = 1; i <= kRuns; ++i) {
-    std::ofstream(dir / ("d" + std::to_string(i))) << i << ".,2.,1.2,9.8\n";
-    csvs.push_back(support::execute("critbisect", "--data - --csv -", std::to_string(i) + ".,2.,1.2,9.8\n").out);
+    std::string line = std::to_string(i);
+    line += ".,2.,1.2,9.8\n";
+    std::string name = "d";
+    name += std::to_string(i);
+    std::ofstream(dir / name) << line;
+    csvs.push_back(support::execute("critbisect", "--data - --csv -", line).out);
   }
   support::Run r = shell(dir, "pids=; for i in $(seq 1 " + std::to_string(kRuns) +
                                   "); do $B/critbisect --data d$i --csv same.csv --json same.json --plot same.svg "
