@@ -98,7 +98,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   json.key("data");
   json.array();
   for (const accurate::Item& item : recording.run.items) {
-    json.object();
+    json.object(JsonOut::Inline);
     json.key("name");
     json.value(item.name);
     if (item.index > 0) {
@@ -125,7 +125,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   json.key("results");
   json.array();
   for (const accurate::Result& result : recording.run.results) {
-    json.object();
+    json.object(JsonOut::Inline);
     json.key("name");
     json.value(result.name);
     if (result.group > 0) {
@@ -153,7 +153,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
     json.key("columns");
     json.array();
     for (const Column& column : s.columns) {
-      json.object();
+      json.object(JsonOut::Inline);
       json.key("name");
       json.value(column.name);
       json.key("unit");
@@ -165,7 +165,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
     json.array();
     for (const RecordedRow& row : recording.rows) {
       if (row.series != &s) continue;
-      json.object();
+      json.object(JsonOut::Inline);  // a row a line
       if (row.set > 0) {
         json.key("set");
         json.value(row.set);

@@ -15,24 +15,38 @@ namespace console {
 
 namespace {
 
-// A finite number from its shortest scientific form ("-1.2345e-05") at
-// [first, last), laid out as JSON dumps write it, into `out`: positional
-// while the point stays within 15 digits of the first digit and 4 places
-// after the point, else d.ddde+XX; a whole number keeps ".0". Returns the
-// end of what it wrote (at most 32 characters).
+// A finite number from a decimal text at [first, last) ("-1.2345e-05",
+// "1354994688", "0.00025"), laid out as JSON dumps write a double, into
+// `out`: positional while the point stays within 15 digits of the first
+// digit and 4 places after the point, else d.ddde+XX; a whole number keeps
+// ".0". The text has at most 17 significant digits. Returns the end of
+// what it wrote (at most 32 characters).
 char* json_number(const char* first, const char* last, char* out) {
-  char digits[24];
-  int k = 0;
+  char digits[48];
+  int k = 0;            // significant digits kept
+  int whole = 0;        // significant digits before the point
+  int zeros = 0;        // zeros after the point before the first significant digit
+  bool after = false;   // past the point
   const char* p = first;
   if (p < last && *p == '-') *out++ = '-', ++p;
-  // Bound: the characters of the form, at most 17 digits.
-  for (; p < last && *p != 'e' && k < 20; ++p)
-    if (*p != '.') digits[k++] = *p;
+  // Bound: the characters of the text.
+  for (; p < last && *p != 'e'; ++p) {
+    if (*p == '.') {
+      after = true;
+    } else if (k == 0 && *p == '0') {
+      zeros += after;
+    } else {
+      if (k < 48) digits[k++] = *p;
+      whole += !after;
+    }
+  }
   int exponent = 0;
   if (p < last) std::from_chars(p + 1 < last && p[1] == '+' ? p + 2 : p + 1, last, exponent);
-  if (k == 1 && digits[0] == '0') return std::memcpy(out, "0.0", 3), out + 3;
+  if (k == 0) return std::memcpy(out, "0.0", 3), out + 3;
+  // Bound: the trailing zeros of at most 48 digits.
+  while (k > 1 && digits[k - 1] == '0') --k;
   constexpr int kMinExp = -4, kMaxExp = 15;
-  int n = exponent + 1;  // the point's place after the first digit
+  int n = (whole > 0 ? whole : -zeros) + exponent;  // the point's place after the first digit
   auto put = [&](const char* from, int count) {
     std::memcpy(out, from, static_cast<std::size_t>(count));
     out += count;
@@ -86,28 +100,30 @@ void JsonOut::next_value() {
   }
   if (depth_ == 0) return;
   Level& level = levels_[static_cast<std::size_t>(depth_ - 1)];
-  if (!level.empty) write(",", 1);
+  if (level.inline_) {
+    if (!level.empty) write(", ", 2);
+  } else {
+    if (!level.empty) write(",", 1);
+    line_break(depth_);
+  }
   level.empty = false;
-  line_break(depth_);
 }
 
-void JsonOut::object() {
+void JsonOut::open(bool object, Layout layout) {
   next_value();
   if (depth_ == kDepth) throw std::logic_error("a JSON export nested too deep");
-  write("{", 1);
-  levels_[static_cast<std::size_t>(depth_++)] = {true, true};
+  bool inside_inline = depth_ > 0 && levels_[static_cast<std::size_t>(depth_ - 1)].inline_;
+  write(object ? "{" : "[", 1);
+  levels_[static_cast<std::size_t>(depth_++)] = {object, true, layout == Inline || inside_inline};
 }
 
-void JsonOut::array() {
-  next_value();
-  if (depth_ == kDepth) throw std::logic_error("a JSON export nested too deep");
-  write("[", 1);
-  levels_[static_cast<std::size_t>(depth_++)] = {false, true};
-}
+void JsonOut::object(Layout layout) { open(true, layout); }
+
+void JsonOut::array(Layout layout) { open(false, layout); }
 
 void JsonOut::end() {
   Level level = levels_[static_cast<std::size_t>(--depth_)];
-  if (!level.empty) line_break(depth_);
+  if (!level.empty && !level.inline_) line_break(depth_);
   write(level.object ? "}" : "]", 1);
 }
 
@@ -154,22 +170,22 @@ void JsonOut::string(std::string_view text) {
 
 void JsonOut::value(float number) {
   // The double of the single's shortest decimal (which for a large whole
-  // single is its every digit, 1354994688), as the exports have given it.
-  char buf[64];
+  // single is its every digit, 1354994688), as the exports have given it:
+  // that decimal's digits, as it has at most 15 of them.
+  if (!std::isfinite(number)) return null();
+  next_value();
+  char buf[64], text[40];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
   (void)ec;
-  double decimal = 0;
-  std::from_chars(buf, end, decimal);
-  value(decimal);
+  write(text, static_cast<std::size_t>(json_number(buf, end, text) - text));
 }
 
 void JsonOut::value(double number) {
   if (!std::isfinite(number)) return null();
   next_value();
-  char buf[64];
+  char buf[64], text[40];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::scientific);
   (void)ec;
-  char text[40];
   write(text, static_cast<std::size_t>(json_number(buf, end, text) - text));
 }
 

@@ -1,8 +1,9 @@
 // A JSON document written as it goes, member by member, to a stream: no
 // tree is built, so a document of any length costs the memory of its
 // largest value. Laid out as a two-blank indented dump is (one value a
-// line, "key": value, empty containers as [] and {}). Part of the command
-// line's exports, not of the console run-time.
+// line, "key": value, empty containers as [] and {}), but for containers
+// asked for inline. Part of the command line's exports, not of the console
+// run-time.
 #pragma once
 
 #include <array>
@@ -17,9 +18,12 @@ class JsonOut {
  public:
   explicit JsonOut(std::ostream& out) : out_(out) { buffer_.reserve(kChunk + 256); }
 
-  // A container as the next value; end() closes the innermost one.
-  void object();
-  void array();
+  // A container as the next value; end() closes the innermost one. An
+  // inline one, and everything in it, stays on one line: {"set": 1,
+  // "values": [1.5, 2.0]}.
+  enum Layout { Lines, Inline };
+  void object(Layout layout = Lines);
+  void array(Layout layout = Lines);
   void end();
   // The name of the next value, inside an object.
   void key(std::string_view name);
@@ -45,6 +49,7 @@ class JsonOut {
 
  private:
   void next_value();  // the separator and indentation before a value
+  void open(bool object, Layout layout);
   void line_break(int depth);
   void string(std::string_view text);  // a text in quotes, escaped
   void write(const char* text, std::size_t size);  // to the stream, in chunks of kChunk
@@ -55,6 +60,7 @@ class JsonOut {
   struct Level {
     bool object = false;
     bool empty = true;
+    bool inline_ = false;
   };
   static constexpr int kDepth = 8;  // deeper than any export's document
   std::array<Level, kDepth> levels_{};

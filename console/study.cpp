@@ -273,7 +273,7 @@ void write_study_json(const Program& program, const Study& study, const std::vec
     json.key("rows");
     json.array();
     for (const accurate::Row& row : run.rows) {
-      json.object();
+      json.object(JsonOut::Inline);
       json.key("quantity");
       json.value(row.quantity);
       json.key("unit");
@@ -302,7 +302,7 @@ void write_study_json(const Program& program, const Study& study, const std::vec
     json.key("results");
     json.array();
     for (const accurate::Result& result : run.results) {
-      json.object();
+      json.object(JsonOut::Inline);
       json.key("name");
       json.value(result.name);
       json.key("printed");

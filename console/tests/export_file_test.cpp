@@ -71,6 +71,32 @@ TEST(JsonOut, LaysOutDocumentsAsATwoBlankDumpDoes) {
   }
 }
 
+TEST(JsonOut, AnInlineContainerKeepsItsValuesOnOneLine) {
+  std::ostringstream text;
+  JsonOut out(text);
+  out.object();
+  out.key("rows");
+  out.array();
+  out.object(JsonOut::Inline);
+  out.key("set");
+  out.value(2);
+  out.key("values");
+  out.array();  // inside an inline container: inline too
+  out.value(1.5);
+  out.value(false);
+  out.end();
+  out.key("none");
+  out.object();
+  out.end();
+  out.end();
+  out.array(JsonOut::Inline);
+  out.end();
+  out.end();
+  out.end();
+  out.finish();
+  EXPECT_EQ(text.str(), "{\n  \"rows\": [\n    {\"set\": 2, \"values\": [1.5, false], \"none\": {}},\n    []\n  ]\n}\n");
+}
+
 TEST(JsonOut, NumbersAsDumpsWriteThemAndReadBackTheSame) {
   const double kInf = std::numeric_limits<double>::infinity();
   for (double v : {0.0, -0.0, 1.0, 20.0, -2.5, 0.1, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 0.001, 0.0001,
