@@ -688,6 +688,10 @@ void write_csv(const Program& program, const Recording& recording, std::ostream&
 // every series, and whether the run was complete.
 void write_json(const Program& program, const Recording& recording, std::ostream& out);
 
+// The same documents as texts, for a caller that holds them whole.
+std::string csv_text(const Program& program, const Recording& recording);
+std::string json_text(const Program& program, const Recording& recording);
+
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
 std::string shortest(float value);
 
@@ -760,6 +764,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
 void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out);
+std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 
 // Runs a program on a console and ends the run: the output is flushed; a

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 #include "console/console.h"
 #include "console/json_out.h"
@@ -182,6 +183,18 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   json.end();
   json.end();
   json.finish();
+}
+
+std::string csv_text(const Program& program, const Recording& recording) {
+  std::ostringstream out;
+  write_csv(program, recording, out);
+  return out.str();
+}
+
+std::string json_text(const Program& program, const Recording& recording) {
+  std::ostringstream out;
+  write_json(program, recording, out);
+  return out.str();
 }
 
 }  // namespace console

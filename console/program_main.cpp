@@ -201,6 +201,7 @@ bool open_exports(const Program& program, const Options& options, bool own_pictu
     e.file = ExportFile::open(*e.path, error);
     if (!e.file) return refuse("cannot write " + shown_item(*e.path) + ": " + error);
   }
+  // Bound: the three pairs of the three exports.
   for (std::size_t i = 0; i < std::size(exports); ++i)
     for (std::size_t j = i + 1; j < std::size(exports); ++j)
       if (exports[i].file && exports[j].file && exports[i].file->same_file(*exports[j].file))
@@ -246,6 +247,7 @@ bool write_exports(const Program& program, Exports& exports, const ExportWriter&
   }
   if (failed) {
     written = false;
+    // Bound: the three exports.
     for (const std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot})
       if (*file && file->get() != failed && !(*file)->to_stdout()) {
         std::cerr << program.name << ": note: no file was written: the exports are written together or not at all\n";
@@ -283,6 +285,7 @@ bool export_run(const Program& program, const Options& options, const Recording&
       });
   // An export of rows cut at the limit says so.
   if (written && recording.rows_cut)
+    // Bound: the three exports.
     for (const std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot})
       if (*file)
         std::cerr << program.name << ": note: "

@@ -319,6 +319,12 @@ void write_study_json(const Program& program, const Study& study, const std::vec
   json.finish();
 }
 
+std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
+  std::ostringstream out;
+  write_study_json(program, study, runs, out);
+  return out.str();
+}
+
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
   bool checked = false;
   std::vector<std::string> names = quantities(runs, checked);
