@@ -465,6 +465,11 @@ std::vector<SplitItem> split_data_line(std::string_view line, const std::string&
 // "... (N bytes)" after it.
 std::string shown_item(std::string_view text);
 
+// A text for a document that holds UTF-8 alone (a JSON export): the text
+// itself where it is valid UTF-8, else escaped as shown_item escapes it,
+// whole and without the quotes ("\xff\xfe").
+std::string utf8_text(std::string_view text);
+
 // ---- Output -------------------------------------------------------------------
 
 // The separators of a print statement: nothing between two items
@@ -693,14 +698,19 @@ struct Program {
 
 // ---- Exports and pictures ------------------------------------------------------
 
-// The main series as one CSV table (RFC 4180): a header row "name (unit)",
-// a "set" column first where the run read several data sets, each value the
-// shortest decimal that reads back to the same single.
-std::string csv_text(const Program& program, const Recording& recording);
+// The main series as one CSV table (RFC 4180) on `out`: a header row
+// "name (unit)", a "set" column first where the run read several data sets,
+// each value the shortest decimal that reads back to the same single; where
+// the recorded rows were cut, a last line "# cut after row N: ...".
+void write_csv(const Program& program, const Recording& recording, std::ostream& out);
 
-// Everything recorded as one JSON document: the program, its data items
-// (name, record, value, unit), its key results, every series, and whether
-// the run was complete.
+// Everything recorded as one JSON document on `out`, written as it goes: the
+// program, its data items (name, record, value, unit), its key results,
+// every series, and whether the run was complete.
+void write_json(const Program& program, const Recording& recording, std::ostream& out);
+
+// The same documents as texts, for a caller that holds them whole.
+std::string csv_text(const Program& program, const Recording& recording);
 std::string json_text(const Program& program, const Recording& recording);
 
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
@@ -786,6 +796,7 @@ std::vector<std::string> study_notes(const Study& study, const std::vector<Study
 // without it shows "-" there, an empty CSV field, a JSON null.
 std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
+void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out);
 std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 

@@ -492,13 +492,13 @@ void append_hex(std::string& out, const char* prefix, unsigned long value, int d
   out += buf;
 }
 
-}  // namespace
-
-std::string shown_item(std::string_view text) {
-  constexpr int kShownCharacters = 40;
-  std::string out = "\"";
+// `text` escaped as a message shows it, at most `limit` characters of it;
+// `end` is where the escaping stopped.
+std::string escaped_text(std::string_view text, std::size_t limit, std::size_t& end) {
+  std::string out;
   std::size_t i = 0;
-  for (int shown = 0; i < text.size() && shown < kShownCharacters; ++shown) {
+  // Bound: `limit` characters, each one to four bytes of the text.
+  for (std::size_t shown = 0; i < text.size() && shown < limit; ++shown) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     char32_t code = 0;
     std::size_t length = c >= 0x80 ? utf8_sequence(text.substr(i), code) : 1;
@@ -520,9 +520,34 @@ std::string shown_item(std::string_view text) {
     }
     i += length;
   }
-  out += '"';
-  if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  end = i;
   return out;
+}
+
+}  // namespace
+
+std::string shown_item(std::string_view text) {
+  constexpr std::size_t kShownCharacters = 40;
+  std::size_t end = 0;
+  std::string out = "\"";
+  out += escaped_text(text, kShownCharacters, end);
+  out += '"';
+  if (end < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
+std::string utf8_text(std::string_view text) {
+  // Bound: each pass moves past one character, one to four bytes.
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8_sequence(text.substr(i), code);
+    if (length == 0) {
+      std::size_t end = 0;
+      return escaped_text(text, text.size(), end);
+    }
+    i += length;
+  }
+  return std::string(text);
 }
 
 }  // namespace console

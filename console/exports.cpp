@@ -1,9 +1,12 @@
 // Exports of a run's recorded results: the main series as CSV, everything
-// as JSON.
+// as JSON, each written to its stream as it goes.
 #include <charconv>
-#include <nlohmann/json.hpp>
+#include <cmath>
+#include <ostream>
+#include <sstream>
 
 #include "console/console.h"
+#include "console/json_out.h"
 
 namespace console {
 
@@ -45,31 +48,46 @@ const char* unit_of(const Program& program, const char* result) {
 
 }  // namespace
 
-std::string csv_text(const Program& program, const Recording& recording) {
-  if (program.series.empty()) return "";
+void write_csv(const Program& program, const Recording& recording, std::ostream& out) {
+  if (program.series.empty()) return;
   const Series& main = program.series.front();
   bool sets = several_sets(recording);
-  std::string text = sets ? "set" : "";
+  if (sets) out << "set";
   for (std::size_t i = 0; i < main.columns.size(); ++i)
-    text.append(i > 0 || sets ? "," : "").append(csv_field(headed(main.columns[i].name, main.columns[i].unit)));
-  text += "\r\n";
+    out << (i > 0 || sets ? "," : "") << csv_field(headed(main.columns[i].name, main.columns[i].unit));
+  out << "\r\n";
+  std::size_t rows = 0;
   for (const RecordedRow& row : recording.rows) {
     if (row.series != &main) continue;
-    std::string line = sets ? std::to_string(row.set) : "";
-    for (std::size_t i = 0; i < row.values.size(); ++i) line.append(i > 0 || sets ? "," : "").append(shortest(row.values[i]));
-    text += line + "\r\n";
+    ++rows;
+    if (sets) out << row.set;
+    for (std::size_t i = 0; i < row.values.size(); ++i) out << (i > 0 || sets ? "," : "") << shortest(row.values[i]);
+    out << "\r\n";
   }
-  return text;
+  // A table cut short says where, in a comment line that readers of
+  // comments skip and a person sees.
+  if (recording.rows_cut)
+    out << "# cut after row " << rows << ": the run recorded more rows than the " << Console::kRecordedRows
+        << " kept\r\n";
 }
 
-std::string json_text(const Program& program, const Recording& recording) {
-  using nlohmann::ordered_json;
-  ordered_json doc;
-  doc["program"] = program.name;
-  doc["summary"] = program.summary;
-  doc["complete"] = recording.complete;
-  if (!recording.complete) doc["stopped by"] = recording.fault;
-  if (recording.rows_cut) doc["rows cut at"] = Console::kRecordedRows;
+void write_json(const Program& program, const Recording& recording, std::ostream& out) {
+  JsonOut json(out);
+  json.object();
+  json.key("program");
+  json.value(program.name);
+  json.key("summary");
+  json.value(program.summary);
+  json.key("complete");
+  json.value(recording.complete);
+  if (!recording.complete) {
+    json.key("stopped by");
+    json.value(recording.fault);
+  }
+  if (recording.rows_cut) {
+    json.key("rows cut at");
+    json.value(Console::kRecordedRows);
+  }
 
   // Units of the data items from the layout, by name.
   auto item_unit = [&](const char* name) -> const char* {
@@ -78,57 +96,105 @@ std::string json_text(const Program& program, const Recording& recording) {
         if (std::string_view(item.name) == name) return item.unit;
     return "";
   };
-  ordered_json data = ordered_json::array();
+  json.key("data");
+  json.array();
   for (const accurate::Item& item : recording.run.items) {
-    ordered_json entry;
-    entry["name"] = item.name;
-    if (item.index > 0) entry["index"] = item.index;
-    if (item.number > 0 || item.index > 0) entry["record"] = item.number;
-    if (item.text.empty() && !std::isnan(item.single)) {
-      entry["value"] = std::stod(shortest(static_cast<float>(item.single)));
-    } else {
-      entry["text"] = item.text;
+    json.object(JsonOut::Inline);
+    json.key("name");
+    json.value(item.name);
+    if (item.index > 0) {
+      json.key("index");
+      json.value(item.index);
     }
-    entry["unit"] = item_unit(item.name);
-    data.push_back(entry);
+    if (item.number > 0 || item.index > 0) {
+      json.key("record");
+      json.value(item.number);
+    }
+    if (item.text.empty() && !std::isnan(item.single)) {
+      json.key("value");
+      json.value(static_cast<float>(item.single));
+    } else {
+      json.key("text");
+      json.value(item.text);
+    }
+    json.key("unit");
+    json.value(item_unit(item.name));
+    json.end();
   }
-  doc["data"] = data;
+  json.end();
 
-  ordered_json results = ordered_json::array();
+  json.key("results");
+  json.array();
   for (const accurate::Result& result : recording.run.results) {
-    ordered_json entry;
-    entry["name"] = result.name;
-    if (result.group > 0) entry["set"] = result.group;
-    entry["value"] = std::stod(shortest(static_cast<float>(result.value)));
-    entry["printed"] = result.printed;
-    entry["unit"] = unit_of(program, result.name);
-    results.push_back(entry);
+    json.object(JsonOut::Inline);
+    json.key("name");
+    json.value(result.name);
+    if (result.group > 0) {
+      json.key("set");
+      json.value(result.group);
+    }
+    json.key("value");
+    json.value(static_cast<float>(result.value));
+    json.key("printed");
+    json.value(result.printed);
+    json.key("unit");
+    json.value(unit_of(program, result.name));
+    json.end();
   }
-  doc["results"] = results;
+  json.end();
 
-  ordered_json series = ordered_json::array();
+  json.key("series");
+  json.array();
   for (const Series& s : program.series) {
-    ordered_json entry;
-    entry["name"] = s.name;
-    entry["title"] = s.title;
-    ordered_json columns = ordered_json::array();
-    for (const Column& column : s.columns) columns.push_back({{"name", column.name}, {"unit", column.unit}});
-    entry["columns"] = columns;
-    ordered_json rows = ordered_json::array();
+    json.object();
+    json.key("name");
+    json.value(s.name);
+    json.key("title");
+    json.value(s.title);
+    json.key("columns");
+    json.array();
+    for (const Column& column : s.columns) {
+      json.object(JsonOut::Inline);
+      json.key("name");
+      json.value(column.name);
+      json.key("unit");
+      json.value(column.unit);
+      json.end();
+    }
+    json.end();
+    json.key("rows");
+    json.array();
     for (const RecordedRow& row : recording.rows) {
       if (row.series != &s) continue;
-      ordered_json values = ordered_json::array();
-      for (float v : row.values) values.push_back(std::stod(shortest(v)));
-      ordered_json r;
-      if (row.set > 0) r["set"] = row.set;
-      r["values"] = values;
-      rows.push_back(r);
+      json.object(JsonOut::Inline);  // a row a line
+      if (row.set > 0) {
+        json.key("set");
+        json.value(row.set);
+      }
+      json.key("values");
+      json.array();
+      for (float v : row.values) json.value(v);
+      json.end();
+      json.end();
     }
-    entry["rows"] = rows;
-    series.push_back(entry);
+    json.end();
+    json.end();
   }
-  doc["series"] = series;
-  return doc.dump(2) + "\n";
+  json.end();
+  json.end();
+  json.finish();
+}
+
+std::string csv_text(const Program& program, const Recording& recording) {
+  std::ostringstream out;
+  write_csv(program, recording, out);
+  return out.str();
+}
+
+std::string json_text(const Program& program, const Recording& recording) {
+  std::ostringstream out;
+  write_json(program, recording, out);
+  return out.str();
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 // file name and no text from data reaches its command language unescaped.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <new>
 #include <stdexcept>
+#include <tuple>
 
 #include "console/console.h"
 
@@ -69,14 +73,35 @@ std::string find_gnuplot() {
 
 namespace {
 
-// Runs `program` with `input` on its standard input; its standard output
-// in `out`, its standard error in `err`. False if it could not be started
-// or did not end with status 0.
-bool run_filter(const std::string& program, const std::string& input, std::string& out, std::string& err) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0) return false;
-  if (pipe(out_pipe) != 0) return false;
-  if (pipe(err_pipe) != 0) return false;
+// How a filter run went: its outputs, whether it read all its input, and
+// how it ended.
+struct FilterRun {
+  std::string out, err;
+  bool started = false;
+  bool input_taken = true;  // false: it closed its input before reading all of it
+  int status = -1;          // its exit status, -1 if a signal ended it
+  int signal = 0;           // the signal that ended it, 0 if none
+};
+
+// Closes the descriptors of `fds` that are open (not -1).
+void close_all(std::initializer_list<int> fds) {
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+}
+
+// Runs `program` with `input` on its standard input and its two outputs
+// read back, without a shell. SIGPIPE is ignored while the input is
+// written, so a filter that ends early is a short write (EPIPE), not the
+// end of this process; the filter itself starts with the signal as the
+// system sets it by default.
+FilterRun run_filter(const std::string& program, const std::string& input) {
+  FilterRun run;
+  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    run.err = std::strerror(errno);
+    close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
+    return run;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
@@ -84,20 +109,29 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
   for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
     posix_spawn_file_actions_addclose(&actions, fd);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
-  int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
+  posix_spawnattr_destroy(&attributes);
+  close_all({in_pipe[0], out_pipe[1], err_pipe[1]});
   if (started != 0) {
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    err = std::strerror(started);
-    return false;
+    close_all({in_pipe[1], out_pipe[0], err_pipe[0]});
+    run.err = std::strerror(started);
+    return run;
   }
+  run.started = true;
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &before);
   // Write the script and read both outputs at once, so neither side waits
   // on a full pipe.
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
@@ -108,6 +142,8 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
     writing = false;
   }
   char buf[65536];
+  // Bound: every pass writes or reads at least one byte, or closes a pipe;
+  // the filter's outputs end when it does.
   while (writing || reading_out || reading_err) {
     pollfd fds[3];
     int n = 0;
@@ -122,14 +158,14 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
     if (in_at >= 0 && fds[in_at].revents != 0) {
       ssize_t k = write(in_pipe[1], input.data() + written, input.size() - written);
       if (k > 0) written += static_cast<std::size_t>(k);
-      if (k < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
-      if (written == input.size()) {
+      if (k < 0 && errno != EAGAIN && errno != EINTR) run.input_taken = false;
+      if (written == input.size() || !run.input_taken) {
         close(in_pipe[1]);
         writing = false;
       }
     }
-    for (auto [at, fd, text, open] : {std::tuple{out_at, out_pipe[0], &out, &reading_out},
-                                      std::tuple{err_at, err_pipe[0], &err, &reading_err}}) {
+    for (auto [at, fd, text, open] : {std::tuple{out_at, out_pipe[0], &run.out, &reading_out},
+                                      std::tuple{err_at, err_pipe[0], &run.err, &reading_err}}) {
       if (at < 0 || fds[at].revents == 0) continue;
       ssize_t k = read(fd, buf, sizeof buf);
       if (k > 0) {
@@ -143,10 +179,71 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
   if (writing) close(in_pipe[1]);
   if (reading_out) close(out_pipe[0]);
   if (reading_err) close(err_pipe[0]);
+  sigaction(SIGPIPE, &before, nullptr);
   int status = 0;
+  // Bound: one wait, tried again only when a signal interrupts it.
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+// The line of gnuplot's messages that says what went wrong: the first that
+// is not blank, an echoed command or a warning, without its leading blanks
+// and script line number; a warning if nothing else was said; "" if
+// nothing was.
+std::string gnuplot_error(const std::string& err) {
+  std::string warning;
+  std::size_t at = 0;
+  // Bound: each pass moves past one line.
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    std::string line = err.substr(at, end - at);
+    at = end + 1;
+    std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    line.erase(0, first);
+    // gnuplot echoes the command that failed and a caret under it: the
+    // message follows.
+    if (line.rfind("gnuplot>", 0) == 0 || line == "^") continue;
+    // "line 12: ..." counts lines of a script the user never sees.
+    if (line.rfind("line ", 0) == 0) {
+      std::size_t colon = line.find_first_not_of("0123456789", 5);
+      if (colon > 5 && colon != std::string::npos && line.compare(colon, 2, ": ") == 0) line.erase(0, colon + 2);
+    }
+    if (line.find("warning:") != std::string::npos) {
+      if (warning.empty()) warning = line;
+      continue;
+    }
+    return line;
+  }
+  return warning;
+}
+
+// The picture gnuplot drew from `script`, or nothing with the reason in `error`.
+std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::string& script, std::string& error) {
+  FilterRun run = run_filter(gnuplot, script);
+  if (run.status == 0 && run.input_taken && !run.out.empty()) return std::move(run.out);
+  std::string said = gnuplot_error(run.err);
+  if (!run.started) {
+    error = "gnuplot could not be started: " + run.err;
+    return std::nullopt;
+  }
+  error = "gnuplot could not draw the picture: ";
+  if (run.signal != 0) {
+    error += "it was ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")";
+  } else if (!run.input_taken) {
+    error += "it ended before it read the whole script" + (said.empty() ? "" : " (" + said + ")");
+  } else if (!said.empty()) {
+    error += said;
+  } else if (run.status != 0) {
+    error += "it ended with status " + std::to_string(run.status) + " and said nothing";
+  } else {
+    error += "it wrote no picture";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -158,12 +255,7 @@ std::optional<std::string> draw_script(const std::string& body, std::string_view
     error = terminal.empty() ? "a picture is drawn as .svg, .png or .pdf" : "gnuplot was not found on PATH";
     return std::nullopt;
   }
-  std::string out, err;
-  if (!run_filter(gnuplot, terminal + "set output\n" + body, out, err) || out.empty()) {
-    error = "gnuplot could not draw the picture" + (err.empty() ? "" : ": " + err.substr(0, err.find('\n')));
-    return std::nullopt;
-  }
-  return out;
+  return run_gnuplot(gnuplot, terminal + "set output\n" + body, error);
 }
 
 std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
@@ -186,18 +278,14 @@ std::optional<std::string> draw_picture(const Program& program, const Recording&
     // A run stopped early may lack what a script needs: said, not a crash.
     try {
       script += program.plot(recording);
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory, as anywhere else
     } catch (const std::exception& e) {
       error = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
       return std::nullopt;
     }
   }
-  std::string out, err;
-  if (!run_filter(gnuplot, script, out, err) || out.empty()) {
-    std::size_t line_end = err.find('\n');
-    error = "gnuplot could not draw the picture" + (err.empty() ? "" : ": " + err.substr(0, line_end));
-    return std::nullopt;
-  }
-  return out;
+  return run_gnuplot(gnuplot, script, error);
 }
 
 }  // namespace console

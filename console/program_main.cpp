@@ -1,16 +1,22 @@
 // The executable's main: its arguments, its data file, --help and
 // --print-data.
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/export_file.h"
 
 namespace console {
 
@@ -207,6 +213,9 @@ void print_help(const Program& p) {
             << line("(no option)", "run on the built-in data");
   for (const OptionRow& row : kOptions)
     std::cout << line(std::string(row.name) + (row.argument != nullptr ? std::string(" ") + row.argument : ""), row.help);
+  std::cout << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
+            << "written (still 1 when an export then fails too); 2 a usage error, or an export\n"
+            << "or picture that could not be written after a normal end.\n";
   if (p.layout.empty()) {
     std::cout << "Data items: none; the program reads no data.\n";
   } else {
@@ -214,26 +223,9 @@ void print_help(const Program& p) {
   }
 }
 
-// An export's file, opened before the run so that one that cannot be
-// written stops nothing that was done; "-" is standard output.
-struct ExportFile {
-  std::string path;
-  std::FILE* file = nullptr;
-};
-
-std::optional<ExportFile> open_export(const std::optional<std::string>& path) {
-  if (!path) return std::nullopt;
-  if (*path == "-") return ExportFile{*path, stdout};
-  return ExportFile{*path, std::fopen(path->c_str(), "wb")};
-}
-
-// Writes an export; false, with a message, if it could not be written.
-bool write_export(const Program& program, ExportFile& out, const std::string& text) {
-  bool written = std::fwrite(text.data(), 1, text.size(), out.file) == text.size();
-  written = (out.file == stdout ? std::fflush(out.file) : std::fclose(out.file)) == 0 && written;
-  if (!written) std::cerr << program.name << ": cannot write " << shown_item(out.path) << '\n';
-  return written;
-}
+// Set when standard output was closed at the start: it is then /dev/null,
+// and nothing written to it may count as written.
+bool stdout_closed = false;
 
 // A stream that writes nothing: the report's place when an export goes to
 // standard output.
@@ -243,11 +235,16 @@ struct NullBuffer : std::streambuf {
 
 // The files of a run's or a study's exports, opened before anything is
 // run, so that a picture that cannot be drawn or a file that cannot be
-// written is said first: false, with the message, if one cannot.
+// written is said first. Each is written to a file of its own beside its
+// target, and the targets are replaced together once all are written: a
+// run whose exports did not all succeed changes no file.
 struct Exports {
-  std::optional<ExportFile> csv, json, plot;
+  std::unique_ptr<ExportFile> csv, json, plot;
   bool to_stdout = false;  // one of them writes to standard output
 };
+
+// Opens the exports; false, with the message, if one cannot be written or
+// two name the same file.
 bool open_exports(const Program& program, const Options& options, bool own_picture, Exports& out) {
   auto refuse = [&](const std::string& why) {
     std::cerr << program.name << ": " << why << '\n';
@@ -262,27 +259,122 @@ bool open_exports(const Program& program, const Options& options, bool own_pictu
   int to_stdout = 0;
   for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
   if (to_stdout > 1) return refuse("only one of --csv, --json and --plot can write to standard output");
+  if (to_stdout > 0 && stdout_closed) return refuse("cannot write standard output: " + std::string(std::strerror(EBADF)));
   out.to_stdout = to_stdout > 0;
-  out.csv = open_export(options.csv);
-  out.json = open_export(options.json);
-  out.plot = open_export(options.plot);
-  for (const std::optional<ExportFile>* file : {&out.csv, &out.json, &out.plot})
-    if (*file && (*file)->file == nullptr)
-      return refuse("cannot write " + shown_item((*file)->path) + ": " + std::strerror(errno));
+  struct Named {
+    const char* option;
+    const std::optional<std::string>& path;
+    std::unique_ptr<ExportFile>& file;
+  } exports[] = {{"--csv", options.csv, out.csv}, {"--json", options.json, out.json}, {"--plot", options.plot, out.plot}};
+  for (Named& e : exports) {
+    if (!e.path) continue;
+    std::string error;
+    e.file = ExportFile::open(*e.path, error);
+    if (!e.file) return refuse("cannot write " + shown_item(*e.path) + ": " + error);
+  }
+  // Bound: the three pairs of the three exports.
+  for (std::size_t i = 0; i < std::size(exports); ++i)
+    for (std::size_t j = i + 1; j < std::size(exports); ++j)
+      if (exports[i].file && exports[j].file && exports[i].file->same_file(*exports[j].file))
+        return refuse(std::string(exports[i].option) + " and " + exports[j].option + " name the same file " +
+                      shown_item(*exports[j].path) + ": give each export a file of its own");
   return true;
+}
+
+// What writes an export's content to its stream.
+using ExportWriter = std::function<void(std::ostream& out)>;
+// What draws a picture: the picture, or nothing with the reason in `error`.
+using PictureDrawer = std::function<std::optional<std::string>(std::string& error)>;
+
+// Writes one export; false, with the message, if it could not be written.
+bool write_export(const Program& program, ExportFile& file, const ExportWriter& write) {
+  if (file.to_stdout()) std::cout.flush();
+  std::string error;
+  if (file.start(error)) {
+    write(file.stream());
+    if (file.finish(error)) return true;
+  }
+  std::cerr << program.name << ": cannot write " << (file.to_stdout() ? "standard output" : shown_item(file.path()))
+            << ": " << error << '\n';
+  return false;
+}
+
+// Writes the exports asked for, in order, stopping at the first that fails,
+// and puts them in place once all are written. False, with the message, if
+// one could not be written (and then no file is changed) or put in place.
+bool write_exports(const Program& program, Exports& exports, const ExportWriter& csv, const ExportWriter& json,
+                   const PictureDrawer& draw) {
+  std::cout.flush();  // the report or table is out before any export is written
+  bool written = true;
+  const ExportFile* failed = nullptr;
+  if (exports.csv && !write_export(program, *exports.csv, csv)) failed = exports.csv.get();
+  if (!failed && exports.json && !write_export(program, *exports.json, json)) failed = exports.json.get();
+  if (!failed && exports.plot) {
+    std::string error;
+    std::optional<std::string> picture = draw(error);
+    if (!picture) std::cerr << program.name << ": " << error << '\n';
+    if (!picture || !write_export(program, *exports.plot, [&](std::ostream& out) { out << *picture; }))
+      failed = exports.plot.get();
+  }
+  if (failed) {
+    written = false;
+    // Bound: the three exports.
+    for (const std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot})
+      if (*file && file->get() != failed && !(*file)->to_stdout()) {
+        std::cerr << program.name << ": note: no file was written: the exports are written together or not at all\n";
+        break;
+      }
+  }
+  // Bound: the three exports.
+  for (std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot}) {
+    std::string error;
+    if (written && *file && !(*file)->commit(error)) {
+      std::cerr << program.name << ": cannot write " << shown_item((*file)->path()) << ": " << error << '\n';
+      written = false;
+    }
+  }
+  return written;
+}
+
+// The status a run ends with: its own fault first (1, even when an export
+// then fails too), then output that could not be written (1), then an export
+// or picture that could not be written (2).
+int final_status(int run, int output, bool exported) {
+  if (run != 0) return run;
+  if (output != 0) return output;
+  return exported ? 0 : 2;
+}
+
+// A run's exports; false if one could not be written.
+bool export_run(const Program& program, const Options& options, const Recording& recording, Exports& exports) {
+  bool written = write_exports(
+      program, exports, [&](std::ostream& out) { write_csv(program, recording, out); },
+      [&](std::ostream& out) { write_json(program, recording, out); },
+      [&](std::string& error) {
+        // A picture on standard output is an SVG.
+        return draw_picture(program, recording, *options.plot == "-" ? "picture.svg" : *options.plot, error);
+      });
+  // An export of rows cut at the limit says so.
+  if (written && recording.rows_cut)
+    // Bound: the three exports.
+    for (const std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot})
+      if (*file)
+        std::cerr << program.name << ": note: "
+                  << ((*file)->to_stdout() ? "standard output" : shown_item((*file)->path())) << " holds the first "
+                  << Console::kRecordedRows << " recorded rows alone: the run recorded more\n";
+  return written;
 }
 
 int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
   Exports exports;
   if (!open_exports(program, options, true, exports)) return 2;
-  std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
   int to_stdout = exports.to_stdout ? 1 : 0;
 
   // With an export on standard output the report is not printed, and no
   // key is waited for.
   NullBuffer nothing;
   std::ostream no_report(&nothing);
-  bool exporting = csv || json || plot;
+  bool exporting = exports.csv || exports.json || exports.plot;
   Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
                   to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
   warn_on_data(program, console.data());
@@ -297,34 +389,21 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   recording.complete = status == 0;
   recording.fault = console.fault();
   recording.rows_cut = console.rows_overflowed();
-  if (csv && !write_export(program, *csv, csv_text(program, recording))) return 2;
-  if (json && !write_export(program, *json, json_text(program, recording))) return 2;
-  if (plot) {
-    std::string error;
-    // A picture on standard output is an SVG.
-    std::string format = *options.plot == "-" ? "picture.svg" : *options.plot;
-    std::optional<std::string> picture = draw_picture(program, recording, format, error);
-    if (!picture) {
-      std::cerr << program.name << ": " << error << '\n';
-      if (plot->file != stdout) std::fclose(plot->file);
-      return 2;
-    }
-    if (!write_export(program, *plot, *picture)) return 2;
-  }
+  bool exported = !exporting || export_run(program, options, recording, exports);
 
-  if (program.check == nullptr || status != 0) return status;
+  if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
   if (console.record_overflowed()) {
     std::cerr << program.name << ": note: too many data items to check the results\n";
-    return status;
+    return final_status(status, 0, exported);
   }
   // After a normal end: the warnings, and with --check the table after the report.
   std::vector<accurate::Row> rows = accurate::run_check(program.check, recording.run);
   for (const accurate::Row& row : rows)
     if (std::optional<std::string> warning = check_warning(row))
       std::cerr << program.name << ": warning: " << *warning << '\n';
-  if (!options.check || to_stdout > 0) return status;
+  if (!options.check || to_stdout > 0) return final_status(status, 0, exported);
   std::cout << check_table(rows);
-  return output_status(program);
+  return final_status(status, output_status(program), exported);
 }
 
 // A study: its table on standard output in place of the reports, its
@@ -333,8 +412,6 @@ int study_on(const Program& program, const DataList& data, const Study& study, b
              const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
-  std::optional<ExportFile> &csv = exports.csv, &json = exports.json, &plot = exports.plot;
-  int to_stdout = exports.to_stdout ? 1 : 0;
   std::string error;
   std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
   if (!runs) {
@@ -342,18 +419,13 @@ int study_on(const Program& program, const DataList& data, const Study& study, b
     return 2;
   }
   note_study(program, data, study, *runs, note_unread);
-  if (to_stdout == 0) std::cout << study_table(program, study, *runs);
-  if (csv && !write_export(program, *csv, study_csv(study, *runs))) return 2;
-  if (json && !write_export(program, *json, study_json(program, study, *runs))) return 2;
-  if (plot) {
-    std::optional<std::string> picture =
-        draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, error);
-    if (!picture) {
-      std::cerr << program.name << ": " << error << '\n';
-      return 2;
-    }
-    if (!write_export(program, *plot, *picture)) return 2;
-  }
+  if (!exports.to_stdout) std::cout << study_table(program, study, *runs);
+  bool exported = write_exports(
+      program, exports, [&](std::ostream& out) { out << study_csv(study, *runs); },
+      [&](std::ostream& out) { write_study_json(program, study, *runs, out); },
+      [&](std::string& why) {
+        return draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, why);
+      });
   long outside = 0, faults = 0;
   for (const StudyRun& run : *runs) {
     faults += !run.fault.empty();
@@ -363,7 +435,7 @@ int study_on(const Program& program, const DataList& data, const Study& study, b
   }
   std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
             << " with a result outside its bound, " << faults << " stopped by a fault\n";
-  return output_status(program);
+  return final_status(0, output_status(program), exported);
 }
 
 // A command line that cannot be run: one line naming what to change, status 2.
@@ -444,6 +516,20 @@ int main_of(const Program& program, int argc, char** argv) {
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
+  // A standard stream closed at the start is opened on /dev/null before
+  // anything else, so that no file the run opens (an export, gnuplot's
+  // pipes) takes its number and gets the report or the messages. Standard
+  // output that was closed still cannot be written.
+  // Bound: the three standard streams.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+    if (fd == STDOUT_FILENO) {
+      stdout_closed = true;
+      std::cout.setstate(std::ios::badbit);
+    }
+  }
   try {
     return main_of(program, argc, argv);
   } catch (const std::bad_alloc&) {

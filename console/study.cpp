@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
 
 #include "console/console.h"
+#include "console/json_out.h"
 
 namespace console {
 
@@ -387,48 +387,92 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
   return text;
 }
 
-std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
-  using nlohmann::ordered_json;
+void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out) {
   Columns columns = columns_of(runs);
-  ordered_json doc;
-  doc["program"] = program.name;
-  doc["item"] = study.item;
-  doc["unit"] = item_unit(program, study.item);
+  JsonOut json(out);
+  json.object();
+  json.key("program");
+  json.value(program.name);
+  json.key("item");
+  json.value(study.item);
+  json.key("unit");
+  json.value(item_unit(program, study.item));
   // Each run's rows stand in the order of the quantities, null where a run has none.
-  doc["quantities"] = columns.checked ? columns.names : std::vector<std::string>{};
-  ordered_json list = ordered_json::array();
+  json.key("quantities");
+  json.array();
+  if (columns.checked)
+    for (const std::string& name : columns.names) json.value(name);
+  json.end();
+  json.key("runs");
+  json.array();
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const StudyRun& run = runs[r];
-    ordered_json entry;
-    entry["value"] = study_value(run.value);
-    if (!run.fault.empty()) entry["fault"] = run.fault;
-    ordered_json rows = ordered_json::array();
-    for (const accurate::Row* row : columns.cells(r, run.rows)) {
-      if (row == nullptr) {
-        rows.push_back(nullptr);
-        continue;
-      }
-      ordered_json o;
-      o["quantity"] = row->quantity;
-      o["unit"] = row->unit;
-      if (row->group > 0) o["set"] = row->group;
-      o["printed"] = row->printed;
-      o["accurate"] = row->accurate ? ordered_json(*row->accurate) : ordered_json(nullptr);
-      o["allowed"] = row->allowed;
-      o["ok"] = row->ok();
-      o["reason"] = row->reason;
-      rows.push_back(o);
+    json.object();
+    json.key("value");
+    json.value(study_value(run.value));
+    if (!run.fault.empty()) {
+      json.key("fault");
+      json.value(run.fault);
     }
-    if (!run.fault.empty()) rows = ordered_json::array();
-    entry["rows"] = rows;
-    ordered_json results = ordered_json::array();
-    for (const accurate::Result& result : run.results)
-      results.push_back({{"name", result.name}, {"printed", result.printed}, {"value", result.value}});
-    entry["results"] = results;
-    list.push_back(entry);
+    json.key("rows");
+    json.array();
+    if (run.fault.empty()) {
+      for (const accurate::Row* row : columns.cells(r, run.rows)) {
+        if (row == nullptr) {
+          json.null();
+          continue;
+        }
+        json.object(JsonOut::Inline);
+        json.key("quantity");
+        json.value(row->quantity);
+        json.key("unit");
+        json.value(row->unit);
+        if (row->group > 0) {
+          json.key("set");
+          json.value(row->group);
+        }
+        json.key("printed");
+        json.value(row->printed);
+        json.key("accurate");
+        if (row->accurate) {
+          json.value(*row->accurate);
+        } else {
+          json.null();
+        }
+        json.key("allowed");
+        json.value(row->allowed);
+        json.key("ok");
+        json.value(row->ok());
+        json.key("reason");
+        json.value(row->reason);
+        json.end();
+      }
+    }
+    json.end();
+    json.key("results");
+    json.array();
+    for (const accurate::Result& result : run.results) {
+      json.object(JsonOut::Inline);
+      json.key("name");
+      json.value(result.name);
+      json.key("printed");
+      json.value(result.printed);
+      json.key("value");
+      json.value(result.value);
+      json.end();
+    }
+    json.end();
+    json.end();
   }
-  doc["runs"] = list;
-  return doc.dump(2) + "\n";
+  json.end();
+  json.end();
+  json.finish();
+}
+
+std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
+  std::ostringstream out;
+  write_study_json(program, study, runs, out);
+  return out.str();
 }
 
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {

@@ -3,9 +3,15 @@
 // series; --json parses and names every data item with its unit; --plot
 // writes a valid SVG (one point per recorded row of the main series), PNG
 // and PDF; hostile file names and texts run nothing; without gnuplot,
-// --plot is one line and exit 2; the report stays as it is.
+// --plot is one line and exit 2; the report stays as it is. An export is
+// whole or not there: a failed or killed run, a file named twice, runs
+// writing one file at once, a closed standard stream, a gnuplot that ends
+// early and memory that runs out leave no file broken and say why.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -217,5 +223,310 @@ TEST(Exports, WithoutGnuplotAPictureIsOneLineAndTheReportStillRuns) {
   EXPECT_EQ(format.status, 2);
   EXPECT_EQ(format.err, "critbisect: --plot draws a .svg, .png or .pdf file\n");
 }
+
+// ---- Whole or not at all ---------------------------------------------------
+
+fs::path programs_dir() { return fs::path(SUITE_TEST_TMP).parent_path() / "bin"; }
+
+// A folder of a test's own, empty at the start.
+fs::path fresh_dir(const std::string& name) {
+  fs::path dir = fs::path(SUITE_TEST_TMP) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A command run by sh in `dir`, with $B the programs' folder: its status
+// (128 + the signal that ended it, as sh gives it), output and messages.
+support::Run shell(const fs::path& dir, const std::string& command, const std::string& input = "") {
+  std::ofstream(dir / "shell-in", std::ios::binary) << input;
+  // The shell's own word on a child a signal ended ("Killed") is not the command's.
+  std::string line = "cd '" + dir.string() + "' && B='" + programs_dir().string() + "' && exec 2>/dev/null && (" +
+                     command + ") <shell-in >shell-out 2>shell-err";
+  int raw = std::system(line.c_str());
+  support::Run r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.out = read_file(dir / "shell-out");
+  r.err = read_file(dir / "shell-err");
+  for (const char* name : {"shell-in", "shell-out", "shell-err"}) fs::remove(dir / name);
+  return r;
+}
+
+// Whether `text` holds `line` as one whole line.
+bool has_line(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string command;
+    std::string input;
+    int status;
+    std::string said;  // a line of its messages
+  } cases[] = {
+      {"a second export that cannot be written", "$B/critbisect --csv keep.csv --json /nonexistent/x.json --plot keep.svg",
+       "", 2, "critbisect: cannot write \"/nonexistent/x.json\": No such file or directory"},
+      {"a study of no such item", "$B/critbisect --csv keep.csv --json keep.json --vary NOSUCH=1:2:1", "", 2, ""},
+      {"a picture gnuplot cannot draw", "$B/wsprofile --data - --csv keep.csv --json keep.json --plot keep.svg", "", 2,
+       "wsprofile: gnuplot could not draw the picture: Can't plot with an empty x range!"},
+      {"an export to a full device", "$B/critbisect --csv keep.csv --json /dev/full", "", 2,
+       "critbisect: cannot write \"/dev/full\": No space left on device"},
+      // Killed on the way (a study far longer than the limit): nothing of
+      // the exports is there yet.
+      {"a run killed by its CPU limit",
+       "ulimit -t 1; exec $B/gatemoment --data - --vary R=1:100000:1 --csv keep.csv --json keep.json --plot keep.svg",
+       ".5,.65,9806.,.5,5000.,32000\n", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = fresh_dir("exports-kept");
+    for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) std::ofstream(dir / name) << "kept " << name << "\n";
+    support::Run r = shell(dir, c.command, c.input);
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status) << r.err;
+    } else {
+      EXPECT_GT(r.status, 128) << r.err;  // a signal
+    }
+    if (!c.said.empty()) {
+      EXPECT_TRUE(has_line(r.err, c.said)) << r.err;
+    }
+    for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) EXPECT_EQ(read_file(dir / name), "kept " + std::string(name) + "\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"keep.csv", "keep.json", "keep.svg"}));
+  }
+}
+
+TEST(Exports, OneFileNamedTwiceIsRefusedBeforeTheRun) {
+  struct Case {
+    std::string args, err;
+  } cases[] = {
+      {"--json g.svg --plot g.svg", "gatemoment: --json and --plot name the same file \"g.svg\": give each export a file of its own"},
+      {"--csv a.csv --json ./a.csv", "gatemoment: --csv and --json name the same file \"./a.csv\": give each export a file of its own"},
+      {"--csv a.csv --json sub/../a.csv", "gatemoment: --csv and --json name the same file \"sub/../a.csv\": give each export a file of its own"},
+      {"--csv kept.csv --json hard.csv", "gatemoment: --csv and --json name the same file \"hard.csv\": give each export a file of its own"},
+      {"--csv soft.csv --plot a.svg --json kept.csv", "gatemoment: --csv and --json name the same file \"kept.csv\": give each export a file of its own"},
+      {"--csv - --json /dev/stdout", "gatemoment: --csv and --json name the same file \"/dev/stdout\": give each export a file of its own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::path dir = fresh_dir("exports-twice");
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "kept.csv") << "kept\n";
+    fs::create_hard_link(dir / "kept.csv", dir / "hard.csv");
+    fs::create_symlink("kept.csv", dir / "soft.csv");
+    support::Run r = shell(dir, "$B/gatemoment " + c.args + " >out.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err + "\n");
+    EXPECT_EQ(read_file(dir / "out.txt"), "");  // nothing ran
+    EXPECT_EQ(read_file(dir / "kept.csv"), "kept\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"hard.csv", "kept.csv", "out.txt", "soft.csv", "sub"}));
+  }
+}
+
+TEST(Exports, FiftyRunsAtOnceOnTheSameNamesLeaveWholeFilesEachOneRunsOwn) {
+  constexpr int kRuns = 50;
+  fs::path dir = fresh_dir("exports-at-once");
+  // Run i has the discharge Q = i: each run's files are its own.
+  std::vector<std::string> csvs;
+  for (int i = 1; i <= kRuns; ++i) {
+    std::string line = std::to_string(i);
+    line += ".,2.,1.2,9.8\n";
+    std::string name = "d";
+    name += std::to_string(i);
+    std::ofstream(dir / name) << line;
+    csvs.push_back(support::execute("critbisect", "--data - --csv -", line).out);
+  }
+  support::Run r = shell(dir, "pids=; for i in $(seq 1 " + std::to_string(kRuns) +
+                                  "); do $B/critbisect --data d$i --csv same.csv --json same.json --plot same.svg "
+                                  ">/dev/null & pids=\"$pids $!\"; done; s=0; for p in $pids; do wait $p || s=1; done; exit $s");
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  std::string csv = read_file(dir / "same.csv");
+  EXPECT_NE(std::find(csvs.begin(), csvs.end(), csv), csvs.end()) << csv;
+  nlohmann::json doc = nlohmann::json::parse(read_file(dir / "same.json"));
+  ASSERT_EQ(doc["data"][0]["name"], "Q");
+  double q = doc["data"][0]["value"].get<double>();
+  EXPECT_TRUE(q >= 1 && q <= kRuns && q == std::floor(q)) << q;
+  std::string alone = support::execute("critbisect", "--data - --json -", std::to_string(static_cast<int>(q)) + ".,2.,1.2,9.8\n").out;
+  EXPECT_EQ(doc, nlohmann::json::parse(alone));
+  std::string svg = read_file(dir / "same.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(svg.find("<?xml", 1), std::string::npos);
+  EXPECT_EQ(svg.find("</svg>"), svg.size() - svg.substr(svg.find_last_not_of('\n') + 1).size() - 6);
+  std::size_t opened = 0, closed = 0;
+  for (std::size_t at = svg.find("<g"); at != std::string::npos; at = svg.find("<g", at + 1)) ++opened;
+  for (std::size_t at = svg.find("</g>"); at != std::string::npos; at = svg.find("</g>", at + 1)) ++closed;
+  EXPECT_EQ(opened, closed);
+  // Nothing of any run is left beside them.
+  std::vector<std::string> names = names_in(dir);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind(".", 0) == 0; }), 0);
+}
+
+TEST(Exports, AClosedStandardStreamIsNeverAnExportsFile) {
+  fs::path dir = fresh_dir("exports-closed");
+  const std::string csv = support::execute("critbisect", "--csv -").out;
+  const std::string warned = "8.,0.,0.,9.8\n";  // no width: a warning, and a fault
+  struct Case {
+    const char* what;
+    std::string command, input;
+    int status;
+    std::string err;
+    std::string file;  // what c.csv holds
+  } cases[] = {
+      {"standard output closed", "$B/critbisect --csv c.csv >&-", "", 1, "critbisect: the output could not be written\n", csv},
+      {"standard error closed", "$B/critbisect --data - --csv c.csv 2>&- >/dev/null", warned, 1, "",
+       support::execute("critbisect", "--data - --csv -", warned).out},
+      {"an export to standard output closed", "$B/critbisect --csv - >&-", "", 2,
+       "critbisect: cannot write standard output: Bad file descriptor\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "c.csv");
+    support::Run r = shell(dir, c.command, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(dir / "c.csv"), c.file);
+  }
+  // Standard input closed: gnuplot's pipe is not taken for it.
+  support::Run plot = shell(dir, "$B/critbisect --plot - <&-");
+  EXPECT_EQ(plot.status, 0) << plot.err;
+  EXPECT_EQ(plot.out.rfind("<?xml", 0), 0u);
+  EXPECT_NE(plot.out.find("</svg>"), std::string::npos);
+}
+
+TEST(Exports, TextsThatAreNotUtf8AreEscapedAsTheMessagesShowThem) {
+  fs::path dir = fresh_dir("exports-utf8");
+  std::ofstream(dir / "unit.dat") << "\"\xff\xfe\",200.,2.5,.8,.012,.025,25.,.0\n";
+  std::ofstream(dir / "bad\xff.dat") << "x\n";
+  support::Run unit = shell(dir, "$B/wsprofile --data unit.dat --json x.json >/dev/null");
+  EXPECT_EQ(unit.status, 0) << unit.err;
+  nlohmann::json doc = nlohmann::json::parse(read_file(dir / "x.json"));
+  EXPECT_EQ(doc["data"][0]["text"], "\\xff\\xfe");
+  support::Run name = shell(dir, "$B/critbisect --data 'bad\xff.dat' --json y.json >/dev/null");
+  EXPECT_EQ(name.status, 1);
+  EXPECT_EQ(name.err, "critbisect: Syntax error in bad\xff.dat line 1, item 1: \"x\" is not a number (reading Q)\n");
+  doc = nlohmann::json::parse(read_file(dir / "y.json"));
+  EXPECT_EQ(doc["stopped by"], "Syntax error in bad\\xff.dat line 1, item 1: \"x\" is not a number (reading Q)");
+}
+
+TEST(Exports, GnuplotThatEndsEarlyIsOneLineAndWhatWasPrintedStays) {
+  fs::path dir = fresh_dir("exports-gnuplot");
+  fs::create_directories(dir / "fake");
+  // A study whose picture's script is far larger than a pipe holds.
+  const std::string study = "--vary Q=1:5000:1";
+  const std::string table = support::execute("critbisect", study).out;
+  struct Case {
+    const char* what;
+    const char* gnuplot;  // the script of a gnuplot that fails
+    std::string said;
+  } cases[] = {
+      {"one that ends at once", "exit 0", "it ended before it read the whole script"},
+      {"one that is killed", "kill -9 $$", "it was ended by signal 9 (Killed)"},
+      {"one whose first line is blank", "cat >/dev/null; echo >&2; echo '   line 3: no such thing' >&2; exit 1",
+       "no such thing"},
+      {"one that says nothing", "cat >/dev/null; exit 1", "it ended with status 1 and said nothing"},
+      {"one that draws nothing", "cat >/dev/null; exit 0", "it wrote no picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\n" << c.gnuplot << "\n";
+    fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
+    std::ofstream(dir / "keep.svg") << "kept\n";
+    support::Run r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" $B/critbisect " + study + " --plot keep.svg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, table);  // the whole table, flushed before the picture
+    EXPECT_TRUE(has_line(r.err, "critbisect: gnuplot could not draw the picture: " + c.said)) << r.err;
+    EXPECT_EQ(read_file(dir / "keep.svg"), "kept\n");
+  }
+}
+
+TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string program, args, input;
+    int status;
+    std::vector<std::string> lines;  // among its messages
+  } cases[] = {
+      {"a fault, then a picture gnuplot cannot draw", "trapjump", "--data - --plot p.svg", "0,0,0,0,0\n", 1,
+       {"trapjump: Division by zero", "trapjump: gnuplot could not draw the picture: undefined value"}},
+      {"a fault, then an export that cannot be written", "critbisect", "--data - --json /dev/full", "8.,2.\n", 1,
+       {"critbisect: Out of DATA (reading M, line 1); the data are 2 items short", "critbisect: cannot write \"/dev/full\": No space left on device"}},
+      {"a normal end, then a picture of an empty range", "sleeveloss", "--data - --csv p.csv --plot p.svg",
+       "1E38,.5,.8,8.,1E-4,.001,1200.,36,3.1416\n", 2,
+       {"sleeveloss: gnuplot could not draw the picture: Can't plot with an empty x range!",
+        "sleeveloss: note: no file was written: the exports are written together or not at all"}},
+  };
+  fs::path dir = fresh_dir("exports-status");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::Run plain = support::execute(c.program, "--data -", c.input);
+    support::Run r = shell(dir, "$B/" + c.program + " " + c.args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, plain.out);
+    for (const std::string& line : c.lines) EXPECT_TRUE(has_line(r.err, line)) << r.err;
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{});
+  }
+}
+
+TEST(Exports, AnExportOfRowsCutAtTheLimitSaysSo) {
+  fs::path dir = fresh_dir("exports-cut");
+  // A march of five million steps whose check is quick (a pipe of no length
+  // has no accurate answer).
+  support::Run r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,-1E30\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"re.csv", "re.json"})
+    EXPECT_TRUE(has_line(r.err, "reservoirempty: note: \"" + std::string(name) +
+                                    "\" holds the first 1000000 recorded rows alone: the run recorded more"))
+        << r.err;
+  std::string csv = read_file(dir / "re.csv");
+  const std::string last = "# cut after row 1000000: the run recorded more rows than the 1000000 kept\r\n";
+  ASSERT_GT(csv.size(), last.size());
+  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+  EXPECT_EQ(nlohmann::json::parse(read_file(dir / "re.json"))["rows cut at"], 1000000);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer reserves far more address space than these limits
+
+TEST(Exports, MemoryThatRunsOutWhileExportingIsOneLineNeverAnAbort) {
+  struct Case {
+    std::string program, args, input;
+    std::vector<int> megabytes;
+  } cases[] = {
+      {"gatemoment", "--vary R=1:100000:1 --csv v.csv --json v.json", "", {50}},
+      {"reservoirempty", "--data - --csv v.csv --json v.json --plot v.svg", ".0003,35.52,20.,32.2,-1E30\n", {20, 60, 100}},
+  };
+  fs::path dir = fresh_dir("exports-memory");
+  int out_of_memory = 0;
+  for (const Case& c : cases)
+    for (int megabytes : c.megabytes) {
+      SCOPED_TRACE(c.program + " within " + std::to_string(megabytes) + " MB");
+      support::Run r = shell(dir, "ulimit -v " + std::to_string(megabytes * 1000) + "; $B/" + c.program + " " + c.args + " >/dev/null", c.input);
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << "\n" << r.err;
+      for (const std::string& line : support::lines_of(r.err)) EXPECT_EQ(line.rfind(c.program + ": ", 0), 0u) << line;
+      if (r.status == 1) {
+        EXPECT_TRUE(has_line(r.err, c.program + ": out of memory")) << r.err;
+        ++out_of_memory;
+      }
+      // What is there is whole; nothing of a run is left beside it.
+      if (fs::exists(dir / "v.json")) {
+        EXPECT_TRUE(nlohmann::json::accept(read_file(dir / "v.json")));
+      }
+      std::vector<std::string> names = names_in(dir);
+      EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind(".", 0) == 0; }), 0);
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+  EXPECT_GT(out_of_memory, 0) << "no limit was tight enough";
+}
+
+#endif
 
 }  // namespace

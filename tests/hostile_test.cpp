@@ -1,6 +1,12 @@
 // The programs on data files as editors and adversaries write them: other
 // line ends, a byte-order mark, comments after the items, bytes that must
-// not reach a terminal, items too long to show, input up to the size limit.
+// not reach a terminal, items too long to show, input up to the size limit;
+// and options and exports in any mix, with file names an adversary picks.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "tests/support/run.h"
@@ -105,6 +111,88 @@ TEST(HostileInput, DataThatHoldNoDataSetSaySo) {
   support::Run one = support::execute("wsprofile", "--data -", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n");
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.err, "");
+}
+
+// A word for sh, in single quotes.
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+TEST(HostileInput, OptionsAndExportsInAnyMixBreakNoFileAndEndWithAMessage) {
+  namespace fs = std::filesystem;
+  // The folder support::execute runs in.
+  fs::path dir = fs::path(SUITE_TEST_TMP).parent_path() / "exec" /
+                 "HostileInput.OptionsAndExportsInAnyMixBreakNoFileAndEndWithAMessage";
+  // Each export picks a name of its own kind, or now and then one of the others.
+  const std::vector<std::string> csv_names = {"a.csv", "keep.csv", "link.csv", "sub/../a.csv", "-", "a b.csv"};
+  const std::vector<std::string> json_names_ = {"a.json", "b.json", "\xff\xfe.json", "-", "a.csv", "new\nline.json"};
+  const std::vector<std::string> plot_names = {"a.svg", "./a.svg", "b.png", "-", "\xff\xfe.svg", "a.json"};
+  const std::vector<std::string> hostile = {"/dev/null", "/dev/full", "nodir/x.csv", "dir", "x.gif", "--check", "",
+                                            "/dev/stdout", "keep.csv", "a.svg", "a.csv", "a.json"};
+  const std::vector<std::string> data = {"-", "-", "-", "keep.csv", "nodir/d.dat", "dir", "\xff.dat"};
+  const std::vector<std::string> inputs = {"8.,2.,1.2,9.8\n", "8.,2.\n", "\"\xff\",200.,2.5,.8,.012,.025,25.,.0\n",
+                                           "x,y\n", "", "8,0,2.,1.2,9.8\n", "1E38,1E38,1E38,1E38\n"};
+  const std::vector<std::string> studies = {"Q=1:3:1", "Q=8,9", "Q[1]=1,2", "NOSUCH=1", "Q=", "Q=1:0:1"};
+  const std::vector<std::string> stray = {"--", "-x", "--csv", "--vary", "--check", "--help", "--print-data", "extra"};
+  std::mt19937 random(19);
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  const std::string kept = "keep\n";
+  // Bound: 120 runs.
+  for (int trial = 0; trial < 120; ++trial) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "dir");
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "keep.csv") << kept;
+    fs::create_symlink("keep.csv", dir / "link.csv");
+
+    const char* program = trial % 2 == 0 ? "critbisect" : "wsprofile";
+    std::vector<std::vector<std::string>> parts;
+    std::vector<std::string> json_names, other_names;
+    bool names_keep = false;
+    for (const auto& [option, own] : {std::pair{"--csv", &csv_names}, {"--json", &json_names_}, {"--plot", &plot_names}}) {
+      if (random() % 2 == 0) continue;
+      std::string name = random() % 4 == 0 ? pick(hostile) : pick(*own);
+      names_keep = names_keep || name == "keep.csv" || name == "link.csv";
+      parts.push_back({option, name});
+      (std::string(option) == "--json" ? json_names : other_names).push_back(name);
+    }
+    if (random() % 2 == 0) parts.push_back({"--data", pick(data)});
+    if (random() % 4 == 0) parts.push_back({"--check"});
+    if (random() % 4 == 0) parts.push_back({"--vary", pick(studies)});
+    if (random() % 6 == 0) parts.push_back({pick(stray)});
+    std::shuffle(parts.begin(), parts.end(), random);
+    std::vector<std::string> args;
+    for (const std::vector<std::string>& part : parts) args.insert(args.end(), part.begin(), part.end());
+    std::string line;
+    for (const std::string& a : args) line += quoted(a) + " ";
+    SCOPED_TRACE(std::string(program) + " " + line);
+    support::Run r = support::execute(program, line, pick(inputs));
+
+    // An ending of its own, never a signal; every message names the program.
+    EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << "\n" << r.err;
+    for (const std::string& message : support::lines_of(r.err))
+      EXPECT_EQ(message.rfind(std::string(program) + ": ", 0), 0u) << message;
+    // A file changes only when named and written; nothing of a run is left beside it.
+    std::string now = support::read_file(dir / "keep.csv");
+    if (!names_keep || r.status == 2) {
+      EXPECT_EQ(now, kept);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().rfind(".", 0), 0u) << e.path();
+    // Every JSON written is whole, on standard output too.
+    if (r.status == 0 && std::find(json_names.begin(), json_names.end(), "-") != json_names.end()) {
+      EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out.substr(0, 200);
+    }
+    for (const std::string& name : json_names) {
+      bool json_only = std::find(other_names.begin(), other_names.end(), name) == other_names.end();
+      if (json_only && r.status != 2 && name.find('/') == std::string::npos && fs::is_regular_file(dir / name)) {
+        EXPECT_TRUE(nlohmann::json::accept(support::read_file(dir / name))) << name;
+      }
+    }
+  }
 }
 
 }  // namespace

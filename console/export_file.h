@@ -1,0 +1,90 @@
+// The file an export writes, whole or not at all: a temporary file beside
+// its target, renamed onto the target once everything is written, so that
+// a run that fails leaves the target as it was. Part of the command line
+// (program_main.cpp), not of the console run-time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace console {
+
+// An output stream buffer over a file descriptor: written out in chunks of
+// 64 KiB, a write that fails keeps its errno and fails every write after it.
+class FdBuffer : public std::streambuf {
+ public:
+  explicit FdBuffer(int fd);
+  ~FdBuffer() override = default;
+  int error() const { return error_; }  // the errno of the first failed write, 0 if none
+  void attach(int fd);                  // writes to `fd` from here on
+
+ protected:
+  int overflow(int c) override;
+  int sync() override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+ private:
+  bool drain();  // writes the buffered bytes; false once a write has failed
+  int fd_;
+  int error_ = 0;
+  std::unique_ptr<char[]> buffer_;
+};
+
+class ExportFile {
+ public:
+  // Opens an export's file before the run, touching nothing already there:
+  // "-" writes to standard output; an existing regular file (or one a
+  // symbolic link leads to) is replaced by a temporary file beside it,
+  // created exclusively with the old file's permissions; a new file is
+  // created the same way with the permissions a new file gets under the
+  // umask; anything else (a terminal, a pipe, a device, standard output
+  // named as a file) is written directly. Nothing, with the reason in
+  // `error` (strerror's text), where it cannot be written.
+  static std::unique_ptr<ExportFile> open(const std::string& path, std::string& error);
+  ExportFile(const ExportFile&) = delete;
+  ExportFile& operator=(const ExportFile&) = delete;
+  ~ExportFile();  // a temporary file never committed is removed
+
+  const std::string& path() const { return path_; }  // as the user named it
+  bool to_stdout() const { return path_ == "-"; }
+  // Whether two exports would write one file: the same existing file
+  // (device and inode), or the same place for a new one.
+  bool same_file(const ExportFile& other) const;
+
+  // Makes the file the export is written to, once the run has ended (the
+  // temporary file beside the target); false with the reason in `error`.
+  bool start(std::string& error);
+  // The stream the export is written to, after start().
+  std::ostream& stream() { return stream_; }
+  // Ends the writing: true if every byte was written, else false with the
+  // reason in `error`. The temporary file stays until commit or destruction.
+  bool finish(std::string& error);
+  // Puts a finished export in place (renames the temporary file onto its
+  // target); false with the reason in `error` if it could not.
+  bool commit(std::string& error);
+
+ private:
+  ExportFile(std::string path, int fd, bool owned);
+  void discard() noexcept;
+
+  std::string path_;    // as named
+  std::string target_;  // what the temporary file is renamed onto ("" when written directly)
+  std::string temp_;    // the temporary file, "" before it is made and once renamed or removed
+  std::string directory_, base_;  // where it is made, and the target's name
+  int mode_ = -1;       // the permissions of the file it replaces, -1 for a new file
+  int fd_ = -1;
+  bool owned_ = false;  // fd_ is ours to close
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool exists_ = false;  // device_ and inode_ name the file written
+  std::string place_;    // the absolute place of a file not yet there
+  bool truncate_ = false;  // written in place: emptied when the writing starts
+  FdBuffer buffer_;
+  std::ostream stream_;
+};
+
+}  // namespace console
