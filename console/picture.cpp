@@ -73,10 +73,20 @@ namespace {
 // in `out`, its standard error in `err`. False if it could not be started
 // or did not end with status 0.
 bool run_filter(const std::string& program, const std::string& input, std::string& out, std::string& err) {
+  // Close-on-exec, so that no other child started meanwhile (by another
+  // run of the same process) holds an end of these pipes open: gnuplot
+  // would then wait for an end of input that never comes.
+  // A pipe that cannot be made (no descriptors left) leaves none open.
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0) return false;
-  if (pipe(out_pipe) != 0) return false;
-  if (pipe(err_pipe) != 0) return false;
+  if (pipe2(in_pipe, O_CLOEXEC) != 0) return false;
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+    for (int fd : in_pipe) close(fd);
+    return false;
+  }
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
