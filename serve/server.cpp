@@ -3,6 +3,8 @@
 // safety headers on every answer.
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 
 #include "serve/serve.h"
@@ -12,6 +14,16 @@ namespace serve {
 namespace {
 
 bool is_loopback(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "::1"; }
+
+// The library's server with a longer queue of connections not yet
+// accepted: the library's own is 5, so that a burst of clients beyond it
+// would be refused by the kernel before the server could queue them.
+class HttpServer : public httplib::Server {
+ public:
+  bool widen_backlog(int connections) { return ::listen(svr_sock_, connections) == 0; }
+};
+
+constexpr int kBacklog = 512;
 
 void put_reply(httplib::Response& res, const Reply& reply) {
   res.status = reply.status;
@@ -24,7 +36,7 @@ void put_reply(httplib::Response& res, const Reply& reply) {
 struct Server::Impl {
   Service& service;
   ServerOptions options;
-  httplib::Server http;
+  HttpServer http;
   std::vector<std::string> hosts;  // the Host headers answered; none: any
 
   Impl(Service& s, ServerOptions o) : service(s), options(std::move(o)) {}
@@ -111,6 +123,7 @@ bool Server::bind(std::string& error) {
   } else {
     port_ = impl_->http.bind_to_port(o.host, o.port) ? o.port : -1;
   }
+  if (port_ > 0 && !impl_->http.widen_backlog(kBacklog)) port_ = -1;
   if (port_ <= 0) {
     error = "cannot listen on " + o.host + " port " + std::to_string(o.port) +
             " (taken by another server, or not an address of this machine)";
