@@ -17,13 +17,14 @@ using Json = nlohmann::ordered_json;
 
 RunGate::RunGate(int places, int queue) : places_(std::max(places, 1)), queue_(std::max(queue, 0)) {}
 
-RunGate::Ticket::~Ticket() {
+void RunGate::Ticket::release() {
   if (gate == nullptr) return;
   {
     std::lock_guard<std::mutex> lock(gate->mutex_);
     --gate->running_;
   }
   gate->freed_.notify_one();
+  gate = nullptr;
 }
 
 RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
@@ -41,6 +42,11 @@ RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
   ++running_;
   ticket.gate = this;
   return Entry::Granted;
+}
+
+int RunGate::waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
 }
 
 namespace {
@@ -169,13 +175,12 @@ Json records_json(const Program& program, const DataList& data) {
                                        {"study", study_name(*place)}});
     places.advance(item.text);
   }
+  // The items stop at the first line that cannot be split, if there is one.
   Json bad = nullptr;
-  for (const UnreadItem& unread : data.unread(static_cast<int>(std::min<std::size_t>(items.size() + 1, 1u << 30))))
-    if (!unread.splits) {
-      bad = std::string(program.name) + ": " + data.source() + " line " + std::to_string(unread.place.line) +
-            " cannot be split (" + unread.text + "): the items before it are read";
-      break;
-    }
+  std::vector<UnreadItem> unread = data.unread(static_cast<int>(std::min<std::size_t>(items.size() + 1, 1u << 30)));
+  if (!unread.empty() && !unread.back().splits)
+    bad = std::string(program.name) + ": " + data.source() + " line " + std::to_string(unread.back().place.line) +
+          " cannot be split (" + unread.back().text + "): the items before it are read";
   return {{"records", records}, {"left_over", left}, {"bad_line", bad}};
 }
 

@@ -74,13 +74,15 @@ DataList data_of(const Program& program, const std::optional<std::string>& text,
 std::string data_file_text(const Program& program, const std::optional<std::string>& text, const std::string& source) {
   if (!text) return print_data_text(program);
   DataList data = data_file(*text, source);
-  for (const UnreadItem& item : data.unread(1))
-    if (!item.splits) return *text;
+  // The items to the first line that cannot be split: all there are, or
+  // the data stay as given.
+  std::vector<SplitItem> items = data.remaining_items();
+  if (static_cast<std::size_t>(data.items_left()) > items.size()) return *text;
   // Every item as written on one line (a quoted one in its quotes; one
   // that starts with '#' quoted too, so it cannot begin a comment), which
   // print_data_text lays out record by record.
   std::string line;
-  for (const SplitItem& item : data.remaining_items()) {
+  for (const SplitItem& item : items) {
     bool quote = item.quoted || item.text.starts_with("#");
     line += (line.empty() ? "" : ",") + (quote ? "\"" + item.text + "\"" : item.text);
   }

@@ -131,9 +131,12 @@ class RunGate {
     explicit Ticket(RunGate* g) : gate(g) {}
     Ticket(Ticket&& other) noexcept : gate(other.gate) { other.gate = nullptr; }
     Ticket& operator=(Ticket&&) = delete;
-    ~Ticket();
+    ~Ticket() { release(); }
+    void release();  // gives the place back (once)
   };
   Entry enter(std::chrono::milliseconds wait, Ticket& ticket);
+  int waiting();  // requests in the queue now
+
 
  private:
   std::mutex mutex_;
