@@ -49,6 +49,13 @@ struct Server::Impl {
   void routes() {
     int threads = std::max(options.threads, 2);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // SO_REUSEADDR alone: a restart may take the port back from its
+    // closing connections, but no second server may share it, as the
+    // library's own SO_REUSEPORT would let one do.
+    http.set_socket_options([](int sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_payload_max_length(service.limits().body);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
