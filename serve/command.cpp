@@ -130,6 +130,10 @@ int serve_main(int argc, char** argv) {
                                                        " can run programs here)")
             << '\n'
             << kName << ": open that address in a browser; Ctrl-C stops the server" << std::endl;
+  if (!std::cout) {
+    std::cerr << kName << ": the address to open could not be written on standard output\n";
+    return 1;
+  }
 
   // Stopping: SIGINT or SIGTERM writes to a pipe; the watcher stops the
   // server, which ends serve() once the requests under way are answered.
