@@ -56,6 +56,9 @@ struct Server::Impl {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // An answer's head and body go out at once, not the body after the
+    // client's delayed acknowledgement of the head.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(service.limits().body);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
