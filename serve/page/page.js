@@ -126,9 +126,8 @@ function followCount(name, text) {
   const kinds = state.program.layout
     .map((layout, kind) => ({ layout, kind }))
     .filter(({ layout }) => layout.repeat === 'counted' && layout.count === name);
-  if (kinds.length === 0) return false;
-  const n = Number(text.replace(/[!#]$/, ''));
-  if (!Number.isFinite(n)) return false;
+  const n = numberOf(text);
+  if (kinds.length === 0 || n === null) return false;
   for (const { layout, kind } of kinds) {
     const wanted = Math.round(n) + layout.extra;
     if (wanted < 0 || wanted > 100) return false;
@@ -286,6 +285,8 @@ async function choose(name, data, source) {
   $('study-output').hidden = true;
   setStatus('status', '');
   setStatus('study-status', '');
+  $('study-range').value = $('study-range2').value = '';  // new data: ranges around its values
+  $('study-item').value = $('study-item2').value = '';
   renderFields();
   renderStudyResults();
 }
@@ -393,9 +394,11 @@ async function run() {
 
 // ---- A study ---------------------------------------------------------------------------
 
+// A data item's number ("20!", "1D-3", ".5"), or null for a text or an empty item.
 function numberOf(text) {
-  const n = Number(String(text).trim().replace(/[!#]$/, '').replace(/[dD]/, 'E'));
-  return Number.isFinite(n) ? n : null;
+  const form = String(text).trim().replace(/[!#]$/, '').replace(/[dD]/, 'E');
+  const n = Number(form);
+  return form !== '' && Number.isFinite(n) ? n : null;
 }
 
 function short(x) {
