@@ -252,18 +252,24 @@ std::string family_plot(const Program& program, const Study& first, const Study&
             gnuplot_text(std::string(program.name) + ": how the results change with " + first.item + ", one curve for each " +
                          second.item) +
             "'\n";
-  script += "set grid\nset key outside right top\nset xlabel '" + gnuplot_text(first.item) + "'\n";
+  std::string unit;
+  std::string base = first.item.substr(0, first.item.find_first_of("[("));
+  for (const DataRecord& record : program.layout)
+    for (const DataItem& item : record.items)
+      if (base == item.name && *item.unit != '\0') unit = std::string(" (") + item.unit + ")";
+  script += "set grid\nset key outside right top\nset xlabel '" + gnuplot_text(first.item + unit) + "'\n";
   if (panels == 0) script += "set xrange [0:1]\nset yrange [0:1]\nplot NaN notitle\n";
   for (std::size_t q = 0; q < panels; ++q) {
     script += "set ylabel '" + gnuplot_text(names[q]) + "'\nplot ";
     for (std::size_t t = 0; t < tables.size(); ++t) {
       std::string block = "$q" + std::to_string(q) + "_" + std::to_string(t);
       std::string title = gnuplot_text(second.item + " = " + figure(std::strtod(second.values[t].c_str(), nullptr), "%.6g"));
-      script += std::string(t > 0 ? ", " : "") + block + " using 1:2 with linespoints pt 7 ps 0.5 lc " +
+      script += block + " using 1:2 with linespoints pt 7 ps 0.5 lc " +
                 std::to_string(t % 8 + 1) + " title '" + title + "', " + block + " using 1:3 with lines dt 2 lc " +
-                std::to_string(t % 8 + 1) + " notitle, " + block + " using 1:4 with points pt 6 ps 1.2 lc 'red' notitle";
+                std::to_string(t % 8 + 1) + " notitle, " + block + " using 1:4 with points pt 6 ps 1.2 lc 'red' notitle, ";
     }
-    script += "\n";
+    script += "NaN with lines dt 2 lc 'black' title 'accurate (dashed)', NaN with points pt 6 ps 1.2 lc 'red' title "
+              "'outside its bound'\n";
   }
   script += "unset multiplot\n";
   return script;
