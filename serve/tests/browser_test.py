@@ -241,6 +241,7 @@ def main():
               "a study of chosen results shows those alone: " + "; ".join(heads))
         wait.until(lambda d: d.execute_script(
             "const i = document.getElementById('study-picture'); return i.complete && i.naturalWidth"))
+        driver.set_window_size(1500, 2400)  # the whole study in view
         driver.find_element(By.ID, "study").screenshot(os.path.join(args.shots, "web-study.png"))
 
         errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
