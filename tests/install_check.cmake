@@ -43,8 +43,8 @@ if(NOT count EQUAL expected)
 endif()
 
 # The notes: the same layout as in the source, so that their links hold.
-set(notes README.md docs/accuracy.md)
-file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg)
+set(notes README.md docs/accuracy.md serve/README.md)
+file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg ${SOURCE}/docs/pictures/*.png)
 list(APPEND notes ${pictures})
 foreach(name IN LISTS programs)
   list(APPEND notes programs/${name}/README.md)
