@@ -94,6 +94,11 @@ bool run_filter(const std::string& program, const std::string& input, std::strin
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
   for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
     posix_spawn_file_actions_addclose(&actions, fd);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  // Nor any other descriptor of the caller's (a server's sockets, which
+  // it opens without close-on-exec): gnuplot gets its three pipes alone.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
