@@ -140,7 +140,11 @@ bool Server::bind(std::string& error) {
     return false;
   }
   if (is_loopback(o.host)) {
-    for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) impl_->hosts.push_back(std::string(name) + ":" + std::to_string(port_));
+    // A browser leaves port 80 out of the Host it sends.
+    for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) {
+      impl_->hosts.push_back(std::string(name) + ":" + std::to_string(port_));
+      if (port_ == 80) impl_->hosts.push_back(name);
+    }
   }
   return true;
 }

@@ -5,7 +5,9 @@ Starts hydraulics-serve on 127.0.0.1 (a free port, the tests' fixed clock),
 opens the page in headless Chromium, picks wsprofile, changes the discharge
 of its third set and runs it; the report must be the command line's for the
 same data byte for byte, the check table its --check table, the picture its
---plot picture. Then a study of that discharge: its table must be the
+--plot picture, and the data file it offers the data as --print-data lays
+them out. The address must reproduce the case, and an uploaded data file
+fill the fields. Then a study of that discharge: its table must be the
 command line's --vary table, and the CSV the page downloads its --csv.
 Screenshots of the page go to --shots.
 
@@ -200,6 +202,9 @@ def main():
         with open(os.path.join(work, "cli.svg"), "rb") as f:
             check(downloaded(driver, downloads, "download-run-svg", "wsprofile.svg") == f.read(),
                   "the picture, downloaded, is the command line's --plot picture")
+        with open(data_file, "rb") as f:
+            check(downloaded(driver, downloads, "download-run-dat", "wsprofile.dat") == f.read(),
+                  "the data file downloaded is laid out as --print-data lays out the data")
         driver.save_screenshot(os.path.join(args.shots, "web-run.png"))
 
         # The link reproduces the case: a fresh page on the same address runs it again.
@@ -209,6 +214,17 @@ def main():
         driver.get(address)
         wait.until(lambda d: text_of("status").startswith("ran in"))
         check(text_of("report") == report, "the address alone gives the same report")
+
+        # A data file uploaded fills the fields.
+        driver.find_element(By.ID, "builtin").click()
+        wait.until(lambda d: d.find_element(By.ID, "field-Q[3]").get_attribute("value") == "25.")
+        driver.find_element(By.ID, "upload").send_keys(data_file)
+        wait.until(lambda d: text_of("status").startswith("the fields hold"))
+        check(driver.find_element(By.ID, "field-Q[3]").get_attribute("value") == DISCHARGE,
+              "an uploaded data file fills the fields")
+        driver.find_element(By.ID, "run").click()
+        wait.until(lambda d: text_of("status").startswith("ran in"))
+        check(text_of("report") == report, "run on the uploaded file, the report is the same")
 
         # A study of the third set's discharge, and its CSV downloaded.
         Select(driver.find_element(By.ID, "study-item")).select_by_value("Q[3]")
