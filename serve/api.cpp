@@ -260,7 +260,14 @@ Service::Service(Limits limits, Console::Clock clock)
     : limits_(limits), clock_(std::move(clock)), gate_(limits.runs, limits.queue) {
   Json list = Json::array();
   for (const Program* program : programs::all_programs) list.push_back(program_json(*program));
-  programs_ = dump(Json{{"programs", list}}) + "\n";
+  Json bounds = {{"body", limits_.body},
+                 {"report", limits_.run.report},
+                 {"rows", limits_.run.rows},
+                 {"runs", limits_.runs},
+                 {"queue", limits_.queue},
+                 {"wait_s", limits_.wait.count() / 1000.0},
+                 {"study_s", limits_.study.count() / 1000.0}};
+  programs_ = dump(Json{{"programs", list}, {"limits", bounds}}) + "\n";
 }
 
 Reply Service::programs() const { return {200, "application/json", programs_, 0}; }

@@ -110,7 +110,9 @@ std::string study_name(const console::ItemPlace& place);
 
 // What the server allows. Each bound is far beyond what the page asks.
 struct Limits {
-  std::size_t body = 1u << 20;  // bytes of a request's body
+  // Bytes of a request's body: data files of thousands of records, yet a
+  // run whose check costs seconds at most.
+  std::size_t body = 256u << 10;
   RunBudget run;
   int runs = 4;     // runs and studies at once
   int queue = 32;   // requests waiting for one of them; beyond that, 503

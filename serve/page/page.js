@@ -6,6 +6,7 @@
 
 const state = {
   programs: [],
+  limits: null,   // what the server takes: {body, report, rows, runs, queue, wait_s, study_s}
   program: null,  // the chosen program, as /api/programs describes it
   records: [],    // its data: [{kind, record, number, items: [{name, item, index, text, quoted, study}]}]
   leftOver: [],   // items past the layout's last record, kept as they are
@@ -490,8 +491,9 @@ async function runStudy() {
 // ---- Upload ----------------------------------------------------------------------------------
 
 async function upload(file) {
-  if (file.size > 1 << 20) {
-    setStatus('status', file.name + ' is larger than 1 MiB, more than the server takes', true);
+  if (file.size > state.limits.body - 4096) {
+    setStatus('status', file.name + ' is larger than the ' + Math.round(state.limits.body / 1024) +
+              ' KiB the server takes', true);
     return;
   }
   const text = await file.text();
@@ -511,6 +513,7 @@ async function start() {
     return;
   }
   state.programs = answer.programs;
+  state.limits = answer.limits;
   for (const program of state.programs) {
     // The built-in data as the page writes it: a link to them needs no data.
     state.program = program;

@@ -161,7 +161,6 @@ TEST(ServeLoad, TwoHundredClientsAtOnceGetTheCommandLinesAnswersAndHostileReques
   serve::Limits limits;
   limits.runs = 4;
   limits.queue = 32;
-  limits.body = 64 * 1024;
   serve_test::LiveServer server(limits, 48);
   ASSERT_TRUE(server.bound());
   std::vector<Hostile> refused = hostile(limits);
