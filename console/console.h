@@ -810,6 +810,14 @@ int run_program(const Program& program, Console& console, std::ostream& err);
 // form that data_file reads back to the same items.
 std::string print_data_text(const Program& program);
 
+// What a run writes on standard error besides its fault: the warnings on
+// the data, record by record, before the run (a repeated record's named for
+// it, "set 2: "); and after a normal end on a data file, the note on the
+// `left` items not read, naming the first few and where they stand, so
+// that a shifted item can be found.
+void warn_on_data(const Program& program, const DataList& data, std::ostream& err);
+void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err);
+
 // The check after a run: the table of key results beside the accurate
 // answers that --check prints after the report, and one warning line (after
 // "NAME: warning: ") for a row outside its bound, without an accurate

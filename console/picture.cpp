@@ -96,8 +96,12 @@ void close_all(std::initializer_list<int> fds) {
 // system sets it by default.
 FilterRun run_filter(const std::string& program, const std::string& input) {
   FilterRun run;
+  // Close-on-exec, so that no other child started meanwhile (by another
+  // run of the same process) holds an end of these pipes open: gnuplot
+  // would then wait for an end of input that never comes. A pipe that
+  // cannot be made (no descriptors left) leaves none open.
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     run.err = std::strerror(errno);
     close_all({in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]});
     return run;
@@ -116,6 +120,11 @@ FilterRun run_filter(const std::string& program, const std::string& input) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  // Nor any other descriptor of the caller's (a server's sockets, which
+  // it opens without close-on-exec): gnuplot gets its three pipes alone.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);

@@ -89,24 +89,24 @@ int output_status(const Program& program) {
   return 1;
 }
 
-// The note on items left over at the end of a run: how many, and the first
-// few of them with their places, so that a shifted item can be found.
-void note_leftovers(const Program& program, const DataList& data, int left) {
+}  // namespace
+
+void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err) {
   constexpr int kNamed = 3;
   std::vector<UnreadItem> first = data.unread(kNamed);
-  std::cerr << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were") << " not read";
+  err << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were") << " not read";
   for (std::size_t i = 0; i < first.size(); ++i) {
     const UnreadItem& item = first[i];
     std::string line = (i == 0 ? data.source() + " line " : "line ") + std::to_string(item.place.line);
-    std::cerr << (i == 0 ? ": " : ", ");
+    err << (i == 0 ? ": " : ", ");
     if (item.splits) {
-      std::cerr << item.text << " (" << line << ", item " << item.place.item << ")";
+      err << item.text << " (" << line << ", item " << item.place.item << ")";
     } else {
-      std::cerr << "a line that cannot be split (" << line << ", " << item.text << ")";
+      err << "a line that cannot be split (" << line << ", " << item.text << ")";
     }
   }
-  if (left > static_cast<int>(first.size())) std::cerr << " and " << left - static_cast<int>(first.size()) << " more";
-  std::cerr << '\n';
+  if (left > static_cast<int>(first.size())) err << " and " << left - static_cast<int>(first.size()) << " more";
+  err << '\n';
 }
 
 // A run on data that hold no record of a layout's record that repeats to
@@ -131,7 +131,7 @@ void note_study(const Program& program, const DataList& data, const Study& study
       // Past the items that the first run that ended normally read.
       DataList rest = data;
       for (int skip = run.read; skip > 0; --skip) rest.read_text();
-      if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left);
+      if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left, std::cerr);
     }
     break;
   }
@@ -141,19 +141,21 @@ void note_study(const Program& program, const DataList& data, const Study& study
 // Warnings on the data before the run: numbers that look written with a
 // decimal comma, then record by record the program's own; a repeated
 // record's are named for it ("set 2: ").
-void warn_on_data(const Program& program, const DataList& data) {
+void warn_on_data(const Program& program, const DataList& data, std::ostream& err) {
   // At most four: three pairs named, one line counting the rest.
   for (const std::string& warning : data.decimal_commas(program.layout))
-    std::cerr << program.name << ": warning: " << warning << '\n';
+    err << program.name << ": warning: " << warning << '\n';
   if (program.data_warnings == nullptr) return;
   data.each_record(program.layout, [&](const ItemPlace& first, const accurate::Run& record) {
     std::string where;
     if (first.record->repeat != DataRecord::Once)
       where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
     for (const std::string& warning : program.data_warnings(record))
-      std::cerr << program.name << ": warning: " << where << warning << '\n';
+      err << program.name << ": warning: " << where << warning << '\n';
   });
 }
+
+namespace {
 
 // What a run is asked for besides its report.
 struct Options {
@@ -377,13 +379,13 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   bool exporting = exports.csv || exports.json || exports.plot;
   Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
                   to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
-  warn_on_data(program, console.data());
+  warn_on_data(program, console.data(), std::cerr);
   Recording recording;
   if (program.check != nullptr || exporting) console.record_to(&recording.run);
   if (exporting) console.record_rows_to(&recording.rows);
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;
-  if (left > 0) note_leftovers(program, console.data(), left);
+  if (left > 0) note_leftovers(program, console.data(), left, std::cerr);
   if (status == 0) note_nothing_read(program, console.data());
 
   recording.complete = status == 0;

@@ -11,21 +11,6 @@
 
 namespace {
 
-// The golden report as a run at local time `t` prints it: the date and time
-// of the fixed clock of the in-process runs replaced by t's.
-std::string at_time(std::string report, std::time_t t) {
-  std::tm fixed = support::fixed_clock(), local{};
-  localtime_r(&t, &local);
-  for (const char* format : {"%m-%d-%Y", "%H:%M:%S"}) {
-    char from[32], to[32];
-    std::strftime(from, sizeof from, format, &fixed);
-    std::strftime(to, sizeof to, format, &local);
-    for (std::size_t at = report.find(from); at != std::string::npos; at = report.find(from, at + std::strlen(to)))
-      report.replace(at, std::strlen(from), to);
-  }
-  return report;
-}
-
 TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
   for (const console::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
@@ -124,9 +109,9 @@ TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPri
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err, "");
       bool matched = false;
-      for (std::time_t t = start; t <= end && !matched; ++t) matched = run.out == at_time(golden, t);
+      for (std::time_t t = start; t <= end && !matched; ++t) matched = run.out == support::at_time(golden, t);
       if (!matched) {
-        EXPECT_EQ(run.out, at_time(golden, end));
+        EXPECT_EQ(run.out, support::at_time(golden, end));
       }
     }
   }

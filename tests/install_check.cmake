@@ -3,7 +3,8 @@
 # nothing else beside them; the suite's notes in the doc folder, each the same
 # as its source, with every relative link between them leading to a file.
 # Called with BUILD, SOURCE, BINDIR, DOCDIR (the install dirs, relative to the
-# prefix) and PROGRAMS (the names, comma-separated).
+# prefix), PROGRAMS (the names, comma-separated) and TOOLS (the other
+# executables, such as the web server, where they are built).
 cmake_policy(VERSION 3.24)
 foreach(dir IN ITEMS BINDIR DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
@@ -18,8 +19,10 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "," ";" programs "${PROGRAMS}")
 
-# The executables: one per program, each answering --help with its name.
-foreach(name IN LISTS programs)
+# The executables: one per program and per tool, each answering --help
+# with its name.
+string(REPLACE "," ";" tools "${TOOLS}")
+foreach(name IN LISTS programs tools)
   set(exe ${prefix}/${BINDIR}/${name})
   if(NOT EXISTS ${exe} OR IS_DIRECTORY ${exe})
     message(FATAL_ERROR "not installed: ${BINDIR}/${name}")
@@ -33,13 +36,15 @@ endforeach()
 file(GLOB installed ${prefix}/${BINDIR}/*)
 list(LENGTH installed count)
 list(LENGTH programs expected)
+list(LENGTH tools tool_count)
+math(EXPR expected "${expected} + ${tool_count}")
 if(NOT count EQUAL expected)
-  message(FATAL_ERROR "${BINDIR}/ holds ${count} files, not the ${expected} programs: ${installed}")
+  message(FATAL_ERROR "${BINDIR}/ holds ${count} files, not the ${expected} programs and tools: ${installed}")
 endif()
 
 # The notes: the same layout as in the source, so that their links hold.
-set(notes README.md docs/accuracy.md)
-file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg)
+set(notes README.md docs/accuracy.md serve/README.md)
+file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg ${SOURCE}/docs/pictures/*.png)
 list(APPEND notes ${pictures})
 foreach(name IN LISTS programs)
   list(APPEND notes programs/${name}/README.md)

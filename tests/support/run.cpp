@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,19 @@ std::tm fixed_clock() {
   t.tm_min = 4;
   t.tm_sec = 5;
   return t;
+}
+
+std::string at_time(std::string report, std::time_t t) {
+  std::tm fixed = fixed_clock(), local{};
+  localtime_r(&t, &local);
+  for (const char* format : {"%m-%d-%Y", "%H:%M:%S"}) {
+    char from[32], to[32];
+    std::strftime(from, sizeof from, format, &fixed);
+    std::strftime(to, sizeof to, format, &local);
+    for (std::size_t at = report.find(from); at != std::string::npos; at = report.find(from, at + std::strlen(to)))
+      report.replace(at, std::strlen(from), to);
+  }
+  return report;
 }
 
 namespace {

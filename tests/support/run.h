@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ struct Run {
 
 // The clock of every in-process run: 01-02-2026 03:04:05.
 std::tm fixed_clock();
+
+// A report of an in-process run as a run at local time `t` prints it: the
+// date and time of the fixed clock replaced by t's.
+std::string at_time(std::string report, std::time_t t);
 
 Run run(const console::Program& program);
 Run run(const console::Program& program, const std::vector<std::string>& data_lines);

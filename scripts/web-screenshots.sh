@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Takes the page's screenshots again (docs/pictures/web-run.png and
+# web-study.png, which the README shows) by running its browser test with
+# docs/pictures as the screenshots' folder. Needs cpp-httplib, chromium,
+# chromium-driver and python3-selenium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build && cmake --build build -j "$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+/usr/bin/python3 serve/tests/browser_test.py --build build --shots docs/pictures >"$log" || {
+  status=$?
+  cat "$log" >&2
+  exit "$status"
+}
+ls docs/pictures/web-*.png

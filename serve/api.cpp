@@ -1,0 +1,401 @@
+// The API behind the page: JSON requests in, JSON answers out, each run in
+// process on its own console; the queue of runs at once.
+#include <algorithm>
+#include <new>
+
+#include <nlohmann/json.hpp>
+
+#include "programs/all_programs.h"
+#include "serve/serve.h"
+
+namespace serve {
+
+using namespace console;
+using Json = nlohmann::ordered_json;
+
+// ---- The runs at once ----------------------------------------------------------------
+
+RunGate::RunGate(int places, int queue) : places_(std::max(places, 1)), queue_(std::max(queue, 0)) {}
+
+void RunGate::Ticket::release() {
+  if (gate == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex_);
+    --gate->running_;
+  }
+  gate->freed_.notify_one();
+  gate = nullptr;
+}
+
+RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (running_ < places_) {
+    ++running_;
+    ticket.gate = this;
+    return Entry::Granted;
+  }
+  if (waiting_ >= queue_) return Entry::Full;
+  ++waiting_;
+  bool got = freed_.wait_for(lock, wait, [&] { return running_ < places_; });
+  --waiting_;
+  if (!got) return Entry::TimedOut;
+  ++running_;
+  ticket.gate = this;
+  return Entry::Granted;
+}
+
+int RunGate::waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
+}
+
+namespace {
+
+// ---- Requests ---------------------------------------------------------------------
+
+// A request that cannot be served: its HTTP status and the one-line message.
+struct Refused {
+  int status;
+  std::string message;
+};
+
+constexpr const char* kServer = "hydraulics-serve";
+
+std::string dump(const Json& doc) { return doc.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Reply json_reply(int status, const Json& doc) { return {status, "application/json", dump(doc) + "\n", 0}; }
+
+Reply error_reply(int status, const std::string& message) { return json_reply(status, Json{{"error", message}}); }
+
+// The body as a JSON object whose fields are among `known`.
+Json parse_body(std::string_view body, std::initializer_list<const char*> known) {
+  Json doc;
+  try {
+    doc = Json::parse(body);
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at ...": the message alone.
+    std::size_t at = what.find("] ");
+    throw Refused{400, std::string(kServer) + ": the request is not JSON: " +
+                           (at == std::string::npos ? what : what.substr(at + 2))};
+  }
+  if (!doc.is_object()) throw Refused{400, std::string(kServer) + ": the request is not a JSON object"};
+  for (const auto& [key, value] : doc.items()) {
+    bool ok = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+    if (!ok) {
+      std::string names;
+      for (const char* k : known) names += std::string(names.empty() ? "" : ", ") + k;
+      throw Refused{400, std::string(kServer) + ": unknown field " + shown_item(key) + " (the fields are " + names + ")"};
+    }
+  }
+  return doc;
+}
+
+std::string type_error(const char* field, const char* wanted) {
+  return std::string(kServer) + ": the field \"" + field + "\" must be " + wanted;
+}
+
+const Program& program_of(const Json& doc) {
+  if (!doc.contains("program")) throw Refused{400, std::string(kServer) + ": the request names no program"};
+  if (!doc["program"].is_string()) throw Refused{400, type_error("program", "a text")};
+  std::string name = doc["program"].get<std::string>();
+  for (const Program* program : programs::all_programs)
+    if (name == program->name) return *program;
+  std::string names;
+  for (const Program* program : programs::all_programs) names += std::string(names.empty() ? "" : ", ") + program->name;
+  throw Refused{404, std::string(kServer) + ": no program " + shown_item(name) + "; the programs are " + names};
+}
+
+bool flag(const Json& doc, const char* field, bool otherwise) {
+  if (!doc.contains(field) || doc[field].is_null()) return otherwise;
+  if (!doc[field].is_boolean()) throw Refused{400, type_error(field, "true or false")};
+  return doc[field].get<bool>();
+}
+
+std::optional<std::string> data_text(const Json& doc) {
+  if (!doc.contains("data") || doc["data"].is_null()) return std::nullopt;
+  if (!doc["data"].is_string()) throw Refused{400, type_error("data", "a text (the data file's lines)")};
+  return doc["data"].get<std::string>();
+}
+
+// The data's name in messages: a short label of plain characters.
+std::string source_of(const Json& doc) {
+  if (!doc.contains("source") || doc["source"].is_null()) return "data";
+  if (!doc["source"].is_string()) throw Refused{400, type_error("source", "a text")};
+  std::string source = doc["source"].get<std::string>();
+  bool plain = !source.empty() && source.size() <= 80 &&
+               std::all_of(source.begin(), source.end(), [](char c) { return c >= ' ' && c <= '~'; });
+  if (!plain) throw Refused{400, type_error("source", "1 to 80 printable ASCII characters")};
+  return source;
+}
+
+// ---- Answers ---------------------------------------------------------------------------
+
+Json layout_json(const Program& program) {
+  Json records = Json::array();
+  for (const DataRecord& record : program.layout) {
+    Json items = Json::array();
+    for (const DataItem& item : record.items)
+      items.push_back({{"name", item.name}, {"meaning", item.meaning}, {"unit", item.unit}, {"count", item.count},
+                       {"most", item.most}});
+    const char* repeat = record.repeat == DataRecord::Once ? "once" : record.repeat == DataRecord::Counted ? "counted" : "to the end";
+    records.push_back({{"record", record.name},
+                       {"repeat", repeat},
+                       {"count", record.count ? Json(record.count) : Json(nullptr)},
+                       {"extra", record.extra},
+                       {"first", record.first},
+                       {"items", items}});
+  }
+  return records;
+}
+
+// The items of the data, record by record as the layout groups them, each
+// as written; the items past the layout's end; the first line that cannot
+// be split.
+Json records_json(const Program& program, const DataList& data) {
+  Json records = Json::array(), left = Json::array();
+  std::vector<SplitItem> items = data.remaining_items();
+  LayoutCursor places(program.layout);
+  for (const SplitItem& item : items) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) {
+      left.push_back({{"text", item.text}, {"quoted", item.quoted}});
+      continue;
+    }
+    if (place->starts_record || records.empty())
+      records.push_back({{"kind", place->record - program.layout.data()},
+                         {"record", place->record->name},
+                         {"number", place->number},
+                         {"items", Json::array()}});
+    records.back()["items"].push_back({{"name", place->name()},
+                                       {"item", place->item->name},
+                                       {"index", place->index},
+                                       {"text", item.text},
+                                       {"quoted", item.quoted},
+                                       {"study", study_name(*place)}});
+    places.advance(item.text);
+  }
+  // The items stop at the first line that cannot be split, if there is one.
+  Json bad = nullptr;
+  std::vector<UnreadItem> unread = data.unread(static_cast<int>(std::min<std::size_t>(items.size() + 1, 1u << 30)));
+  if (!unread.empty() && !unread.back().splits)
+    bad = std::string(program.name) + ": " + data.source() + " line " + std::to_string(unread.back().place.line) +
+          " cannot be split (" + unread.back().text + "): the items before it are read";
+  return {{"records", records}, {"left_over", left}, {"bad_line", bad}};
+}
+
+Json program_json(const Program& program) {
+  Json results = Json::array();
+  for (const ResultItem& result : program.results)
+    results.push_back({{"name", result.name}, {"meaning", result.meaning}, {"unit", result.unit}});
+  Json series = Json::array();
+  for (const Series& s : program.series) {
+    Json columns = Json::array();
+    for (const Column& column : s.columns) columns.push_back({{"name", column.name}, {"unit", column.unit}});
+    series.push_back({{"name", s.name}, {"title", s.title}, {"columns", columns}});
+  }
+  Json entry = {{"name", program.name},    {"summary", program.summary},      {"check", program.check != nullptr},
+                {"picture", program.plot != nullptr}, {"layout", layout_json(program)}, {"results", results},
+                {"series", series},        {"data", print_data_text(program)}};
+  entry.update(records_json(program, DataList(program.data)));
+  return entry;
+}
+
+const char* row_status(const accurate::Row& row) { return row.ok() ? "ok" : "OUTSIDE"; }
+
+Json row_json(const accurate::Row& row) {
+  return {{"quantity", row.quantity},
+          {"unit", row.unit},
+          {"group", row.group},
+          {"printed", row.printed},
+          {"accurate", row.accurate ? Json(*row.accurate) : Json(nullptr)},
+          {"difference", row.accurate ? Json(row.difference()) : Json(nullptr)},
+          {"allowed", row.allowed},
+          {"status", row_status(row)},
+          {"reason", row.reason},
+          {"comparison", row.comparison}};
+}
+
+Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json strings(const std::vector<std::string>& list) {
+  Json out = Json::array();
+  for (const std::string& s : list) out.push_back(s);
+  return out;
+}
+
+// A place among the runs at once, or the 503 that says there is none.
+RunGate::Ticket take_place(RunGate& gate, const Limits& limits) {
+  RunGate::Ticket ticket;
+  switch (gate.enter(limits.wait, ticket)) {
+    case RunGate::Entry::Granted: return ticket;
+    case RunGate::Entry::Full:
+      throw Refused{503, std::string(kServer) + ": busy: " + std::to_string(limits.runs) + " runs at once and " +
+                             std::to_string(limits.queue) + " waiting; try again in a moment"};
+    case RunGate::Entry::TimedOut: break;
+  }
+  throw Refused{503, std::string(kServer) + ": busy: no run could start within " +
+                         std::to_string(limits.wait.count() / 1000) + " s; try again in a moment"};
+}
+
+// An answer, or the refusal a request met; memory running out is a 503.
+template <class Body>
+Reply answer(Body body) {
+  try {
+    return body();
+  } catch (const Refused& refused) {
+    Reply reply = error_reply(refused.status, refused.message);
+    if (refused.status == 503) reply.retry_after = 1;
+    return reply;
+  } catch (const std::bad_alloc&) {
+    Reply reply = error_reply(503, std::string(kServer) + ": out of memory");
+    reply.retry_after = 1;
+    return reply;
+  }
+}
+
+}  // namespace
+
+Service::Service(Limits limits, Console::Clock clock)
+    : limits_(limits), clock_(std::move(clock)), gate_(limits.runs, limits.queue) {
+  Json list = Json::array();
+  for (const Program* program : programs::all_programs) list.push_back(program_json(*program));
+  Json bounds = {{"body", limits_.body},
+                 {"report", limits_.run.report},
+                 {"rows", limits_.run.rows},
+                 {"runs", limits_.runs},
+                 {"queue", limits_.queue},
+                 {"wait_s", limits_.wait.count() / 1000.0},
+                 {"study_s", limits_.study.count() / 1000.0}};
+  programs_ = dump(Json{{"programs", list}, {"limits", bounds}}) + "\n";
+}
+
+Reply Service::programs() const { return {200, "application/json", programs_, 0}; }
+
+Reply Service::data(std::string_view body) const {
+  return answer([&] {
+    Json doc = parse_body(body, {"program", "data", "source"});
+    const Program& program = program_of(doc);
+    std::optional<std::string> text = data_text(doc);
+    std::string source = source_of(doc);
+    Json out = records_json(program, data_of(program, text, source));
+    out["data_file"] = data_file_text(program, text, source);
+    return json_reply(200, out);
+  });
+}
+
+Reply Service::run(std::string_view body) {
+  return answer([&] {
+    Json doc = parse_body(body, {"program", "data", "source", "check", "exports"});
+    RunRequest request;
+    request.program = &program_of(doc);
+    request.data = data_text(doc);
+    request.source = source_of(doc);
+    request.check = flag(doc, "check", false);
+    request.clock = clock_;
+    bool series = true;
+    if (doc.contains("exports") && !doc["exports"].is_null()) {
+      const Json& wanted = doc["exports"];
+      std::string kinds = "an array of \"csv\", \"json\", \"picture\" and \"series\"";
+      if (!wanted.is_array()) throw Refused{400, type_error("exports", kinds.c_str())};
+      request.csv = request.json = request.picture = series = false;
+      for (const Json& kind : wanted) {
+        std::string k = kind.is_string() ? kind.get<std::string>() : "";
+        bool* on = k == "csv" ? &request.csv : k == "json" ? &request.json : k == "picture" ? &request.picture : k == "series" ? &series : nullptr;
+        if (on == nullptr) throw Refused{400, type_error("exports", kinds.c_str())};
+        *on = true;
+      }
+    }
+    bool json = request.json;
+    request.json = json || series;  // the series are the JSON export's
+
+    RunGate::Ticket ticket = take_place(gate_, limits_);
+    RunAnswer run = run_once(request, limits_.run);
+
+    Json check = Json::array();
+    for (const accurate::Row& row : run.rows) check.push_back(row_json(row));
+    Json results = Json::array();
+    for (const accurate::Result& result : run.recording.run.results)
+      results.push_back({{"name", result.name}, {"group", result.group}, {"printed", result.printed}, {"value", result.value}});
+    Json out = {{"program", request.program->name},
+                {"status", run.status},
+                {"report", run.report},
+                {"check_table", run.check_table},
+                {"stderr", run.err},
+                {"warnings", strings(run.warnings)},
+                {"notes", strings(run.notes)},
+                {"fault", run.fault},
+                {"check", check},
+                {"results", results},
+                {"series", series && run.json ? Json::parse(*run.json)["series"] : Json(nullptr)},
+                {"csv", text_or_null(run.csv)},
+                {"json", json ? text_or_null(run.json) : Json(nullptr)},
+                {"picture", text_or_null(run.picture)},
+                {"exports_note", run.exports_note},
+                {"data_file", run.data_file}};
+    // A run stopped by a fault is answered whole, as 422: what it printed,
+    // the fault's line, and the exports of what it recorded.
+    return json_reply(run.status == 0 ? 200 : 422, out);
+  });
+}
+
+Reply Service::study(std::string_view body) {
+  return answer([&] {
+    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "picture"});
+    StudyRequest request;
+    request.program = &program_of(doc);
+    request.data = data_text(doc);
+    request.source = source_of(doc);
+    request.picture = flag(doc, "picture", true);
+    const char* vary_type = "one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,...";
+    if (!doc.contains("vary")) throw Refused{400, std::string(request.program->name) + ": a study needs \"vary\": " + vary_type};
+    Json vary = doc["vary"].is_string() ? Json::array({doc["vary"]}) : doc["vary"];
+    if (!vary.is_array() || vary.empty() || vary.size() > 2) throw Refused{400, type_error("vary", vary_type)};
+    for (const Json& v : vary) {
+      std::string text = v.is_string() ? v.get<std::string>() : "";
+      // Plain characters only: a value is a number, an item a name.
+      bool plain = !text.empty() && text.size() <= 4096 &&
+                   std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; });
+      if (!plain) throw Refused{400, type_error("vary", vary_type)};
+      request.vary.push_back(text);
+    }
+    if (doc.contains("results") && !doc["results"].is_null()) {
+      if (!doc["results"].is_array()) throw Refused{400, type_error("results", "an array of quantity numbers, from 1")};
+      for (const Json& k : doc["results"]) {
+        if (!k.is_number_integer() || k.get<long>() < 1 || k.get<long>() > 1000)
+          throw Refused{400, type_error("results", "an array of quantity numbers, from 1")};
+        request.results.push_back(k.get<int>());
+      }
+    }
+
+    RunGate::Ticket ticket = take_place(gate_, limits_);
+    StudyAnswer study = study_once(request, limits_.study);
+    if (!study.error.empty()) throw Refused{400, study.error};
+
+    Json quantities = Json::array();
+    for (const StudyRun& run : study.first) {
+      if (!run.fault.empty()) continue;
+      for (const accurate::Row& row : run.rows)
+        quantities.push_back({{"quantity", row.quantity}, {"unit", row.unit}, {"group", row.group}});
+      if (run.rows.empty())
+        for (const accurate::Result& result : run.results)
+          quantities.push_back({{"quantity", result.name}, {"unit", ""}, {"group", result.group}});
+      break;
+    }
+    Json out = {{"program", request.program->name},
+                {"vary", strings(request.vary)},
+                {"runs", study.runs},
+                {"planned", study.planned},
+                {"table", study.table},
+                {"csv", study.csv},
+                {"json", study.json},
+                {"picture", text_or_null(study.picture)},
+                {"picture_note", study.picture_note},
+                {"summary", study.summary},
+                {"stopped", study.stopped},
+                {"quantities", quantities}};
+    return json_reply(200, out);
+  });
+}
+
+}  // namespace serve

@@ -1,0 +1,174 @@
+// The command hydraulics-serve: its options, the address it prints, and its
+// stop on Ctrl-C or SIGTERM.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serve/serve.h"
+
+namespace serve {
+
+namespace {
+
+constexpr const char* kName = "hydraulics-serve";
+
+void print_help() {
+  std::cout << kName << ": the suite's programs on a page in the browser: edit the data, run, check, study.\n"
+            << "usage: " << kName << " [OPTION...]\n"
+            << "  --port N        listen on port N (default 8765; 0: any free port)\n"
+            << "  --host ADDR     listen on ADDR instead of 127.0.0.1, this machine alone;\n"
+            << "                  any other address lets others on the network run programs here\n"
+            << "  --runs N        runs and studies at once, 1 to 64 (default: the processors, at most 8)\n"
+            << "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"
+            << "                  the date and time every report shows (default: the time of the run)\n"
+            << "  --help          print this text\n"
+            << "It prints the address to open, and stops on Ctrl-C or SIGTERM.\n";
+}
+
+// The write end of the pipe that a stopping signal writes to; the watcher
+// thread reads it and stops the server, outside the signal handler.
+int stop_pipe[2] = {-1, -1};
+
+void on_stop_signal(int) {
+  int saved = errno;
+  char byte = 1;
+  (void)!write(stop_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool read_int(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::atoi(text.c_str());
+  return value >= low && value <= high;
+}
+
+// "01-02-2026 03:04:05" as a local time; false if it is not one.
+bool read_clock(const std::string& text, std::tm& t) {
+  int mon, day, year, hour, min, sec;
+  char end;
+  if (std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min, &sec, &end) != 6) return false;
+  if (mon < 1 || mon > 12 || day < 1 || day > 31 || year < 1000 || hour > 23 || min > 59 || sec > 60 || hour < 0 ||
+      min < 0 || sec < 0)
+    return false;
+  t = std::tm{};
+  t.tm_year = year - 1900;
+  t.tm_mon = mon - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = min;
+  t.tm_sec = sec;
+  return true;
+}
+
+int usage(const std::string& message) {
+  std::cerr << kName << ": " << message << " (try " << kName << " --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int serve_main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ServerOptions options;
+  Limits limits;
+  unsigned processors = std::thread::hardware_concurrency();
+  limits.runs = static_cast<int>(std::clamp(processors, 1u, 8u));
+  std::optional<std::tm> clock;
+  // One pass over the arguments, an option's value taken with it.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      print_help();
+      return std::cout.flush() ? 0 : 1;
+    }
+    bool takes = a == "--port" || a == "--host" || a == "--runs" || a == "--clock";
+    if (!takes) return usage("unknown argument " + console::shown_item(a));
+    if (i + 1 == args.size()) return usage(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--port" && !read_int(v, 0, 65535, options.port)) return usage("--port takes a number from 0 to 65535");
+    if (a == "--runs" && !read_int(v, 1, 64, limits.runs)) return usage("--runs takes a number from 1 to 64");
+    if (a == "--host") {
+      if (v.empty() || v.size() > 255 || v.find_first_of(" /\\") != std::string::npos) return usage("--host takes an address");
+      options.host = v;
+    }
+    if (a == "--clock") {
+      std::tm t{};
+      if (!read_clock(v, t)) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\"");
+      clock = t;
+    }
+  }
+  // Standard streams that are closed are opened on /dev/null, so that no
+  // socket or pipe of the server takes their numbers.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+
+  console::Console::Clock now = console::system_clock_now;
+  if (clock) now = [t = *clock] { return t; };
+  Service service(limits, now);
+  Server server(service, options);
+  std::string error;
+  if (!server.bind(error)) {
+    std::cerr << kName << ": " << error << '\n';
+    return 1;
+  }
+  bool loopback = options.host == "127.0.0.1" || options.host == "localhost" || options.host == "::1";
+  std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+  std::cout << kName << ": serving on http://" << shown << ":" << server.port() << "/"
+            << (loopback ? " (this machine only)" : " (NOT this machine only: anyone who can reach " + options.host +
+                                                       " can run programs here)")
+            << '\n'
+            << kName << ": open that address in a browser; Ctrl-C stops the server" << std::endl;
+  if (!std::cout) {
+    std::cerr << kName << ": the address to open could not be written on standard output\n";
+    return 1;
+  }
+
+  // Stopping: SIGINT or SIGTERM writes to a pipe; the watcher stops the
+  // server, which ends serve() once the requests under way are answered.
+  // A client that goes away while its answer is written is no signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (pipe2(stop_pipe, O_CLOEXEC) != 0) {
+    std::cerr << kName << ": cannot set up the stop signals\n";
+    return 1;
+  }
+  struct sigaction stop {};
+  stop.sa_handler = on_stop_signal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+  std::atomic<bool> served{false};
+  std::thread watcher([&server, &served] {
+    char byte = 0;
+    // Waits for the one byte of a stop (or of the end of serve() below).
+    while (read(stop_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    // A stop before the server listens does nothing: tried again every
+    // 10 ms until serve() has returned, which it does at the first stop
+    // once it listens.
+    while (!served) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  server.serve();
+  served = true;
+  on_stop_signal(0);  // the watcher ends too, if serve() ended by itself
+  watcher.join();
+  std::cout << kName << ": stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace serve

@@ -1,0 +1,205 @@
+// The API's answers, without the HTTP around them: requests it refuses and
+// the message each gets, data split into its records, studies of one item
+// and of two, the time budget of a study, and the queue of runs at once.
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <thread>
+
+#include "serve/serve.h"
+#include "tests/support/run.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+serve::Service service(serve::Limits limits = {}) { return serve::Service(limits, support::fixed_clock); }
+
+struct Refusal {
+  const char* api;  // "run", "study" or "data"
+  std::string body;
+  int status;
+  std::string error;
+};
+
+TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
+  std::string programs =
+      "critbisect, wsprofile, trapjump, pumpjunction, parallelpipes, junctionreservoirs, minorlosses, homologous, "
+      "reservoirdrain, slotoutflow, reservoirempty, sleeveloss, gatemoment, dropletforce, regulafalsi, newtonroot, "
+      "parabolicarea, simpsonrule, simpsonsum";
+  Refusal cases[] = {
+      {"run", "{\"program\": ", 400,
+       "hydraulics-serve: the request is not JSON: parse error at line 1, column 13: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"run", "[1]", 400, "hydraulics-serve: the request is not a JSON object"},
+      {"run", "{}", 400, "hydraulics-serve: the request names no program"},
+      {"run", "{\"program\": 5}", 400, "hydraulics-serve: the field \"program\" must be a text"},
+      {"run", "{\"program\": \"../bin/sh\"}", 404,
+       "hydraulics-serve: no program \"../bin/sh\"; the programs are " + programs},
+      {"run", "{\"program\": \"critbisect\", \"file\": \"/etc/passwd\"}", 400,
+       "hydraulics-serve: unknown field \"file\" (the fields are program, data, source, check, exports)"},
+      {"run", "{\"program\": \"critbisect\", \"data\": [\"8.\"]}", 400,
+       "hydraulics-serve: the field \"data\" must be a text (the data file's lines)"},
+      {"run", "{\"program\": \"critbisect\", \"check\": \"yes\"}", 400,
+       "hydraulics-serve: the field \"check\" must be true or false"},
+      {"run", "{\"program\": \"critbisect\", \"exports\": [\"pdf\"]}", 400,
+       "hydraulics-serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\" and \"series\""},
+      {"run", "{\"program\": \"critbisect\", \"source\": \"a\\nb\"}", 400,
+       "hydraulics-serve: the field \"source\" must be 1 to 80 printable ASCII characters"},
+      {"data", "{\"program\": \"critbisect\", \"check\": true}", 400,
+       "hydraulics-serve: unknown field \"check\" (the fields are program, data, source)"},
+      {"study", "{\"program\": \"critbisect\"}", 400,
+       "critbisect: a study needs \"vary\": one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:0\"}", 400, "critbisect: --vary Q: the step is zero"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"NOSUCH=1:2:1\"}", 400,
+       "critbisect: no data item NOSUCH in the data; the items are Q, B, M, G"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"M=0\", \"B=1\"]}", 400,
+       "hydraulics-serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+      {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"Q=3\"]}", 400,
+       "critbisect: a study of two items varies two different items, not Q twice"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"NOSUCH=3\"]}", 400,
+       "critbisect: no data item NOSUCH in the data; the items are Q, B, M, G"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1,\\n2\"}", 400,
+       "hydraulics-serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+      {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:1000:1\", \"M=0:100:1\"]}", 400,
+       "critbisect: 101000 runs, more than 100000"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [0]}", 400,
+       "hydraulics-serve: the field \"results\" must be an array of quantity numbers, from 1"},
+  };
+  serve::Service api = service();
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(std::string(c.api) + " " + c.body);
+    serve::Reply reply = std::string(c.api) == "run" ? api.run(c.body) : std::string(c.api) == "study" ? api.study(c.body) : api.data(c.body);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.type, "application/json");
+    Json answer = Json::parse(reply.body);
+    EXPECT_EQ(answer.value("error", ""), c.error);
+  }
+}
+
+TEST(ServeApi, ARunStoppedByItsDataIsAnsweredWholeWithItsFault) {
+  struct Case {
+    std::string data, fault;
+  } cases[] = {
+      {"1E39,2,1.2,9.8\n", "critbisect: Overflow in in line 1, item 1: \"1E39\" (reading Q)"},
+      {"8.,2.,\u0001,9.8\n", "critbisect: Syntax error in in line 1, item 3: \"\\x01\" is not a number (reading M)"},
+      {std::string(5000, ','), "critbisect: Syntax error in in line 1, item 1: \"\" is not a number (reading Q)"},
+  };
+  serve::Service api = service();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.substr(0, 40));
+    Json body = {{"program", "critbisect"}, {"data", c.data}, {"source", "in"}, {"check", true}};
+    serve::Reply reply = api.run(body.dump());
+    EXPECT_EQ(reply.status, 422);
+    Json answer = Json::parse(reply.body);
+    EXPECT_EQ(answer["status"], 1);
+    EXPECT_EQ(answer["fault"], c.fault);
+    EXPECT_EQ(answer["report"], "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
+    EXPECT_EQ(answer["stderr"], c.fault + "\n");
+  }
+}
+
+TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
+  serve::Service api = service();
+  Json body = {{"program", "pumpjunction"},
+               {"data", "2,9.806,1E-6,20,8.  # two pipes\n100.,-.2,-.03,-.007\n.0,10000.,4.5,.00006\n\"a\",2000.,2.,.00005\n"
+                        "1,2,3,4\n7,8\n9,\"x\n"}};
+  Json answer = Json::parse(api.data(body.dump()).body);
+  const Json& records = answer["records"];
+  ASSERT_EQ(records.size(), 5u);  // the first record, the pump curve, pipes 0, 1 and 2
+  EXPECT_EQ(records[0]["items"][0]["name"], "N");
+  EXPECT_EQ(records[2]["record"], "pipe");
+  EXPECT_EQ(records[2]["number"], 0);
+  EXPECT_EQ(records[3]["items"][0]["text"], "a");
+  EXPECT_EQ(records[3]["items"][0]["quoted"], true);
+  EXPECT_EQ(records[3]["items"][2]["study"], "D[1]");
+  EXPECT_EQ(records[4]["number"], 2);
+  // Two items past the last pipe, and a line that cannot be split.
+  EXPECT_EQ(answer["left_over"], Json::parse(R"([{"text": "7", "quoted": false}, {"text": "8", "quoted": false}])"));
+  EXPECT_EQ(answer["bad_line"], "pumpjunction: data line 7 cannot be split (item 2: text without its closing quote): "
+                                "the items before it are read");
+  // A data file with a bad line is given back as it was.
+  EXPECT_EQ(answer["data_file"], body["data"]);
+}
+
+TEST(ServeApi, ListsEveryProgramWithItsLayoutAndBuiltInData) {
+  Json list = Json::parse(service().programs().body)["programs"];
+  ASSERT_EQ(list.size(), std::size(programs::all_programs));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const console::Program& program = *programs::all_programs[i];
+    SCOPED_TRACE(program.name);
+    EXPECT_EQ(list[i]["name"], program.name);
+    EXPECT_EQ(list[i]["data"], console::print_data_text(program));
+    EXPECT_EQ(list[i]["layout"].size(), program.layout.size());
+    EXPECT_TRUE(list[i]["left_over"].empty());
+    EXPECT_TRUE(list[i]["bad_line"].is_null());
+  }
+  const Json& homologous = list[7];
+  EXPECT_EQ(homologous["records"][0]["items"][3]["name"], "H1(4)");
+  EXPECT_EQ(homologous["records"][0]["items"][3]["study"], "H1(4)");
+}
+
+TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSecond) {
+  serve::Service api = service();
+  serve::Reply one = api.study(R"({"program": "critbisect", "vary": "Q=1:100:10", "picture": false})");
+  ASSERT_EQ(one.status, 200) << one.body;
+  Json study = Json::parse(one.body);
+  support::Run cli = support::execute("critbisect", "--vary Q=1:100:10");
+  EXPECT_EQ(study["table"], cli.out);
+  EXPECT_EQ(study["summary"].get<std::string>() + "\n", cli.err);
+  EXPECT_EQ(study["quantities"][0]["quantity"], "critical depth YCR");
+
+  serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"]})");
+  ASSERT_EQ(two.status, 200) << two.body;
+  Json pair = Json::parse(two.body);
+  EXPECT_EQ(pair["runs"], 6);
+  std::string table = pair["table"];
+  EXPECT_EQ(table.rfind("WITH M=0\nSTUDY: critbisect with Q (m^3/s) from 1 to 3, 3 runs\n", 0), 0u) << table;
+  EXPECT_NE(table.find("\nWITH M=1\nSTUDY: critbisect with Q"), std::string::npos) << table;
+  std::string csv = pair["csv"];
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "M,Q,critical depth YCR (m) printed,critical depth YCR (m) accurate,"
+                                           "critical depth YCR (m) error %,critical depth YCR (m) status\r");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+  Json json = Json::parse(pair["json"].get<std::string>());
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[1]["with"]["value"], 1.0);
+  EXPECT_EQ(json[1]["runs"].size(), 3u);
+  ASSERT_TRUE(pair["picture"].is_string());
+  EXPECT_EQ(pair["picture"].get<std::string>().rfind("<?xml", 0), 0u);
+}
+
+TEST(ServeApi, AStudyPastItsTimeBudgetStopsAfterTheRunsItMade) {
+  serve::Limits limits;
+  limits.study = std::chrono::milliseconds(0);
+  Json study = Json::parse(service(limits).study(R"({"program": "critbisect", "vary": "Q=1:100:1"})").body);
+  EXPECT_EQ(study["runs"], 1);
+  EXPECT_EQ(study["planned"], 100);
+  EXPECT_EQ(study["stopped"], "the study was stopped after 1 of 100 runs: it passed the 0 s a study may take here "
+                              "(the command line runs it all)");
+  EXPECT_NE(study["table"].get<std::string>().find("from 1 to 1, 1 runs"), std::string::npos);
+}
+
+TEST(ServeApi, TheQueueOfRunsAtOnceIsBoundedInLengthAndWait) {
+  using std::chrono::milliseconds;
+  serve::RunGate gate(1, 1);
+  serve::RunGate::Ticket held;
+  ASSERT_EQ(gate.enter(milliseconds(0), held), serve::RunGate::Entry::Granted);
+  {
+    serve::RunGate::Ticket none;
+    EXPECT_EQ(gate.enter(milliseconds(0), none), serve::RunGate::Entry::TimedOut);
+  }
+  // One waits for the place; a third then finds the queue full.
+  auto second = std::async(std::launch::async, [&] {
+    serve::RunGate::Ticket ticket;
+    return gate.enter(milliseconds(60'000), ticket);
+  });
+  // Every millisecond, for ten seconds at most, until the second waits.
+  for (int tries = 0; tries < 10'000 && gate.waiting() == 0; ++tries) std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_EQ(gate.waiting(), 1);
+  serve::RunGate::Ticket third;
+  EXPECT_EQ(gate.enter(milliseconds(0), third), serve::RunGate::Entry::Full);
+  held.release();
+  EXPECT_EQ(second.get(), serve::RunGate::Entry::Granted);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#!/usr/bin/python3
+"""The page in a headless browser, beside the command line.
+
+Starts hydraulics-serve on 127.0.0.1 (a free port, the tests' fixed clock),
+opens the page in headless Chromium, picks wsprofile, changes the discharge
+of its third set and runs it; the report must be the command line's for the
+same data byte for byte, the check table its --check table, the picture its
+--plot picture, and the data file it offers the data as --print-data lays
+them out. The address must reproduce the case, and an uploaded data file
+fill the fields. Then a study of that discharge: its table must be the
+command line's --vary table, and the CSV the page downloads its --csv.
+Screenshots of the page go to --shots.
+
+Exit status 0 when all holds, 1 when something does not, 77 (a skip) where
+Chromium, its driver or Selenium is not installed.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+FIXED_DATE, FIXED_TIME = "01-02-2026", "03:04:05"
+DISCHARGE = "30.5"       # the third set's Q on the page
+STUDY = "20:30:2"        # the study of that Q
+
+
+def skip(why):
+    print("browser test skipped: " + why + " (Debian: apt-get install chromium chromium-driver python3-selenium)")
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select, WebDriverWait
+except ImportError:
+    skip("Selenium for Python 3 is not installed")
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+DRIVER = shutil.which("chromedriver") or ("/usr/bin/chromedriver" if os.path.exists("/usr/bin/chromedriver") else None)
+if CHROMIUM is None:
+    skip("chromium is not installed")
+if DRIVER is None:
+    skip("chromedriver is not installed")
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok:   " if ok else "FAIL: ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def command(bin_dir, args, cwd):
+    """A program's run as a user would start it, with no terminal."""
+    start = time.time()
+    done = subprocess.run([os.path.join(bin_dir, args[0])] + args[1:], cwd=cwd, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120)
+    return done, int(start), int(time.time())
+
+
+def at_some_second(page_text, cli_text, start, end):
+    """The page's report (the fixed clock) is the command line's at a second it ran in."""
+    for t in range(start, end + 1):
+        local = time.localtime(t)
+        text = page_text.replace(FIXED_DATE, time.strftime("%m-%d-%Y", local))
+        text = text.replace(FIXED_TIME, time.strftime("%H:%M:%S", local))
+        if text == cli_text:
+            return True
+    return False
+
+
+def diff_hint(a, b):
+    """Where two texts first differ, for the failure's message."""
+    at = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+    return "first difference at byte %d: page %r, command line %r" % (at, a[at:at + 40], b[at:at + 40])
+
+
+def text_of_label(driver, tick):
+    """The text of the label a check box stands in."""
+    return driver.execute_script("return arguments[0].parentElement.textContent", tick)
+
+
+def downloaded(driver, folder, link, name):
+    """Clicks a download link; the file's bytes once it has landed (30 s at most)."""
+    from selenium.webdriver.common.by import By
+    path = os.path.join(folder, name)
+    driver.find_element(By.ID, link).click()
+    # Every 0.1 s, 300 times at most.
+    for _ in range(300):
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            with open(path, "rb") as f:
+                return f.read()
+        time.sleep(0.1)
+    return b"(not downloaded)"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, help="the build folder (its bin/ holds the programs and the server)")
+    parser.add_argument("--shots", required=True, help="the folder the screenshots go to")
+    args = parser.parse_args()
+    bin_dir = os.path.join(os.path.abspath(args.build), "bin")
+    work = tempfile.mkdtemp(prefix="browser-test-")
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    os.makedirs(args.shots, exist_ok=True)
+
+    # The data the page will hold: the built-in data, the third set's Q changed.
+    printed = subprocess.run([os.path.join(bin_dir, "wsprofile"), "--print-data"], capture_output=True, text=True,
+                             check=True).stdout.splitlines()
+    data_lines = [i for i, line in enumerate(printed) if not line.startswith("#")]
+    third = printed[data_lines[2]].split(",")
+    third[6] = DISCHARGE
+    printed[data_lines[2]] = ",".join(third)
+    data_file = os.path.join(work, "case.dat")
+    with open(data_file, "w") as f:
+        f.write("\n".join(printed) + "\n")
+
+    server = subprocess.Popen([os.path.join(bin_dir, "hydraulics-serve"), "--port", "0", "--clock",
+                               FIXED_DATE + " " + FIXED_TIME], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True)
+    driver = None
+    try:
+        first = server.stdout.readline()
+        found = re.search(r"http://127\.0\.0\.1:\d+/", first)
+        if not check(found is not None, "the server says the address to open: " + first.strip()):
+            return 1
+        url = found.group(0)
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        flags = ["--headless=new", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--no-first-run", "--window-size=1500,1500",
+                 "--user-data-dir=" + os.path.join(work, "profile")]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        for flag in flags:
+            options.add_argument(flag)
+        options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                                  "download.prompt_for_download": False})
+        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        try:
+            driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+        except Exception:
+            pass
+        wait = WebDriverWait(driver, 60)
+        text_of = lambda element_id: driver.execute_script(
+            "return document.getElementById(arguments[0]).textContent", element_id)
+
+        driver.get(url)
+        wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'a[data-program="wsprofile"]'))
+        check(len(driver.find_elements(By.CSS_SELECTOR, "#program-list a")) == 19, "the page lists nineteen programs")
+        driver.find_element(By.CSS_SELECTOR, 'a[data-program="wsprofile"]').click()
+        wait.until(lambda d: text_of("program-name") == "wsprofile")
+        q = wait.until(lambda d: d.find_element(By.ID, "field-Q[3]"))
+        check(q.get_attribute("value") == "25.", "the third set's Q field holds the built-in 25.")
+        q.clear()
+        q.send_keys(DISCHARGE)
+        driver.find_element(By.ID, "run").click()
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
+        check(text_of("status").startswith("ran in"), "the run ends normally: " + text_of("status"))
+
+        # The report, byte for byte.
+        report = text_of("report")
+        cli, start, end = command(bin_dir, ["wsprofile", "--data", data_file], work)
+        cli_report = cli.stdout.decode()
+        same = at_some_second(report, cli_report, start, end)
+        check(same, "the report is the command line's for the same data" + ("" if same else ": " + diff_hint(report, cli_report)))
+
+        # The check table: each row's quantity, printed value and status as --check prints them.
+        checked, _, _ = command(bin_dir, ["wsprofile", "--data", data_file, "--check"], work)
+        table = checked.stdout.decode().split("CHECK: the printed results beside the accurate answers\n")[1]
+        cli_rows = [line for line in table.splitlines()[1:] if not line.startswith("    ")]
+        page_rows = driver.execute_script(
+            "return [...document.querySelectorAll('#check tr.main')].map(r => [...r.cells].map(c => c.textContent))")
+        check(len(page_rows) == len(cli_rows) and len(cli_rows) > 0,
+              "the check table has the command line's %d rows (the page: %d)" % (len(cli_rows), len(page_rows)))
+        for cells, line in zip(page_rows, cli_rows):
+            figures = [cell for cell in cells[1:] if cell]
+            check(line.startswith(cells[0]) and line[len(cells[0]):].split() == figures,
+                  "check row %r is the command line's %r" % (cells, line))
+        statuses = driver.execute_script(
+            "return [...document.querySelectorAll('#check td.status')].map(c => c.className)")
+        check(all(s in ("status status-ok", "status status-outside", "status status-coarse") for s in statuses),
+              "each status is marked: " + ", ".join(sorted(set(statuses))))
+
+        # The picture: shown, and the command line's --plot picture.
+        picture = driver.find_element(By.ID, "picture")
+        wait.until(lambda d: d.execute_script("return arguments[0].complete && arguments[0].naturalWidth", picture))
+        check(picture.get_attribute("src").startswith("blob:"), "the picture is an image from a blob")
+        command(bin_dir, ["wsprofile", "--data", data_file, "--plot", "cli.svg"], work)
+        with open(os.path.join(work, "cli.svg"), "rb") as f:
+            check(downloaded(driver, downloads, "download-run-svg", "wsprofile.svg") == f.read(),
+                  "the picture, downloaded, is the command line's --plot picture")
+        with open(data_file, "rb") as f:
+            check(downloaded(driver, downloads, "download-run-dat", "wsprofile.dat") == f.read(),
+                  "the data file downloaded is laid out as --print-data lays out the data")
+        driver.save_screenshot(os.path.join(args.shots, "web-run.png"))
+
+        # The link reproduces the case: a fresh page on the same address runs it again.
+        address = driver.current_url
+        check("program=wsprofile" in address and "data=" in address, "the address holds the program and its data")
+        driver.get("about:blank")
+        driver.get(address)
+        wait.until(lambda d: text_of("status").startswith("ran in"))
+        check(text_of("report") == report, "the address alone gives the same report")
+
+        # A data file uploaded fills the fields.
+        driver.find_element(By.ID, "builtin").click()
+        wait.until(lambda d: d.find_element(By.ID, "field-Q[3]").get_attribute("value") == "25.")
+        driver.find_element(By.ID, "upload").send_keys(data_file)
+        wait.until(lambda d: text_of("status").startswith("the fields hold"))
+        check(driver.find_element(By.ID, "field-Q[3]").get_attribute("value") == DISCHARGE,
+              "an uploaded data file fills the fields")
+        driver.find_element(By.ID, "run").click()
+        wait.until(lambda d: text_of("status").startswith("ran in"))
+        check(text_of("report") == report, "run on the uploaded file, the report is the same")
+
+        # A study of the third set's discharge, and its CSV downloaded.
+        Select(driver.find_element(By.ID, "study-item")).select_by_value("Q[3]")
+        values = driver.find_element(By.ID, "study-range")
+        values.clear()
+        values.send_keys(STUDY)
+        driver.find_element(By.ID, "study-run").click()
+        wait.until(lambda d: text_of("study-status").endswith(" ms") or "error" in
+                   d.find_element(By.ID, "study-status").get_attribute("class"))
+        study, _, _ = command(bin_dir, ["wsprofile", "--data", data_file, "--vary", "Q[3]=" + STUDY], work)
+        check(text_of("study-table") == study.stdout.decode(),
+              "the study table is the command line's --vary table" +
+              ("" if text_of("study-table") == study.stdout.decode()
+               else ": " + diff_hint(text_of("study-table"), study.stdout.decode())))
+        wait.until(lambda d: d.execute_script(
+            "const i = document.getElementById('study-picture'); return i.complete && i.naturalWidth"))
+        csv, _, _ = command(bin_dir, ["wsprofile", "--data", data_file, "--vary", "Q[3]=" + STUDY, "--csv", "-"], work)
+        downloaded_csv = downloaded(driver, downloads, "download-study-csv", "wsprofile-study.csv")
+        check(downloaded_csv == csv.stdout, "the downloaded study CSV is the command line's --csv")
+
+        # The results of the third set alone: the table's columns and its picture's panels are theirs.
+        for tick in driver.find_elements(By.CSS_SELECTOR, "#study-results input"):
+            if not text_of_label(driver, tick).startswith(" [") or "set 3: " not in text_of_label(driver, tick):
+                tick.click()
+        driver.execute_script("document.getElementById('study-status').textContent = ''")
+        driver.find_element(By.ID, "study-run").click()
+        wait.until(lambda d: text_of("study-status").endswith(" ms"))
+        heads = [line for line in text_of("study-table").splitlines() if line.startswith("  [")]
+        check(len(heads) == 3 and all("set 3: " in line for line in heads),
+              "a study of chosen results shows those alone: " + "; ".join(heads))
+        wait.until(lambda d: d.execute_script(
+            "const i = document.getElementById('study-picture'); return i.complete && i.naturalWidth"))
+        driver.set_window_size(1500, 2400)  # the whole study in view
+        driver.find_element(By.ID, "study").screenshot(os.path.join(args.shots, "web-study.png"))
+
+        errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
+        check(not errors, "the page logs no error" + ("" if not errors else ": " + str(errors[:3])))
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.send_signal(signal.SIGTERM)
+        try:
+            out, err = server.communicate(timeout=30)
+            check(server.returncode == 0 and "stopped" in out, "the server stops cleanly on SIGTERM")
+            check(err == "", "the server wrote nothing on standard error: " + err[:200])
+        except subprocess.TimeoutExpired:
+            server.kill()
+            check(False, "the server stops within 30 s of SIGTERM")
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d failures" % len(failures) if failures else "all held")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

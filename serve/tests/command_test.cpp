@@ -1,0 +1,97 @@
+// The command hydraulics-serve: its usage errors, a port that is taken,
+// the address it prints, and its stop on SIGINT or SIGTERM.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "serve/tests/live.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
+  struct Case {
+    const char* args;
+    std::string error;
+  } cases[] = {
+      {"--bogus", "unknown argument \"--bogus\""},
+      {"--port", "--port needs a value"},
+      {"--port 65536", "--port takes a number from 0 to 65535"},
+      {"--port -1", "--port takes a number from 0 to 65535"},
+      {"--runs 0", "--runs takes a number from 1 to 64"},
+      {"--clock 13-01-2026", "--clock takes \"MM-DD-YYYY HH:MM:SS\""},
+      {"--clock '13-01-2026 03:04:05'", "--clock takes \"MM-DD-YYYY HH:MM:SS\""},
+      {"--host 'a b'", "--host takes an address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    support::Run run = support::execute("hydraulics-serve", c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "hydraulics-serve: " + c.error + " (try hydraulics-serve --help)\n");
+  }
+  support::Run help = support::execute("hydraulics-serve", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("hydraulics-serve: the suite's programs on a page in the browser", 0), 0u);
+}
+
+TEST(ServeCommand, APortTakenByAnotherServerIsALineAndStatus1) {
+  serve_test::LiveServer other;
+  ASSERT_TRUE(other.bound());
+  support::Run run = support::execute("hydraulics-serve", "--port " + std::to_string(other.port()));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "hydraulics-serve: cannot listen on 127.0.0.1 port " + std::to_string(other.port()) +
+                         " (taken by another server, or not an address of this machine)\n");
+}
+
+// Starts the server on a free port; its pid, and its standard output.
+pid_t start_server(FILE*& out) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::string path = std::string(SUITE_BINARY_DIR) + "/bin/hydraulics-serve";
+  char* argv[] = {path.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  out = fdopen(fds[0], "r");
+  return pid;
+}
+
+TEST(ServeCommand, PrintsTheAddressToOpenAndStopsCleanlyOnSigintAndSigterm) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    FILE* out = nullptr;
+    pid_t pid = start_server(out);
+    ASSERT_GT(pid, 0);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "hydraulics-serve: serving on http://127.0.0.1:%d/ (this machine only)\n", &port), 1)
+        << line;
+    // It answers, then stops once signalled.
+    httplib::Client client("127.0.0.1", port);
+    httplib::Result res = client.Get("/api/programs");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string rest;
+    // The rest of its output, to its end.
+    for (int c; (c = std::fgetc(out)) != EOF;) rest += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(rest, "hydraulics-serve: open that address in a browser; Ctrl-C stops the server\nhydraulics-serve: stopped\n");
+  }
+}
+
+}  // namespace
