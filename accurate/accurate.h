@@ -32,9 +32,16 @@ struct Result {
   int group = 0;          // the data set it belongs to, for a program that reads several; 0 otherwise
   double value = 0;       // as stored, a single
   std::string printed;    // as printed, without the blanks around it (".9613037", "%1000.000")
+  // How it was printed: in free format (seven significant digits with the
+  // trailing zeros dropped, so "8", "692" and "402.32" are seven-digit
+  // figures), or through a template with this many decimals.
+  static constexpr int kFreeFormat = -1;
+  int decimals = kFreeFormat;
 
   double printed_value() const;  // the printed number ("%" dropped)
-  double half_unit() const;      // half a unit of its last printed digit
+  // Half a unit of its last digit as printed: of the seventh significant
+  // digit in free format, of the last decimal of a template.
+  double half_unit() const;
 };
 
 struct Run {

@@ -16,14 +16,18 @@ double Result::printed_value() const {
 }
 
 double Result::half_unit() const {
-  // The last printed digit: after the point, or the units place; an
-  // exponent moves it.
+  if (decimals != kFreeFormat) return half_unit_decimals(decimals);
+  // Free format: the seventh significant digit, counted from the place of
+  // the first nonzero digit of the text (an exponent moves it), not from
+  // the last digit shown, which drops trailing zeros. A printed 0 is exact.
   std::size_t e = printed.find_first_of("Ee");
-  std::string mantissa = printed.substr(0, e);
-  int exponent = e == std::string::npos ? 0 : std::atoi(printed.c_str() + e + 1);
-  std::size_t point = mantissa.find('.');
-  int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
-  return 0.5 * std::pow(10.0, exponent - decimals);
+  std::string_view mantissa = std::string_view(printed).substr(0, e);
+  std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  int place = first < point ? static_cast<int>(point - first) - 1 : -static_cast<int>(first - point);
+  if (e != std::string::npos) place += std::atoi(printed.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, place - 6);
 }
 
 const Item* Run::item(std::string_view name, int number, int index) const {

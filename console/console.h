@@ -615,7 +615,9 @@ class Console {
     if (record_) record_item(0, &var);
   }
   void record_item(Real value, const std::string* text = nullptr);
-  void record_result(const char* name, float value, std::string_view printed);
+  // A key result as printed: in free format (decimals kFreeFormat) or
+  // through a template with `decimals` decimals.
+  void record_result(const char* name, float value, std::string_view printed, int decimals);
   void put(std::string_view text);
   void write_out();  // flush(), or OutputLost
   void separate(Sep sep);

@@ -122,6 +122,7 @@ std::vector<accurate::Row> checked(const support::DataLines& data) {
     result.name = names[i];
     result.printed = last.substr(numbers.at(i).begin, numbers.at(i).end - numbers.at(i).begin);
     result.value = static_cast<float>(numbers.at(i).value);
+    result.decimals = 3;  // the table's template ###.###
     record.results.push_back(result);
   }
   return accurate::reservoirdrain(record);
