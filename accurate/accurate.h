@@ -78,8 +78,28 @@ struct Row {
   bool comparison = false;
 
   double difference() const { return accurate ? printed_value - *accurate : 0; }
-  bool ok() const;  // an accurate answer, and the printed value within `allowed` of it
+  // A finite accurate answer and bound, and the printed value within
+  // `allowed` of it: within the method's bound, whatever its size (see status).
+  bool ok() const;
 };
+
+// What a row says of its printed result, at a tolerance (a fraction: 0.01
+// for 1 %) of the accurate answer:
+//   Ok       within the method's bound and within the tolerance;
+//   Coarse   within the method's bound but farther off than the tolerance:
+//            the classic method is too coarse for these data;
+//   Outside  outside its bound, or no accurate answer, or a reason that shows
+//            a figure that is not finite ("-inf", "nan"): the method broke
+//            down or does not apply, or the check cannot vouch for it.
+// A comparison of two models is Ok or Outside by its bound alone, and so is
+// a row whose accurate answer is 0, which has no relative size.
+enum class Status { Ok, Coarse, Outside };
+Status status(const Row& row, double tolerance);
+const char* status_name(Status status);  // "ok", "COARSE", "OUTSIDE"
+// Whether a text shows a figure that is not finite, as printf writes one
+// ("inf", "-inf", "nan", "INF", "-nan(0x8000)"), not a word that holds those
+// letters ("infinite", "finance").
+bool shows_non_finite(std::string_view text);
 
 // A program's check: its rows for one run.
 using Check = std::vector<Row> (*)(const Run& run);

@@ -40,6 +40,9 @@ std::vector<Row> reservoirdrain(const Run& run) {
   };
   if (!(r.Y > 0 && r.H > 0 && r.G > 0 && r.D > 0 && t > 0))
     return none("the level, step, gravity, outlet diameter and time must be positive for the level to fall");
+  if (!(r.PI > 0))
+    return none("PI = " + shown(r.PI, "%g") + " gives the outlet an area PI D^2/4 of " +
+                shown(r.PI * r.D * r.D / 4, "%g") + " m^2: no outflow to follow");
   for (double time : {0.0, t})
     if (!(r.loss(time) > 0))
       return none("the loss coefficient " + shown(r.loss(time), "%g") + " at T = " + shown(time, "%g") +
@@ -103,6 +106,7 @@ std::vector<std::string> reservoirdrain_data(const Run& record) {
   positive("H", r.H, "the time step must be positive");
   positive("G", r.G, "gravity must be positive");
   positive("D", r.D, "the outlet has no diameter");
+  positive("PI", r.PI, "the number pi must be positive (3.1416), or the outlet has no area");
   positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
   if (r.Y > 0 && r.area(r.Y) <= 0)
     warnings.push_back("A1, A2, A3 = " + shown(r.A1, "%g") + ", " + shown(r.A2, "%g") + ", " + shown(r.A3, "%g") +

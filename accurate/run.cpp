@@ -67,7 +67,39 @@ std::vector<int> Run::groups() const {
   return out;
 }
 
-bool Row::ok() const { return accurate && std::fabs(printed_value - *accurate) <= allowed; }
+bool Row::ok() const {
+  return accurate && std::isfinite(*accurate) && std::isfinite(allowed) &&
+         std::fabs(printed_value - *accurate) <= allowed;
+}
+
+bool shows_non_finite(std::string_view text) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // Each place once, and at most nine letters from it: "inf" or "nan" with
+  // no letter on either side, or "infinity" whole.
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    if (i > 0 && letter(text[i - 1])) continue;
+    std::string word;
+    for (std::size_t j = i; j < text.size() && letter(text[j]) && word.size() < 9; ++j) word += lower(text[j]);
+    if (word == "inf" || word == "nan" || word == "infinity") return true;
+  }
+  return false;
+}
+
+Status status(const Row& row, double tolerance) {
+  if (!row.ok() || shows_non_finite(row.reason)) return Status::Outside;
+  if (row.comparison || *row.accurate == 0) return Status::Ok;
+  return std::fabs(row.difference()) <= tolerance * std::fabs(*row.accurate) ? Status::Ok : Status::Coarse;
+}
+
+const char* status_name(Status status) {
+  switch (status) {
+    case Status::Ok: return "ok";
+    case Status::Coarse: return "COARSE";
+    case Status::Outside: return "OUTSIDE";
+  }
+  return "OUTSIDE";
+}
 
 Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
         std::string reason) {

@@ -1,7 +1,10 @@
 // The executable's main: its arguments, its data file, --help and
 // --print-data.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -54,6 +57,8 @@ void print_help(const Program& p) {
             << "  (no option)     run on the built-in data\n"
             << "  --data FILE     run on the data lines of FILE; - reads standard input\n"
             << "  --check         after the report, the key results beside the accurate answers\n"
+            << "  --tolerance PCT a result more than PCT % off the accurate answer warns and is\n"
+            << "                  COARSE, even within its method's bound (default 1)\n"
             << "  --csv FILE      the main series as CSV; - writes it instead of the report\n"
             << "  --json FILE     everything recorded as JSON; - as for --csv\n"
             << "  --plot FILE     a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv\n"
@@ -141,6 +146,8 @@ struct Options {
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
   std::optional<std::string> vary;             // --vary ITEM=...
+  std::optional<std::string> tolerance;        // --tolerance PCT
+  double tolerance_fraction = kTolerance;      // its fraction
 };
 
 // An export's file, opened before the run so that one that cannot be
@@ -248,10 +255,10 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   // After a normal end: the warnings, and with --check the table after the report.
   std::vector<accurate::Row> rows = program.check(recording.run);
   for (const accurate::Row& row : rows)
-    if (std::optional<std::string> warning = check_warning(row))
+    if (std::optional<std::string> warning = check_warning(row, options.tolerance_fraction))
       std::cerr << program.name << ": warning: " << *warning << '\n';
   if (!options.check || to_stdout > 0) return status;
-  std::cout << check_table(rows);
+  std::cout << check_table(rows, options.tolerance_fraction);
   return output_status(program);
 }
 
@@ -280,15 +287,18 @@ int study_on(const Program& program, const DataList& data, const Study& study, c
     }
     if (!write_export(program, *plot, *picture)) return 2;
   }
-  long outside = 0, faults = 0;
+  long outside = 0, coarse = 0, faults = 0;
   for (const StudyRun& run : *runs) {
     faults += !run.fault.empty();
-    bool out = false;
-    for (const accurate::Row& row : run.rows) out = out || !row.ok();
-    outside += out;
+    accurate::Status worst = accurate::Status::Ok;
+    for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, study.tolerance));
+    outside += worst == accurate::Status::Outside;
+    coarse += worst == accurate::Status::Coarse;
   }
   std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
-            << " with a result outside its bound, " << faults << " stopped by a fault\n";
+            << " with a result outside its bound, ";
+  if (coarse > 0) std::cerr << coarse << " with one coarse (more than " << 100 * study.tolerance << " % off), ";
+  std::cerr << faults << " stopped by a fault\n";
   return output_status(program);
 }
 
@@ -309,13 +319,15 @@ int main_of(const Program& program, int argc, char** argv) {
                                        : args[i] == "--json" ? &options.json
                                        : args[i] == "--plot" ? &options.plot
                                        : args[i] == "--vary" ? &options.vary
+                                       : args[i] == "--tolerance" ? &options.tolerance
                                                              : nullptr;
     if (args[i] == "--check" && !options.check) {
       options.check = true;
     } else if (file != nullptr && !*file) {
       if (i + 1 == args.size()) {
-        if (args[i] == "--vary") {
-          std::cerr << program.name << ": --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n";
+        if (args[i] == "--vary" || args[i] == "--tolerance") {
+          std::cerr << program.name << ": " << args[i]
+                    << (args[i] == "--vary" ? " needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n" : " needs a percentage\n");
         } else {
           std::cerr << program.name << ": " << args[i] << " needs a file name (- for standard "
                     << (args[i] == "--data" ? "input" : "output") << ")\n";
@@ -328,6 +340,17 @@ int main_of(const Program& program, int argc, char** argv) {
       return 2;
     }
   }
+  if (options.tolerance) {
+    // A percentage: a finite number, 0 or more.
+    char* end = nullptr;
+    double pct = std::strtod(options.tolerance->c_str(), &end);
+    if (options.tolerance->empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) {
+      std::cerr << program.name << ": --tolerance takes a percentage, a number 0 or more (1 for 1 %), not "
+                << shown_item(*options.tolerance) << '\n';
+      return 2;
+    }
+    options.tolerance_fraction = pct / 100;
+  }
   std::optional<Study> study;
   if (options.vary) {
     std::string error;
@@ -336,6 +359,7 @@ int main_of(const Program& program, int argc, char** argv) {
       std::cerr << program.name << ": " << error << '\n';
       return 2;
     }
+    study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {
     DataList data(program.data);

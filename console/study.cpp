@@ -207,7 +207,7 @@ std::string study_table(const Program& program, const Study& study, const std::v
         bool relative = row.accurate && *row.accurate != 0;
         text += cell(row.printed, 14) + cell(row.accurate ? figure(*row.accurate, "%.9g") : "none", 14) +
                 cell(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.4f") : "-", 9) +
-                cell(row.ok() ? "ok" : "OUTSIDE", 7);
+                cell(accurate::status_name(accurate::status(row, study.tolerance)), 7);
       }
     } else {
       for (const accurate::Result& result : run.results) text += cell(result.printed, 14);
@@ -241,7 +241,7 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
         bool relative = row.accurate && *row.accurate != 0;
         text.append(",").append(field(row.printed)).append(",").append(row.accurate ? figure(*row.accurate, "%.17g") : "");
         text.append(",").append(relative ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.6g") : "");
-        text.append(",").append(row.ok() ? "ok" : "OUTSIDE");
+        text.append(",").append(accurate::status_name(accurate::status(row, study.tolerance)));
       }
     } else {
       for (const accurate::Result& result : run.results) text.append(",").append(field(result.printed));
@@ -271,7 +271,7 @@ std::string study_json(const Program& program, const Study& study, const std::ve
       r["printed"] = row.printed;
       r["accurate"] = row.accurate ? ordered_json(*row.accurate) : ordered_json(nullptr);
       r["allowed"] = row.allowed;
-      r["ok"] = row.ok();
+      r["status"] = accurate::status_name(accurate::status(row, study.tolerance));
       r["reason"] = row.reason;
       rows.push_back(r);
     }
@@ -294,17 +294,20 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   std::size_t panels = std::min<std::size_t>(names.size(), 4);
   std::string script;
   for (std::size_t q = 0; q < panels; ++q) {
-    // Columns: the item, printed, accurate (NaN where none), printed where outside (NaN elsewhere).
+    // Columns: the item, printed, accurate (NaN where none), printed where
+    // outside its bound and where coarse (NaN elsewhere).
     script += "$q" + std::to_string(q) + " << EOD\n";
     for (const StudyRun& run : runs) {
       if (!run.fault.empty()) continue;
       if (checked && q < run.rows.size()) {
         const accurate::Row& row = run.rows[q];
-        script += run.value + " " + figure(row.printed_value, "%.9g") + " " +
-                  (row.accurate ? figure(*row.accurate, "%.17g") : "NaN") + " " +
-                  (row.ok() ? "NaN" : figure(row.printed_value, "%.9g")) + "\n";
+        accurate::Status status = accurate::status(row, study.tolerance);
+        std::string printed = figure(row.printed_value, "%.9g");
+        script += run.value + " " + printed + " " + (row.accurate ? figure(*row.accurate, "%.17g") : "NaN") + " " +
+                  (status == accurate::Status::Outside ? printed : "NaN") + " " +
+                  (status == accurate::Status::Coarse ? printed : "NaN") + "\n";
       } else if (!checked && q < run.results.size()) {
-        script += run.value + " " + figure(run.results[q].printed_value(), "%.9g") + " NaN NaN\n";
+        script += run.value + " " + figure(run.results[q].printed_value(), "%.9g") + " NaN NaN NaN\n";
       }
     }
     script += "EOD\n";
@@ -316,7 +319,9 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
     script += "set ylabel '" + gnuplot_text(names[q]) + "'\n";
     script += "plot $q" + std::to_string(q) + " using 1:2 with linespoints pt 7 ps 0.5 title 'printed (the method)', "
               "$q" + std::to_string(q) + " using 1:3 with lines lw 2 title 'accurate', "
-              "$q" + std::to_string(q) + " using 1:4 with points pt 6 ps 1.2 lc 'red' title 'outside its bound'\n";
+              "$q" + std::to_string(q) + " using 1:4 with points pt 6 ps 1.2 lc 'red' title 'outside its bound', "
+              "$q" + std::to_string(q) + " using 1:5 with points pt 8 ps 1.2 lc 'dark-orange' title 'coarse: more than " +
+              figure(100 * study.tolerance, "%g") + " % off'\n";
   }
   script += "unset multiplot\n";
   return script;
