@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,21 +45,33 @@ struct Result {
   double half_unit() const;
 };
 
+// The look-ups by name go through an index of the items (by name, record
+// and table entry) and of the results (by name and group), built at the
+// first look-up after either list last changed its size or storage, so that
+// a check of a long run costs no more per look-up than a short one. An item
+// or result renamed in place, keeping both lists' sizes, is not a thing a
+// recording does: a look-up after it may not see the change. Look-ups on one
+// Run are not for several threads at once.
 struct Run {
   std::vector<Item> items;
   std::vector<Result> results;
 
   // The item named so in record `number` (0: the lone records), table entry
-  // `index`; nullptr if the run has none.
+  // `index` (the first such, if several); nullptr if the run has none.
   const Item* item(std::string_view name, int number = 0, int index = 0) const;
   // Its decimal or stored single; an item the run lacks is a std::out_of_range.
   double decimal(std::string_view name, int number = 0, int index = 0) const;
   double single(std::string_view name, int number = 0, int index = 0) const;
   std::string text(std::string_view name, int number = 0) const;
-  // The result named so in `group`; nullptr if it was not printed.
+  // The first result named so in `group`; nullptr if it was not printed.
   const Result* result(std::string_view name, int group = 0) const;
   // The groups of the results, in order (one 0 for a program with one data set).
   std::vector<int> groups() const;
+
+ private:
+  struct Index;
+  const Index& index() const;
+  mutable std::shared_ptr<const Index> index_;
 };
 
 // ---- What a check finds --------------------------------------------------------

@@ -69,7 +69,7 @@ void DataList::each_record(
     if (!place) break;
     if (place->starts_record) {
       if (!run.items.empty()) record(*first, run);
-      run.items.clear();
+      run = accurate::Run{};  // afresh, with its own index
       first = place;
     }
     Item item = take(c);
