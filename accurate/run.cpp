@@ -182,13 +182,24 @@ bool Row::ok() const {
 bool shows_non_finite(std::string_view text) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  // Each place once, and at most nine letters from it: "inf" or "nan" with
-  // no letter on either side, or "infinity" whole.
-  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-    if (i > 0 && letter(text[i - 1])) continue;
-    std::string word;
-    for (std::size_t j = i; j < text.size() && letter(text[j]) && word.size() < 9; ++j) word += lower(text[j]);
-    if (word == "inf" || word == "nan" || word == "infinity") return true;
+  // Each word once: a run of letters, "inf", "nan" or "infinity" in any case.
+  for (std::size_t i = 0; i < text.size();) {
+    if (!letter(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    // To the word's end: at most the text's length.
+    while (end < text.size() && letter(text[end])) ++end;
+    std::size_t n = end - i;
+    if (n == 3 || n == 8) {
+      char word[8];
+      // Its three or eight letters.
+      for (std::size_t k = 0; k < n; ++k) word[k] = lower(text[i + k]);
+      std::string_view w(word, n);
+      if (w == "inf" || w == "nan" || w == "infinity") return true;
+    }
+    i = end;
   }
   return false;
 }
