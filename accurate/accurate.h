@@ -6,9 +6,12 @@
 // Standard library only: the programs link it, the console prints its rows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,7 +150,37 @@ double integrate(const std::function<double(double)>& f, double a, double b, dou
 // exact nodes: the method itself, to measure its own bias.
 double simpson(const std::function<double(double)>& f, double a, double b, int n);
 
-using State = std::vector<double>;
+// The state of a small system of equations (a level; a head and a
+// velocity), held in place: a march of many steps allocates nothing. At
+// most kMost values; more is a std::length_error.
+class State {
+ public:
+  static constexpr std::size_t kMost = 4;
+  State() = default;
+  State(std::initializer_list<double> values) {
+    for (double v : values) push_back(v);
+  }
+  explicit State(std::size_t n, double value = 0) {
+    // n values, at most kMost.
+    for (std::size_t i = 0; i < n; ++i) push_back(value);
+  }
+  void push_back(double value) {
+    if (size_ == kMost) throw std::length_error("a State holds at most 4 values");
+    values_[size_++] = value;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  double& operator[](std::size_t i) { return values_[i]; }
+  double operator[](std::size_t i) const { return values_[i]; }
+  double* begin() { return values_; }
+  double* end() { return values_ + size_; }
+  const double* begin() const { return values_; }
+  const double* end() const { return values_ + size_; }
+
+ private:
+  double values_[kMost] = {};
+  std::size_t size_ = 0;
+};
 using Rates = std::function<State(double t, const State& y)>;
 using Step = State (*)(const Rates& f, double t, const State& y, double h);
 

@@ -125,11 +125,15 @@ double dxdy_roundoff_units(const WsChannel& ch, double y) {
 double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile, double dy) {
   const double u = std::ldexp(1.0, -24);
   double roundoff = 0;
+  // A pair starts where the one before it ends: its first depth's units are
+  // that one's last.
+  double last_y = NAN, last_units = 0;
+  // Every pair once.
   for (const WsChannel::Pair& pair : profile.pairs) {
-    roundoff += std::fabs(dy) / 3 *
-                    (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
-                     dxdy_roundoff_units(ch, pair.y2)) *
-                    u +
+    double first = pair.y0 == last_y ? last_units : dxdy_roundoff_units(ch, pair.y0);
+    last_y = pair.y2;
+    last_units = dxdy_roundoff_units(ch, pair.y2);
+    roundoff += std::fabs(dy) / 3 * (first + 4 * dxdy_roundoff_units(ch, pair.y1) + last_units) * u +
                 3 * std::fabs(pair.dx) * u + std::fabs(pair.x) * u;
   }
   return std::isfinite(roundoff) ? roundoff : 0;
