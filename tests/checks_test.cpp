@@ -46,10 +46,13 @@ TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
       SCOPED_TRACE(row.quantity);
       ASSERT_TRUE(row.accurate.has_value());
       double side = row.printed_value >= *row.accurate ? 1 : -1;
-      // In ten significant digits, whose half unit adds next to nothing to the bound.
+      // Written in ten significant digits; the result keeps the form it was
+      // printed in, and with it the half unit its bound holds.
       char outside[64], inside[64];
       std::snprintf(outside, sizeof outside, "%.10g", *row.accurate + side * row.allowed * 1.001);
-      double half = accurate::Result{"", 0, 0, row.printed}.half_unit();
+      double half = 0;
+      for (const accurate::Result& result : run.record.results)
+        if (result.group == row.group && result.printed == row.printed) half = result.half_unit();
       std::snprintf(inside, sizeof inside, "%.10g", *row.accurate + side * 0.9 * (row.allowed - half));
       std::vector<accurate::Row> moved_out = program->check(with_printed(run.record, row.group, row.printed, outside));
       std::vector<accurate::Row> moved_in = program->check(with_printed(run.record, row.group, row.printed, inside));
