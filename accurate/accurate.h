@@ -158,10 +158,11 @@ class State {
   static constexpr std::size_t kMost = 4;
   State() = default;
   State(std::initializer_list<double> values) {
+    // Each value once; one past kMost throws.
     for (double v : values) push_back(v);
   }
   explicit State(std::size_t n, double value = 0) {
-    // n values, at most kMost.
+    // n values; one past kMost throws.
     for (std::size_t i = 0; i < n; ++i) push_back(value);
   }
   void push_back(double value) {

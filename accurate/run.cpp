@@ -56,7 +56,7 @@ class Slots {
     while (size < 2 * count) size *= 2;
     slots_.assign(size, 0);
   }
-  // The position holding a key that `same` recognises, or `none`: the probe
+  // The position holding a key that `same` recognises, or kNone: the probe
   // ends at an empty slot, which a table at most half full always has.
   template <class Same>
   std::size_t find(std::size_t hash, const Same& same) const {
@@ -110,7 +110,7 @@ const Run::Index& Run::index() const {
   built->item_data = items.data();
   built->result_data = results.data();
   built->items = Slots(items.size());
-  // Every item and result once.
+  // Every item once.
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     built->items.add(item_hash(item), i, [&](std::size_t j) {
@@ -120,6 +120,7 @@ const Run::Index& Run::index() const {
   }
   built->results = Slots(results.size());
   Slots groups(results.size());
+  // Every result once.
   for (std::size_t i = 0; i < results.size(); ++i) {
     const Result& result = results[i];
     auto same = [&](std::size_t j) {
