@@ -6,7 +6,10 @@
 // Standard library only: the programs link it, the console prints its rows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,26 +36,45 @@ struct Result {
   int group = 0;          // the data set it belongs to, for a program that reads several; 0 otherwise
   double value = 0;       // as stored, a single
   std::string printed;    // as printed, without the blanks around it (".9613037", "%1000.000")
+  // How it was printed: in free format (seven significant digits with the
+  // trailing zeros dropped, so "8", "692" and "402.32" are seven-digit
+  // figures), or through a template with this many decimals.
+  static constexpr int kFreeFormat = -1;
+  int decimals = kFreeFormat;
 
   double printed_value() const;  // the printed number ("%" dropped)
-  double half_unit() const;      // half a unit of its last printed digit
+  // Half a unit of its last digit as printed: of the seventh significant
+  // digit in free format, of the last decimal of a template.
+  double half_unit() const;
 };
 
+// The look-ups by name go through an index of the items (by name, record
+// and table entry) and of the results (by name and group), built at the
+// first look-up after either list last changed its size or storage, so that
+// a check of a long run costs no more per look-up than a short one. An item
+// or result renamed in place, keeping both lists' sizes, is not a thing a
+// recording does: a look-up after it may not see the change. Look-ups on one
+// Run are not for several threads at once.
 struct Run {
   std::vector<Item> items;
   std::vector<Result> results;
 
   // The item named so in record `number` (0: the lone records), table entry
-  // `index`; nullptr if the run has none.
+  // `index` (the first such, if several); nullptr if the run has none.
   const Item* item(std::string_view name, int number = 0, int index = 0) const;
   // Its decimal or stored single; an item the run lacks is a std::out_of_range.
   double decimal(std::string_view name, int number = 0, int index = 0) const;
   double single(std::string_view name, int number = 0, int index = 0) const;
   std::string text(std::string_view name, int number = 0) const;
-  // The result named so in `group`; nullptr if it was not printed.
+  // The first result named so in `group`; nullptr if it was not printed.
   const Result* result(std::string_view name, int group = 0) const;
   // The groups of the results, in order (one 0 for a program with one data set).
   std::vector<int> groups() const;
+
+ private:
+  struct Index;
+  const Index& index() const;
+  mutable std::shared_ptr<const Index> index_;
 };
 
 // ---- What a check finds --------------------------------------------------------
@@ -72,8 +94,28 @@ struct Row {
   bool comparison = false;
 
   double difference() const { return accurate ? printed_value - *accurate : 0; }
-  bool ok() const;  // an accurate answer, and the printed value within `allowed` of it
+  // A finite accurate answer and bound, and the printed value within
+  // `allowed` of it: within the method's bound, whatever its size (see status).
+  bool ok() const;
 };
+
+// What a row says of its printed result, at a tolerance (a fraction: 0.01
+// for 1 %) of the accurate answer:
+//   Ok       within the method's bound and within the tolerance;
+//   Coarse   within the method's bound but farther off than the tolerance:
+//            the classic method is too coarse for these data;
+//   Outside  outside its bound, or no accurate answer, or a reason that shows
+//            a figure that is not finite ("-inf", "nan"): the method broke
+//            down or does not apply, or the check cannot vouch for it.
+// A comparison of two models is Ok or Outside by its bound alone, and so is
+// a row whose accurate answer is 0, which has no relative size.
+enum class Status { Ok, Coarse, Outside };
+Status status(const Row& row, double tolerance);
+const char* status_name(Status status);  // "ok", "COARSE", "OUTSIDE"
+// Whether a text shows a figure that is not finite, as printf writes one
+// ("inf", "-inf", "nan", "INF", "-nan(0x8000)"), not a word that holds those
+// letters ("infinite", "finance").
+bool shows_non_finite(std::string_view text);
 
 // A program's check: its rows for one run.
 using Check = std::vector<Row> (*)(const Run& run);
@@ -185,7 +227,38 @@ double integrate(const std::function<double(double)>& f, double a, double b, dou
 // exact nodes: the method itself, to measure its own bias. n + 1 values of f.
 double simpson(const std::function<double(double)>& f, double a, double b, int n);
 
-using State = std::vector<double>;
+// The state of a small system of equations (a level; a head and a
+// velocity), held in place: a march of many steps allocates nothing. At
+// most kMost values; more is a std::length_error.
+class State {
+ public:
+  static constexpr std::size_t kMost = 4;
+  State() = default;
+  State(std::initializer_list<double> values) {
+    // Each value once; one past kMost throws.
+    for (double v : values) push_back(v);
+  }
+  explicit State(std::size_t n, double value = 0) {
+    // n values; one past kMost throws.
+    for (std::size_t i = 0; i < n; ++i) push_back(value);
+  }
+  void push_back(double value) {
+    if (size_ == kMost) throw std::length_error("a State holds at most 4 values");
+    values_[size_++] = value;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  double& operator[](std::size_t i) { return values_[i]; }
+  double operator[](std::size_t i) const { return values_[i]; }
+  double* begin() { return values_; }
+  double* end() { return values_ + size_; }
+  const double* begin() const { return values_; }
+  const double* end() const { return values_ + size_; }
+
+ private:
+  double values_[kMost] = {};
+  std::size_t size_ = 0;
+};
 using Rates = std::function<State(double t, const State& y)>;
 using Step = State (*)(const Rates& f, double t, const State& y, double h);
 

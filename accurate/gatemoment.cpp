@@ -33,9 +33,12 @@ double Gate::moment_slope(double t) const {
 
 double Gate::trapezoid_moment(double t) const {
   double h = t / II, fp = 0, mh = 0;
+  // strip(j h, t), with cos t taken once.
+  const double ct = std::cos(t);
   // II strips, as the program sums them.
   for (int j = 1; j <= II; ++j) {
-    double fj = strip(j * h, t);
+    double u = std::cos(j * h);
+    double fj = (zr() + u) * (u - ct) * (1 - u * u) * k();
     mh = (fp + fj) * 0.5 * h + mh;
     fp = fj;
   }

@@ -38,19 +38,26 @@ inline double single(double x) { return static_cast<float>(x); }
 // ---- Colebrook-White, the implicit relation the explicit ones approximate ----
 
 // Friction factor by Colebrook-White,
-// 1/sqrt(f) = -2 log10(eps/(3.7 d) + 2.51/(re sqrt(f))), iterated on 1/sqrt(f)
-// from the explicit factor until a pass changes it by less than 1E-15
-// relative (the iteration contracts by a factor of about 0.01 a pass).
-inline double colebrook_factor(double eps_over_d, double re) {
-  double x = 1 / std::sqrt(friction_factor(eps_over_d, re));
-  // At most 100 passes; ends when a pass no longer moves 1/sqrt(f).
+// 1/sqrt(f) = -2 log10(eps/(3.7 d) + 2.51/(re sqrt(f))), solved for
+// x = 1/sqrt(f) by Newton steps on x + 2 log10(a + b x) = 0 from the
+// explicit factor `start`, until a step moves x by less than 1E-15
+// relative (from the explicit factor, within a few per cent, three steps).
+inline double colebrook_factor_from(double eps_over_d, double re, double start) {
+  const double a = eps_over_d / 3.7, b = 2.51 / re, ln10 = std::log(10.0);
+  double x = 1 / std::sqrt(start);
+  // At most 100 steps; ends when a step no longer moves 1/sqrt(f).
   for (int k = 0; k < 100; ++k) {
-    double next = -2 * std::log10(eps_over_d / 3.7 + 2.51 * x / re);
-    bool done = std::fabs(next - x) <= 1e-15 * next;
+    double inner = a + b * x;
+    double step = (x + 2 * std::log10(inner)) / (1 + 2 * b / (ln10 * inner));
+    double next = x - step;
+    bool done = !(std::fabs(step) > 1e-15 * std::fabs(next));
     x = next;
     if (done) break;
   }
   return 1 / (x * x);
+}
+inline double colebrook_factor(double eps_over_d, double re) {
+  return colebrook_factor_from(eps_over_d, re, friction_factor(eps_over_d, re));
 }
 
 // Discharge by Colebrook-White for a friction head loss h > 0. With the loss
@@ -100,10 +107,14 @@ struct Band {
 // Reynolds numbers from re_lo to re_hi (401 points, evenly spaced in log re).
 inline Band factor_band(double eps_over_d, double re_lo, double re_hi) {
   Band band{1e300, -1e300};
+  // Each point a 400th power of the ratio above the one before; the last
+  // is re_hi itself.
+  const double step = std::pow(re_hi / re_lo, 1 / 400.0);
+  double re = re_lo;
   // Every sample point once.
-  for (int k = 0; k <= 400; ++k) {
-    double re = re_lo * std::pow(re_hi / re_lo, k / 400.0);
-    band.take(friction_factor(eps_over_d, re) / colebrook_factor(eps_over_d, re) - 1);
+  for (int k = 0; k <= 400; ++k, re = k == 400 ? re_hi : re * step) {
+    double explicit_f = friction_factor(eps_over_d, re);
+    band.take(explicit_f / colebrook_factor_from(eps_over_d, re, explicit_f) - 1);
   }
   return band;
 }
@@ -113,10 +124,13 @@ inline Band factor_band(double eps_over_d, double re_lo, double re_hi) {
 // log h): what the viscous constant leaves once the common ratio is taken out.
 inline Band discharge_band(const Pipe& p, double g, double nu, double h_lo, double h_hi) {
   Band band{1e300, -1e300};
+  const double ratio = discharge_constant_ratio();
+  // As in factor_band: each point a 400th power of the ratio above the last.
+  const double step = std::pow(h_hi / h_lo, 1 / 400.0);
+  double h = h_lo;
   // Every sample point once.
-  for (int k = 0; k <= 400; ++k) {
-    double h = h_lo * std::pow(h_hi / h_lo, k / 400.0);
-    band.take(discharge(p, g, nu, h) / (discharge_constant_ratio() * colebrook_discharge(p, g, nu, h)) - 1);
+  for (int k = 0; k <= 400; ++k, h = k == 400 ? h_hi : h * step) {
+    band.take(discharge(p, g, nu, h) / (ratio * colebrook_discharge(p, g, nu, h)) - 1);
   }
   return band;
 }

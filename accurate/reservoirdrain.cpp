@@ -127,7 +127,7 @@ std::vector<std::string> reservoirdrain_data(const Run& record) {
   positive("H", r.H, "the time step must be positive");
   positive("G", r.G, "gravity must be positive");
   positive("D", r.D, "the outlet has no diameter");
-  positive("PI", r.PI, "pi must be positive");
+  positive("PI", r.PI, "the number pi must be positive (3.1416), or the outlet has no area");
   positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
   positive("TMAX", r.TMAX,
            "the end time is not after the start, so no step is taken and the table holds only the start row");

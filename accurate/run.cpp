@@ -1,6 +1,7 @@
 // One run as the program read and printed it, and the rows of a check.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -16,20 +17,133 @@ double Result::printed_value() const {
 }
 
 double Result::half_unit() const {
-  // The last printed digit: after the point, or the units place; an
-  // exponent moves it.
+  if (decimals != kFreeFormat) return half_unit_decimals(decimals);
+  // Free format: the seventh significant digit, counted from the place of
+  // the first nonzero digit of the text (an exponent moves it), not from
+  // the last digit shown, which drops trailing zeros. A printed 0 is exact.
   std::size_t e = printed.find_first_of("Ee");
-  std::string mantissa = printed.substr(0, e);
-  int exponent = e == std::string::npos ? 0 : std::atoi(printed.c_str() + e + 1);
-  std::size_t point = mantissa.find('.');
-  int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
-  return 0.5 * std::pow(10.0, exponent - decimals);
+  std::string_view mantissa = std::string_view(printed).substr(0, e);
+  std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  int place = first < point ? static_cast<int>(point - first) - 1 : -static_cast<int>(first - point);
+  if (e != std::string::npos) place += std::atoi(printed.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, place - 6);
+}
+
+namespace {
+
+// FNV-1a over a name, then the two numbers of its key mixed in.
+std::size_t key_hash(std::string_view name, int a, int b) {
+  std::uint64_t h = 14695981039346656037u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  h = (h ^ static_cast<std::uint32_t>(a)) * 1099511628211u;
+  h = (h ^ static_cast<std::uint32_t>(b)) * 1099511628211u;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t item_hash(const Item& item) { return key_hash(item.name, item.number, item.index); }
+std::size_t result_hash(const Result& result) { return key_hash(result.name, result.group, 0); }
+
+// An open-addressed table of positions in a list, a power of two of slots
+// at least twice the list's length, each holding a position + 1 (0: empty);
+// a key's slot is found by its hash and the positions' own keys compared.
+class Slots {
+ public:
+  explicit Slots(std::size_t count) {
+    std::size_t size = 8;
+    // Doublings up to twice the count: at most 64.
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, 0);
+  }
+  // The position holding a key that `same` recognises, or kNone: the probe
+  // ends at an empty slot, which a table at most half full always has.
+  template <class Same>
+  std::size_t find(std::size_t hash, const Same& same) const {
+    std::size_t mask = slots_.size() - 1;
+    // At most every slot once.
+    for (std::size_t i = hash & mask, n = 0; n < slots_.size(); i = (i + 1) & mask, ++n) {
+      if (slots_[i] == 0) return kNone;
+      if (same(slots_[i] - 1)) return slots_[i] - 1;
+    }
+    return kNone;
+  }
+  // Puts `position` in the first empty slot of its probe unless one holds
+  // the same key already (the list's first such stays).
+  template <class Same>
+  void add(std::size_t hash, std::size_t position, const Same& same) {
+    std::size_t mask = slots_.size() - 1;
+    // At most every slot once; the table is at most half full.
+    for (std::size_t i = hash & mask, n = 0; n < slots_.size(); i = (i + 1) & mask, ++n) {
+      if (slots_[i] == 0) {
+        slots_[i] = position + 1;
+        return;
+      }
+      if (same(slots_[i] - 1)) return;
+    }
+  }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+ private:
+  std::vector<std::size_t> slots_;
+};
+
+}  // namespace
+
+// The lists' sizes and storage when it was built, its two tables, and the
+// groups in order.
+struct Run::Index {
+  std::size_t item_count = 0, result_count = 0;
+  const Item* item_data = nullptr;
+  const Result* result_data = nullptr;
+  Slots items{0}, results{0};
+  std::vector<int> groups;
+};
+
+const Run::Index& Run::index() const {
+  if (index_ && index_->item_count == items.size() && index_->result_count == results.size() &&
+      index_->item_data == items.data() && index_->result_data == results.data())
+    return *index_;
+  auto built = std::make_shared<Index>();
+  built->item_count = items.size();
+  built->result_count = results.size();
+  built->item_data = items.data();
+  built->result_data = results.data();
+  built->items = Slots(items.size());
+  // Every item once.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    built->items.add(item_hash(item), i, [&](std::size_t j) {
+      return items[j].number == item.number && items[j].index == item.index &&
+             std::string_view(items[j].name) == item.name;
+    });
+  }
+  built->results = Slots(results.size());
+  Slots groups(results.size());
+  // Every result once.
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const Result& result = results[i];
+    auto same = [&](std::size_t j) {
+      return results[j].group == result.group && std::string_view(results[j].name) == result.name;
+    };
+    built->results.add(result_hash(result), i, same);
+    // The group's first result stands for the group.
+    std::size_t h = key_hash("", result.group, 0);
+    auto same_group = [&](std::size_t j) { return results[j].group == result.group; };
+    if (groups.find(h, same_group) == Slots::kNone) {
+      groups.add(h, i, same_group);
+      built->groups.push_back(result.group);
+    }
+  }
+  index_ = std::move(built);
+  return *index_;
 }
 
 const Item* Run::item(std::string_view name, int number, int index) const {
-  for (const Item& item : items)
-    if (name == item.name && item.number == number && item.index == index) return &item;
-  return nullptr;
+  std::size_t at = this->index().items.find(key_hash(name, number, index), [&](std::size_t j) {
+    return items[j].number == number && items[j].index == index && name == items[j].name;
+  });
+  return at == Slots::kNone ? nullptr : &items[at];
 }
 
 namespace {
@@ -51,19 +165,60 @@ double Run::single(std::string_view name, int number, int index) const {
 std::string Run::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
 
 const Result* Run::result(std::string_view name, int group) const {
-  for (const Result& result : results)
-    if (name == result.name && result.group == group) return &result;
-  return nullptr;
+  std::size_t at = index().results.find(key_hash(name, group, 0), [&](std::size_t j) {
+    return results[j].group == group && name == results[j].name;
+  });
+  return at == Slots::kNone ? nullptr : &results[at];
 }
 
 std::vector<int> Run::groups() const {
-  std::vector<int> out;
-  for (const Result& result : results)
-    if (std::find(out.begin(), out.end(), result.group) == out.end()) out.push_back(result.group);
-  return out;
+  return index().groups;
 }
 
-bool Row::ok() const { return accurate && std::fabs(printed_value - *accurate) <= allowed; }
+bool Row::ok() const {
+  return accurate && std::isfinite(*accurate) && std::isfinite(allowed) &&
+         std::fabs(printed_value - *accurate) <= allowed;
+}
+
+bool shows_non_finite(std::string_view text) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // Each word once: a run of letters, "inf", "nan" or "infinity" in any case.
+  for (std::size_t i = 0; i < text.size();) {
+    if (!letter(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    // To the word's end: at most the text's length.
+    while (end < text.size() && letter(text[end])) ++end;
+    std::size_t n = end - i;
+    if (n == 3 || n == 8) {
+      char word[8];
+      // Its three or eight letters.
+      for (std::size_t k = 0; k < n; ++k) word[k] = lower(text[i + k]);
+      std::string_view w(word, n);
+      if (w == "inf" || w == "nan" || w == "infinity") return true;
+    }
+    i = end;
+  }
+  return false;
+}
+
+Status status(const Row& row, double tolerance) {
+  if (!row.ok() || shows_non_finite(row.reason)) return Status::Outside;
+  if (row.comparison || *row.accurate == 0) return Status::Ok;
+  return std::fabs(row.difference()) <= tolerance * std::fabs(*row.accurate) ? Status::Ok : Status::Coarse;
+}
+
+const char* status_name(Status status) {
+  switch (status) {
+    case Status::Ok: return "ok";
+    case Status::Coarse: return "COARSE";
+    case Status::Outside: return "OUTSIDE";
+  }
+  return "OUTSIDE";
+}
 
 Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
         std::string reason) {

@@ -17,11 +17,21 @@ bool WsChannel::physical() const { return Q > 0 && B >= 0 && Z >= 0 && B + Z > 0
 
 double WsChannel::perimeter(double y) const { return B + 2 * y * std::sqrt(Z * Z + 1); }
 
-double WsChannel::froude2(double y) const { return Q * Q * (B + 2 * Z * y) / (G() * std::pow(area(y), 3)); }
+double WsChannel::froude2(double y) const {
+  double a = area(y);
+  return Q * Q * (B + 2 * Z * y) / (G() * (a * a * a));
+}
 
 double WsChannel::friction(double y) const {
   double n = si() ? RN : RN / 1.486;
-  return n * n * Q * Q * std::pow(perimeter(y), e_p) / std::pow(area(y), e_a);
+  // P^e_p / A^e_a = (P/A)^e_p / A^(e_a - e_p), with (P/A)^e_p as one
+  // exponential of a logarithm where the exponents differ by 2, as 3.333
+  // and 1.333 (and 10/3 and 4/3) do: within a few units of 1e-16 of the
+  // two powers, at half their cost.
+  double p = perimeter(y), a = area(y);
+  double ratio = std::fabs(e_a - e_p - 2) < 1e-12 && p > 0 && a > 0 ? std::exp(e_p * std::log(p / a)) / (a * a)
+                                                                    : std::pow(p, e_p) / std::pow(a, e_a);
+  return n * n * Q * Q * ratio;
 }
 
 double WsChannel::energy(double y) const { return y + Q * Q / (2 * G() * area(y) * area(y)); }
@@ -56,14 +66,15 @@ struct TooCostly {};
 constexpr long kDistanceBudget = 200000;
 }  // namespace
 
-double WsChannel::distance(double from, double to) const {
+double WsChannel::distance(double from, double to, double size) const {
   auto f = [this](double y) { return dxdy(y); };
   double lo = std::min(from, to), hi = std::max(from, to);
   if (!(hi > lo)) return 0;
-  // Relative to the distance's size: near the normal depth S0 - Sf cancels,
-  // and dx/dy carries noise that an absolute bound would chase for ever.
-  double tol = 1e-10 * std::fabs(simpson(f, lo, hi, 64)) + 1e-12;
-  Quadrature q = quadrature(f, lo, hi, tol, kDistanceBudget);
+  // Relative to the distance's size, as one 15-point rule gives it unless
+  // the caller knows it: near the normal depth S0 - Sf cancels, and dx/dy
+  // carries noise that an absolute bound would chase for ever.
+  if (!(size > 0)) size = std::fabs(quadrature(f, lo, hi, HUGE_VAL, kDistanceBudget).value);
+  Quadrature q = quadrature(f, lo, hi, 1e-10 * size + 1e-12, kDistanceBudget);
   if (!q.resolved && !std::isnan(q.value)) throw TooCostly{};
   return from <= to ? q.value : -q.value;
 }
@@ -98,12 +109,12 @@ namespace {
 // and their quotient are each rounded once more, and the depth itself is
 // off by up to one unit of y (its storage and the rounded increment).
 double dxdy_roundoff_units(const WsChannel& ch, double y) {
-  double fc = 1 - ch.froude2(y), fs = 1 - ch.friction(y) / ch.S0, f = fc / (ch.S0 * fs);
+  double fr2 = ch.froude2(y), sf = ch.friction(y);
+  double fc = 1 - fr2, fs = 1 - sf / ch.S0, f = fc / (ch.S0 * fs);
   double h = 1e-6 * y;
   double slope = (ch.dxdy(y + h) - ch.dxdy(y - h)) / (2 * h);
-  return (5 * ch.froude2(y) + std::fabs(fc)) / std::fabs(ch.S0 * fs) +
-         std::fabs(f) * (8 * ch.friction(y) / ch.S0 + std::fabs(fs)) / std::fabs(fs) + 2 * std::fabs(f) +
-         2 * std::fabs(slope) * y;
+  return (5 * fr2 + std::fabs(fc)) / std::fabs(ch.S0 * fs) +
+         std::fabs(f) * (8 * sf / ch.S0 + std::fabs(fs)) / std::fabs(fs) + 2 * std::fabs(f) + 2 * std::fabs(slope) * y;
 }
 
 }  // namespace
@@ -111,12 +122,15 @@ double dxdy_roundoff_units(const WsChannel& ch, double y) {
 double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile, double dy) {
   const double u = std::ldexp(1.0, -24);
   double roundoff = 0;
-  // Every pair of the profile once.
+  // A pair starts where the one before it ends: its first depth's units are
+  // that one's last.
+  double last_y = NAN, last_units = 0;
+  // Every pair once.
   for (const WsChannel::Pair& pair : profile.pairs) {
-    roundoff += std::fabs(dy) / 3 *
-                    (dxdy_roundoff_units(ch, pair.y0) + 4 * dxdy_roundoff_units(ch, pair.y1) +
-                     dxdy_roundoff_units(ch, pair.y2)) *
-                    u +
+    double first = pair.y0 == last_y ? last_units : dxdy_roundoff_units(ch, pair.y0);
+    last_y = pair.y2;
+    last_units = dxdy_roundoff_units(ch, pair.y2);
+    roundoff += std::fabs(dy) / 3 * (first + 4 * dxdy_roundoff_units(ch, pair.y1) + last_units) * u +
                 3 * std::fabs(pair.dx) * u + std::fabs(pair.x) * u;
   }
   return std::isfinite(roundoff) ? roundoff : 0;
@@ -217,7 +231,31 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
   if (!to_critical && between(*yc, start, target) && *yc != start)
     return none("the critical depth " + shown(*yc, "%.6g") + " lies between the control depth " +
                 shown(start, "%.6g") + " and the last depth " + shown(last, "%.6g"));
-  auto along = [&](double y) { return sg * ch.distance(start, y); };
+  // The distance from the control to depth y, as the integral from the
+  // nearest depth whose distance is known: the depths a search tries draw
+  // together, so each integral after the first spans a short stretch. A
+  // depth no nearer the normal depth than y is preferred: dx/dy grows
+  // without bound toward it, and an integral that approaches it is costly.
+  std::vector<std::pair<double, double>> known{{start, 0.0}};  // depth, distance
+  auto along = [&](double y) {
+    // Every depth known: at most one a step of the search below (100), and
+    // the five tried before it.
+    for (const auto& k : known)
+      if (k.first == y) return k.second;
+    auto far_side = [&](double k) { return !yn || std::fabs(k - *yn) >= std::fabs(y - *yn); };
+    const std::pair<double, double>* near = &known.front();
+    // Every depth known, as above.
+    for (const auto& k : known) {
+      bool better = far_side(k.first) != far_side(near->first) ? far_side(k.first)
+                                                                : std::fabs(k.first - y) < std::fabs(near->first - y);
+      if (better) near = &k;
+    }
+    // A stretch on from a known distance is integrated to 1e-10 of that
+    // distance, the accuracy of the whole.
+    double x = near->second + sg * ch.distance(near->first, y, std::fabs(near->second));
+    known.emplace_back(y, x);
+    return x;
+  };
 
   if (printed_x) {
     const double accurate = along(target);
@@ -245,8 +283,10 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
   // steps on its slope sg dx/dy, each kept inside the bracket, which a
   // bisection narrows where a step would leave it; every excess is a whole
   // integral, so a few Newton steps beat forty halvings.
+  // The search starts from the program's own depth where it lies within.
+  const double y_method = method.passed ? method.y_at_xl : method.pairs.back().y2;
   auto depth_at_xl = [&](double a, double b) {
-    double fa = excess(a), y = (a + b) / 2;
+    double fa = excess(a), y = between(y_method, a, b) ? y_method : (a + b) / 2;
     // At most 100 steps, each a whole distance integral.
     for (int k = 0; k < 100; ++k) {
       double fy = excess(y);
@@ -261,23 +301,43 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
       double step = slope != 0 && std::isfinite(slope) ? fy / slope : 0;
       double next = y - step;
       bool inside = step != 0 && next > std::min(a, b) && next < std::max(a, b);
-      if (inside && std::fabs(step) < 1e-13 * std::max(1.0, std::fabs(y))) return next;
+      // A step below 1e-13 of the depth ends the search, also one that the
+      // excess's own noise puts just past a bracket drawn tight about y.
+      if (step != 0 && std::fabs(step) < 1e-13 * std::max(1.0, std::fabs(y))) return inside ? next : y;
       y = inside ? next : (a + b) / 2;
       if (std::fabs(b - a) < 1e-12 * std::max(1.0, std::fabs(y))) return (a + b) / 2;
     }
     return y;
   };
+  // Along the profile from the start toward the target the distance grows
+  // (neither depth of the channel lies between): a sign change of the
+  // excess about the program's own depth brackets the root without an
+  // integral that approaches the normal depth, the costly one, which the
+  // target is close to. Its excess, then one Newton step past it by a
+  // tenth; failing both, the target.
   std::optional<double> accurate;
-  if (excess(target) >= 0) {
-    accurate = depth_at_xl(start, target);
-  } else if (!to_critical && yn && between(target, start, *yn)) {
-    double near = *yn + (target < *yn ? -1 : 1) * 1e-5 * *yn;  // dx/dy is noise closer to it
-    accurate = excess(near) >= 0 ? depth_at_xl(target, near) : *yn;
-  } else {
-    return none("the profile reaches the depth " + shown(target, "%.6g") + " " + shown(along(target), "%.1f") + " " +
-                unit + " from the control, short of the channel length " + shown(ch.XL, "%g"));
+  if (between(y_method, start, target) && y_method != start && y_method != target) {
+    double at_method = excess(y_method);
+    if (at_method >= 0) {
+      accurate = depth_at_xl(start, y_method);
+    } else {
+      double slope = sg * ch.dxdy(y_method);
+      double probe = y_method - 1.1 * at_method / slope;
+      if (std::isfinite(probe) && between(probe, y_method, target) && probe != target && excess(probe) >= 0)
+        accurate = depth_at_xl(y_method, probe);
+    }
   }
-  const double y_method = method.passed ? method.y_at_xl : method.pairs.back().y2;
+  if (!accurate) {
+    if (excess(target) >= 0) {
+      accurate = depth_at_xl(start, target);
+    } else if (!to_critical && yn && between(target, start, *yn)) {
+      double near = *yn + (target < *yn ? -1 : 1) * 1e-5 * *yn;  // dx/dy is noise closer to it
+      accurate = excess(near) >= 0 ? depth_at_xl(target, near) : *yn;
+    } else {
+      return none("the profile reaches the depth " + shown(target, "%.6g") + " " + shown(along(target), "%.1f") + " " +
+                  unit + " from the control, short of the channel length " + shown(ch.XL, "%g"));
+    }
+  }
   const double bias = y_method - *accurate;
   const double slope = std::fabs(method.pairs.back().dx) > 0 ? 2 * std::fabs(dy) / std::fabs(method.pairs.back().dx) : 0;
   double allowed = std::fabs(bias) + printed->half_unit() + slope * roundoff + 4 * single_ulp(*accurate);

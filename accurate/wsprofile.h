@@ -24,7 +24,7 @@ struct WsChannel {
   // Set `set` of a run, its numbers as the decimals written.
   static WsChannel of(const Run& run, int set);
 
-  bool si() const { return UNIT == "SI"; }
+  bool si() const { return UNIT.size() == 2 && UNIT[0] == 'S' && UNIT[1] == 'I'; }  // UNIT == "SI", without a call
   double G() const { return si() ? 9.806001 : 32.2; }  // the program's gravity of each unit system
   double GAM() const { return si() ? 9802 : 62.4; }    // and its specific weight of water
   // A positive discharge in a section that widens upward from a width that
@@ -49,8 +49,9 @@ struct WsChannel {
   // slope that is not positive.
   std::optional<double> normal_depth() const;
   // The distance along the profile from depth `from` to depth `to`, the
-  // integral of dx/dy by adaptive quadrature to 1e-10 of its size.
-  double distance(double from, double to) const;
+  // integral of dx/dy by adaptive quadrature to 1e-10 of `size`, a
+  // distance it is part of, or of its own size (size 0).
+  double distance(double from, double to, double size = 0) const;
 
   // The program's stepping in double: n depth increments of dy from yd in
   // the direction sg, Simpson's rule over each pair, and the depth

@@ -33,7 +33,7 @@ double per_cent(const accurate::Row& row) { return 100 * row.difference() / std:
 
 }  // namespace
 
-std::string check_table(const std::vector<accurate::Row>& rows) {
+std::string check_table(const std::vector<accurate::Row>& rows, double tolerance) {
   std::string text = "\nCHECK: the printed results beside the accurate answers\n";
   text += padded("quantity (unit)", 34, false) + padded("printed", 12, true) + padded("accurate", 14, true) +
           padded("difference", 10, true) + padded("%", 8, true) + padded("allowed", 9, true) + "\n";
@@ -43,7 +43,7 @@ std::string check_table(const std::vector<accurate::Row>& rows) {
       bool relative = *row.accurate != 0;
       text += padded(figure(*row.accurate, "%.9g"), 14, true) + padded(figure(row.difference(), "%.2e"), 10, true) +
               padded(relative ? figure(per_cent(row), "%.4f") : "-", 8, true) + padded(figure(row.allowed, "%.2e"), 9, true) +
-              (row.ok() ? "ok" : "OUTSIDE");
+              accurate::status_name(accurate::status(row, tolerance));
     } else {
       text += padded("none", 14, true) + padded("", 10, true) + padded("", 8, true) + padded("", 9, true) + "OUTSIDE";
     }
@@ -52,16 +52,16 @@ std::string check_table(const std::vector<accurate::Row>& rows) {
   return text;
 }
 
-std::optional<std::string> check_warning(const accurate::Row& row) {
+std::optional<std::string> check_warning(const accurate::Row& row, double tolerance) {
+  accurate::Status status = accurate::status(row, tolerance);
+  if (status == accurate::Status::Ok) return std::nullopt;
   std::string head = quantity_of(row) + " printed " + row.printed;
   if (!row.accurate) return head + ", no accurate answer: " + row.reason;
   head += ", accurate " + figure(*row.accurate, "%.7g");
-  if (!row.ok())
+  if (!row.ok() && std::isfinite(*row.accurate) && std::isfinite(row.allowed))
     return head + ", outside the method's bound " + figure(row.allowed, "%.2g") + ": " + row.reason;
-  if (!row.comparison && *row.accurate != 0 &&
-      std::fabs(row.difference()) > kWarnedDifference * std::fabs(*row.accurate))
-    return head + ", " + figure(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
-  return std::nullopt;
+  if (status == accurate::Status::Outside) return head + ", a check whose figures are not finite: " + row.reason;
+  return head + ", " + figure(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
 }
 
 }  // namespace console

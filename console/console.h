@@ -641,7 +641,9 @@ class Console {
     if (record_) record_item(0, &var);
   }
   void record_item(Real value, const std::string* text = nullptr);
-  void record_result(const char* name, float value, std::string_view printed);
+  // A key result as printed: in free format (decimals kFreeFormat) or
+  // through a template with `decimals` decimals.
+  void record_result(const char* name, float value, std::string_view printed, int decimals);
   void put(std::string_view text);
   void write_out();  // flush(), or OutputLost
   void separate(Sep sep);
@@ -750,6 +752,9 @@ std::optional<std::string> draw_script(const std::string& script, std::string_vi
 
 // ---- Studies of one item ----------------------------------------------------------
 
+// The tolerance of a check's statuses unless --tolerance says otherwise: 1 %.
+inline constexpr double kTolerance = 0.01;
+
 // A study: the program run once per value of one data item, every other
 // item as given. `item` names it as the layout does, with the record's
 // number in brackets where the record repeats ("Q", "D[2]", "Q[3]",
@@ -757,6 +762,7 @@ std::optional<std::string> draw_script(const std::string& script, std::string_vi
 struct Study {
   std::string item;
   std::vector<std::string> values;  // the item's text in each run
+  double tolerance = kTolerance;    // of the rows' statuses (accurate::status), as --tolerance sets it
 };
 
 // Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
@@ -819,13 +825,13 @@ void warn_on_data(const Program& program, const DataList& data, std::ostream& er
 void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err);
 
 // The check after a run: the table of key results beside the accurate
-// answers that --check prints after the report, and one warning line (after
-// "NAME: warning: ") for a row outside its bound, without an accurate
-// answer, or (unless it compares two models) more than kWarnedDifference
-// away from the answer.
-inline constexpr double kWarnedDifference = 0.01;
-std::string check_table(const std::vector<accurate::Row>& rows);
-std::optional<std::string> check_warning(const accurate::Row& row);
+// answers that --check prints after the report, each with its status at
+// `tolerance` (a fraction, kTolerance unless --tolerance says otherwise:
+// accurate::status), and one warning line (after "NAME: warning: ") for a
+// row that is not ok: outside its bound, without an accurate answer, or
+// (unless it compares two models) farther off than the tolerance.
+std::string check_table(const std::vector<accurate::Row>& rows, double tolerance = kTolerance);
+std::optional<std::string> check_warning(const accurate::Row& row, double tolerance = kTolerance);
 
 // The executable's main: no arguments (the built-in data), --data FILE
 // (FILE's data lines; "-" is standard input), --check, --print-data, or --help.

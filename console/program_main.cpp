@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -163,6 +165,8 @@ struct Options {
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
   std::optional<std::string> vary;             // --vary ITEM=...
+  std::optional<std::string> tolerance;        // --tolerance PCT
+  double tolerance_fraction = kTolerance;      // its fraction
 };
 
 // The options, one row each: the parser reads them and --help lists them
@@ -180,6 +184,9 @@ constexpr OptionRow kOptions[] = {
     {"--data", "FILE", "run on the data lines of FILE; - reads standard input", &Options::data, nullptr,
      "a file name (- for standard input)"},
     {"--check", nullptr, "after the report, the key results beside the accurate answers", nullptr, &Options::check},
+    {"--tolerance", "PCT",
+     "a result more than PCT % off the accurate answer: COARSE (1)",
+     &Options::tolerance, nullptr, "a percentage"},
     {"--csv", "FILE", "the main series as CSV; - writes it instead of the report", &Options::csv, nullptr,
      "a file name (- for standard output)"},
     {"--json", "FILE", "everything recorded as JSON; - as for --csv", &Options::json, nullptr,
@@ -401,10 +408,10 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   // After a normal end: the warnings, and with --check the table after the report.
   std::vector<accurate::Row> rows = accurate::run_check(program.check, recording.run);
   for (const accurate::Row& row : rows)
-    if (std::optional<std::string> warning = check_warning(row))
+    if (std::optional<std::string> warning = check_warning(row, options.tolerance_fraction))
       std::cerr << program.name << ": warning: " << *warning << '\n';
   if (!options.check || to_stdout > 0) return final_status(status, 0, exported);
-  std::cout << check_table(rows);
+  std::cout << check_table(rows, options.tolerance_fraction);
   return final_status(status, output_status(program), exported);
 }
 
@@ -428,15 +435,18 @@ int study_on(const Program& program, const DataList& data, const Study& study, b
       [&](std::string& why) {
         return draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, why);
       });
-  long outside = 0, faults = 0;
+  long outside = 0, coarse = 0, faults = 0;
   for (const StudyRun& run : *runs) {
     faults += !run.fault.empty();
-    bool out = false;
-    for (const accurate::Row& row : run.rows) out = out || !row.ok();
-    outside += out;
+    accurate::Status worst = accurate::Status::Ok;
+    for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, study.tolerance));
+    outside += worst == accurate::Status::Outside;
+    coarse += worst == accurate::Status::Coarse;
   }
   std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
-            << " with a result outside its bound, " << faults << " stopped by a fault\n";
+            << " with a result outside its bound, ";
+  if (coarse > 0) std::cerr << coarse << " with one coarse (more than " << 100 * study.tolerance << " % off), ";
+  std::cerr << faults << " stopped by a fault\n";
   return final_status(0, output_status(program), exported);
 }
 
@@ -491,6 +501,17 @@ int main_of(const Program& program, int argc, char** argv) {
     std::cout << print_data_text(program);
     return output_status(program);
   }
+  if (options.tolerance) {
+    // A percentage: a finite number, 0 or more.
+    char* end = nullptr;
+    double pct = std::strtod(options.tolerance->c_str(), &end);
+    if (options.tolerance->empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) {
+      std::cerr << program.name << ": --tolerance takes a percentage, a number 0 or more (1 for 1 %), not "
+                << shown_item(*options.tolerance) << '\n';
+      return 2;
+    }
+    options.tolerance_fraction = pct / 100;
+  }
   std::optional<Study> study;
   if (options.vary) {
     std::string error;
@@ -499,6 +520,7 @@ int main_of(const Program& program, int argc, char** argv) {
       std::cerr << program.name << ": " << error << '\n';
       return 2;
     }
+    study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {
     DataList data(program.data);

@@ -45,12 +45,13 @@ void Console::record_item(Real value, const std::string* text) {
   record_->items.push_back(item_at(data_.last_place(), data_.last_text(), value.single(), text != nullptr));
 }
 
-void Console::record_result(const char* name, float value, std::string_view printed) {
+void Console::record_result(const char* name, float value, std::string_view printed, int decimals) {
   std::size_t first = printed.find_first_not_of(' '), last = printed.find_last_not_of(' ');
   accurate::Result result;
   result.name = name;
   result.group = data_.data_set();
   result.value = value;
+  result.decimals = decimals;
   result.printed = first == std::string_view::npos ? "" : std::string(printed.substr(first, last - first + 1));
   record_->results.push_back(std::move(result));
 }
@@ -68,7 +69,7 @@ void DataList::each_record(
     if (!place) break;
     if (place->starts_record) {
       if (!run.items.empty()) record(*first, run);
-      run.items.clear();
+      run = accurate::Run{};  // afresh, with its own index
       first = place;
     }
     Item item = take(c);

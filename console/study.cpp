@@ -335,7 +335,7 @@ std::string study_table(const Program& program, const Study& study, const std::v
         bool relative = row->accurate && *row->accurate != 0;
         text += cell(row->printed, 14) + cell(row->accurate ? figure(*row->accurate, "%.9g") : "none", 14) +
                 cell(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.4f") : "-", 9) +
-                cell(row->ok() ? "ok" : "OUTSIDE", 7);
+                cell(accurate::status_name(accurate::status(*row, study.tolerance)), 7);
       }
     } else {
       for (const accurate::Result* result : columns.cells(r, run.results))
@@ -376,7 +376,7 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
         bool relative = row->accurate && *row->accurate != 0;
         text.append(",").append(field(row->printed)).append(",").append(row->accurate ? figure(*row->accurate, "%.17g") : "");
         text.append(",").append(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
-        text.append(",").append(row->ok() ? "ok" : "OUTSIDE");
+        text.append(",").append(accurate::status_name(accurate::status(*row, study.tolerance)));
       }
     } else {
       for (const accurate::Result* result : columns.cells(r, run.results))
@@ -441,8 +441,8 @@ void write_study_json(const Program& program, const Study& study, const std::vec
         }
         json.key("allowed");
         json.value(row->allowed);
-        json.key("ok");
-        json.value(row->ok());
+        json.key("status");
+        json.value(accurate::status_name(accurate::status(*row, study.tolerance)));
         json.key("reason");
         json.value(row->reason);
         json.end();
@@ -484,7 +484,8 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   std::size_t panels = std::min<std::size_t>(names.size(), 4);
   std::string script;
   for (std::size_t q = 0; q < panels; ++q) {
-    // Columns: the item, printed, accurate (NaN where none), printed where outside (NaN elsewhere).
+    // Columns: the item, printed, accurate (NaN where none), printed where
+    // outside its bound and where coarse (NaN elsewhere).
     script += "$q" + std::to_string(q) + " << EOD\n";
     for (std::size_t r = 0; r < runs.size(); ++r) {
       const StudyRun& run = runs[r];
@@ -493,11 +494,13 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
       if (checked) {
         const accurate::Row* row = columns.cells(r, run.rows)[q];
         if (row == nullptr) continue;
-        script += x + " " + figure(row->printed_value, "%.9g") + " " +
-                  (row->accurate ? figure(*row->accurate, "%.17g") : "NaN") + " " +
-                  (row->ok() ? "NaN" : figure(row->printed_value, "%.9g")) + "\n";
+        accurate::Status status = accurate::status(*row, study.tolerance);
+        std::string printed = figure(row->printed_value, "%.9g");
+        script += x + " " + printed + " " + (row->accurate ? figure(*row->accurate, "%.17g") : "NaN") + " " +
+                  (status == accurate::Status::Outside ? printed : "NaN") + " " +
+                  (status == accurate::Status::Coarse ? printed : "NaN") + "\n";
       } else if (const accurate::Result* result = columns.cells(r, run.results)[q]; result != nullptr) {
-        script += x + " " + figure(result->printed_value(), "%.9g") + " NaN NaN\n";
+        script += x + " " + figure(result->printed_value(), "%.9g") + " NaN NaN NaN\n";
       }
     }
     script += "EOD\n";
@@ -509,7 +512,9 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
     script += "set ylabel '" + gnuplot_text(names[q]) + "'\n";
     script += "plot $q" + std::to_string(q) + " using 1:2 with linespoints pt 7 ps 0.5 title 'printed (the method)', "
               "$q" + std::to_string(q) + " using 1:3 with lines lw 2 title 'accurate', "
-              "$q" + std::to_string(q) + " using 1:4 with points pt 6 ps 1.2 lc 'red' title 'outside its bound'\n";
+              "$q" + std::to_string(q) + " using 1:4 with points pt 6 ps 1.2 lc 'red' title 'outside its bound', "
+              "$q" + std::to_string(q) + " using 1:5 with points pt 8 ps 1.2 lc 'dark-orange' title 'coarse: more than " +
+              figure(100 * study.tolerance, "%g") + " % off'\n";
   }
   script += "unset multiplot\n";
   return script;

@@ -1,26 +1,36 @@
 #!/usr/bin/env bash
-# Formatting speed, two ways, in a Release build of this tree (build-bench/):
+# Speed, in a Release build of this tree (build-bench/):
 #   1. the Google Benchmark of free format and templates beside std::to_chars
 #      on the same values (bench/format_bench);
-#   2. wsprofile on 4,000 data sets (its three built-in data lines repeated),
-#      timed over several runs, and beside it the same run of another build
-#      when one is named: its reports must be the same but for the date line.
+#   2. wsprofile on 1,000, 4,000 and 16,000 data sets (its three built-in
+#      data lines repeated), warnings on as in a plain run, to show how its
+#      time grows; and beside the 4,000 sets the same run of another build
+#      when one is named: its reports must be the same but for the date line;
+#   3. every program's plain run on its built-in data beside the whole
+#      process of a minimal C++ program (one line to std::cout, built here by
+#      the same compiler, on the shared run-time library), and their ratio;
+#   4. a 1,000-value study (--vary) of one item of every program
+#      (scripts/study-bench.sh).
 #
-# Usage: scripts/bench.sh [--runs N] [--no-benchmark] [OTHER]
+# Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [OTHER]
 #   OTHER  a build directory holding bin/wsprofile, or a git revision, which
 #          is exported and built (Release) in build-bench/other-REV.
-# Not run by the tests: timings depend on the machine and its load.
+# Whole-process times are measured by hyperfine where it is installed (the
+# median of many runs), else by a loop of runs. Not run by the tests:
+# timings depend on the machine and its load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-4}
 runs=10
 benchmark=1
+studies=1
 other=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --no-benchmark) benchmark=0; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --no-studies) studies=0; shift ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) other=$1; shift ;;
   esac
 done
@@ -59,18 +69,22 @@ if [[ -n $other ]]; then
   fi
 fi
 
-# 4,000 data sets: the built-in data lines, one set a line, repeated.
+# N data sets: the built-in data lines, one set a line, repeated.
 this_bin=$out/bin/wsprofile
-data=$out/wsprofile-4000.dat
-"$this_bin" --print-data | grep -v '^#' | awk '{ line[NR] = $0 } END { for (i = 0; i < 4000; ++i) print line[i % NR + 1] }' >"$data"
+data_of() {
+  local n=$1 file=$out/wsprofile-$1.dat
+  "$this_bin" --print-data | grep -v '^#' |
+    awk -v n="$n" '{ line[NR] = $0 } END { for (i = 0; i < n; ++i) print line[i % NR + 1] }' >"$file"
+  echo "$file"
+}
 
-# Milliseconds of each run, standard input empty so that the key waits
-# return at once; prints the least and the median.
+# Milliseconds of each of `count` runs on `data`, standard input empty so
+# that the key waits return at once; prints the least and the median.
 time_runs() {
-  local bin=$1 report=$2 times=() start end
-  for ((i = 0; i < runs; ++i)); do
+  local bin=$1 data=$2 report=$3 count=$4 times=() start end
+  for ((i = 0; i < count; ++i)); do
     start=$(date +%s%N)
-    "$bin" --data "$data" </dev/null >"$report"
+    "$bin" --data "$data" </dev/null >"$report" 2>/dev/null
     end=$(date +%s%N)
     times+=($(((end - start) / 1000000)))
   done
@@ -78,17 +92,63 @@ time_runs() {
 }
 
 echo
-echo "wsprofile on 4,000 data sets ($(wc -l <"$data") lines), $runs runs each, in milliseconds:"
-read -r this_min this_median < <(time_runs "$this_bin" "$out/wsprofile-4000.this.txt")
-printf '  %-40s least %6d  median %6d\n' "this tree" "$this_min" "$this_median"
+echo "wsprofile, warnings on, in milliseconds (the least and the median of the runs):"
+declare -A median
+for n in 1000 4000 16000; do
+  count=$runs
+  ((n == 16000 && count > 3)) && count=3
+  read -r least med < <(time_runs "$this_bin" "$(data_of "$n")" "$out/wsprofile-$n.this.txt" "$count")
+  median[$n]=$med
+  printf '  %6d sets, %2d runs: least %6d  median %6d\n' "$n" "$count" "$least" "$med"
+done
+awk -v a="${median[1000]}" -v b="${median[4000]}" -v c="${median[16000]}" 'BEGIN {
+  if (a > 0 && b > 0) printf "  growth (medians): 4,000 sets take %.2f times 1,000, 16,000 take %.2f times 4,000\n", b / a, c / b }'
 if [[ -n $other_bin ]]; then
-  read -r other_min other_median < <(time_runs "$other_bin" "$out/wsprofile-4000.other.txt")
-  printf '  %-40s least %6d  median %6d\n' "$other" "$other_min" "$other_median"
-  awk -v a="$other_median" -v b="$this_median" 'BEGIN { if (b > 0) printf "  this tree takes %.2f of the time of the other (medians)\n", b / a }'
+  data=$(data_of 4000)
+  read -r other_min other_median < <(time_runs "$other_bin" "$data" "$out/wsprofile-4000.other.txt" "$runs")
+  printf '  4,000 sets by %-26s least %6d  median %6d\n' "$other:" "$other_min" "$other_median"
+  awk -v a="$other_median" -v b="${median[4000]}" 'BEGIN { if (a > 0) printf "  this tree takes %.2f of the time of the other (medians)\n", b / a }'
   if cmp -s <(grep -v 'DATE=' "$out/wsprofile-4000.this.txt") <(grep -v 'DATE=' "$out/wsprofile-4000.other.txt"); then
     echo "  reports: the same but for the date line"
   else
     echo "bench.sh: the two reports differ" >&2
     exit 1
   fi
+fi
+
+# Every program's plain run beside a minimal C++ program's whole process.
+minimal=$out/minimal
+printf '#include <iostream>\nint main() { std::cout << "hello\\n"; }\n' >"$out/minimal.cpp"
+"${CXX:-c++}" -O2 -o "$minimal" "$out/minimal.cpp"
+mapfile -t programs <"$out/programs.txt"
+echo
+echo "Plain runs on the built-in data beside a minimal C++ program, whole process, in milliseconds:"
+if command -v hyperfine >/dev/null; then
+  commands=("$minimal")
+  for name in "${programs[@]}"; do commands+=("$out/bin/$name"); done
+  hyperfine -N --warmup 20 --runs 300 --output null --export-csv "$out/plain.csv" "${commands[@]}" </dev/null >/dev/null 2>&1
+  # command,mean,stddev,median,user,system,min,max
+  awk -F, 'NR == 2 { ref = $4 } NR > 1 { n = split($1, p, "/"); printf "  %-20s median %7.3f  least %7.3f  %5.2f times the minimal program\n", p[n], $4 * 1000, $7 * 1000, $4 / ref }' "$out/plain.csv"
+else
+  # No hyperfine: each as the mean of a loop of 200 runs (the loop's own
+  # cost, the same for every program, is in every figure).
+  loop_ms() {
+    local start end
+    start=$(date +%s%N)
+    for ((i = 0; i < 200; ++i)); do "$1" </dev/null >/dev/null 2>&1; done
+    end=$(date +%s%N)
+    echo $(((end - start) / 200000))
+  }
+  ref=$(loop_ms "$minimal")
+  printf '  %-20s mean %7.3f\n' minimal "$(awk -v t="$ref" 'BEGIN { print t / 1000 }')"
+  for name in "${programs[@]}"; do
+    t=$(loop_ms "$out/bin/$name")
+    awk -v n="$name" -v t="$t" -v r="$ref" 'BEGIN { printf "  %-20s mean %7.3f  %5.2f times the minimal program\n", n, t / 1000, t / r }'
+  done
+fi
+
+if [[ $studies == 1 ]]; then
+  echo
+  echo "A 1,000-value study of one item of every program:"
+  JOBS=$jobs scripts/study-bench.sh | sed 's/^/  /'
 fi

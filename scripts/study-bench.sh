@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" >/dev/null
+cmake --build build-bench -j "${JOBS:-4}" >/dev/null
 # program, item, range of 1,000 values around the built-in value
 while read -r name vary; do
   start=$(date +%s%N)

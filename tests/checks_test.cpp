@@ -4,6 +4,9 @@
 // through the same check a user's --check runs.
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/accuracy/checks.h"
 #include "tests/support/run.h"
@@ -43,10 +46,13 @@ TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
       SCOPED_TRACE(row.quantity);
       ASSERT_TRUE(row.accurate.has_value());
       double side = row.printed_value >= *row.accurate ? 1 : -1;
-      // In ten significant digits, whose half unit adds next to nothing to the bound.
+      // Written in ten significant digits; the result keeps the form it was
+      // printed in, and with it the half unit its bound holds.
       char outside[64], inside[64];
       std::snprintf(outside, sizeof outside, "%.10g", *row.accurate + side * row.allowed * 1.001);
-      double half = accurate::Result{"", 0, 0, row.printed}.half_unit();
+      double half = 0;
+      for (const accurate::Result& result : run.record.results)
+        if (result.group == row.group && result.printed == row.printed) half = result.half_unit();
       std::snprintf(inside, sizeof inside, "%.10g", *row.accurate + side * 0.9 * (row.allowed - half));
       std::vector<accurate::Row> moved_out = program->check(with_printed(run.record, row.group, row.printed, outside));
       std::vector<accurate::Row> moved_in = program->check(with_printed(run.record, row.group, row.printed, inside));
@@ -56,6 +62,145 @@ TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
       EXPECT_FALSE(moved_out[i].ok()) << outside;
       EXPECT_TRUE(moved_in[i].ok()) << inside;
     }
+  }
+}
+
+TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
+  // "8", "45" and "692" are seven-digit figures with their trailing zeros
+  // dropped: each is allowed its single roundings and half a unit of its
+  // seventh digit, not half a unit of its last digit shown (0.5).
+  struct Case {
+    const console::Program* program;
+    std::vector<std::string> data;
+    std::size_t rows;
+    double most;  // every row's bound is below this
+  } cases[] = {
+      {&programs::newtonroot, {"-64.,0.,1.,0.,1.,3."}, 2, 1e-5},  // X = 8, FX = 0
+      {&programs::homologous,
+       {"60.,57.5,55.,52.5,50.,47.5,45.,42.5,40.,37.5,35.,32.5,30.,27.5,25.",
+        "200.,228.,256.,280.,303.,330.,345.,362.,382.,396.,411.,425.,438.,449.,459.",
+        "69.,75.,80.,83.7,86.,87.3,88.,87.4,86.3,84.4,82.,79.,75.,71.,66.5", "45.,345.,3600.,72.,225"},
+       4, 1e-3},  // D = 72, N = 225, D = 72, QQ = 345
+      {&programs::parabolicarea, {"6320.,10.,348.,692.,1217.,2133.", "6330."}, 2, 1e-3},  // AREA = 692
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program->name);
+    support::Run run = support::run(*c.program, c.data);
+    ASSERT_EQ(run.rows.size(), c.rows);
+    for (const accurate::Row& row : run.rows) {
+      SCOPED_TRACE(row.quantity + " printed " + row.printed);
+      EXPECT_EQ(row.printed.find('.'), std::string::npos);
+      EXPECT_GT(row.allowed, 0);
+      EXPECT_LT(row.allowed, c.most);
+      EXPECT_EQ(accurate::status(row, console::kTolerance), accurate::Status::Ok) << row.reason;
+    }
+  }
+}
+
+TEST(Checks, StatusWeighsTheBoundThenTheTolerance) {
+  using accurate::Status;
+  struct Case {
+    const char* what;
+    double printed;
+    std::optional<double> accurate;
+    double allowed;
+    bool comparison;
+    const char* reason;
+    double tolerance;
+    Status status;
+  } cases[] = {
+      {"within both", 1.005, 1.0, 0.01, false, "", 0.01, Status::Ok},
+      {"within its bound, 36 % off", 3.051758e-3, 2.2457573e-3, 3.06e-3, false, "", 0.01, Status::Coarse},
+      {"the same at a tolerance of 50 %", 3.051758e-3, 2.2457573e-3, 3.06e-3, false, "", 0.5, Status::Ok},
+      {"just outside its bound", 1.0101, 1.0, 0.01, false, "", 0.5, Status::Outside},
+      {"no accurate answer", 1.0, std::nullopt, 0, false, "", 0.01, Status::Outside},
+      {"an accurate answer of 0 has no relative size", 1e-7, 0.0, 1e-6, false, "", 0.01, Status::Ok},
+      {"a comparison far off within its bound", 832.66, 845.84, 13.2, true, "", 0.01, Status::Ok},
+      {"a comparison outside its bound", 832.66, 845.84, 13.1, true, "", 0.01, Status::Outside},
+      {"a reason showing -inf", 20, 20.0, 1e-3, false, "longer than the -inf s the level takes", 0.01, Status::Outside},
+      {"a reason showing nan", 20, 20.0, 1e-3, false, "an error of nan m", 0.01, Status::Outside},
+      {"a reason showing INF", 20, 20.0, 1e-3, false, "(INF)", 0.01, Status::Outside},
+      {"words that hold the letters", 20, 20.0, 1e-3, false, "an infinite inflow, financed: Nansen", 0.01,
+       Status::Ok},
+      {"an infinite accurate answer", 20, HUGE_VAL, HUGE_VAL, false, "", 0.01, Status::Outside},
+      {"a bound that is NaN", 20, 20.0, NAN, false, "", 0.01, Status::Outside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    accurate::Row row;
+    row.printed_value = c.printed;
+    row.accurate = c.accurate;
+    row.allowed = c.allowed;
+    row.comparison = c.comparison;
+    row.reason = c.reason;
+    EXPECT_EQ(accurate::status(row, c.tolerance), c.status);
+    // Every status but ok warns.
+    EXPECT_EQ(console::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
+  }
+}
+
+TEST(Checks, CoarseAndOutsideRowsShowInTheTableAndWarn) {
+  struct Case {
+    const char* program;
+    const char* args;
+    const char* data;
+    std::vector<std::string> verdicts;
+    const char* warning;  // the start of the first warning after the run ("": none)
+  } cases[] = {
+      // 14 halvings of [0, 100] allow 3.05e-3 on a depth of 2e-13.
+      {"critbisect", "", "1E38,1E38,1E38,1E38", {"COARSE"},
+       "critbisect: warning: critical depth YCR (m) printed 3.051758E-03, accurate 2.154435e-13, 1.4e+12 % off: "},
+      {"critbisect", "--tolerance 1E15", "1E38,1E38,1E38,1E38", {"ok"}, ""},
+      // A small channel: 36 % off, within the bisection's bound.
+      {"critbisect", "", ".001,3.,1.2,9.8", {"COARSE"},
+       "critbisect: warning: critical depth YCR (m) printed 3.051758E-03, accurate 0.002245848, 36 % off: "},
+      {"critbisect", "--tolerance 40", ".001,3.,1.2,9.8", {"ok"}, ""},
+      {"critbisect", "--tolerance 0.1", "8.,2.,1.2,9.8", {"COARSE"},
+       "critbisect: warning: critical depth YCR (m) printed .9613037, accurate 0.9638888, 0.27 % off: "},
+      // pi taken as -0: the outlet has no area, so the level stays where it
+      // is (warned before the run), and no figure of the check is -inf.
+      {"reservoirdrain", "", "4.,.1,.01,1.5,.04,.0001,20!,300!,-0,1.,9.806001,.15", {"ok", "ok"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args + " " + c.data);
+    support::Run run = support::execute(c.program, std::string("--data - --check ") + c.args, std::string(c.data) + "\n");
+    EXPECT_EQ(run.status, 0);
+    std::vector<support::CheckLine> rows = support::check_lines(run.out);
+    std::vector<std::string> verdicts;
+    for (const support::CheckLine& row : rows) verdicts.push_back(row.verdict);
+    EXPECT_EQ(verdicts, c.verdicts);
+    EXPECT_EQ(run.out.find("inf"), std::string::npos) << run.out;
+    std::vector<std::string> err = support::lines_of(run.err);
+    std::vector<std::string> after;  // the warnings after the run, on the results
+    for (const std::string& line : err)
+      if (line.find(" printed ") != std::string::npos) after.push_back(line);
+    if (*c.warning == 0) {
+      EXPECT_TRUE(after.empty()) << run.err;
+    } else {
+      ASSERT_EQ(after.size(), c.verdicts.size()) << run.err;
+      EXPECT_EQ(after[0].rfind(c.warning, 0), 0u) << after[0];
+    }
+  }
+}
+
+TEST(Checks, ToleranceTakesAPercentage) {
+  struct Case {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"--tolerance x", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"x\"\n"},
+      {"--tolerance -1", "critbisect: --tolerance needs a percentage, not \"-1\"\n"},
+      {"--tolerance inf", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"inf\"\n"},
+      {"--tolerance 1%", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"1%\"\n"},
+      {"--tolerance", "critbisect: --tolerance needs a percentage\n"},
+      {"--tolerance 1 --tolerance 2", "critbisect: --tolerance given twice (try critbisect --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    support::Run run = support::execute("critbisect", c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

@@ -77,11 +77,14 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
   struct Case {
     const char* data;
     const char* err;  // the warning the run gives, if any
+    const char* verdict = "ok";  // of the forces at 6 and 12 degrees
   } cases[] = {
       {".1, .5, 70., 3.1416, .5", ""},
       {".002, .01, 0, 3.14159265, .07", ""},
-      // A force of 1e-7 N: the template's 6 decimals print 0.000000.
-      {".0001, .0001, 25., 3.1416, .01", "dropletforce: warning: force at 6 degrees (N) printed 0.000000, accurate"},
+      // A force of 1e-8 N: the template's 6 decimals print 0.000000, within
+      // their half unit but all of the force off: COARSE.
+      {".0001, .0001, 25., 3.1416, .01", "dropletforce: warning: force at 6 degrees (N) printed 0.000000, accurate",
+       "COARSE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
@@ -94,7 +97,7 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
     ASSERT_EQ(rows.size(), 3u);
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(rows[k].line);
-      EXPECT_TRUE(rows[k].ok);
+      EXPECT_EQ(rows[k].verdict, k == 0 ? "ok" : c.verdict);
       // cos(TH + a) and cos(TH - a) expanded: the wide end's extra radius
       // pulls at cos(TH + a), the two R terms leave -2 R sin TH sin a.
       double a = 6 * k * std::numbers::pi / 180, th = d.TH * std::numbers::pi / 180;

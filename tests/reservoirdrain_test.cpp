@@ -123,6 +123,7 @@ std::vector<accurate::Row> checked(const support::DataLines& data) {
     result.name = names[i];
     result.printed = last.substr(numbers.at(i).begin, numbers.at(i).end - numbers.at(i).begin);
     result.value = static_cast<float>(numbers.at(i).value);
+    result.decimals = 3;  // the table's template ###.###
     record.results.push_back(result);
   }
   return accurate::reservoirdrain(record);
@@ -243,7 +244,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
       {9, "-1", {"H = -1: the time step must be positive"}},
       {10, "0", {"G = 0: gravity must be positive"}},
       {11, "-.15", {"D = -0.15: the outlet has no diameter"}},
-      {8, "-3.1416", {"PI = -3.1416: pi must be positive"}},
+      {8, "-3.1416", {"PI = -3.1416: the number pi must be positive (3.1416), or the outlet has no area"}},
       {3, "0", {"K1 = 0: the loss coefficient at time 0 must be positive"}},
       {7, "0", {"TMAX = 0: the end time is not after the start, so no step is taken and the table holds only the "
                 "start row"}},

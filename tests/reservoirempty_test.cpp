@@ -48,6 +48,7 @@ accurate::Row checked(const support::DataLines& data) {
   t.name = "T";
   t.printed = line.substr(2, line.find(" SECONDS") - 2);
   t.printed.erase(0, t.printed.find_first_not_of(' '));
+  t.decimals = 2;  // the template ####.##
   record.results.push_back(t);
   std::vector<accurate::Row> rows = accurate::reservoirempty(record);
   EXPECT_EQ(rows.size(), 1u);

@@ -145,11 +145,13 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
     double (*independent)(const accurate::Sleeve&);
     double relative;  // how close the two must be
     const char* err;  // the start of the warning the run gives, if any
+    const char* verdict = "ok";
   } cases[] = {
       {" 20., .1, .8, 8., 1E-4, .001, 1200., 36, 3.14159265", +harmonic, 1e-8, ""},
-      // 12 steps: within the rule's bound, but 2.3 % low, which is warned.
+      // 12 steps: within the rule's bound, but 2.3 % low: COARSE, and warned.
       {" 1., .9, 1., 4., 2E-4, .002, 600., 12, 3.1416", +simpson, 1e-8,
-       "sleeveloss: warning: mean power POWER (ft-lb/s) printed 227.9652, accurate 233.2138, 2.3 % off: 12-step"},
+       "sleeveloss: warning: mean power POWER (ft-lb/s) printed 227.9652, accurate 233.2138, 2.3 % off: 12-step",
+       "COARSE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
@@ -159,7 +161,7 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
     else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(rows[0].ok) << rows[0].line;
+    EXPECT_EQ(rows[0].verdict, c.verdict) << rows[0].line;
     double expected = c.independent(sleeve_of({c.data}));
     EXPECT_NEAR(std::stod(rows[0].accurate), expected, c.relative * expected);
   }

@@ -307,6 +307,73 @@ TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
   }
 }
 
+TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
+  // On a small channel the bisection is 36 % off at Q = 0.001 (COARSE),
+  // right at Q = 8 (ok), and a depth above its bracket at Q = 1E6 is
+  // OUTSIDE; at a tolerance of 50 % the first is ok.
+  const std::string data = ".001,3.,1.2,9.8\n";
+  struct Case {
+    const char* args;
+    std::vector<std::string> statuses;  // at Q = 0.001, 8, 1E6
+    const char* count;                 // the closing line on standard error
+  } cases[] = {
+      {"", {"COARSE", "ok", "OUTSIDE"},
+       "critbisect: study of Q: 3 runs, 1 with a result outside its bound, 1 with one coarse (more than 1 % off), "
+       "0 stopped by a fault\n"},
+      {"--tolerance 50 ", {"ok", "ok", "OUTSIDE"},
+       "critbisect: study of Q: 3 runs, 1 with a result outside its bound, 0 stopped by a fault\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string args = std::string("--data - --vary Q=0.001,8,1E6 ") + c.args;
+    support::Run table = support::execute("critbisect", args, data);
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.err, c.count);
+    std::vector<std::string> lines = support::lines_of(table.out);
+    ASSERT_EQ(lines.size(), 6u) << table.out;
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::istringstream row(lines[3 + i]);
+      std::vector<std::string> cells;
+      for (std::string cell; row >> cell;) cells.push_back(cell);
+      EXPECT_EQ(cells.back(), c.statuses[i]) << lines[3 + i];
+    }
+    support::Run csv = support::execute("critbisect", args + " --csv -", data);
+    std::vector<std::string> csv_lines = support::lines_of(csv.out);
+    ASSERT_EQ(csv_lines.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::string line = csv_lines[1 + i];
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_EQ(line.substr(line.rfind(',') + 1), c.statuses[i]) << line;
+    }
+    support::Run json = support::execute("critbisect", args + " --json -", data);
+    std::vector<std::string> statuses;
+    for (std::size_t at = 0; (at = json.out.find("\"status\": \"", at)) != std::string::npos; at += 11)
+      statuses.push_back(json.out.substr(at + 11, json.out.find('"', at + 11) - at - 11));
+    EXPECT_EQ(statuses, c.statuses);
+  }
+  // The picture marks the coarse run apart from the one outside its bound:
+  // columns 4 and 5 of its data, NaN elsewhere.
+  std::string error;
+  std::optional<console::Study> s = console::parse_study("Q=0.001,8,1E6", error);
+  ASSERT_TRUE(s.has_value());
+  std::vector<console::StudyRun> runs = study(programs::critbisect, "Q=0.001,8,1E6", {".001,3.,1.2,9.8"});
+  std::string script = console::study_plot(programs::critbisect, *s, runs);
+  // The item, printed, accurate, printed where outside, printed where coarse.
+  std::vector<std::vector<std::string>> points = {{"0.001", "0.003051758", "NaN", "0.003051758"},
+                                                  {"8", "0.8026123", "NaN", "NaN"},
+                                                  {"1000000", "99.99695", "99.99695", "NaN"}};
+  std::vector<std::vector<std::string>> drawn;
+  std::string block = script.substr(0, script.find("EOD\n", script.find("EOD\n") + 1));
+  for (const std::string& line : support::lines_of(block)) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.size() == 5) drawn.push_back({fields[0], fields[1], fields[3], fields[4]});
+  }
+  EXPECT_EQ(drawn, points) << script;
+  EXPECT_NE(script.find("title 'coarse: more than 1 % off'"), std::string::npos);
+}
+
 TEST(Study, ExportsOfAStudy) {
   support::Run csv = support::execute("critbisect", "--data - --vary Q=10:10000:10 --csv -", "8.,2.,0,9.8\n");
   EXPECT_EQ(csv.status, 0);

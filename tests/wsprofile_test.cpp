@@ -347,13 +347,16 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
     const char* data;
     bool to_critical;  // the profile ends at the critical depth, else 0.998 of the way to the normal depth
     const char* warning;
+    const char* distance_verdict;
   } cases[] = {
       // Set 1 on a channel too long to reach: the last pairs, near the
-      // normal depth, are far too long, and the distance is 17 % off.
+      // normal depth, are far too long, and the distance is 17 % off,
+      // within the bound of the same pairs in double: COARSE.
       {"\"SI\",9000.,2.5,.8,.012,.025,25.,.0", false,
-       "wsprofile: warning: set 1: distance of the profile's last row (m) printed 617.8, accurate 527.6356, 17 % off"},
+       "wsprofile: warning: set 1: distance of the profile's last row (m) printed 617.8, accurate 527.6356, 17 % off",
+       "COARSE"},
       // A wider mild channel, supercritical below a gate.
-      {"\"SI\",600.,4.,1.5,.015,.0004,30.,.5", true, ""},
+      {"\"SI\",600.,4.,1.5,.015,.0004,30.,.5", true, "", "ok"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.data);
@@ -362,7 +365,9 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
     EXPECT_EQ(run.err.substr(0, std::string(k.warning).size()), k.warning);
     std::vector<CheckRow> rows = check_lines(run.out);
     ASSERT_EQ(rows.size(), 3u);
-    for (const CheckRow& r : rows) EXPECT_EQ(r.verdict, "ok") << r.quantity;
+    EXPECT_EQ(rows[0].verdict, "ok");
+    EXPECT_EQ(rows[1].verdict, "ok");
+    EXPECT_EQ(rows[2].verdict, k.distance_verdict);
     Channel ch = channel_of(k.data);
     EXPECT_NEAR(ch.friction(rows[0].accurate_number()) / ch.S0, 1, 1e-7);
     EXPECT_NEAR(ch.froude2(rows[1].accurate_number()), 1, 1e-7);

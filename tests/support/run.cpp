@@ -133,7 +133,7 @@ std::vector<CheckLine> check_lines(const std::string& out) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
-    if (w.size() < 3 || (w.back() != "ok" && w.back() != "OUTSIDE")) continue;
+    if (w.size() < 3 || (w.back() != "ok" && w.back() != "COARSE" && w.back() != "OUTSIDE")) continue;
     std::string accurate = w[w.size() - 2] == "none" ? "none" : w.at(w.size() - 5);
     std::string quantity = line.substr(0, line.find(" ("));
     if (quantity.size() == line.size()) quantity = line.substr(0, line.find_last_not_of(' ', 33) + 1);

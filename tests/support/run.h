@@ -61,7 +61,7 @@ Recorded recorded(const console::Program& program);  // on its built-in data
 // is none), its verdict and the reason on the line below it.
 struct CheckLine {
   std::string line, accurate, verdict;
-  bool ok = false;  // the verdict is "ok"
+  bool ok = false;  // the verdict is "ok" (not "COARSE" or "OUTSIDE")
   std::string quantity, reason;
   double accurate_number() const;  // NaN for "none"
 };
