@@ -131,7 +131,10 @@ std::streamsize FdBuffer::xsputn(const char* s, std::streamsize n) {
 ExportFile::ExportFile(std::string path, int fd, bool owned)
     : path_(std::move(path)), fd_(fd), owned_(owned), buffer_(fd), stream_(&buffer_) {}
 
-ExportFile::~ExportFile() { discard(); }
+ExportFile::~ExportFile() {
+  discard();
+  if (pin_ >= 0) ::close(pin_);
+}
 
 void ExportFile::discard() noexcept {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -157,7 +160,25 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
   std::string target = path;
   mode_t mode = 0;
   bool keep_mode = false;
-  if (::stat(path.c_str(), &st) == 0) {
+  // The file as it is now, held open (pinned) for the comparisons.
+  int pin = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pin >= 0 && fstat(pin, &st) != 0) {
+    int code = errno;
+    ::close(pin);
+    return failed(code);
+  }
+  struct Pin {
+    int fd;
+    ~Pin() {
+      if (fd >= 0) ::close(fd);
+    }
+  } held{pin};
+  auto pinned = [&](std::unique_ptr<ExportFile> out) {
+    out->pin_ = held.fd;
+    held.fd = -1;
+    return out;
+  };
+  if (pin >= 0) {
     if (S_ISDIR(st.st_mode)) return failed(EISDIR);
     if (access(path.c_str(), W_OK) != 0) return failed(errno);
     int standard = S_ISREG(st.st_mode) ? standard_stream_of(st) : -1;
@@ -170,7 +191,7 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
       out->exists_ = true;
       out->device_ = st.st_dev;
       out->inode_ = st.st_ino;
-      return out;
+      return pinned(std::move(out));
     }
     // Replaced where it is: through a symbolic link, the file it leads to.
     if (char* real = realpath(path.c_str(), nullptr)) {
@@ -204,7 +225,7 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
       out->device_ = st.st_dev;
       out->inode_ = st.st_ino;
       out->truncate_ = true;
-      return out;
+      return pinned(std::move(out));
     }
     return failed(code);
   }
@@ -219,7 +240,9 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
     out->exists_ = true;
     out->device_ = st.st_dev;
     out->inode_ = st.st_ino;
-  } else if (char* real = realpath(dir.c_str(), nullptr)) {
+    return pinned(std::move(out));
+  }
+  if (char* real = realpath(dir.c_str(), nullptr)) {
     out->place_ = std::string(real) + "/" + name_of(target);
     std::free(real);
   } else {

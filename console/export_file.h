@@ -81,6 +81,10 @@ class ExportFile {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   bool exists_ = false;  // device_ and inode_ name the file written
+  // The existing file held open while the export lives, so that its inode
+  // number cannot pass to another file (one that a run beside this one
+  // renames into place) while the exports are compared.
+  int pin_ = -1;
   std::string place_;    // the absolute place of a file not yet there
   bool truncate_ = false;  // written in place: emptied when the writing starts
   FdBuffer buffer_;
