@@ -7,6 +7,7 @@
 # build time of an optimised sanitizer build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh tests
 jobs=$(nproc)
 
 # check DIR [CMAKE-OPTION...]: configures DIR with the tests and warnings as
