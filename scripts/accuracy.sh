@@ -3,6 +3,7 @@
 # The report is built with the tests, so it needs GoogleTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh tests
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build -j "$(nproc)" --target accuracy_report; } >"$log" 2>&1; then

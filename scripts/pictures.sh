@@ -4,6 +4,7 @@
 # current. Needs gnuplot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh tests
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S . -B build && cmake --build build -j "$(nproc)"; } >"$log" 2>&1; then

@@ -4,6 +4,7 @@
 # for the programs, so a key wait returns at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh build
 
 # A fresh build/ is configured without the tests, so the reports need no
 # GoogleTest; a build/ configured before keeps its choice (scripts/test.sh

@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Builds and runs every test three times, with warnings as errors: in a plain
-# build (build/, -O2), in a Release build (build-release/, -O3), and with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a Debug build
-# (build-sanitize/, -O0: nothing optimised away from the sanitizers, the
-# reports checked at a third optimisation level, and less than half the
-# build time of an optimised sanitizer build).
+# Builds and tests three times, with warnings as errors: every test in a
+# plain build (build/, -O2) and with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a Debug build (build-sanitize/, -O0: nothing
+# optimised away from the sanitizers, and less than half the build time of
+# an optimised sanitizer build); and in a Release build (build-release/,
+# -O3) the tests of what the suite prints against its committed files
+# (the golden reports, docs/accuracy.md, the pictures) and of the install:
+# the reports are checked at three optimisation levels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh tests
 jobs=$(nproc)
 
-# check DIR [CMAKE-OPTION...]: configures DIR with the tests and warnings as
-# errors, builds it and runs its tests (none found is a failure).
+# check DIR [CMAKE-OPTION...]: configures DIR with the tests (all of them
+# unless an option says otherwise) and warnings as errors, builds it and
+# runs its tests (none found is a failure).
 check() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+  cmake -S . -B "$dir" -DBUILD_TESTING=ON -DSUITE_TESTS=all -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }
 
 check build
-check build-release -DCMAKE_BUILD_TYPE=Release
+check build-release -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=reports
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 check build-sanitize -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Usage: scripts/setup.sh build|tests
+# Makes sure the Debian packages that a purpose needs are installed, before
+# anything is built: `build` the programs (scripts/reports.sh), `tests`
+# those and the tests, which draw pictures (scripts/test.sh, accuracy.sh,
+# pictures.sh), and the web server with its browser test. What is missing is installed with apt-get where
+# this runs as root (apt-get update once, then one apt-get install);
+# anywhere else it stops, with status 1, naming the one command that would
+# install it (or, without apt-get, the packages). Prints nothing when all
+# is there.
+set -euo pipefail
+
+# need PACKAGE PROBE: PACKAGE is wanted unless PROBE is found, a command
+# (no slash) on the PATH or a file under /usr or /usr/local.
+missing=()
+need() {
+  local package=$1 probe=$2
+  if [[ $probe == */* ]]; then
+    [[ -e /usr/$probe || -e /usr/local/$probe ]] && return
+  else
+    command -v "$probe" >/dev/null 2>&1 && return
+  fi
+  missing+=("$package")
+}
+
+build() {
+  need g++ c++
+  need cmake cmake
+  need nlohmann-json3-dev include/nlohmann/json.hpp
+}
+
+case ${1-} in
+  build) build ;;
+  tests)
+    build
+    need libgtest-dev include/gtest/gtest.h
+    need gnuplot-nox gnuplot
+    # The web server and its page's test in a real browser.
+    need pkg-config pkg-config
+    need libcpp-httplib-dev include/httplib.h
+    need chromium chromium
+    need chromium-driver chromedriver
+    need python3-selenium lib/python3/dist-packages/selenium
+    ;;
+  *)
+    echo "setup: usage: scripts/setup.sh build|tests" >&2
+    exit 2
+    ;;
+esac
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+command="apt-get install -y ${missing[*]}"
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: missing ${missing[*]} (Debian's names); install them and run this again" >&2
+  exit 1
+elif [[ $(id -u) -ne 0 ]]; then
+  echo "setup: missing ${missing[*]}; install with: sudo $command" >&2
+  exit 1
+fi
+echo "setup: installing ${missing[*]} (apt-get)" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive $command; } </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: the install failed: $command" >&2
+  exit 1
+fi
