@@ -41,6 +41,10 @@ struct Result {
   // figures), or through a template with this many decimals.
   static constexpr int kFreeFormat = -1;
   int decimals = kFreeFormat;
+  // What it is and its unit, as the program declares the result ("critical
+  // depth", "m"; "" for a pure number).
+  const char* meaning = "";
+  const char* unit = "";
 
   double printed_value() const;  // the printed number ("%" dropped)
   // Half a unit of its last digit as printed: of the seventh significant
@@ -131,8 +135,13 @@ std::vector<Row> run_check(Check check, const Run& run);
 // end), each one line naming the item and its value; run before the run.
 using DataWarnings = std::vector<std::string> (*)(const Run& record);
 
-// A row for a result: quantity, unit and printed value from `result` and
-// the arguments, `accurate` and `allowed` as given.
+// A row for a result: its unit and printed value from `result`, its quantity
+// ("critical depth YCR", as the check's table words it), `accurate` and
+// `allowed` as given.
+Row row(const Result& result, std::string quantity, std::optional<double> accurate, double allowed,
+        std::string reason);
+// The same for a result declared in either of two units ("m or ft"), with
+// the one its data choose ("m"); any other unit is a std::logic_error.
 Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
         std::string reason);
 

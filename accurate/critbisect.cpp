@@ -23,7 +23,7 @@ std::vector<Row> critbisect(const Run& run) {
   std::optional<double> depth = channel.critical_depth();
   const char* quantity = "critical depth YCR";
   if (!depth)
-    return {row(*printed, quantity, "m", std::nullopt, 0,
+    return {row(*printed, quantity, std::nullopt, 0,
                 "no critical depth: the discharge, gravity, width and slope must be positive")};
   double yc = *depth;
 
@@ -40,7 +40,7 @@ std::vector<Row> critbisect(const Run& run) {
   } else {
     reason = "14 halvings of [0, 100]: the last bracket is 0.0061 wide, so 2-3 decimals are right";
   }
-  return {row(*printed, quantity, "m", yc, allowed, reason)};
+  return {row(*printed, quantity, yc, allowed, reason)};
 }
 
 std::vector<std::string> critbisect_data(const Run& record) {

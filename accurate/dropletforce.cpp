@@ -36,7 +36,7 @@ std::vector<Row> dropletforce(const Run& run) {
     std::string quantity = "force at " + std::to_string(degrees) + " degrees";
     double accurate = droplet.force(degrees, pi);
     if (!std::isfinite(accurate)) {
-      rows.push_back(row(result, quantity, "N", std::nullopt, 0, "the data give no finite force"));
+      rows.push_back(row(result, quantity, std::nullopt, 0, "the data give no finite force"));
       continue;
     }
     // The data's pi moves every angle and the circumference; each end's
@@ -55,7 +55,7 @@ std::vector<Row> dropletforce(const Run& run) {
                " N); the template's 6 decimals keep " + (kept > 0 ? std::to_string(kept) : std::string("no")) +
                " significant digits";
     }
-    rows.push_back(row(result, quantity, "N", accurate, allowed, reason));
+    rows.push_back(row(result, quantity, accurate, allowed, reason));
   }
   return rows;
 }

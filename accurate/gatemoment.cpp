@@ -90,8 +90,8 @@ std::vector<Row> gatemoment(const Run& run) {
 
   if (!(gate.R > 0 && gate.GAM > 0 && gate.II >= 1 && balance >= 0 && std::isfinite(gate.k()))) {
     std::string why = "no balancing level: the radius, specific weight and steps must be positive, B W not negative";
-    rows.push_back(row(*thetao, angle_quantity, "degrees", std::nullopt, 0, why));
-    rows.push_back(row(*depth_printed, depth_quantity, "m", std::nullopt, 0, why));
+    rows.push_back(row(*thetao, angle_quantity, std::nullopt, 0, why));
+    rows.push_back(row(*depth_printed, depth_quantity, std::nullopt, 0, why));
   } else if (std::optional<double> theta = gate.first_balance(&Gate::moment)) {
     // The trapezoid's own root, and the moment's roundings (II sums and
     // about 15 more) over its slope, bound how far the program's root moves.
@@ -103,7 +103,7 @@ std::vector<Row> gatemoment(const Run& run) {
     double allowed = (root_bias + last_width / 2 + root_rounding) * program_degrees +
                      *theta * std::fabs(program_degrees - to_degrees) + single_ulp(thetao->printed_value()) +
                      thetao->half_unit();
-    rows.push_back(row(*thetao, angle_quantity, "degrees", *theta * to_degrees, allowed,
+    rows.push_back(row(*thetao, angle_quantity, *theta * to_degrees, allowed,
                        "17 halvings of [0, 3.1416] leave a bracket of " + shown(last_width, "%.1e") + " rad; the " +
                            std::to_string(gate.II) + "-step trapezoidal moment puts the root " +
                            (theta_trapezoid ? shown((*theta_trapezoid - *theta) * to_degrees, "%.4f")
@@ -120,7 +120,7 @@ std::vector<Row> gatemoment(const Run& run) {
     };
     double depth_allowed =
         depth_move(root_bias + last_width + root_rounding) + single_ulp(depth) + depth_printed->half_unit();
-    rows.push_back(row(*depth_printed, depth_quantity, "m", depth, depth_allowed,
+    rows.push_back(row(*depth_printed, depth_quantity, depth, depth_allowed,
                        "R (1 - cos) of the last trial angle, within one last bracket of the trapezoid's root: about " +
                            shown(depth_move(root_bias + last_width), "%.0e") + " m; 4 printed decimals"));
   } else {
@@ -133,13 +133,13 @@ std::vector<Row> gatemoment(const Run& run) {
       double depth = gate.R * (1 + s);
       std::string why = "the balancing level " + shown(depth, "%.6g") + " m lies above the gate's top " + top +
                         " m, beyond the bracket [0, 3.1416] of wetted angles";
-      rows.push_back(row(*thetao, angle_quantity, "degrees", std::nullopt, 0, why));
-      rows.push_back(row(*depth_printed, depth_quantity, "m", depth, single_ulp(depth) + depth_printed->half_unit(), why));
+      rows.push_back(row(*thetao, angle_quantity, std::nullopt, 0, why));
+      rows.push_back(row(*depth_printed, depth_quantity, depth, single_ulp(depth) + depth_printed->half_unit(), why));
     } else {
       std::string why = "no water level opens the gate: the moment of the full gate stays below B W = " +
                         shown(balance, "%g") + " however high the water stands";
-      rows.push_back(row(*thetao, angle_quantity, "degrees", std::nullopt, 0, why));
-      rows.push_back(row(*depth_printed, depth_quantity, "m", std::nullopt, 0, why));
+      rows.push_back(row(*thetao, angle_quantity, std::nullopt, 0, why));
+      rows.push_back(row(*depth_printed, depth_quantity, std::nullopt, 0, why));
     }
   }
 
@@ -152,12 +152,12 @@ std::vector<Row> gatemoment(const Run& run) {
     double bias = gate.trapezoid_moment(trial) - accurate;
     double allowed = std::fabs(bias) + (gate.II + 15) * single_ulp(std::fabs(mh_printed->printed_value())) +
                      mh_printed->half_unit();
-    rows.push_back(row(*mh_printed, "moment MH at the last trial angle", "N m", accurate, allowed,
+    rows.push_back(row(*mh_printed, "moment MH at the last trial angle", accurate, allowed,
                        std::to_string(gate.II) + "-step trapezoidal rule in the angle: " +
                            shown(accurate != 0 ? std::fabs(100 * bias / accurate) : 0, "%.4f") + "% " +
                            (bias > 0 ? "high" : "low") + ", an error of order h^2"));
   } else {
-    rows.push_back(row(*mh_printed, "moment MH at the last trial angle", "N m", gate.moment(trial),
+    rows.push_back(row(*mh_printed, "moment MH at the last trial angle", gate.moment(trial),
                        mh_printed->half_unit(),
                        "II = " + std::to_string(gate.II) + " takes no integration step: every moment is the empty sum"));
   }

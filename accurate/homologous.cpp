@@ -85,25 +85,25 @@ std::vector<Row> homologous(const Run& run) {
   double rel = sized ? stored_rel({run.item("H1", 0, ii), run.item("Q", 0, ii), run.item("HH"), run.item("QQ"),
                                         run.item("D1"), run.item("N1")})
                      : 0;
-  auto add = [&](const Result* printed, const char* quantity, const char* unit, std::optional<double> accurate,
-                 int stores, const std::string& reason) {
+  auto add = [&](const Result* printed, const char* quantity, std::optional<double> accurate, int stores,
+                 const std::string& reason) {
     if (printed == nullptr) return;
     double allowed = accurate ? stores * single_ulp(*accurate) + rel * std::fabs(*accurate) + printed->half_unit() : 0;
-    rows.push_back(row(*printed, quantity, unit, accurate, allowed, reason));
+    rows.push_back(row(*printed, quantity, accurate, allowed, reason));
   };
   auto when = [&](bool ok, double value) { return ok ? std::optional<double>(value) : std::nullopt; };
 
-  add(d, "diameter D for HH and QQ", "in", when(sized, m.sized_diameter()), 1, sized ? exact : no_size);
-  add(n, "speed N for HH and QQ", "rpm", when(sized, m.sized_speed()), 2, sized ? exact : no_size);
+  add(d, "diameter D for HH and QQ", when(sized, m.sized_diameter()), 1, sized ? exact : no_size);
+  add(n, "speed N for HH and QQ", when(sized, m.sized_speed()), 2, sized ? exact : no_size);
   double speed = sized ? m.sized_speed() : 0;
   bool synchronous = sized && m.NSYN > 0 && speed <= m.NSYN;
   std::string no_sync = !sized ? no_size
                                : "the sized speed " + shown(speed, "%.7g") + " lies above the synchronous speed " +
                                      shown(m.NSYN, "%g") + ": no synchronous speed divides it";
   double chosen = synchronous ? m.chosen_speed() : 0;
-  add(ds, "diameter D at the chosen speed", "in", when(synchronous, m.diameter_at(chosen)), 1,
+  add(ds, "diameter D at the chosen speed", when(synchronous, m.diameter_at(chosen)), 1,
       synchronous ? exact : no_sync);
-  add(qq, "discharge QQ at the chosen speed", "ft^3/s", when(synchronous, m.discharge_at(chosen)), 4,
+  add(qq, "discharge QQ at the chosen speed", when(synchronous, m.discharge_at(chosen)), 4,
       synchronous ? exact : no_sync);
   return rows;
 }

@@ -55,9 +55,9 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   // Every pipe once.
   for (const pipe_flow::Pipe& p : pr.pipe) physical = physical && p.l > 0 && p.d > 0 && p.eps >= 0;
   auto none = [&](const std::string& why) {
-    std::vector<Row> rows{row(*printed_hj, hj_name, "", std::nullopt, 0, why)};
-    if (printed_q1 != nullptr) rows.push_back(row(*printed_q1, q_name, "", std::nullopt, 0, why));
-    rows.push_back(row(*printed_hj, cw_name, "", std::nullopt, 0, why));
+    std::vector<Row> rows{row(*printed_hj, hj_name, std::nullopt, 0, why)};
+    if (printed_q1 != nullptr) rows.push_back(row(*printed_q1, q_name, std::nullopt, 0, why));
+    rows.push_back(row(*printed_hj, cw_name, std::nullopt, 0, why));
     return rows;
   };
   if (!physical)
@@ -100,12 +100,12 @@ std::vector<Row> junctionreservoirs(const Run& run) {
     reason = "15 halvings of " + bracket + ": the last midpoint lies within " + shown(reach, "%.1g") +
              " of the root, so " + std::to_string(right) + "-" + std::to_string(right + 1) + " decimals are right";
   }
-  std::vector<Row> rows{row(*printed_hj, hj_name, "", hj, hj_allowed, reason)};
+  std::vector<Row> rows{row(*printed_hj, hj_name, hj, hj_allowed, reason)};
 
   if (printed_q1 != nullptr) {
     double q1 = pr.inflow(0, hj);
     double move = std::fmax(std::fabs(pr.inflow(0, hj - reach) - q1), std::fabs(pr.inflow(0, hj + reach) - q1));
-    rows.push_back(row(*printed_q1, q_name, "", q1, move + 4 * single_ulp(q1) + printed_q1->half_unit(),
+    rows.push_back(row(*printed_q1, q_name, q1, move + 4 * single_ulp(q1) + printed_q1->half_unit(),
                        "taken at the last midpoint, whose " + shown(reach, "%.1g") + " moves it by " +
                            shown(move, "%.0E") + "; printed to 3 decimals"));
   }
@@ -124,7 +124,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   try {
     hj_cw = cw.junction();
   } catch (const std::exception&) {
-    rows.push_back(row(*printed_hj, cw_name, "", std::nullopt, 0, "Colebrook-White breaks down between the levels"));
+    rows.push_back(row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
     return rows;
   }
   std::vector<pipe_flow::Band> band(pr.N);
@@ -151,7 +151,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
         }
       });
   if (!std::isfinite(model)) model = std::fabs(hj_cw - hj);
-  rows.push_back(row(*printed_hj, cw_name, "", hj_cw, hj_allowed + model,
+  rows.push_back(row(*printed_hj, cw_name, hj_cw, hj_allowed + model,
                      "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "
                      "rounded constants; the viscous constant 1.784 (for 1.7748) " +
                          std::string(hj_cw >= hj ? "lowers" : "raises") + " the junction by " +

@@ -85,16 +85,16 @@ std::vector<Row> minorlosses(const Run& run) {
         pr.PI > 0)) {
     std::string why = "no turbulent pipe flow: the diameter, length, head loss, viscosity, gravity and pi must be "
                       "positive, the roughness and minor losses not negative";
-    return {row(*printed_q, q_name, "", std::nullopt, 0, why), row(*printed_f, f_name, "", std::nullopt, 0, why),
-            row(*printed_r, r_name, "", std::nullopt, 0, why), row(*printed_q, cw_name, "", std::nullopt, 0, why)};
+    return {row(*printed_q, q_name, std::nullopt, 0, why), row(*printed_f, f_name, std::nullopt, 0, why),
+            row(*printed_r, r_name, std::nullopt, 0, why), row(*printed_q, cw_name, std::nullopt, 0, why)};
   }
   std::optional<double> fixed = pr.factor();
   double f = fixed.value_or(0), q = fixed ? pr.q(f) : 0, r = fixed ? pr.re(q) : 0;
   if (!fixed || !(q > 0) || !(r > 0)) {
     std::string why = "the explicit relations have no turbulent fixed point for a head loss of " +
                       shown(pr.HF, "%g") + " over " + shown(pr.pipe.l, "%g");
-    return {row(*printed_q, q_name, "", std::nullopt, 0, why), row(*printed_f, f_name, "", std::nullopt, 0, why),
-            row(*printed_r, r_name, "", std::nullopt, 0, why), row(*printed_q, cw_name, "", std::nullopt, 0, why)};
+    return {row(*printed_q, q_name, std::nullopt, 0, why), row(*printed_f, f_name, std::nullopt, 0, why),
+            row(*printed_r, r_name, std::nullopt, 0, why), row(*printed_q, cw_name, std::nullopt, 0, why)};
   }
 
   // The same four passes in double from the data's F: the fourth row's Q and
@@ -131,19 +131,19 @@ std::vector<Row> minorlosses(const Run& run) {
                shown(contraction > 0 ? 1 / contraction : 0, "%.0f") + "-fold: the passes' bias is " +
                shown(bias_q, "%.0E") + ", so the template's 3 decimals are all right";
   }
-  Row discharge = row(*printed_q, q_name, "", q, bias_q + 4 * single_ulp(q) + printed_q->half_unit(), q_reason);
+  Row discharge = row(*printed_q, q_name, q, bias_q + 4 * single_ulp(q) + printed_q->half_unit(), q_reason);
 
   std::string f_reason = bias_f < printed_f->half_unit()
                              ? "converged well within the template's 5 decimals, which limit it"
                              : "the fourth pass is still " + shown(f4 - f, "%.2g") + " from the fixed point";
-  Row factor = row(*printed_f, f_name, "", f, bias_f + 3 * single_ulp(f) + printed_f->half_unit(), f_reason);
+  Row factor = row(*printed_f, f_name, f, bias_f + 3 * single_ulp(f) + printed_f->half_unit(), f_reason);
 
   double spacing = std::ldexp(1.0, std::ilogb(r) - 23);  // the gap between neighbouring singles at r
   std::string r_reason = "held in single precision, whose spacing is " + shown(spacing, "%.1g") +
                          " here, so its printed decimals are rounding noise; with pi for the data's " +
                          shown(pr.PI, "%g") + " it would be " + shown(r * (pr.PI / 3.14159265358979323846 - 1), "%.1f") +
                          " higher";
-  Row reynolds = row(*printed_r, r_name, "", r, bias_r + 5 * single_ulp(r) + printed_r->half_unit(), r_reason);
+  Row reynolds = row(*printed_r, r_name, r, bias_r + 5 * single_ulp(r) + printed_r->half_unit(), r_reason);
 
   // The same pipe with Colebrook-White. The explicit relations' deviation
   // from it, measured over Reynolds numbers within a factor 1.1 of the
@@ -158,7 +158,7 @@ std::vector<Row> minorlosses(const Run& run) {
   std::optional<double> fixed_cw = cw.factor();
   if (!fixed_cw) {
     return {discharge, factor, reynolds,
-            row(*printed_q, cw_name, "", std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
+            row(*printed_q, cw_name, std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
   }
   double f_cw = *fixed_cw, q_cw = cw.q(f_cw);
   double h = pr.friction_loss(f), h_cw = pr.friction_loss(f_cw), re_cw = pr.re(q_cw);
@@ -180,7 +180,7 @@ std::vector<Row> minorlosses(const Run& run) {
                           "), which gives friction a " + (f >= f_cw ? "larger" : "smaller") +
                           " share of the loss; with the discharge relation's rounded constants Q comes out " +
                           shown(std::fabs(q - q_cw), "%.4f") + (q >= q_cw ? " higher" : " lower");
-  Row colebrook = row(*printed_q, cw_name, "", q_cw, discharge.allowed + model, cw_reason);
+  Row colebrook = row(*printed_q, cw_name, q_cw, discharge.allowed + model, cw_reason);
   return {discharge, factor, reynolds, colebrook};
 }
 

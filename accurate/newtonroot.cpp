@@ -118,8 +118,8 @@ std::vector<Row> newtonroot(const Run& run) {
   std::optional<double> root = fn.root(printed_x->printed_value());
   if (!root) {
     std::string reason = "F has no sign change within 1e6 of X = " + printed_x->printed + ": there is no root to find";
-    std::vector<Row> rows = {row(*printed_x, quantity_x, "", std::nullopt, 0, reason)};
-    if (printed_fx) rows.push_back(row(*printed_fx, quantity_f, "", std::nullopt, 0, reason));
+    std::vector<Row> rows = {row(*printed_x, quantity_x, std::nullopt, 0, reason)};
+    if (printed_fx) rows.push_back(row(*printed_fx, quantity_f, std::nullopt, 0, reason));
     return rows;
   }
   double slope = std::fabs(fn.fd(*root));
@@ -149,10 +149,10 @@ std::vector<Row> newtonroot(const Run& run) {
                shown(slope, "%.3g") + " turns X's distance from the root, up to half that spacing, into up to " +
                short_e(slope * spacing / 2) + " of F";
   }
-  std::vector<Row> rows = {row(*printed_x, quantity_x, "", *root,
+  std::vector<Row> rows = {row(*printed_x, quantity_x, *root,
                                allowed_bias + fn.data_stores(*root) + store + printed_x->half_unit(), reason_x)};
   if (printed_fx)
-    rows.push_back(row(*printed_fx, quantity_f, "", 0.0,
+    rows.push_back(row(*printed_fx, quantity_f, 0.0,
                        slope * (allowed_bias + store) + single_ulp(printed_fx->printed_value()) + printed_fx->half_unit(),
                        reason_f));
   return rows;

@@ -39,9 +39,9 @@ std::vector<Row> parabolicarea(const Run& run) {
   const char* parabola_name = "AREA at Z, against the parabola through three entries around Z";
   const char* cubic_name = "AREA at Z, against the cubic through all four entries";
   auto none = [&](const std::string& why) {
-    Row cubic = row(*printed, cubic_name, "", std::nullopt, 0, why);
+    Row cubic = row(*printed, cubic_name, std::nullopt, 0, why);
     cubic.comparison = true;
-    return std::vector<Row>{row(*printed, parabola_name, "", std::nullopt, 0, why), cubic};
+    return std::vector<Row>{row(*printed, parabola_name, std::nullopt, 0, why), cubic};
   };
   if (!(table.DZ != 0 && std::isfinite(table.DZ)))
     return none("the elevation step DZ = " + shown(table.DZ, "%g") + " leaves the table no extent");
@@ -90,13 +90,13 @@ std::vector<Row> parabolicarea(const Run& run) {
                       shown(z_single, "%.9g") + " and the area rises " + shown(da_dz, "%.3g") +
                       " per unit of Z: single rounding moves AREA by " + shown(stores, "%.2g");
   }
-  Row exact = row(*printed, parabola_name, "", parabola, stores + digits, parabola_reason);
+  Row exact = row(*printed, parabola_name, parabola, stores + digits, parabola_reason);
 
   std::string cubic_reason = "a parabola through three of the four entries leaves out the cubic term: the cubic lies " +
                              shown(cubic - parabola, "%.4g") +
                              (cubic != 0 ? " (" + shown(100 * (cubic - parabola) / cubic, "%.2g") + " %)" : "") +
                              " from it, a measure of the interpolation's own error";
-  Row four = row(*printed, cubic_name, "", cubic, std::fabs(parabola - cubic) + stores + digits, cubic_reason);
+  Row four = row(*printed, cubic_name, cubic, std::fabs(parabola - cubic) + stores + digits, cubic_reason);
   four.comparison = true;
   return {exact, four};
 }

@@ -90,10 +90,10 @@ std::vector<Row> parallelpipes(const Run& run) {
     std::string why = physical ? "the discharge relation finds no head loss that carries " + shown(pr.QQ, "%g")
                                : "no pipe flow: the pipes, total discharge, lengths, diameters, viscosity and gravity "
                                  "must be positive, the roughness not negative";
-    std::vector<Row> rows{row(*printed_hff, hff_name, "", std::nullopt, 0, why)};
-    if (printed_q != nullptr) rows.push_back(row(*printed_q, q_name, "", std::nullopt, 0, why));
-    rows.push_back(row(*printed_pb, pb_name, "", std::nullopt, 0, why));
-    rows.push_back(row(*printed_hff, cw_name, "", std::nullopt, 0, why));
+    std::vector<Row> rows{row(*printed_hff, hff_name, std::nullopt, 0, why)};
+    if (printed_q != nullptr) rows.push_back(row(*printed_q, q_name, std::nullopt, 0, why));
+    rows.push_back(row(*printed_pb, pb_name, std::nullopt, 0, why));
+    rows.push_back(row(*printed_hff, cw_name, std::nullopt, 0, why));
     return rows;
   }
   double s = *found, hff = s * s;
@@ -129,20 +129,20 @@ std::vector<Row> parallelpipes(const Run& run) {
     reason = std::to_string(pr.II) + " halvings of " + bracket + " on its square root: within " +
              shown(reach, "%.0E") + " there, " + shown(hff_error, "%.1g") + " in the head loss";
   }
-  std::vector<Row> rows{row(*printed_hff, hff_name, "", hff, hff_allowed, reason)};
+  std::vector<Row> rows{row(*printed_hff, hff_name, hff, hff_allowed, reason)};
 
   if (printed_q != nullptr) {
     int i = pipe_shown - 1;
     double qi = pr.q(i, s);
     double move = std::fmax(std::fabs(pr.q(i, s + reach) - qi), std::fabs(pr.q(i, s - reach) - qi));
-    rows.push_back(row(*printed_q, q_name, "", qi, move + 4 * single_ulp(qi) + printed_q->half_unit(),
+    rows.push_back(row(*printed_q, q_name, qi, move + 4 * single_ulp(qi) + printed_q->half_unit(),
                        beyond ? "at the final midpoint: " + beyond_top
                               : "at the final midpoint, so it carries the head loss's error of " +
                                     shown(hff_error, "%.1g")));
   }
 
   double per_foot = pr.RH0 * pr.G / 144;
-  rows.push_back(row(*printed_pb, pb_name, "psi", pr.pb(hff), std::fabs(per_foot) * hff_error + printed_pb->half_unit(),
+  rows.push_back(row(*printed_pb, pb_name, pr.pb(hff), std::fabs(per_foot) * hff_error + printed_pb->half_unit(),
                      beyond ? "from the head loss at the final midpoint: " + beyond_top
                             : "from the head loss, " + shown(per_foot, "%.2g") + " psi per foot: its " +
                                   shown(hff_error, "%.1g") + " moves PB by " +
@@ -159,7 +159,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   cw.colebrook = true;
   std::optional<double> s_cw = cw.root();
   if (!s_cw) {
-    rows.push_back(row(*printed_hff, cw_name, "", std::nullopt, 0, "Colebrook-White finds no head loss here"));
+    rows.push_back(row(*printed_hff, cw_name, std::nullopt, 0, "Colebrook-White finds no head loss here"));
     return rows;
   }
   double hff_cw = *s_cw * *s_cw;
@@ -183,7 +183,7 @@ std::vector<Row> parallelpipes(const Run& run) {
       });
   if (!std::isfinite(model)) model = std::fabs(hff_cw - hff);
   // Where the method itself missed the head loss, that is the reason here too.
-  rows.push_back(row(*printed_hff, cw_name, "", hff_cw, hff_allowed + model,
+  rows.push_back(row(*printed_hff, cw_name, hff_cw, hff_allowed + model,
                      beyond ? beyond_top
                             : "a modelling difference: the explicit discharge relation is Colebrook-White's closed "
                               "form with rounded constants: the head loss moves by " +

@@ -75,9 +75,9 @@ std::vector<Row> pumpjunction(const Run& run) {
   const char* hj_name = "head at junction HJ";
   const char* cw_name = "pump discharge Q(0), Colebrook-White";
   auto none = [&](const std::string& why) {
-    return std::vector<Row>{row(*printed_q0, q_name, "", std::nullopt, 0, why),
-                            row(*printed_hj, hj_name, "", std::nullopt, 0, why),
-                            row(*printed_q0, cw_name, "", std::nullopt, 0, why)};
+    return std::vector<Row>{row(*printed_q0, q_name, std::nullopt, 0, why),
+                            row(*printed_hj, hj_name, std::nullopt, 0, why),
+                            row(*printed_q0, cw_name, std::nullopt, 0, why)};
   };
   bool physical = sys.N >= 1 && sys.G > 0 && sys.KVIS > 0;
   // Every pipe once.
@@ -141,13 +141,13 @@ std::vector<Row> pumpjunction(const Run& run) {
   double terms = std::fabs(sys.Z[0]) + std::fabs(sys.A0) + std::fabs(sys.A1 * q0) + std::fabs(sys.A2 * q0 * q0) +
                  std::fabs(sys.A3 * q0 * q0 * q0) + std::fabs(hj);
   double hj_uncertain = std::fabs(head_slope) * 1e-12 * q0 + 4 * std::numeric_limits<double>::epsilon() * terms;
-  std::vector<Row> rows{row(*printed_q0, q_name, "", q0, q_allowed, q_reason)};
+  std::vector<Row> rows{row(*printed_q0, q_name, q0, q_allowed, q_reason)};
   if (!(hj_uncertain <= 0.1 * hj_allowed))
-    rows.push_back(row(*printed_hj, hj_name, "", std::nullopt, 0,
+    rows.push_back(row(*printed_hj, hj_name, std::nullopt, 0,
                        "the pump curve's terms, up to " + shown(terms, "%.3g") + ", cancel to the head at Q(0) = " +
                            shown(q0, "%.6g") + ": in double it is uncertain by " + shown(hj_uncertain, "%.2g")));
   else
-    rows.push_back(row(*printed_hj, hj_name, "", hj, hj_allowed, hj_reason));
+    rows.push_back(row(*printed_hj, hj_name, hj, hj_allowed, hj_reason));
 
   // The same network with Colebrook-White. The explicit relations' deviation
   // from it, measured over the operating band (Reynolds numbers within a
@@ -169,7 +169,7 @@ std::vector<Row> pumpjunction(const Run& run) {
   const double c2 = std::pow(sys.quarter_pi() / cw.quarter_pi(), 2);
   std::optional<double> found_cw = cw.pump_discharge(q0);
   if (!found_cw) {
-    rows.push_back(row(*printed_q0, cw_name, "", std::nullopt, 0, "Colebrook-White finds no balance here"));
+    rows.push_back(row(*printed_q0, cw_name, std::nullopt, 0, "Colebrook-White finds no balance here"));
     return rows;
   }
   double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
@@ -200,10 +200,10 @@ std::vector<Row> pumpjunction(const Run& run) {
   double excess = pipe_flow::friction_factor(p0.eps / p0.d, re) / pipe_flow::colebrook_factor(p0.eps / p0.d, re) - 1;
   // Where the method itself missed the root, that is the reason here too.
   if (sys.II < 1 || !reached) {
-    rows.push_back(row(*printed_q0, cw_name, "", q0_cw, q_allowed + model, q_reason));
+    rows.push_back(row(*printed_q0, cw_name, q0_cw, q_allowed + model, q_reason));
     return rows;
   }
-  rows.push_back(row(*printed_q0, cw_name, "", q0_cw, q_allowed + model,
+  rows.push_back(row(*printed_q0, cw_name, q0_cw, q_allowed + model,
                      "a modelling difference: the pump line's explicit friction factor lies " +
                          shown(100 * std::fabs(excess), "%.2f") + "% " + (excess >= 0 ? "above" : "below") +
                          " Colebrook-White's (Re = " + shown(re, "%.2G") + "), which " +

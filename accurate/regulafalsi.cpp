@@ -66,8 +66,8 @@ std::vector<Row> regulafalsi(const Run& run) {
     std::string reason = "no depth above Y1 = " + shown(surge.Y1, "%g") +
                          " balances continuity and momentum across the surge (Y1 and G must be positive)";
     std::vector<Row> rows;
-    if (last) rows.push_back(row(*last, quantity_last, "m", std::nullopt, 0, reason));
-    rows.push_back(row(*y2, quantity_y2, "m", std::nullopt, 0, reason));
+    if (last) rows.push_back(row(*last, quantity_last, std::nullopt, 0, reason));
+    rows.push_back(row(*y2, quantity_y2, std::nullopt, 0, reason));
     return rows;
   }
   double bias = std::fabs(reached - *depth);
@@ -108,8 +108,8 @@ std::vector<Row> regulafalsi(const Run& run) {
   }
   std::vector<Row> rows;
   if (last)
-    rows.push_back(row(*last, quantity_last, "m", y, allowed_bias + data + store + last->half_unit(), reason_last));
-  rows.push_back(row(*y2, quantity_y2, "m", y, allowed_bias + data + store + y2->half_unit(), reason_y2));
+    rows.push_back(row(*last, quantity_last, y, allowed_bias + data + store + last->half_unit(), reason_last));
+  rows.push_back(row(*y2, quantity_y2, y, allowed_bias + data + store + y2->half_unit(), reason_y2));
   return rows;
 }
 

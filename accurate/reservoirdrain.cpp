@@ -47,8 +47,8 @@ std::vector<Row> reservoirdrain(const Run& run) {
   const std::string at = " at T = " + shown(t, "%g") + " s";
   const std::string level_name = "level Y" + at, flow_name = "outflow Q" + at;
   auto none = [&](const std::string& why) {
-    return std::vector<Row>{row(*printed_y, level_name, "m", std::nullopt, 0, why),
-                            row(*printed_q, flow_name, "m^3/s", std::nullopt, 0, why)};
+    return std::vector<Row>{row(*printed_y, level_name, std::nullopt, 0, why),
+                            row(*printed_q, flow_name, std::nullopt, 0, why)};
   };
   if (!(r.Y > 0 && r.H > 0 && r.G > 0 && r.D > 0 && t > 0))
     return none("the level, step, gravity, outlet diameter and time must be positive for the level to fall");
@@ -65,8 +65,8 @@ std::vector<Row> reservoirdrain(const Run& run) {
   if (!(rate0 > 0)) {
     const std::string why = "PI = " + shown(r.PI, "%g") + " gives the outlet no area: the level stays at Y = " +
                             shown(r.Y, "%g") + " m";
-    return {row(*printed_y, level_name, "m", r.Y, single_ulp(r.Y) + printed_y->half_unit(), why),
-            row(*printed_q, flow_name, "m^3/s", 0.0, printed_q->half_unit(), why)};
+    return {row(*printed_y, level_name, r.Y, single_ulp(r.Y) + printed_y->half_unit(), why),
+            row(*printed_q, flow_name, 0.0, printed_q->half_unit(), why)};
   }
   double scale = r.Y / rate0;
   // RK4 is fourth order: a start at a hundredth of the time scales, halved
@@ -113,8 +113,8 @@ std::vector<Row> reservoirdrain(const Run& run) {
     flow_reason = "the outflow at Heun's level is " + shown(std::fabs(q_heun - q), "%.0e") +
                   (q_heun < q ? " m^3/s low" : " m^3/s high") + "; the table prints only 3 decimals";
   }
-  return {row(*printed_y, level_name, "m", fine, level_allowed, level_reason),
-          row(*printed_q, flow_name, "m^3/s", q, flow_allowed, flow_reason)};
+  return {row(*printed_y, level_name, fine, level_allowed, level_reason),
+          row(*printed_q, flow_name, q, flow_allowed, flow_reason)};
 }
 
 std::vector<std::string> reservoirdrain_data(const Run& record) {

@@ -67,7 +67,7 @@ std::vector<Row> reservoirempty(const Run& run) {
   const EmptyingReservoir r = of(run);
   const char* quantity = "time T for the head to fall to 20";
   auto none = [&](const std::string& why) {
-    return std::vector<Row>{row(*printed, quantity, "s", std::nullopt, 0, why)};
+    return std::vector<Row>{row(*printed, quantity, std::nullopt, 0, why)};
   };
 
   if (!(r.H > EmptyingReservoir::kEnd))
@@ -136,7 +136,7 @@ std::vector<Row> reservoirempty(const Run& run) {
              shown(std::fabs(*heun - accurate), "%.3f") + (*heun > accurate ? " s late" : " s early") +
              "; 2 decimals printed";
   }
-  return {row(*printed, quantity, "s", accurate, allowed, reason)};
+  return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
 std::vector<std::string> reservoirempty_data(const Run& record) {

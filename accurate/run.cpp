@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "accurate/accurate.h"
 
@@ -220,17 +221,33 @@ const char* status_name(Status status) {
   return "OUTSIDE";
 }
 
-Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
+Row row(const Result& result, std::string quantity, std::optional<double> accurate, double allowed,
         std::string reason) {
   Row r;
   r.quantity = std::move(quantity);
-  r.unit = std::move(unit);
+  r.unit = result.unit;
   r.group = result.group;
   r.printed = result.printed;
   r.printed_value = result.printed_value();
   r.accurate = accurate;
   r.allowed = allowed;
   r.reason = std::move(reason);
+  return r;
+}
+
+Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
+        std::string reason) {
+  // The declared "m or ft" holds "m" and "ft"; a result recorded without a
+  // declaration (unit "") takes the one given.
+  const std::string_view declared = result.unit, sep = " or ";
+  const std::size_t at = declared.find(sep);
+  const bool agrees = declared.empty() || declared == unit ||
+                      (at != std::string_view::npos &&
+                       (declared.substr(0, at) == unit || declared.substr(at + sep.size()) == unit));
+  if (!agrees)
+    throw std::logic_error(std::string("the unit ") + unit + " is not the declared " + result.unit + " of " + result.name);
+  Row r = row(result, std::move(quantity), accurate, allowed, std::move(reason));
+  r.unit = std::move(unit);
   return r;
 }
 

@@ -28,7 +28,7 @@ std::vector<Row> without_answers(const Run& run, const std::string& why) {
   std::vector<Row> rows;
   // Every result once, from the last.
   for (auto r = run.results.rbegin(); r != run.results.rend(); ++r)
-    if (seen.insert({r->name, r->group}).second) rows.push_back(row(*r, r->name, "", std::nullopt, 0, why));
+    if (seen.insert({r->name, r->group}).second) rows.push_back(row(*r, r->name, std::nullopt, 0, why));
   std::reverse(rows.begin(), rows.end());
   return rows;
 }

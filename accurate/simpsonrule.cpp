@@ -47,7 +47,7 @@ Row row_at(const Result& printed, int pairs) {
                 "Simpson's rule at h = 0.05 is off by %.1e (h^4 error); single-precision stores of the nodes and "
                 "of the running total may add %.1e",
                 bias, stores);
-  return row(printed, quantity, "", exact, std::fabs(bias) + stores + printed.half_unit(), reason);
+  return row(printed, quantity, exact, std::fabs(bias) + stores + printed.half_unit(), reason);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::vector<Row> simpsonsum(const Run& run) {
                 "Simpson's rule at h = 0.05 is off by %.1e (h^4 error); single-precision stores of the nodes and "
                 "of the growing sum may add %.1e",
                 bias, stores);
-  return {row(*printed, "integral of G(Y) from 1 to 2, V", "", exact,
+  return {row(*printed, "integral of G(Y) from 1 to 2, V", exact,
               std::fabs(bias) + stores + printed->half_unit(), reason)};
 }
 

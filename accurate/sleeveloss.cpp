@@ -47,9 +47,8 @@ std::vector<Row> sleeveloss(const Run& run) {
   if (printed == nullptr) return {};
   const Sleeve s = Sleeve::of(run);
   const char* quantity = "mean power POWER";
-  const char* unit = "ft-lb/s";
   if (!(s.PI > 0 && s.R > 0 && std::fabs(s.RR) <= s.R && s.DELTA != 0 && s.RPM != 0))
-    return {row(*printed, quantity, unit, std::nullopt, 0,
+    return {row(*printed, quantity, std::nullopt, 0,
                 "no motion to integrate: the rod, pi, film and crank speed must be positive, the crank no longer "
                 "than the rod")};
 
@@ -59,12 +58,12 @@ std::vector<Row> sleeveloss(const Run& run) {
   try {
     accurate = s.mean_power(s.PI);
   } catch (const NoAnswer& e) {
-    return {row(*printed, quantity, unit, std::nullopt, 0, e.what())};  // an integrand the quadrature cannot resolve
+    return {row(*printed, quantity, std::nullopt, 0, e.what())};  // an integrand the quadrature cannot resolve
   }
   if (!std::isfinite(accurate))
-    return {row(*printed, quantity, unit, std::nullopt, 0, "the data give no finite power")};
+    return {row(*printed, quantity, std::nullopt, 0, "the data give no finite power")};
   if (s.N < 1)
-    return {row(*printed, quantity, unit, accurate, printed->half_unit(),
+    return {row(*printed, quantity, accurate, printed->half_unit(),
                 "N = " + std::to_string(s.N) + " takes no angle step: the power printed is the empty sum")};
   double bias = s.trapezoid_power(s.PI) - accurate;
   // N single roundings of the running sum E and about 20 more through the
@@ -92,7 +91,7 @@ std::vector<Row> sleeveloss(const Run& run) {
   }
   reason += "; with the true pi for " + shown(s.PI, "%g") + " the mean power is " +
             shown(s.mean_power(std::numbers::pi), "%.5f");
-  return {row(*printed, quantity, unit, accurate, allowed, reason)};
+  return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
 std::vector<std::string> sleeveloss_data(const Run& record) {

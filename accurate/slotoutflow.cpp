@@ -81,8 +81,8 @@ std::vector<Row> slotoutflow(const Run& run) {
   const std::string v_name =
       printed_x ? "velocity V at the last row, X = " + shown(printed_x->printed_value(), "%g") + " ft" : "";
   auto none = [&](const std::string& why) {
-    std::vector<Row> rows{row(*printed_length, length_name, "ft", std::nullopt, 0, why)};
-    if (printed_v) rows.push_back(row(*printed_v, v_name, "ft/s", std::nullopt, 0, why));
+    std::vector<Row> rows{row(*printed_length, length_name, std::nullopt, 0, why)};
+    if (printed_v) rows.push_back(row(*printed_v, v_name, std::nullopt, 0, why));
     return rows;
   };
   if (!(s.VO >= 0))
@@ -160,8 +160,8 @@ std::vector<Row> slotoutflow(const Run& run) {
   }
   if (printed_v && !v_accurate)
     v_reason = "the march to X = " + shown(printed_x->value, "%g") + " ft takes more than 4e6 steps of RK4";
-  std::vector<Row> rows{row(*printed_length, length_name, "ft", length, length_allowed, length_reason)};
-  if (printed_v) rows.push_back(row(*printed_v, v_name, "ft/s", v_accurate, v_allowed, v_reason));
+  std::vector<Row> rows{row(*printed_length, length_name, length, length_allowed, length_reason)};
+  if (printed_v) rows.push_back(row(*printed_v, v_name, v_accurate, v_allowed, v_reason));
   return rows;
 }
 

@@ -53,9 +53,9 @@ std::vector<Row> trapjump(const Run& run) {
   std::optional<double> yc = ch.critical_depth();
   if (!yc) {
     const std::string why = "no critical depth: the discharge, gravity, width and slope must be positive";
-    return {row(*printed_yc, "critical depth YC", "m", std::nullopt, 0, why),
-            row(*printed_y2, "conjugate depth Y2", "m", std::nullopt, 0, why),
-            row(*printed_loss, "head loss LOSS", "m", std::nullopt, 0, why)};
+    return {row(*printed_yc, "critical depth YC", std::nullopt, 0, why),
+            row(*printed_y2, "conjugate depth Y2", std::nullopt, 0, why),
+            row(*printed_loss, "head loss LOSS", std::nullopt, 0, why)};
   }
   // The conjugate depth always exists above the critical depth; none only
   // if it cannot be bracketed in double.
@@ -74,13 +74,13 @@ std::vector<Row> trapjump(const Run& run) {
       reason = "15 halvings of [0, 16], the last tested depth printed: within 0.00049 of the critical depth " +
                shown(*yc, "%.6g");
     }
-    out.push_back(row(*printed_yc, "critical depth YC", "m", *yc, yc_allowed, reason));
+    out.push_back(row(*printed_yc, "critical depth YC", *yc, yc_allowed, reason));
   }
 
   if (!y2) {
     const std::string why = "no conjugate depth above the critical depth " + shown(*yc, "%.6g");
-    out.push_back(row(*printed_y2, "conjugate depth Y2", "m", std::nullopt, 0, why));
-    out.push_back(row(*printed_loss, "head loss LOSS", "m", std::nullopt, 0, why));
+    out.push_back(row(*printed_y2, "conjugate depth Y2", std::nullopt, 0, why));
+    out.push_back(row(*printed_loss, "head loss LOSS", std::nullopt, 0, why));
     return out;
   }
   const double y1 = *yc / 2;
@@ -116,7 +116,7 @@ std::vector<Row> trapjump(const Run& run) {
                "-fold in Y2 (up to " + shown(std::fabs(dy2_dy1) * y1_error, "%.2g") + ")";
     }
     double allowed = y2_bracket + std::fabs(dy2_dy1) * y1_error + printed_y2->half_unit() + y2_roundoff;
-    out.push_back(row(*printed_y2, "conjugate depth Y2", "m", *y2, allowed, reason));
+    out.push_back(row(*printed_y2, "conjugate depth Y2", *y2, allowed, reason));
   }
 
   {
@@ -131,7 +131,7 @@ std::vector<Row> trapjump(const Run& run) {
     }
     double allowed = std::fabs(dloss_dy1) * y1_error + std::fabs(1 - ch.froude2(*y2)) * (y2_bracket + y2_roundoff) +
                      printed_loss->half_unit() + 10 * single_ulp(std::pow(ch.Q / a1, 2) / (2 * ch.G));
-    out.push_back(row(*printed_loss, "head loss LOSS", "m", loss, allowed, reason));
+    out.push_back(row(*printed_loss, "head loss LOSS", loss, allowed, reason));
   }
   return out;
 }

@@ -263,7 +263,9 @@ std::string layout_text(DataLayout layout);
 // iterations and marches where the report shows only their end. Values are
 // the stored singles, not their printed digits.
 
-// A key result: its name as printed with result(), meaning and unit.
+// A key result: its name, meaning and unit, declared once as a named object
+// that result() prints and records, and the program's list of results names:
+//   constexpr ResultItem kYCR{"YCR", "critical depth", "m"};
 struct ResultItem {
   const char* name;
   const char* meaning;
@@ -516,23 +518,24 @@ class PrintItem {
 
  private:
   friend class Console;
-  friend PrintItem result(const char* name, Real value);
+  friend PrintItem result(const ResultItem& item, Real value);
   enum class Kind { Text, Number, Separator, Tab };
   Kind kind_;
   std::string_view text_;
   float number_ = 0;
   Sep sep_ = Semicolon;
   int col_ = 0;
-  const char* result_ = nullptr;  // the key result this number is, if any
+  const ResultItem* result_ = nullptr;  // the key result this number is, if any
 };
 
 // A key result, printed as any number is and recorded, with the text it is
-// printed as, for the check of the run against the accurate answer:
-//   c.print("YCR=", result("YCR", YCR));
-inline PrintItem result(const char* name, Real value) {
-  PrintItem item(value);
-  item.result_ = name;
-  return item;
+// printed as and its declaration's name, meaning and unit, for the check of
+// the run against the accurate answer and for the exports:
+//   c.print("YCR=", result(kYCR, YCR));
+inline PrintItem result(const ResultItem& item, Real value) {
+  PrintItem printed(value);
+  printed.result_ = &item;
+  return printed;
 }
 
 struct Program;
@@ -643,7 +646,7 @@ class Console {
   void record_item(Real value, const std::string* text = nullptr);
   // A key result as printed: in free format (decimals kFreeFormat) or
   // through a template with `decimals` decimals.
-  void record_result(const char* name, float value, std::string_view printed, int decimals);
+  void record_result(const ResultItem& item, float value, std::string_view printed, int decimals);
   void put(std::string_view text);
   void write_out();  // flush(), or OutputLost
   void separate(Sep sep);

@@ -40,12 +40,6 @@ bool several_sets(const Recording& recording) {
   return false;
 }
 
-const char* unit_of(const Program& program, const char* result) {
-  for (const ResultItem& item : program.results)
-    if (std::string_view(item.name) == result) return item.unit;
-  return "";
-}
-
 }  // namespace
 
 void write_csv(const Program& program, const Recording& recording, std::ostream& out) {
@@ -138,7 +132,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
     json.key("printed");
     json.value(result.printed);
     json.key("unit");
-    json.value(unit_of(program, result.name));
+    json.value(result.unit);
     json.end();
   }
   json.end();

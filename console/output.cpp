@@ -35,7 +35,7 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
       case PrintItem::Kind::Text: put(item.text_); break;
       case PrintItem::Kind::Number: {
         std::string text = free_format(item.number_);
-        if (item.result_ && record_) record_result(item.result_, item.number_, text, accurate::Result::kFreeFormat);
+        if (item.result_ && record_) record_result(*item.result_, item.number_, text, accurate::Result::kFreeFormat);
         put(text);
         break;
       }
@@ -60,7 +60,7 @@ void Console::print_using_items(std::string_view tmpl, std::initializer_list<Pri
       std::string text = format_with(parsed, value.number_);
       // A template's literal text around the field is not the number.
       if (value.result_ && record_)
-        record_result(value.result_, value.number_,
+        record_result(*value.result_, value.number_,
                       std::string_view(text).substr(parsed.prefix.size(), text.size() - parsed.prefix.size() - parsed.suffix.size()),
                       parsed.after);
       put(text);

@@ -45,10 +45,12 @@ void Console::record_item(Real value, const std::string* text) {
   record_->items.push_back(item_at(data_.last_place(), data_.last_text(), value.single(), text != nullptr));
 }
 
-void Console::record_result(const char* name, float value, std::string_view printed, int decimals) {
+void Console::record_result(const ResultItem& item, float value, std::string_view printed, int decimals) {
   std::size_t first = printed.find_first_not_of(' '), last = printed.find_last_not_of(' ');
   accurate::Result result;
-  result.name = name;
+  result.name = item.name;
+  result.meaning = item.meaning;
+  result.unit = item.unit;
   result.group = data_.data_set();
   result.value = value;
   result.decimals = decimals;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/accuracy/checks.h"
@@ -25,6 +26,35 @@ TEST(Checks, EveryBuiltInResultIsWithinItsBoundAndNoRunWarns) {
       EXPECT_FALSE(console::check_warning(row).has_value()) << *console::check_warning(row);
     }
     EXPECT_EQ(support::run(*check.program).err, "");
+  }
+}
+
+// A check row's unit is that of the result it shows, as the program declares
+// it; a result declared in either of two units ("m or ft") shows the one its
+// data choose. wsprofile's second set is read in feet.
+TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
+  auto either = [](std::string_view declared, const std::string& unit) {
+    std::size_t at = declared.find(" or ");
+    return declared == unit ||
+           (at != std::string_view::npos && (declared.substr(0, at) == unit || declared.substr(at + 4) == unit));
+  };
+  for (const console::Program* program : programs::all_programs) {
+    if (program->check == nullptr) continue;
+    SCOPED_TRACE(program->name);
+    std::vector<support::Run> runs{support::run(*program)};
+    if (std::string_view(program->name) == "wsprofile")
+      runs.push_back(support::run(*program, {" \"US\",2000.,8.,.8,.012,.0002,800.,6.5"}));
+    for (const support::Run& run : runs)
+      for (const accurate::Row& row : run.rows) {
+        SCOPED_TRACE(row.quantity);
+        // The results printed as the row shows, in its data set: one of them is its own.
+        bool agrees = false;
+        for (const accurate::Result& result : run.record.results)
+          if (result.group == row.group && result.printed == row.printed)
+            for (const console::ResultItem& declared : program->results)
+              agrees = agrees || (std::string_view(declared.name) == result.name && either(declared.unit, row.unit));
+        EXPECT_TRUE(agrees) << "unit " << row.unit;
+      }
   }
 }
 

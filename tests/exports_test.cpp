@@ -113,6 +113,13 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
         for (const console::DataItem& d : record.items) declared = declared || (name == d.name && unit == d.unit);
       EXPECT_TRUE(declared) << item.dump();
     }
+    // Every key result it recorded is one it declares, with the declared unit.
+    for (const nlohmann::json& result : doc["results"]) {
+      const std::string name = result["name"].get<std::string>(), unit = result["unit"].get<std::string>();
+      bool declared = false;
+      for (const console::ResultItem& r : program->results) declared = declared || (name == r.name && unit == r.unit);
+      EXPECT_TRUE(declared) << result.dump();
+    }
 
     for (const char* ending : {".svg", ".png", ".pdf"}) {
       SCOPED_TRACE(ending);

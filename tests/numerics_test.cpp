@@ -201,7 +201,7 @@ TEST(Numerics, AFinerToleranceNarrowsTheRootAndTheQuadrature) {
 // A check that throws, and one whose numerics would not end but for a limit
 // of work (its own here, run_check's on a real check).
 std::vector<accurate::Row> throwing_check(const accurate::Run& run) {
-  return {row(run.results[0], "", "", run.decimal("H"), 0, "")};
+  return {row(run.results[0], "", run.decimal("H"), 0, "")};
 }
 std::vector<accurate::Row> endless_check(const accurate::Run&) {
   accurate::WorkLimit limit(1000);

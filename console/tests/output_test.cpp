@@ -112,6 +112,9 @@ TEST(Output, TemplateIsUsedAgainForEachValue) {
   EXPECT_EQ(f.text(), "  1.500  -2.250 %1000.000 \n       0.500       2.000      12.3\n");
 }
 
+constexpr ResultItem kLength{"X", "a length", "m"};
+constexpr ResultItem kTime{"T", "a time", "s"};
+
 TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
   // Free format drops trailing zeros, so a short figure still holds seven
   // significant digits: its half unit is that of the seventh. A template's
@@ -125,19 +128,19 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     int decimals;
     double half_unit;
   } cases[] = {
-      {"a whole number", [](Console& c) { c.print("X=", result("X", Real(8))); }, "8", kFree, 5e-7},
-      {"three digits", [](Console& c) { c.print(result("X", Real(692))); }, "692", kFree, 5e-5},
-      {"five digits", [](Console& c) { c.print(result("X", Real(402.32))); }, "402.32", kFree, 5e-5},
-      {"seven digits", [](Console& c) { c.print(result("X", Real(-.5845831))); }, "-.5845831", kFree, 5e-8},
-      {"below the first decimal", [](Console& c) { c.print(result("X", Real(.0001234))); }, ".0001234", kFree, 5e-11},
-      {"E form", [](Console& c) { c.print(result("X", Real(12345678))); }, "1.234568E+07", kFree, 5},
-      {"E form of one digit", [](Console& c) { c.print(result("X", Real(1e-8))); }, "1E-08", kFree, 5e-15},
-      {"zero is exact", [](Console& c) { c.print(result("X", Real(0))); }, "0", kFree, 0},
-      {"a template", [](Console& c) { c.print_using("###.###", result("Y", Real(692))); }, "692.000", 3, 5e-4},
+      {"a whole number", [](Console& c) { c.print("X=", result(kLength, Real(8))); }, "8", kFree, 5e-7},
+      {"three digits", [](Console& c) { c.print(result(kLength, Real(692))); }, "692", kFree, 5e-5},
+      {"five digits", [](Console& c) { c.print(result(kLength, Real(402.32))); }, "402.32", kFree, 5e-5},
+      {"seven digits", [](Console& c) { c.print(result(kLength, Real(-.5845831))); }, "-.5845831", kFree, 5e-8},
+      {"below the first decimal", [](Console& c) { c.print(result(kLength, Real(.0001234))); }, ".0001234", kFree, 5e-11},
+      {"E form", [](Console& c) { c.print(result(kLength, Real(12345678))); }, "1.234568E+07", kFree, 5},
+      {"E form of one digit", [](Console& c) { c.print(result(kLength, Real(1e-8))); }, "1E-08", kFree, 5e-15},
+      {"zero is exact", [](Console& c) { c.print(result(kLength, Real(0))); }, "0", kFree, 0},
+      {"a template", [](Console& c) { c.print_using("###.###", result(kTime, Real(692))); }, "692.000", 3, 5e-4},
       {"a template too wide",
-       [](Console& c) { c.print_using("##.#", result("Y", Real(1234.5))); }, "%1234.5", 1, 0.05},
+       [](Console& c) { c.print_using("##.#", result(kTime, Real(1234.5))); }, "%1234.5", 1, 0.05},
       {"a template's literal text",
-       [](Console& c) { c.print_using("T=#### s", result("Y", Real(-3.4))); }, "-3", 0, 0.5},
+       [](Console& c) { c.print_using("T=#### s", result(kTime, Real(-3.4))); }, "-3", 0, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,6 +152,11 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     EXPECT_EQ(run.results[0].printed, c.printed);
     EXPECT_EQ(run.results[0].decimals, c.decimals);
     EXPECT_DOUBLE_EQ(run.results[0].half_unit(), c.half_unit);
+    // Its name, meaning and unit are its declaration's.
+    const ResultItem& declared = c.decimals == kFree ? kLength : kTime;
+    EXPECT_STREQ(run.results[0].name, declared.name);
+    EXPECT_STREQ(run.results[0].meaning, declared.meaning);
+    EXPECT_STREQ(run.results[0].unit, declared.unit);
   }
 }
 

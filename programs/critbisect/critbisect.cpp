@@ -23,7 +23,8 @@ constexpr std::string_view kData[] = {
     " 8.,2.,1.2,9.8",  // Q, B, M, G
 };
 
-constexpr ResultItem kResults[] = {{"YCR", "critical depth", "m"}};
+constexpr ResultItem kYCR{"YCR", "critical depth", "m"};
+constexpr ResultItem kResults[] = {kYCR};
 // Each pass of the bisection: the depth it tests and the critical-flow
 // function there.
 constexpr Column kPassColumns[] = {{"K"}, {"YCR", "m"}, {"FY"}};
@@ -61,7 +62,7 @@ void run(Console& c) {
     }
     YCR = (YU + YL) * 0.5;
   }
-  c.print("YCR=", result("YCR", YCR));
+  c.print("YCR=", result(kYCR, YCR));
   c.end_program();
 }
 

@@ -26,7 +26,8 @@ constexpr std::string_view kData[] = {
     "  .003, .015, 25., 3.1416, .05",  // R, X, TH (degrees), PI, SIGMA
 };
 
-constexpr ResultItem kResults[] = {{"FORCE", "net axial surface-tension force at each cone angle", "N"}};
+constexpr ResultItem kFORCE{"FORCE", "net axial surface-tension force at each cone angle", "N"};
+constexpr ResultItem kResults[] = {kFORCE};
 // The table as printed: each whole-degree cone angle and the net force there.
 constexpr Column kForceColumns[] = {{"AL", "deg"}, {"FORCE", "N"}};
 constexpr Series kSeries[] = {{"force", "net force against cone angle", kForceColumns}};
@@ -64,7 +65,7 @@ void run(Console& c) {
     F = FORCE(AL);
     c.record(kSeries[0], I, F);
     c.print("   ", I, Semicolon);
-    c.print_using("    ##.######  ", result("FORCE", F));
+    c.print_using("    ##.######  ", result(kFORCE, F));
   }
   c.end_program();
 }

@@ -27,14 +27,13 @@ constexpr std::string_view kData[] = {
     " .5, .65, 9806., .5, 5000., 40",  // R, ZO, GAM, B, W, II
 };
 
-constexpr ResultItem kResults[] = {
-    {"DEPTH", "water depth above the gate's lowest point at the last trial angle", "m"},
-    {"MOMENT", "moment of the weight on its lever, B W", "N m"},
-    {"THETAO", "balancing wetted angle, the midpoint of the last bracket", "degrees"},
-    {"MH", "pressure moment about the hinge at the last trial angle", "N m"},
-    {"TU", "upper end of the bracket before the pass", "rad"},
-    {"TL", "lower end of the bracket before the pass", "rad"},
-};
+constexpr ResultItem kDEPTH{"DEPTH", "water depth above the gate's lowest point at the last trial angle", "m"};
+constexpr ResultItem kMOMENT{"MOMENT", "moment of the weight on its lever, B W", "N m"};
+constexpr ResultItem kTHETAO{"THETAO", "balancing wetted angle, the midpoint of the last bracket", "degrees"};
+constexpr ResultItem kMH{"MH", "pressure moment about the hinge at the last trial angle", "N m"};
+constexpr ResultItem kTU{"TU", "upper end of the bracket before the pass", "rad"};
+constexpr ResultItem kTL{"TL", "lower end of the bracket before the pass", "rad"};
+constexpr ResultItem kResults[] = {kDEPTH, kMOMENT, kTHETAO, kMH, kTU, kTL};
 // The bisection as printed, a row a pass: the bracket before the pass, the
 // trial angle at its midpoint and the moment there; and the steps of each
 // pass's trapezoidal rule, with the moment summed so far.
@@ -96,7 +95,7 @@ void run(Console& c) {
     // The bracket as it stood before this pass narrows it, upper end first.
     c.record(kSeries[0], ITER, TU, TL, TM, MH);
     // Every row is recorded; the check takes the last pass's.
-    c.print(ITER, result("TU", TU), result("TL", TL), result("MH", MH));
+    c.print(ITER, result(kTU, TU), result(kTL, TL), result(kMH, MH));
     if (MH > MOMENT) {
       TU = TM;
     } else {
@@ -108,11 +107,11 @@ void run(Console& c) {
   // The depth is taken at the last trial angle; THETAO is the midpoint of the
   // last bracket in degrees, half sum times 90/3.1416.
   c.print(" DEPTH=", Semicolon);
-  c.print_using("#.#### ", result("DEPTH", R * (1 - math::cos(TM))), Semicolon);
+  c.print_using("#.#### ", result(kDEPTH, R * (1 - math::cos(TM))), Semicolon);
   c.print(" MOMENT=", Semicolon);
-  c.print_using("####.#", result("MOMENT", MOMENT), Semicolon);
+  c.print_using("####.#", result(kMOMENT, MOMENT), Semicolon);
   c.print(" THETAO=", Semicolon);
-  c.print_using("###.##", result("THETAO", (TL + TU) * 90 / 3.1416f));
+  c.print_using("###.##", result(kTHETAO, (TL + TU) * 90 / 3.1416f));
   c.end_program();
 }
 

@@ -41,12 +41,11 @@ constexpr std::string_view kData[] = {
     " 60., 200., 3600., 72., 225",
 };
 
-constexpr ResultItem kResults[] = {
-    {"D", "diameter for the required head and discharge, then at the chosen speed", "in"},
-    {"N", "speed for the required head and discharge, then the chosen synchronous speed", "rpm"},
-    {"DSYNC", "diameter at the chosen synchronous speed", "in"},
-    {"QQ", "discharge at the chosen speed", "ft^3/s"},
-};
+constexpr ResultItem kD{"D", "diameter for the required head and discharge, then at the chosen speed", "in"};
+constexpr ResultItem kN{"N", "speed for the required head and discharge, then the chosen synchronous speed", "rpm"};
+constexpr ResultItem kDSYNC{"DSYNC", "diameter at the chosen synchronous speed", "in"};
+constexpr ResultItem kQQ{"QQ", "discharge at the chosen speed", "ft^3/s"};
+constexpr ResultItem kResults[] = {kD, kN, kDSYNC, kQQ};
 // The characteristic point by point: measured, then of the resized machine
 // at its chosen speed; and the two sizings the report prints: equal
 // coefficients at the required duty, then the chosen synchronous speed.
@@ -115,7 +114,7 @@ void run(Console& c) {
   D = D1 * math::pow(math::pow(QQ / Q[II], 2) * H1[II] / HH, 0.25);
   N = math::sqrt(HH / H1[II]) * N1 * D1 / D;
   c.record(kSeries[1], D, N, QQ);
-  c.print("D,N=", result("D", D), result("N", N));
+  c.print("D,N=", result(kD, D), result(kN, N));
 
   // The two synchronous candidates around N: NSYN/k and NSYN/(k+1), with
   // k = floor(NSYN/N); k is 0 when N exceeds NSYN, and NSYN/k then divides
@@ -137,7 +136,7 @@ void run(Console& c) {
   D = math::sqrt(HH / H1[II]) * D1 * N1 / N;
   QQ = math::pow(D / D1, 3) * Q[II] * N / N1;
   c.record(kSeries[1], D, N, QQ);
-  c.print("D,N,QQ=", result("DSYNC", D), N, result("QQ", QQ));
+  c.print("D,N,QQ=", result(kDSYNC, D), N, result(kQQ, QQ));
 
   // Head scales with (N D)^2, discharge with N D^3; efficiency is unchanged.
   FH = math::pow(N / (D1 * N1) * D, 2);

@@ -31,10 +31,9 @@ constexpr std::string_view kData[] = {
     " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9.",  // L, D, EP, Z of pipes 1 to 3
 };
 
-constexpr ResultItem kResults[] = {
-    {"HJ", "elevation of the hydraulic grade line at the junction", "m"},
-    {"Q", "discharge of each pipe, positive into the junction", "m^3/s"},
-};
+constexpr ResultItem kHJ{"HJ", "elevation of the hydraulic grade line at the junction", "m"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction", "m^3/s"};
+constexpr ResultItem kResults[] = {kHJ, kQ};
 // The bisection on the junction elevation: each midpoint with the net
 // inflow there; and the printed discharge of each pipe.
 constexpr Column kStepColumns[] = {{"K"}, {"HJ", "m"}, {"S", "m^3/s"}};
@@ -104,14 +103,14 @@ void run(Console& c) {
     }
   }
 
-  c.print("ELEVATION OF JUNCTION IS ", result("HJ", HJ));
+  c.print("ELEVATION OF JUNCTION IS ", result(kHJ, HJ));
   c.print();
   c.print("PIPE DISCHARGES ARE (POSITIVE INTO THE JUNCTION)");
   // Every pipe 1 to N, all on one line.
   for (I = 1; I <= N; I = I + 1) {
     c.print("Q(", I, ")=", Semicolon);
     c.record(kSeries[1], I, Q[I]);
-    c.print_using(" ###.### ", result("Q", Q[I]), Semicolon);
+    c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();  // ends the discharge line
   c.end_program();

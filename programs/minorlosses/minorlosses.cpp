@@ -30,11 +30,10 @@ constexpr std::string_view kData[] = {
     " 2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,.022",  // D, NU, EPS, L, HF, K, G, PI, F
 };
 
-constexpr ResultItem kResults[] = {
-    {"F", "friction factor of each pass"},
-    {"Q", "discharge of each pass", "ft^3/s"},
-    {"R", "Reynolds number of each pass"},
-};
+constexpr ResultItem kF{"F", "friction factor of each pass"};
+constexpr ResultItem kQ{"Q", "discharge of each pass", "ft^3/s"};
+constexpr ResultItem kR{"R", "Reynolds number of each pass"};
+constexpr ResultItem kResults[] = {kF, kQ, kR};
 // The four passes as the table prints them.
 constexpr Column kPassColumns[] = {{"I"}, {"F"}, {"Q", "ft^3/s"}, {"R"}};
 constexpr Series kSeries[] = {{"passes", "discharge of each pass", kPassColumns}};
@@ -82,9 +81,9 @@ void run(Console& c) {
     F = FB / math::pow(math::log(ER + FA / math::pow(R, 0.9f)), 2);
     c.record(kSeries[0], I, F, Q, R);
     // Every row's F, Q and R are recorded; the check takes the fourth.
-    c.print_using("   ##.#####", result("F", F), Semicolon);
-    c.print_using("   ###.### ", result("Q", Q), Semicolon);
-    c.print_using("  #######.##", result("R", R));
+    c.print_using("   ##.#####", result(kF, F), Semicolon);
+    c.print_using("   ###.### ", result(kQ, Q), Semicolon);
+    c.print_using("  #######.##", result(kR, R));
   }
   c.end_program();
 }

@@ -26,10 +26,9 @@ constexpr std::string_view kData[] = {
     " 1.55,1.,-.5,1.,1.5708,.95",  // A0, A1, A2, A3, OMEGA, X0
 };
 
-constexpr ResultItem kResults[] = {
-    {"X", "root after nine steps"},
-    {"FX", "the function at the ninth estimate"},
-};
+constexpr ResultItem kX{"X", "root after nine steps"};
+constexpr ResultItem kFX{"FX", "the function at the ninth estimate"};
+constexpr ResultItem kResults[] = {kX, kFX};
 // Each step: its number, the new estimate and the function there.
 constexpr Column kStepColumns[] = {{"I"}, {"X"}, {"FX"}};
 constexpr Series kSeries[] = {{"steps", "successive estimates X", kStepColumns}};
@@ -60,10 +59,10 @@ void run(Console& c) {
     X = X - F(X) / FD(X);  // both at the estimate the step starts from; only the new X is stored
     FX = F(X);             // F at the new estimate
     c.record(kSeries[0], I, X, FX);
-    c.print(X, result("FX", FX));
+    c.print(X, result(kFX, FX));
   }
 
-  c.print("X=", result("X", X));
+  c.print("X=", result(kX, X));
   c.end_program();
 }
 

@@ -28,7 +28,8 @@ constexpr std::string_view kData[] = {
     " 6333.53",                               // Z
 };
 
-constexpr ResultItem kResults[] = {{"AREA", "surface area at the elevation Z"}};
+constexpr ResultItem kAREA{"AREA", "surface area at the elevation Z"};
+constexpr ResultItem kResults[] = {kAREA};
 // The table as read: each entry's number, its elevation and its area; then
 // the interpolation: the middle entry, the offset T in steps, Z and AREA.
 constexpr Column kEntryColumns[] = {{"k"}, {"Z"}, {"A"}};
@@ -62,7 +63,7 @@ void run(Console& c) {
   // subscript outside 0..10 stops the run.
   AREA = (A[I] + (A[I + 1] - A[I - 1]) * 0.5 * T) + ((A[I - 1] - A[I] * 2) + A[I + 1]) * 0.5 * T * T;
   c.record(kSeries[1], I, T, Z, AREA);
-  c.print("Z=", Z, "   AREA=", result("AREA", AREA));
+  c.print("Z=", Z, "   AREA=", result(kAREA, AREA));
   c.end_program();
 }
 

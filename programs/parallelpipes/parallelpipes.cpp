@@ -37,11 +37,10 @@ constexpr std::string_view kData[] = {
     " 3000.,1.,.001,2000.,.6667,.0001,4000.,1.3333,.0008",  // L, D, EPS of pipes 1 to 3
 };
 
-constexpr ResultItem kResults[] = {
-    {"HFF", "head loss shared by the pipes", "ft"},
-    {"Q", "discharge of each pipe", "ft^3/s"},
-    {"PB", "pressure at B", "psi"},
-};
+constexpr ResultItem kHFF{"HFF", "head loss shared by the pipes", "ft"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe", "ft^3/s"};
+constexpr ResultItem kPB{"PB", "pressure at B", "psi"};
+constexpr ResultItem kResults[] = {kHFF, kQ, kPB};
 // The bisection on the square root of the head loss: each midpoint with the
 // pipes' total discharge there; and the printed rows of the pipes.
 constexpr Column kStepColumns[] = {{"K"}, {"SM", "ft^0.5"}, {"SQ", "ft^3/s"}};
@@ -120,12 +119,12 @@ void run(Console& c) {
   // Every pipe 1 to N, its discharge at the final head loss.
   for (I = 1; I <= N; I = I + 1) {
     c.record(kSeries[1], I, HFF, QPIPE(CQ[I], ER[I], CR[I], SF));
-    c.print("I,HFF,Q=", I, result("HFF", HFF), result("Q", QPIPE(CQ[I], ER[I], CR[I], SF)));
+    c.print("I,HFF,Q=", I, result(kHFF, HFF), result(kQ, QPIPE(CQ[I], ER[I], CR[I], SF)));
   }
   c.print();
   c.print("PB=", Semicolon);
   // Pressure at B from the energy balance A to B; 144 turns lb/ft^2 into psi.
-  c.print_using(" ###.### ", result("PB", (ZA - ZB - HFF) * RH0 * G / 144 + PA));
+  c.print_using(" ###.### ", result(kPB, (ZA - ZB - HFF) * RH0 * G / 144 + PA));
   c.end_program();
 }
 

@@ -48,10 +48,9 @@ constexpr std::string_view kData[] = {
     " 23.,1800.,2.2,.00005,25.,2000.,2.3,.00009",                        // Z, L, D, EP of pipes 3 and 4
 };
 
-constexpr ResultItem kResults[] = {
-    {"HJ", "head at the junction", "m"},
-    {"Q", "discharge of each pipe, positive into the junction (pipe 0: the pump line)", "m^3/s"},
-};
+constexpr ResultItem kHJ{"HJ", "head at the junction", "m"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction (pipe 0: the pump line)", "m^3/s"};
+constexpr ResultItem kResults[] = {kHJ, kQ};
 // The bisection on the pump discharge: each midpoint with the junction head
 // and the net inflow there; the bracket search before it in steps of DQQ;
 // the printed discharge of each pipe.
@@ -169,13 +168,13 @@ void run(Console& c) {
   }
 
   c.print();
-  c.print("SUM OF Q'S INTO J=", S, "   HEAD AT JUNCTION=", result("HJ", HJ));
+  c.print("SUM OF Q'S INTO J=", S, "   HEAD AT JUNCTION=", result(kHJ, HJ));
   c.print();
   c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
     c.record(kSeries[2], I, Q[I]);
-    c.print_using(" ###.### ", result("Q", Q[I]), Semicolon);
+    c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();
   c.end_program();

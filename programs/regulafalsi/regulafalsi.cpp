@@ -27,10 +27,9 @@ constexpr std::string_view kData[] = {
     " 3.,2.,4.,9.806,29.,1E-4",  // V1, Y1, Q2, G, Y, DYY
 };
 
-constexpr ResultItem kResults[] = {
-    {"Y", "depth behind the surge, the last estimate", "m"},
-    {"Y2", "depth behind the surge, to three decimals", "m"},
-};
+constexpr ResultItem kY{"Y", "depth behind the surge, the last estimate", "m"};
+constexpr ResultItem kY2{"Y2", "depth behind the surge, to three decimals", "m"};
+constexpr ResultItem kResults[] = {kY, kY2};
 // Each step: its number, the new estimate of the depth and the surge
 // function there.
 constexpr Column kStepColumns[] = {{"I"}, {"Y", "m"}, {"FY", "m^2"}};
@@ -78,12 +77,12 @@ void run(Console& c) {
     FY = F(Y);
     DF = FY - FO;
     c.record(kSeries[0], I, Y, FY);
-    c.print(result("Y", Y));  // the new estimate
+    c.print(result(kY, Y));  // the new estimate
   }
 
   c.print();
   c.print("Y2=", Semicolon);
-  c.print_using("    ###.###   ", result("Y2", Y));
+  c.print_using("    ###.###   ", result(kY2, Y));
   c.end_program();
 }
 

@@ -31,11 +31,10 @@ constexpr std::string_view kData[] = {
     " 4., .1, .01, 1.5, .04, .0001, 20!, 300!, 3.1416, 1., 9.806001, .15",
 };
 
-constexpr ResultItem kResults[] = {
-    {"T", "time at the last printed row", "s"},
-    {"Y", "level at the last printed row", "m"},
-    {"Q", "outflow at the last printed row", "m^3/s"},
-};
+constexpr ResultItem kT{"T", "time at the last printed row", "s"};
+constexpr ResultItem kY{"Y", "level at the last printed row", "m"};
+constexpr ResultItem kQ{"Q", "outflow at the last printed row", "m^3/s"};
+constexpr ResultItem kResults[] = {kT, kY, kQ};
 // The printed table, a row at the start and after every 30th step; and
 // every step of the march, of which the table shows one in 30.
 constexpr Column kRowColumns[] = {{"T", "s"}, {"Y", "m"}, {"Q", "m^3/s"}, {"AREA", "m^2"}, {"K"}};
@@ -106,7 +105,7 @@ void run(Console& c) {
     if (T < TMAX) {
       c.print_using("###.### ", T, Y, Q, AREA, K);
     } else {
-      c.print_using("###.### ", result("T", T), result("Y", Y), result("Q", Q), AREA, K);
+      c.print_using("###.### ", result(kT, T), result(kY, Y), result(kQ, Q), AREA, K);
     }
   }
 

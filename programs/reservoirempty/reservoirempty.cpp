@@ -24,7 +24,8 @@ constexpr std::string_view kData[] = {
     " 8.02,35.52,20.,32.2,1000",  // V0, H, HF, G, L
 };
 
-constexpr ResultItem kResults[] = {{"T", "time for the head to fall to 20", "s"}};
+constexpr ResultItem kT{"T", "time for the head to fall to 20", "s"};
+constexpr ResultItem kResults[] = {kT};
 // The march, its start and every step; and the line across its last step,
 // from the head before it (HP) to the head after it (H), that gives the time.
 constexpr Column kStepColumns[] = {{"T", "s"}, {"H", "ft"}, {"V", "ft/s"}};
@@ -80,7 +81,7 @@ void run(Console& c) {
   T = T - (20 - H) / (HP - H) * DT;
   c.record(kSeries[1], T, HP, H);
   c.print("T=", Semicolon);
-  c.print_using("####.##", result("T", T), Semicolon);
+  c.print_using("####.##", result(kT, T), Semicolon);
   c.print(" SECONDS");
   c.end_program();
 }

@@ -8,7 +8,8 @@ namespace {
 
 using namespace console;
 
-constexpr ResultItem kResults[] = {{"V", "integral of G(Y) from 1 to the pair's right end Y"}};
+constexpr ResultItem kV{"V", "integral of G(Y) from 1 to the pair's right end Y"};
+constexpr ResultItem kResults[] = {kV};
 // Every node G is taken at, in the order taken (a pair's right node again
 // as the next pair's left one): its index, abscissa and integrand; then the
 // printed table, one row per pair.
@@ -51,7 +52,7 @@ void run(Console& c) {
     V = ((G0 + G2) + 4 * G1) * H / 3 + V;  // weights 1, 4, 1, times H/3, added to the total
     Y = (J + 2) * H + YL;
     c.record(kSeries[1], Y, V);
-    c.print("  Y=", Y, "  V=", result("V", V));
+    c.print("  Y=", Y, "  V=", result(kV, V));
   }
 
   c.print();

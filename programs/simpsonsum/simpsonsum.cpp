@@ -8,7 +8,8 @@ namespace {
 
 using namespace console;
 
-constexpr ResultItem kResults[] = {{"V", "integral of G(Y) from 1 to 2"}};
+constexpr ResultItem kV{"V", "integral of G(Y) from 1 to 2"};
+constexpr ResultItem kResults[] = {kV};
 // Every node in the order G is taken there: its index, abscissa, integrand
 // and weight in the sum.
 constexpr Column kNodeColumns[] = {{"I"}, {"Y"}, {"G"}, {"W"}};
@@ -55,7 +56,7 @@ void run(Console& c) {
   }
   V = V * H / 3;  // the factor H/3, once, at the end
 
-  c.print(" V=", result("V", V));
+  c.print(" V=", result(kV, V));
   c.end_program();
 }
 

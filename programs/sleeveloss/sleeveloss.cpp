@@ -33,7 +33,8 @@ constexpr std::string_view kData[] = {
     " 2., .5, .8, 8., 1E-4, .001, 1200., 36, 3.1416",  // R, RR, D, L, MU, DELTA, RPM, N, PI
 };
 
-constexpr ResultItem kResults[] = {{"POWER", "mean power lost over half a revolution", "ft-lb/s"}};
+constexpr ResultItem kPOWER{"POWER", "mean power lost over half a revolution", "ft-lb/s"};
+constexpr ResultItem kResults[] = {kPOWER};
 // The slider at each step of crank angle: where it stands, how fast it
 // moves and the viscous force on it; and the energy summed by the
 // trapezoidal rule up to each step.
@@ -99,7 +100,7 @@ void run(Console& c) {
   }
   c.print();
   POWER = E / (T * 0.5);
-  c.print("POWER=", result("POWER", POWER), " FT-LB/S");
+  c.print("POWER=", result(kPOWER, POWER), " FT-LB/S");
   c.end_program();
 }
 

@@ -28,11 +28,10 @@ constexpr std::string_view kData[] = {
     " 20.,20.,.5,.85,.02,.25,32.2,4",  // VO, HO, AR, CD, B, DX, G, N
 };
 
-constexpr ResultItem kResults[] = {
-    {"LENGTH", "length of slot", "ft"},
-    {"V", "velocity at the last step", "ft/s"},
-    {"X", "distance at the last step", "ft"},
-};
+constexpr ResultItem kLENGTH{"LENGTH", "length of slot", "ft"};
+constexpr ResultItem kV{"V", "velocity at the last step", "ft/s"};
+constexpr ResultItem kX{"X", "distance at the last step", "ft"};
+constexpr ResultItem kResults[] = {kLENGTH, kV, kX};
 // The printed table, a row at the start and after every N-th step; every
 // step of the march; and the last step's line to zero velocity, which
 // gives the length.
@@ -100,7 +99,7 @@ void run(Console& c) {
       c.record(kSeries[0], H, V, X, Q);
       // The row of the last step holds the key results.
       if (V <= 0) {
-        c.print_using("###.###   ", H, result("V", V), result("X", X), Q);
+        c.print_using("###.###   ", H, result(kV, V), result(kX, X), Q);
       } else {
         c.print_using("###.###   ", H, V, X, Q);
       }
@@ -112,7 +111,7 @@ void run(Console& c) {
   XF = VP / (VP - V) * DX;
   c.record(kSeries[2], VP, V, XF, X - DX + XF);
   c.print();
-  c.print("LENGTH OF SLOT= ", result("LENGTH", X - DX + XF), " FT.");
+  c.print("LENGTH OF SLOT= ", result(kLENGTH, X - DX + XF), " FT.");
   c.end_program();
 }
 

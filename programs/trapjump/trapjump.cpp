@@ -26,15 +26,14 @@ constexpr std::string_view kData[] = {
     " 9.806,16.,4.,.4,9806.",  // G, Q, B, M, GAM
 };
 
-constexpr ResultItem kResults[] = {
-    {"YC", "critical depth", "m"},
-    {"Y1", "depth before the jump", "m"},
-    {"Y2", "conjugate depth after the jump", "m"},
-    {"V1", "mean velocity before the jump", "m/s"},
-    {"V2", "mean velocity after the jump", "m/s"},
-    {"LOSS", "head loss of the jump", "m"},
-    {"POWER", "power dissipated in the jump", "kW"},
-};
+constexpr ResultItem kYC{"YC", "critical depth", "m"};
+constexpr ResultItem kY1{"Y1", "depth before the jump", "m"};
+constexpr ResultItem kY2{"Y2", "conjugate depth after the jump", "m"};
+constexpr ResultItem kV1{"V1", "mean velocity before the jump", "m/s"};
+constexpr ResultItem kV2{"V2", "mean velocity after the jump", "m/s"};
+constexpr ResultItem kLOSS{"LOSS", "head loss of the jump", "m"};
+constexpr ResultItem kPOWER{"POWER", "power dissipated in the jump", "kW"};
+constexpr ResultItem kResults[] = {kYC, kY1, kY2, kV1, kV2, kLOSS, kPOWER};
 // The two searches pass by pass (the report prints only their ends): the
 // conjugate depth tested with its momentum function, and the depth tested
 // for the critical depth with the critical-flow function there.
@@ -84,7 +83,7 @@ void run(Console& c) {
       YU = YC;
     }
   }
-  c.print("Y1,YC=", 0.5 * YC, result("YC", YC));
+  c.print("Y1,YC=", 0.5 * YC, result(kYC, YC));
 
   Y1 = 0.5 * YC;
   YL = YC;
@@ -111,8 +110,8 @@ void run(Console& c) {
   LOSS = (math::pow(V1, 2) - math::pow(V2, 2)) / (G * 2) + (Y1 - Y2);
   POWER = GAM * Q * LOSS / 1000;
   c.print("Y1,Y2, VI, V2, LOSS, POWER=", Semicolon);
-  c.print_using("###.### ", result("Y1", Y1), result("Y2", Y2), result("V1", V1), result("V2", V2), result("LOSS", LOSS),
-                result("POWER", POWER));
+  c.print_using("###.### ", result(kY1, Y1), result(kY2, Y2), result(kV1, V1), result(kV2, V2), result(kLOSS, LOSS),
+                result(kPOWER, POWER));
   c.end_program();
 }
 

@@ -35,12 +35,11 @@ constexpr std::string_view kData[] = {
     " \"SI\",600.,2.5,.8,.012,.0002,25.,2.",
 };
 
-constexpr ResultItem kResults[] = {
-    {"YN", "normal depth (3 YC where the bed slope is not positive)", "m or ft"},
-    {"YC", "critical depth", "m or ft"},
-    {"X", "distance of the last row from the control section", "m or ft"},
-    {"Y", "depth at the last row", "m or ft"},
-};
+constexpr ResultItem kYN{"YN", "normal depth (3 YC where the bed slope is not positive)", "m or ft"};
+constexpr ResultItem kYC{"YC", "critical depth", "m or ft"};
+constexpr ResultItem kXEND{"XEND", "distance of the profile's last row from the control section", "m or ft"};
+constexpr ResultItem kYXL{"YXL", "depth at the channel length", "m or ft"};
+constexpr ResultItem kResults[] = {kYN, kYC, kXEND, kYXL};
 // The profile table of each set; the depths and direction of each set as
 // printed above its table; the two bisections, pass by pass (the tested
 // depth and the function there: the report shows only their ends).
@@ -106,10 +105,10 @@ void run(Console& c) {
   };
   // One table row: distance, depth, energy, F+M. The profile's end row
   // records its distance (`x_key`) or its depth (`y_key`) as a key result.
-  auto print_row = [&](const char* x_key = nullptr, const char* y_key = nullptr) {
+  auto print_row = [&](const ResultItem* x_key = nullptr, const ResultItem* y_key = nullptr) {
     c.print(tab(5), Semicolon);
-    c.print_using("    ####.#", result(x_key, X), Semicolon);
-    c.print_using("     ###.###", result(y_key, Y), E, Semicolon);
+    c.print_using("    ####.#", x_key ? result(*x_key, X) : PrintItem(X), Semicolon);
+    c.print_using("     ###.###", y_key ? result(*y_key, Y) : PrintItem(Y), E, Semicolon);
     c.print_using("    ########.", FM);
     c.record(kSeries[0], X, Y, E, FM);
   };
@@ -180,13 +179,13 @@ void run(Console& c) {
         YN = (YU + YL) * 0.5;
       }
       c.print();
-      c.print(" NORMAL DEPTH=", result("YN", YN), " CRITICAL DEPTH=", result("YC", YC));
+      c.print(" NORMAL DEPTH=", result(kYN, YN), " CRITICAL DEPTH=", result(kYC, YC));
     } else {
       // No normal depth on a flat or adverse slope: 3*YC keeps the
       // profile on the subcritical side.
       YN = 3 * YC;
       c.print();
-      c.print(" CRITICAL DEPTH=", result("YC", YC));
+      c.print(" CRITICAL DEPTH=", result(kYC, YC));
     }
 
     // Control section and direction. The 0.998 of cases 1 and 4 stops the
@@ -239,7 +238,7 @@ void run(Console& c) {
         E = EY(Y);
         FM = FPM(Y);
         X = XL;
-        print_row(nullptr, "YXL");
+        print_row(nullptr, &kYXL);
         c.print("Press any key to continue");
         c.wait_key();
         break;
@@ -248,7 +247,7 @@ void run(Console& c) {
       E = EY(Y);
       FM = FPM(Y);
       if (I == N - 1 && X < 0) X = XL;
-      print_row(I == N - 1 ? "XEND" : nullptr);
+      print_row(I == N - 1 ? &kXEND : nullptr);
     }
   }
 }
