@@ -1,4 +1,5 @@
 // The console run-time layer: the one library that every program links.
+// Standard library only.
 // Line output with free-format numbers, print zones and numeric templates,
 // the built-in data list, the numeric model, and the end of a run.
 #pragma once
@@ -16,8 +17,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "accurate/accurate.h"
 
 namespace console {
 
@@ -293,17 +292,6 @@ struct RecordedRow {
   std::vector<float> values;
 };
 
-// What a run recorded: its data items and key results (the accurate check
-// reads them too) and its series' rows; whether it ran to its end, and the
-// fault that stopped it if not.
-struct Recording {
-  accurate::Run run;
-  std::vector<RecordedRow> rows;
-  bool complete = true;
-  std::string fault;
-  bool rows_cut = false;  // more rows were computed than were kept
-};
-
 // ---- Built-in data ----------------------------------------------------------
 
 // One data line and where it came from, for error messages.
@@ -371,12 +359,16 @@ class DataList {
     return last_place_ && last_place_->record->repeat == DataRecord::UntilEnd ? last_place_->number : 0;
   }
   // The records of the items not yet read, one at a time as `layout` groups
-  // them, each as the place of its first item and a run of its items alone,
-  // numbered 0, each with its text as written (for the data warnings that
-  // come before the run), to the layout's end or the first line that cannot
-  // be split.
+  // them, each as the place of its first item and its items, each with its
+  // place and its text as written (for the data warnings that come before
+  // the run), to the layout's end or the first line that cannot be split.
+  struct WrittenItem {
+    ItemPlace place;
+    std::string text;
+    bool quoted = false;
+  };
   void each_record(DataLayout layout,
-                   const std::function<void(const ItemPlace& first, const accurate::Run& items)>& record) const;
+                   const std::function<void(const ItemPlace& first, std::span<const WrittenItem> items)>& record) const;
   // Why the items not yet read cannot be run, or "": an item above the
   // largest value its layout says the program can work with.
   std::string refused(DataLayout layout) const;
@@ -538,7 +530,24 @@ inline PrintItem result(const ResultItem& item, Real value) {
   return printed;
 }
 
-struct Program;
+// A number printed in free format, where a result's decimals are asked.
+inline constexpr int kFreeFormat = -1;
+
+// What a console reports as it runs, to the recorder it is given: every
+// data item read (its place in the layout, its text as written, the single
+// stored) and every key result printed (the data set it belongs to, the
+// single, the text printed without the blanks around it, and the decimals
+// of its template, or kFreeFormat).
+class Recorder {
+ public:
+  virtual void item_read(const std::optional<ItemPlace>& place, std::string_view text, float single,
+                         bool is_text) = 0;
+  virtual void result_printed(const ResultItem& item, int set, float value, std::string_view printed,
+                              int decimals) = 0;
+
+ protected:
+  ~Recorder() = default;
+};
 
 // The console a program runs against: its output (with a column counter),
 // its data list, the clock and the keyboard.
@@ -621,10 +630,10 @@ class Console {
   const std::string& fault() const { return fault_; }
   const std::string& fault_name() const { return fault_name_; }
 
-  // Records the run into `run` from here on: every data item read (named by
-  // the data layout) and every key result printed. At most kRecordedItems
-  // items are kept; past that the record says so (`record_overflowed`).
-  void record_to(accurate::Run* run) { record_ = run; }
+  // Reports the run to `recorder` from here on: every data item read (named
+  // by the data layout) and every key result printed. At most
+  // kRecordedItems items are reported; past that `record_overflowed` says so.
+  void record_to(Recorder* recorder) { record_ = recorder; }
   static constexpr std::size_t kRecordedItems = 1'000'000;
   bool record_overflowed() const { return record_overflowed_; }
 
@@ -659,185 +668,21 @@ class Console {
   int column_ = 0;  // characters on the current line
   long march_steps_ = 0;
   long march_limit_ = kMarchStepLimit;
-  accurate::Run* record_ = nullptr;
+  Recorder* record_ = nullptr;
+  std::size_t items_recorded_ = 0;
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;
   bool rows_overflowed_ = false;
   std::string fault_;
   std::string fault_name_;  // the fault's message alone
-  friend int run_program(const Program& program, Console& console, std::ostream& err);
+  friend int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console,
+                        std::ostream& err);
 };
 
-// The system's local time, and the keyboard wait of standard input: one key
-// without echo on a terminal (the terminal restored by a signal that ends
-// the program, kept as it was while the program is stopped, and the wait's
-// mode set again when it continues; a signal the caller ignores stays
-// ignored); otherwise one byte, returning at once at the end of input or on
-// an error. With standard output not a terminal nobody sees the prompt: the
-// wait returns at once.
-std::tm system_clock_now();
-void wait_key_on_stdin();
-
-// ---- Programs -----------------------------------------------------------------
-
-// A program of the suite: its name, what it computes (one line, for --help),
-// the layout of the data items it reads, its built-in data lines and its
-// procedure.
-struct Program {
-  const char* name;
-  const char* summary;
-  DataLayout layout;
-  std::span<const std::string_view> data;
-  void (*run)(Console& console);
-  // The check of a run's key results against the accurate answers, and the
-  // warnings on one data record before the run; none for a program without.
-  accurate::Check check = nullptr;
-  accurate::DataWarnings data_warnings = nullptr;
-  // Its key results and series, for the exports; the first series is the
-  // main one (--csv), the one a user would plot.
-  std::span<const ResultItem> results = {};
-  std::span<const Series> series = {};
-  // The gnuplot commands that draw the run's picture (PlotScript below).
-  std::string (*plot)(const Recording& recording) = nullptr;
-};
-
-// ---- Exports and pictures ------------------------------------------------------
-
-// The main series as one CSV table (RFC 4180) on `out`: a header row
-// "name (unit)", a "set" column first where the run read several data sets,
-// each value the shortest decimal that reads back to the same single; where
-// the recorded rows were cut, a last line "# cut after row N: ...".
-void write_csv(const Program& program, const Recording& recording, std::ostream& out);
-
-// Everything recorded as one JSON document on `out`, written as it goes: the
-// program, its data items (name, record, value, unit), its key results,
-// every series, and whether the run was complete.
-void write_json(const Program& program, const Recording& recording, std::ostream& out);
-
-// The same documents as texts, for a caller that holds them whole.
-std::string csv_text(const Program& program, const Recording& recording);
-std::string json_text(const Program& program, const Recording& recording);
-
-// The shortest decimal that reads back to the same single ("0.1", "1e+38").
-std::string shortest(float value);
-
-// The same as a gnuplot real: a whole number keeps a point ("20.0"), or
-// gnuplot would divide it as an integer.
-std::string gnuplot_real(float value);
-
-// A text from data, made safe inside a single-quoted gnuplot string: quotes
-// doubled, and every character but letters, digits, blanks and . , : ; ( )
-// / + - _ = % ^ replaced by '?', so no text can end the string or reach the
-// command language.
-std::string gnuplot_text(std::string_view text);
-
-// A gnuplot datablock "$NAME << EOD" of the rows of `series` in data set
-// `set` (-1: every set), one line a row, the values as shortest decimals.
-std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set = -1);
-
-// The picture of a run in the format of `path`'s ending (.svg, .png, .pdf):
-// gnuplot started without a shell, the program's script and the terminal
-// on its standard input, the picture taken from its standard output.
-// Returns the picture, or nothing with the reason in `error`.
-std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
-                                        std::string& error);
-
-// The picture format for a file name's ending, "" for an ending gnuplot is
-// not asked to draw here.
-std::string picture_terminal(std::string_view path);
-
-// gnuplot as found on PATH, or "" where it is not.
-std::string find_gnuplot();
-
-// Runs gnuplot on `script` (its terminal and output set first for `path`'s
-// ending); the picture, or nothing with the reason in `error`.
-std::optional<std::string> draw_script(const std::string& script, std::string_view path, std::string& error);
-
-// ---- Studies of one item ----------------------------------------------------------
-
-// The tolerance of a check's statuses unless --tolerance says otherwise: 1 %.
-inline constexpr double kTolerance = 0.01;
-
-// A study: the program run once per value of one data item, every other
-// item as given. `item` names it as the layout does, with the record's
-// number in brackets where the record repeats ("Q", "D[2]", "Q[3]",
-// "H1(4)"); `values` as FROM:TO:STEP or V1,V2,...
-struct Study {
-  std::string item;
-  std::vector<std::string> values;  // the item's text in each run
-  double tolerance = kTolerance;    // of the rows' statuses (accurate::status), as --tolerance sets it
-};
-
-// Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
-// in `error`, for an empty range, a zero step or one of the wrong sign, more
-// than kStudyValues values, or a value that the data list does not read as
-// a number (blanks around a value are dropped).
-inline constexpr std::size_t kStudyValues = 100'000;
-std::optional<Study> parse_study(std::string_view text, std::string& error);
-
-// One run of a study: the value, and the check's rows (or the fault that
-// stopped the run).
-struct StudyRun {
-  std::string value;
-  std::vector<accurate::Row> rows;
-  std::vector<accurate::Result> results;  // as printed, for a program without a check
-  std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
-  std::optional<double> stored;  // what the program stored for the item; none where it was not read
-  int read = 0;                  // after a normal end, how many data items the run read
-};
-
-// The runs of a study on `data`, in process; nothing, with the reason in
-// `error`, where the data hold no such item (the reason lists those they
-// have), or where a bare name stands for several ("Q" for the Q of every
-// set: the reason lists them, Q[1], Q[2], ...).
-std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
-                                               std::string& error);
-
-// The notes before a study's table (after "NAME: note: "): values that the
-// program stores as an earlier value is stored, so that their runs repeat
-// that one's.
-std::vector<std::string> study_notes(const Study& study, const std::vector<StudyRun>& runs);
-
-// The study as a table for people, as CSV and as JSON, and its picture's
-// gnuplot commands: each key result against the item, printed and accurate,
-// the runs outside their bound marked. A column is one quantity (its name,
-// unit and data set), whatever place it has in each run's results; a run
-// without it shows "-" there, an empty CSV field, a JSON null.
-std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
-std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
-void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out);
-std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
-std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
-
-// Runs a program on a console and ends the run: the output is flushed; a
-// fault, output that could not be written or memory running out writes one
-// line "NAME: message" on `err` and gives status 1. Returns the exit status.
-int run_program(const Program& program, Console& console, std::ostream& err);
-
-// The built-in data as a data file: one data line per record of the
-// layout, each under a '#' line naming the record and its items, in the
-// form that data_file reads back to the same items.
-std::string print_data_text(const Program& program);
-
-// What a run writes on standard error besides its fault: the warnings on
-// the data, record by record, before the run (a repeated record's named for
-// it, "set 2: "); and after a normal end on a data file, the note on the
-// `left` items not read, naming the first few and where they stand, so
-// that a shifted item can be found.
-void warn_on_data(const Program& program, const DataList& data, std::ostream& err);
-void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err);
-
-// The check after a run: the table of key results beside the accurate
-// answers that --check prints after the report, each with its status at
-// `tolerance` (a fraction, kTolerance unless --tolerance says otherwise:
-// accurate::status), and one warning line (after "NAME: warning: ") for a
-// row that is not ok: outside its bound, without an accurate answer, or
-// (unless it compares two models) farther off than the tolerance.
-std::string check_table(const std::vector<accurate::Row>& rows, double tolerance = kTolerance);
-std::optional<std::string> check_warning(const accurate::Row& row, double tolerance = kTolerance);
-
-// The executable's main: no arguments (the built-in data), --data FILE
-// (FILE's data lines; "-" is standard input), --check, --print-data, or --help.
-int program_main(const Program& program, int argc, char** argv);
+// Runs a method on a console and ends the run: a value the layout refuses
+// stops it before it starts; the output is flushed; a fault, output that
+// could not be written or memory running out writes one line "NAME:
+// message" on `err` and gives status 1. Returns the exit status.
+int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console, std::ostream& err);
 
 }  // namespace console

@@ -35,7 +35,7 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
       case PrintItem::Kind::Text: put(item.text_); break;
       case PrintItem::Kind::Number: {
         std::string text = free_format(item.number_);
-        if (item.result_ && record_) record_result(*item.result_, item.number_, text, accurate::Result::kFreeFormat);
+        if (item.result_ && record_) record_result(*item.result_, item.number_, text, kFreeFormat);
         put(text);
         break;
       }

@@ -14,39 +14,39 @@ void Console::march_step() {
 
 void Console::end_program() { throw ProgramEnd{}; }
 
-int run_program(const Program& program, Console& console, std::ostream& err) {
+int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console, std::ostream& err) {
   int status = 0;
   bool lost = false;
   // A value the program cannot work with is refused before the run, rather
   // than found when the work is done.
-  console.data().follow(program.layout);
-  if (std::string why = console.data().refused(program.layout); !why.empty()) {
+  console.data().follow(layout);
+  if (std::string why = console.data().refused(layout); !why.empty()) {
     console.fault_ = why;
     console.fault_name_ = "refused";
-    err << program.name << ": " << why << '\n' << std::flush;
+    err << name << ": " << why << '\n' << std::flush;
     return 1;
   }
   try {
-    program.run(console);
+    run(console);
   } catch (const ProgramEnd&) {
   } catch (const RunError& e) {
     // Everything printed before the fault stays: it goes out first.
     console.flush();
     console.fault_ = std::string(e.what()) + (e.detail.empty() ? "" : " ") + e.detail;
     console.fault_name_ = e.what();
-    err << program.name << ": " << console.fault_ << '\n';
+    err << name << ": " << console.fault_ << '\n';
     status = 1;
   } catch (const OutputLost&) {
     lost = true;
   } catch (const std::bad_alloc&) {
     console.flush();
     console.fault_ = console.fault_name_ = "out of memory";
-    err << program.name << ": out of memory\n";
+    err << name << ": out of memory\n";
     status = 1;
   }
   if (!console.flush() || lost) {
     console.fault_ = console.fault_name_ = "the output could not be written";
-    err << program.name << ": the output could not be written\n";
+    err << name << ": the output could not be written\n";
     status = 1;
   }
   err.flush();

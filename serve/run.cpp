@@ -105,7 +105,8 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   warn_on_data(program, console.data(), err);
   Recording& recording = answer.recording;
   bool exporting = request.csv || request.json || request.picture;
-  if (program.check != nullptr || exporting) console.record_to(&recording.run);
+  RunRecorder recorder(recording.run);
+  if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
 
   try {

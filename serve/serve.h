@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace serve {
 

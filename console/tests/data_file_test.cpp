@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // hostile input.
 #include <string>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace {
 

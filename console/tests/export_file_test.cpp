@@ -13,9 +13,9 @@
 #include <random>
 #include <sstream>
 
-#include "console/console.h"
-#include "console/export_file.h"
-#include "console/json_out.h"
+#include "app/app.h"
+#include "app/export_file.h"
+#include "app/json_out.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     SCOPED_TRACE(c.what);
     Fixture f;
     accurate::Run run;
-    f.c.record_to(&run);
+    console::RunRecorder recorder(run);
+    f.c.record_to(&recorder);
     c.statement(f.c);
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_EQ(run.results[0].printed, c.printed);

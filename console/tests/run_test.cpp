@@ -7,7 +7,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace {
 

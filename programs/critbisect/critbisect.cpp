@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accurate/critbisect.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

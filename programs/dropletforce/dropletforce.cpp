@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accurate/dropletforce.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -3,7 +3,7 @@
 // similar machine that delivers a required head and discharge at the
 // best-efficiency point, and the head and discharge tables of that machine.
 #include "accurate/homologous.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "accurate/newtonroot.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accurate/parabolicarea.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

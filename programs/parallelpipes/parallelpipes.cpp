@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "accurate/parallelpipes.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

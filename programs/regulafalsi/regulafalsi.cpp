@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "accurate/regulafalsi.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -2,7 +2,7 @@
 // an outlet whose loss coefficient grows with time: the level followed in
 // time by Heun's second-order scheme, a row after every 30th step.
 #include "accurate/reservoirdrain.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

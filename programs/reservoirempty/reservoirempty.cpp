@@ -2,7 +2,7 @@
 // the unsteady pipe velocity and the reservoir head marched together by
 // Heun's second-order scheme in 5-second steps.
 #include "accurate/reservoirempty.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -1,7 +1,7 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 by
 // Simpson's rule on 20 intervals, taken pair by pair with a running total.
 #include "accurate/simpsonrule.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

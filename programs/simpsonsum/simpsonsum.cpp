@@ -1,7 +1,7 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 on 20
 // intervals as one composite Simpson sum (weights 1, 4, 2, ..., 4, 1).
 #include "accurate/simpsonsum.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

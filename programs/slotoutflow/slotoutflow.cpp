@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "accurate/slotoutflow.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "accurate/trapjump.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accurate/wsprofile.h"
-#include "console/console.h"
+#include "app/app.h"
 
 namespace programs {
 namespace {

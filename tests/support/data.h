@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace support {
 

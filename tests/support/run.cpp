@@ -43,7 +43,8 @@ Run run_on(const console::Program& program, console::DataList data, long march_l
   std::ostringstream out, err;
   console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
   console.set_march_limit(march_limit);
-  if (program.check != nullptr) console.record_to(&result.record);
+  console::RunRecorder recorder(result.record);
+  if (program.check != nullptr) console.record_to(&recorder);
   result.status = console::run_program(program, console, err);
   if (program.check != nullptr && result.status == 0) result.rows = accurate::run_check(program.check, result.record);
   result.out = out.str();

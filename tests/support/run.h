@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "app/app.h"
 #include "programs/all_programs.h"
 
 namespace support {

@@ -1,5 +1,5 @@
 // A JSON document written as it goes.
-#include "console/json_out.h"
+#include "app/json_out.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace console {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/export_file.h"
+#include "app/app.h"
+#include "app/export_file.h"
 
 namespace console {
 
@@ -148,7 +148,8 @@ void warn_on_data(const Program& program, const DataList& data, std::ostream& er
   for (const std::string& warning : data.decimal_commas(program.layout))
     err << program.name << ": warning: " << warning << '\n';
   if (program.data_warnings == nullptr) return;
-  data.each_record(program.layout, [&](const ItemPlace& first, const accurate::Run& record) {
+  data.each_record(program.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
+    accurate::Run record = written_record(items);
     std::string where;
     if (first.record->repeat != DataRecord::Once)
       where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
@@ -388,7 +389,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                   to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
   warn_on_data(program, console.data(), std::cerr);
   Recording recording;
-  if (program.check != nullptr || exporting) console.record_to(&recording.run);
+  RunRecorder recorder(recording.run);
+  if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
   int status = run_program(program, console, std::cerr);
   int left = note_unread && status == 0 ? console.data().items_left() : 0;

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "console/console.h"
-#include "console/json_out.h"
+#include "app/app.h"
+#include "app/json_out.h"
 
 namespace console {
 

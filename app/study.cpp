@@ -10,8 +10,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "console/console.h"
-#include "console/json_out.h"
+#include "app/app.h"
+#include "app/json_out.h"
 
 namespace console {
 
@@ -183,7 +183,8 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     }
     Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
     Recording recording;
-    console.record_to(&recording.run);
+    RunRecorder recorder(recording.run);
+    console.record_to(&recorder);
     no_messages.str("");
     int status = run_program(program, console, no_messages);
     StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};

@@ -1,6 +1,6 @@
 // Exports written whole or not at all: a temporary file beside the target,
 // renamed onto it when the export is complete.
-#include "console/export_file.h"
+#include "app/export_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

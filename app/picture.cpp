@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "console/console.h"
+#include "app/app.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/console.h"
+#include "app/app.h"
 
 namespace console {
 
