@@ -44,7 +44,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
   echo "setup: missing ${missing[*]} (Debian's names); install them and run this again" >&2
   exit 1
 elif [[ $(id -u) -ne 0 ]]; then
-  echo "setup: missing ${missing[*]}; install with: sudo $command" >&2
+  echo "setup: missing ${missing[*]}; install with: sudo apt-get update && sudo $command" >&2
   exit 1
 fi
 echo "setup: installing ${missing[*]} (apt-get)" >&2
