@@ -13,6 +13,7 @@ set -euo pipefail
 # need PACKAGE PROBE: PACKAGE is wanted unless PROBE is found, a command
 # (no slash) on the PATH or a file under /usr or /usr/local.
 missing=()
+optional=()  # wanted, but the rest builds and tests without them
 need() {
   local package=$1 probe=$2
   if [[ $probe == */* ]]; then
@@ -35,12 +36,15 @@ case ${1-} in
     build
     need libgtest-dev include/gtest/gtest.h
     need gnuplot-nox gnuplot
-    # The web server and its page's test in a real browser.
+    # The web server and its page's test in a real browser: installed
+    # where this may install, else only named; the rest runs without them.
+    required=${#missing[@]}
     need pkg-config pkg-config
     need libcpp-httplib-dev include/httplib.h
     need chromium chromium
     need chromium-driver chromedriver
     need python3-selenium lib/python3/dist-packages/selenium
+    optional=("${missing[@]:required}")
     ;;
   *)
     echo "setup: usage: scripts/setup.sh build|tests" >&2
@@ -54,7 +58,11 @@ if ! command -v apt-get >/dev/null 2>&1; then
   echo "setup: missing ${missing[*]} (Debian's names); install them and run this again" >&2
   exit 1
 elif [[ $(id -u) -ne 0 ]]; then
-  echo "setup: missing ${missing[*]}; install with: sudo $command" >&2
+  if [[ ${#missing[@]} -eq ${#optional[@]} ]]; then
+    echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install with: sudo apt-get update && sudo $command" >&2
+    exit 0
+  fi
+  echo "setup: missing ${missing[*]}; install with: sudo apt-get update && sudo $command" >&2
   exit 1
 fi
 echo "setup: installing ${missing[*]} (apt-get)" >&2
