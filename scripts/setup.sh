@@ -68,7 +68,8 @@ fi
 echo "setup: installing ${missing[*]} (apt-get)" >&2
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive $command; } </dev/null >"$log" 2>&1; then
+# Another apt or dpkg at work (an unattended upgrade) is waited for.
+if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive $command -o DPkg::Lock::Timeout=300; } </dev/null >"$log" 2>&1; then
   cat "$log" >&2
   echo "setup: the install failed: $command" >&2
   exit 1
