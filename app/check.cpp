@@ -9,11 +9,6 @@ namespace console {
 
 namespace {
 
-std::string figure(double x, const char* format) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, x);
-  return buf;
-}
 
 // "set 2: critical depth YC (m)".
 std::string quantity_of(const accurate::Row& row) {
@@ -41,8 +36,8 @@ std::string check_table(const std::vector<accurate::Row>& rows, double tolerance
     text += padded(quantity_of(row), 34, false) + padded(row.printed, 12, true);
     if (row.accurate) {
       bool relative = *row.accurate != 0;
-      text += padded(figure(*row.accurate, "%.9g"), 14, true) + padded(figure(row.difference(), "%.2e"), 10, true) +
-              padded(relative ? figure(per_cent(row), "%.4f") : "-", 8, true) + padded(figure(row.allowed, "%.2e"), 9, true) +
+      text += padded(accurate::shown(*row.accurate, "%.9g"), 14, true) + padded(accurate::shown(row.difference(), "%.2e"), 10, true) +
+              padded(relative ? accurate::shown(per_cent(row), "%.4f") : "-", 8, true) + padded(accurate::shown(row.allowed, "%.2e"), 9, true) +
               accurate::status_name(accurate::status(row, tolerance));
     } else {
       text += padded("none", 14, true) + padded("", 10, true) + padded("", 8, true) + padded("", 9, true) + "OUTSIDE";
@@ -57,11 +52,11 @@ std::optional<std::string> check_warning(const accurate::Row& row, double tolera
   if (status == accurate::Status::Ok) return std::nullopt;
   std::string head = quantity_of(row) + " printed " + row.printed;
   if (!row.accurate) return head + ", no accurate answer: " + row.reason;
-  head += ", accurate " + figure(*row.accurate, "%.7g");
+  head += ", accurate " + accurate::shown(*row.accurate, "%.7g");
   if (!row.ok() && std::isfinite(*row.accurate) && std::isfinite(row.allowed))
-    return head + ", outside the method's bound " + figure(row.allowed, "%.2g") + ": " + row.reason;
+    return head + ", outside the method's bound " + accurate::shown(row.allowed, "%.2g") + ": " + row.reason;
   if (status == accurate::Status::Outside) return head + ", a check whose figures are not finite: " + row.reason;
-  return head + ", " + figure(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
+  return head + ", " + accurate::shown(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
 }
 
 }  // namespace console

@@ -17,11 +17,6 @@ namespace console {
 
 namespace {
 
-std::string figure(double x, const char* format) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, x);
-  return buf;
-}
 
 // A value of --vary read as the data list reads a number: its text without
 // the blanks around it, and the number; "" where it is one a study can
@@ -87,19 +82,19 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
       return std::nullopt;
     }
     if ((to - from) * step < 0) {
-      error = "--vary " + study.item + ": the step " + figure(step, "%g") + " leads away from " + figure(to, "%g");
+      error = "--vary " + study.item + ": the step " + accurate::shown(step, "%g") + " leads away from " + accurate::shown(to, "%g");
       return std::nullopt;
     }
     // The values FROM + k STEP up to TO (a thousandth of a step of slack
     // for the decimals' rounding), each formed afresh.
     double count = std::floor((to - from) / step + 1e-3) + 1;
     if (!(count <= static_cast<double>(kStudyValues))) {
-      error = "--vary " + study.item + ": " + (std::isfinite(count) ? figure(count, "%.0f") + " values, " : "") +
+      error = "--vary " + study.item + ": " + (std::isfinite(count) ? accurate::shown(count, "%.0f") + " values, " : "") +
               "more than " + std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values");
       return std::nullopt;
     }
     // count values, at most kStudyValues.
-    for (long k = 0; k < static_cast<long>(count); ++k) study.values.push_back(figure(from + k * step, "%.9g"));
+    for (long k = 0; k < static_cast<long>(count); ++k) study.values.push_back(accurate::shown(from + k * step, "%.9g"));
   } else {
     // One value per comma, at most kStudyValues + 1 of them before the refusal.
     for (std::size_t at = 0; at <= values.size();) {
@@ -334,8 +329,8 @@ std::string study_table(const Program& program, const Study& study, const std::v
           continue;
         }
         bool relative = row->accurate && *row->accurate != 0;
-        text += cell(row->printed, 14) + cell(row->accurate ? figure(*row->accurate, "%.9g") : "none", 14) +
-                cell(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.4f") : "-", 9) +
+        text += cell(row->printed, 14) + cell(row->accurate ? accurate::shown(*row->accurate, "%.9g") : "none", 14) +
+                cell(relative ? accurate::shown(100 * row->difference() / std::fabs(*row->accurate), "%.4f") : "-", 9) +
                 cell(accurate::status_name(accurate::status(*row, study.tolerance)), 7);
       }
     } else {
@@ -375,8 +370,8 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
           continue;
         }
         bool relative = row->accurate && *row->accurate != 0;
-        text.append(",").append(field(row->printed)).append(",").append(row->accurate ? figure(*row->accurate, "%.17g") : "");
-        text.append(",").append(relative ? figure(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
+        text.append(",").append(field(row->printed)).append(",").append(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "");
+        text.append(",").append(relative ? accurate::shown(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
         text.append(",").append(accurate::status_name(accurate::status(*row, study.tolerance)));
       }
     } else {
@@ -491,17 +486,17 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
     for (std::size_t r = 0; r < runs.size(); ++r) {
       const StudyRun& run = runs[r];
       if (!run.fault.empty()) continue;
-      std::string x = figure(study_value(run.value), "%.17g");
+      std::string x = accurate::shown(study_value(run.value), "%.17g");
       if (checked) {
         const accurate::Row* row = columns.cells(r, run.rows)[q];
         if (row == nullptr) continue;
         accurate::Status status = accurate::status(*row, study.tolerance);
-        std::string printed = figure(row->printed_value, "%.9g");
-        script += x + " " + printed + " " + (row->accurate ? figure(*row->accurate, "%.17g") : "NaN") + " " +
+        std::string printed = accurate::shown(row->printed_value, "%.9g");
+        script += x + " " + printed + " " + (row->accurate ? accurate::shown(*row->accurate, "%.17g") : "NaN") + " " +
                   (status == accurate::Status::Outside ? printed : "NaN") + " " +
                   (status == accurate::Status::Coarse ? printed : "NaN") + "\n";
       } else if (const accurate::Result* result = columns.cells(r, run.results)[q]; result != nullptr) {
-        script += x + " " + figure(result->printed_value(), "%.9g") + " NaN NaN NaN\n";
+        script += x + " " + accurate::shown(result->printed_value(), "%.9g") + " NaN NaN NaN\n";
       }
     }
     script += "EOD\n";
@@ -515,7 +510,7 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
               "$q" + std::to_string(q) + " using 1:3 with lines lw 2 title 'accurate', "
               "$q" + std::to_string(q) + " using 1:4 with points pt 6 ps 1.2 lc 'red' title 'outside its bound', "
               "$q" + std::to_string(q) + " using 1:5 with points pt 8 ps 1.2 lc 'dark-orange' title 'coarse: more than " +
-              figure(100 * study.tolerance, "%g") + " % off'\n";
+              accurate::shown(100 * study.tolerance, "%g") + " % off'\n";
   }
   script += "unset multiplot\n";
   return script;
