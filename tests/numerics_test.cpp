@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -69,6 +70,48 @@ TEST(Numerics, ARootIsRefusedWithoutASignChangeOrFiniteEnds) {
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// The lower end of the last bracket a width was asked for.
+double asked_at = 0;
+double coarse_width(double lo) {
+  asked_at = lo;
+  return 1e-3;
+}
+
+TEST(Numerics, ARootNearAGuessGrowsItsBracketOrIsNone) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double root;  // NaN: none expected
+    double guess;
+    double lowest = 0;  // the bracket's lower end that coarse_width is asked at; 0: the default width
+  } cases[] = {
+      {"in [guess/2, 2 guess]", 3, 2},
+      {"far below the guess", 1e-20, 1e5},
+      {"far above the guess", 1e25, 1},
+      {"to a width from the bracket's lower end", 0.7, 1, 0.5},
+      {"to a width from a bracket grown down", 0.1, 1, 0.0625},
+      {"beyond 1e30", 1e40, 1},
+      {"a guess of 0", 3, 0},
+      {"a negative guess, the root of its sign", -3, -2},
+      {"an infinite guess", 3, inf},
+      {"a NaN guess", 3, std::nan("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double r = c.root;
+    auto step = [r](double x) { return x < r ? -1.0 : 1.0; };
+    bool expected = r > 0 && r <= 1e30 && c.guess > 0 && std::isfinite(c.guess);
+    asked_at = 0;
+    std::optional<double> x;
+    long work = work_of([&] { x = accurate::root_near(step, c.guess, c.lowest > 0 ? coarse_width : nullptr); });
+    EXPECT_LE(work, 400 + 2102);
+    ASSERT_EQ(x.has_value(), expected);
+    if (!expected) continue;
+    EXPECT_NEAR(*x, r, c.lowest > 0 ? 1e-3 : 1e-12 * r);
+    EXPECT_EQ(asked_at, c.lowest);
   }
 }
 
