@@ -7,8 +7,8 @@
 #include <string>
 
 #include "accurate/gatemoment.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvin
 constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
 
 accurate::Gate gate_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(),
           items.decimal(), items.decimal(), static_cast<int>(items.decimal())};
 }

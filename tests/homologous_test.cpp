@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accurate/homologous.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -21,7 +21,7 @@ support::DataLines built_in() { return support::data_of(programs::homologous); }
 // One data record as the console records it: every item by its layout name
 // (H1, Q and E by their point 1 to 15), its decimal and its single.
 accurate::Run record_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::Run run;
   auto add = [&](const char* name, int index) {
     accurate::Item item;

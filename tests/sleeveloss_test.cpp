@@ -7,8 +7,8 @@
 #include <string>
 
 #include "accurate/sleeveloss.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -17,7 +17,7 @@ using support::lines_of;
 using support::numbers_in;
 
 accurate::Sleeve sleeve_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(),           items.decimal(),
           items.decimal(), items.decimal(), static_cast<int>(items.decimal()), items.decimal()};
 }

@@ -1,6 +1,6 @@
 // The data items of a run, read in order as a program reads them, for the
-// double-precision models: a number as the decimal written, or as the single
-// nearest it (as the program holds it), or a text.
+// double-precision models of the tests: a number as the decimal written, or
+// as the single nearest it (as the program holds it), or a text.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 
-namespace models {
+namespace support {
 
 class Items {
  public:
@@ -23,4 +23,4 @@ class Items {
   console::DataList data_;
 };
 
-}  // namespace models
+}  // namespace support
