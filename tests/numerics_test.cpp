@@ -51,23 +51,37 @@ TEST(Numerics, RootsEndAtTheirDoublesAtEveryScale) {
   }
 }
 
-TEST(Numerics, ARootIsRefusedWithoutASignChangeOrFiniteEnds) {
+TEST(Numerics, ARootIsBisectedFromASignChangeAndRefusedWithoutOneOrFiniteEnds) {
   const double inf = std::numeric_limits<double>::infinity();
+  const char* no_change = "the root's bracket shows no sign change";
+  const char* not_finite = "an end of the root's bracket is not a finite number";
   struct Case {
     const char* what;
+    double (*f)(double);
     double lo, hi;
-    const char* message;
+    double root;                    // the root found, if no message
+    const char* message = nullptr;  // the refusal
   } cases[] = {
-      {"no sign change", 2, 3, "the root's bracket shows no sign change"},
-      {"an infinite end", 0, inf, "an end of the root's bracket is not a finite number"},
-      {"a NaN end", std::nan(""), 1, "an end of the root's bracket is not a finite number"},
+      {"rising", [](double x) { return x * x - 2; }, 0, 2, std::sqrt(2.0)},
+      {"falling", [](double x) { return 2 - x * x; }, 0, 2, std::sqrt(2.0)},
+      {"a root at the lower end", [](double x) { return x - 1; }, 1, 3, 1},
+      {"a root at the upper end", [](double x) { return x - 3; }, 1, 3, 3},
+      {"no sign change", [](double x) { return x - 1; }, 2, 3, 0, no_change},
+      {"no sign change around a minimum", [](double x) { return x * x + 1; }, -1, 1, 0, no_change},
+      {"two roots, no sign change", [](double x) { return x * x - 0.25; }, -1, 1, 0, no_change},
+      {"NaN at an end", [](double x) { return std::sqrt(x); }, -1, 1, 0,
+       "the function is NaN at an end of the root's bracket"},
+      {"an infinite end", [](double x) { return x - 1; }, 0, inf, 0, not_finite},
+      {"a NaN end", [](double x) { return x - 1; }, std::nan(""), 1, 0, not_finite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      accurate::find_root([](double x) { return x - 1; }, c.lo, c.hi);
-      ADD_FAILURE() << "no throw";
+      double x = accurate::find_root(c.f, c.lo, c.hi);
+      EXPECT_EQ(c.message, nullptr) << "no throw";
+      EXPECT_NEAR(x, c.root, 1e-12 * (c.hi - c.lo));
     } catch (const std::invalid_argument& e) {
+      ASSERT_NE(c.message, nullptr) << e.what();
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
