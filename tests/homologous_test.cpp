@@ -23,17 +23,9 @@ support::DataLines built_in() { return support::data_of(programs::homologous); }
 accurate::Run record_of(const support::DataLines& data) {
   support::Items items(data);
   accurate::Run run;
-  auto add = [&](const char* name, int index) {
-    accurate::Item item;
-    item.name = name;
-    item.index = index;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  };
   for (const char* table : {"H1", "Q", "E"})
-    for (int i = 1; i <= 15; ++i) add(table, i);
-  for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) add(name, 0);
+    for (int i = 1; i <= 15; ++i) run.items.push_back(items.item(table, i));
+  for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) run.items.push_back(items.item(name));
   return run;
 }
 accurate::HomologousMachine built_in_machine() { return accurate::HomologousMachine::of(record_of(built_in())); }

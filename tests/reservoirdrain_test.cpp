@@ -21,13 +21,7 @@ constexpr const char* kNames[] = {"A1", "A2", "A3", "K1", "K2", "K3", "Y", "TMAX
 accurate::Run record_of(const support::DataLines& data) {
   support::Items items(data);
   accurate::Run run;
-  for (const char* name : kNames) {
-    accurate::Item item;
-    item.name = name;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  }
+  for (const char* name : kNames) run.items.push_back(items.item(name));
   return run;
 }
 

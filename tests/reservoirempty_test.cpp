@@ -28,13 +28,7 @@ accurate::EmptyingReservoir reservoir_of(const support::DataLines& data) {
 accurate::Run record_of(const support::DataLines& data) {
   support::Items items(data);
   accurate::Run run;
-  for (const char* name : {"V0", "H", "HF", "G", "L"}) {
-    accurate::Item item;
-    item.name = name;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  }
+  for (const char* name : {"V0", "H", "HF", "G", "L"}) run.items.push_back(items.item(name));
   return run;
 }
 

@@ -21,4 +21,13 @@ double Items::single() { return data_.read_real(); }
 
 std::string Items::text() { return data_.read_text(); }
 
+accurate::Item Items::item(const char* name, int index) {
+  accurate::Item item;
+  item.name = name;
+  item.index = index;
+  item.decimal = decimal();
+  item.single = static_cast<float>(item.decimal);
+  return item;
+}
+
 }  // namespace support

@@ -17,6 +17,10 @@ class Items {
   double decimal();    // the next item, a number, as the decimal written ("9.806" is 9.806)
   double single();     // the next item, a number, as the single nearest it
   std::string text();  // the next item as the program reads a text
+  // The next item, a number, as a record of the run holds it: named so,
+  // at table entry `index` (0 for a single item), its decimal, and the
+  // single nearest that decimal.
+  accurate::Item item(const char* name, int index = 0);
   bool exhausted() { return data_.exhausted(); }
 
  private:
