@@ -210,6 +210,14 @@ double find_root(const std::function<double(double)>& f, double lo, double hi, d
 // most 200 steps of each end, 400 values of f.
 std::optional<std::pair<double, double>> bracket_out(const std::function<double(double)>& f, double a, double b);
 
+// The root of f near a finite positive `guess`, none if no sign change shows
+// (or the guess is not one): bracket_out from [guess / 2, 2 guess], then
+// find_root over the bracket grown, to width(lo) of its lower end lo (no
+// width: find_root's own, 1e-12 of the root's size). At most 400 values of f
+// for the bracket and 2102 for the root.
+std::optional<double> root_near(const std::function<double(double)>& f, double guess,
+                                double (*width)(double lo) = nullptr);
+
 // The integral of f over [a, b] (either order) by globally adaptive
 // Gauss-Kronrod (7-15) quadrature: the interval of the largest error
 // estimate is halved until the estimates sum to at most `tol` (or to the

@@ -10,10 +10,7 @@ std::optional<double> TrapezoidalChannel::critical_depth() const {
   // The critical depth of a rectangle of width B (or of a triangle of slope
   // M), where the other term vanishes, is the first guess.
   double guess = B > 0 ? std::cbrt(Q * Q / (G * B * B)) : std::pow(2 * Q * Q / (G * M * M), 0.2);
-  auto excess = [this](double y) { return critical_excess(y); };
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  return find_root(excess, bracket->first, bracket->second);
+  return root_near([this](double y) { return critical_excess(y); }, guess);
 }
 
 std::vector<Row> critbisect(const Run& run) {

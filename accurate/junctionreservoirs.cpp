@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <stdexcept>
 
 namespace accurate {
 
@@ -67,7 +67,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   double hj = 0;
   try {
     hj = pr.junction();
-  } catch (const std::exception&) {
+  } catch (const std::invalid_argument&) {
     return none("the discharge relation breaks down between the reservoirs' levels (a laminar pipe?)");
   }
 
@@ -123,7 +123,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
   double hj_cw = 0;
   try {
     hj_cw = cw.junction();
-  } catch (const std::exception&) {
+  } catch (const std::invalid_argument&) {
     rows.push_back(row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
     return rows;
   }
@@ -146,7 +146,7 @@ std::vector<Row> junctionreservoirs(const Run& run) {
       [&](const std::vector<double>& sign) {
         try {
           return scaled(sign).junction();
-        } catch (const std::exception&) {
+        } catch (const std::invalid_argument&) {
           return hj_cw;
         }
       });

@@ -3,7 +3,6 @@
 #include "accurate/minorlosses.h"
 
 #include <cmath>
-#include <exception>
 
 namespace accurate {
 
@@ -36,17 +35,12 @@ std::optional<double> MinorLosses::factor() const {
   // pass(f) - f: positive for a small factor (a small share of the loss, a
   // slow flow, a large factor back), negative for a large one.
   auto excess = [this](double f) { return pass(f) - f; };
-  double guess = pass(F > 0 ? F : 0.02);
-  if (!(guess > 0 && std::isfinite(guess))) return std::nullopt;
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  try {
-    double f = find_root(excess, bracket->first, bracket->second);
-    if (!std::isfinite(f) || !std::isfinite(q(f))) return std::nullopt;
-    return f;
-  } catch (const std::exception&) {
-    return std::nullopt;  // NaN inside the bracket: the relations break down there
-  }
+  // From the factor that one pass gives (none where that is not a positive
+  // number); a factor whose discharge is not finite is none: the relations
+  // break down there.
+  std::optional<double> f = root_near(excess, pass(F > 0 ? F : 0.02));
+  if (!f || !std::isfinite(q(*f))) return std::nullopt;
+  return f;
 }
 
 std::vector<double> MinorLosses::passes(int count) const {

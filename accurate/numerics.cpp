@@ -145,6 +145,13 @@ std::optional<std::pair<double, double>> bracket_out(const std::function<double(
   return std::nullopt;
 }
 
+std::optional<double> root_near(const std::function<double(double)>& f, double guess, double (*width)(double lo)) {
+  if (!(guess > 0 && std::isfinite(guess))) return std::nullopt;
+  auto bracket = bracket_out(f, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  return find_root(f, bracket->first, bracket->second, width != nullptr ? width(bracket->first) : 0);
+}
+
 Quadrature quadrature(const std::function<double(double)>& f, double a, double b, double tol, long max_evaluations) {
   Quadrature q;
   if (a == b) {

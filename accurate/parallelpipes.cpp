@@ -3,7 +3,6 @@
 #include "accurate/parallelpipes.h"
 
 #include <cmath>
-#include <exception>
 
 namespace accurate {
 
@@ -44,16 +43,9 @@ double ParallelPipes::smax() const {
 }
 
 std::optional<double> ParallelPipes::root() const {
-  auto excess = [this](double s) { return total(s) - QQ; };
   double guess = smax();
   if (!(guess > 0 && std::isfinite(guess))) guess = 1;
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  try {
-    return find_root(excess, bracket->first, bracket->second);
-  } catch (const std::exception&) {
-    return std::nullopt;  // NaN inside the bracket: the relation breaks down there
-  }
+  return root_near([this](double s) { return total(s) - QQ; }, guess);
 }
 
 double ParallelPipes::pb(double hf) const { return (ZA - ZB - hf) * RH0 * G / 144 + PA; }

@@ -4,7 +4,6 @@
 #include "accurate/pumpjunction.h"
 
 #include <cmath>
-#include <exception>
 #include <numbers>
 #include <limits>
 
@@ -54,15 +53,8 @@ double PumpJunction::balance(double q) const {
 }
 
 std::optional<double> PumpJunction::pump_discharge(double guess) const {
-  auto f = [this](double q) { return balance(q); };
   if (!(guess > 0 && std::isfinite(guess))) guess = 1;
-  auto bracket = bracket_out(f, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  try {
-    return find_root(f, bracket->first, bracket->second);
-  } catch (const std::exception&) {
-    return std::nullopt;  // NaN inside the bracket: the relations break down there
-  }
+  return root_near([this](double q) { return balance(q); }, guess);
 }
 
 std::vector<Row> pumpjunction(const Run& run) {

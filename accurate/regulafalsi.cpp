@@ -24,11 +24,12 @@ std::optional<double> Surge::depth(double near) const {
   if (!(Y1 > 0 && G > 0)) return std::nullopt;
   double u = near - Y1;
   if (!(u > 0) || !std::isfinite(u)) u = Y1;
-  auto f = [this](double v) { return momentum_excess(v); };
-  auto bracket = bracket_out(f, u / 2, u * 2);
-  if (!bracket) return std::nullopt;
-  // To 1e-12 of the depth's size, however wide the bracket grew.
-  return Y1 + find_root(f, bracket->first, bracket->second, 1e-12 * std::fmax(1, bracket->first));
+  // To 1e-12 of the depth's size, however wide the bracket grew: of its
+  // lower end, and at least 1e-12.
+  std::optional<double> root =
+      root_near([this](double v) { return momentum_excess(v); }, u, [](double lo) { return 1e-12 * std::fmax(1, lo); });
+  if (!root) return std::nullopt;
+  return Y1 + *root;
 }
 
 std::vector<double> Surge::steps() const {

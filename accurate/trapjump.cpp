@@ -23,9 +23,7 @@ std::optional<double> JumpChannel::critical_depth() const {
   // Q^2 T - G A^3: positive below the critical depth, negative above it.
   auto excess = [this](double y) { return Q * Q * (B + 2 * M * y) - G * std::pow(area(y), 3); };
   double guess = B > 0 ? std::cbrt(Q * Q / (G * B * B)) : std::pow(2 * Q * Q / (G * M * M), 0.2);
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  return find_root(excess, bracket->first, bracket->second);
+  return root_near(excess, guess);
 }
 
 std::optional<double> JumpChannel::conjugate_depth(double y1, double yc) const {

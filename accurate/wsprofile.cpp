@@ -42,9 +42,7 @@ std::optional<double> WsChannel::critical_depth() const {
   if (!physical()) return std::nullopt;
   auto excess = [this](double y) { return 1 - froude2(y); };  // rises through 0 at the critical depth
   double guess = B > 0 ? std::cbrt(Q * Q / (G() * B * B)) : std::pow(2 * Q * Q / (G() * Z * Z), 0.2);
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  return find_root(excess, bracket->first, bracket->second);
+  return root_near(excess, guess);
 }
 
 std::optional<double> WsChannel::normal_depth() const {
@@ -54,9 +52,7 @@ std::optional<double> WsChannel::normal_depth() const {
   // bottom width (or of the side slope for a triangle).
   double n = si() ? RN : RN / 1.486;
   double guess = std::pow(n * Q / ((B > 0 ? B : Z) * std::sqrt(S0)), 0.6);
-  auto bracket = bracket_out(excess, guess / 2, guess * 2);
-  if (!bracket) return std::nullopt;
-  return find_root(excess, bracket->first, bracket->second);
+  return root_near(excess, guess);
 }
 
 namespace {

@@ -118,11 +118,8 @@ std::string joined(const support::DataLines& lines) {
 // budget of work, finite, and in agreement.
 void expect_sound_check(const console::Program& program, const support::DataLines& lines, long work_per_set) {
   SCOPED_TRACE(joined(lines));
-  std::vector<console::DataLine> numbered;
-  int number = 0;
-  for (const std::string& text : lines) numbered.push_back({text, ++number});
   long before = accurate::work_done();
-  support::Run run = support::run(program, console::DataList(std::move(numbered), "DATA"), kMarchLimit);
+  support::Run run = support::run(program, support::data_list(lines), kMarchLimit);
   long work = accurate::work_done() - before;
   if (run.status != 0) return;  // a fault, which the program's own tests cover: no check to make
   std::set<int> sets;

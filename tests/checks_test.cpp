@@ -2,6 +2,7 @@
 // on the built-in data every row is ok and no run warns; a printed value
 // moved just outside its bound is caught and one moved just inside is not,
 // through the same check a user's --check runs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -235,3 +236,32 @@ TEST(Checks, ToleranceTakesAPercentage) {
 }
 
 }  // namespace
+
+// A check stopped by its limit of work says so: under a limit that ends it
+// part way, every row is the one the check gives without the limit or has no
+// accurate answer and names the limit, never a reason that blames the data.
+TEST(Checks, ACheckStoppedByItsLimitOfWorkSaysSo) {
+  for (const console::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    const accurate::Run record = support::run(*program).record;
+    const std::vector<accurate::Row> whole = accurate::run_check(program->check, record);
+    for (long limit = 1; limit <= 1'000'000; limit *= 3) {
+      SCOPED_TRACE(limit);
+      std::vector<accurate::Row> rows;
+      {
+        accurate::WorkLimit stop(limit);
+        rows = accurate::run_check(program->check, record);
+      }
+      for (const accurate::Row& row : rows) {
+        SCOPED_TRACE(row.quantity);
+        auto same = std::find_if(whole.begin(), whole.end(), [&](const accurate::Row& w) {
+          return w.quantity == row.quantity && w.group == row.group && w.accurate == row.accurate &&
+                 w.allowed == row.allowed && w.reason == row.reason;
+        });
+        if (same != whole.end()) continue;
+        EXPECT_FALSE(row.accurate.has_value()) << *row.accurate << ": " << row.reason;
+        EXPECT_NE(row.reason.find("function values"), std::string::npos) << row.reason;
+      }
+    }
+  }
+}

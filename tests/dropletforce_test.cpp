@@ -7,8 +7,8 @@
 #include <string>
 
 #include "accurate/dropletforce.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -17,7 +17,7 @@ using support::lines_of;
 using support::numbers_in;
 
 accurate::Droplet droplet_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 }
 
@@ -59,18 +59,8 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
 }
 
 TEST(Dropletforce, CheckOnTheBuiltInDataIsOkAndSilent) {
-  support::Run run = support::execute("dropletforce", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The figures of the accuracy table.
-  const char* accurate[] = {"0", "0.000341279026", "0.000634326703"};
-  ASSERT_EQ(rows.size(), 3u);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].line);
-    EXPECT_TRUE(rows[i].ok);
-    EXPECT_EQ(rows[i].accurate, accurate[i]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("dropletforce", {"0", "0.000341279026", "0.000634326703"}));
 }
 
 TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {

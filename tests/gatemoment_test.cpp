@@ -7,8 +7,8 @@
 #include <string>
 
 #include "accurate/gatemoment.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr double kLastWidth = kPi / 131072.0;     // the bracket after 17 halvin
 constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
 
 accurate::Gate gate_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(),
           items.decimal(), items.decimal(), static_cast<int>(items.decimal())};
 }
@@ -166,20 +166,10 @@ TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
 }
 
 TEST(Gatemoment, CheckOnTheBuiltInDataIsOkAndSilent) {
-  support::Run run = support::execute("gatemoment", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The angle and depth are the accuracy table's figures; the moment is
   // taken at the trial angle as stored (2.5070335 less 1e-7), where the
   // table takes it at the midpoint of the printed ends: 2500.01629.
-  const char* accurate[] = {"143.641799", "0.902663253", "2500.01607"};
-  ASSERT_EQ(rows.size(), 3u);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].line);
-    EXPECT_TRUE(rows[i].ok);
-    EXPECT_EQ(rows[i].accurate, accurate[i]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("gatemoment", {"143.641799", "0.902663253", "2500.01607"}));
 }
 
 // The moment of the water on the gate by quadrature of the strips, the

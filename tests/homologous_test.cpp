@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accurate/homologous.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -21,19 +21,11 @@ support::DataLines built_in() { return support::data_of(programs::homologous); }
 // One data record as the console records it: every item by its layout name
 // (H1, Q and E by their point 1 to 15), its decimal and its single.
 accurate::Run record_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::Run run;
-  auto add = [&](const char* name, int index) {
-    accurate::Item item;
-    item.name = name;
-    item.index = index;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  };
   for (const char* table : {"H1", "Q", "E"})
-    for (int i = 1; i <= 15; ++i) add(table, i);
-  for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) add(name, 0);
+    for (int i = 1; i <= 15; ++i) run.items.push_back(items.item(table, i));
+  for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) run.items.push_back(items.item(name));
   return run;
 }
 accurate::HomologousMachine built_in_machine() { return accurate::HomologousMachine::of(record_of(built_in())); }

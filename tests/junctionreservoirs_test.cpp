@@ -15,11 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  support::Run run = support::run(programs::junctionreservoirs, data_lines);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.record;
-}
+accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::junctionreservoirs, data_lines); }
 
 TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::junctionreservoirs);
@@ -40,13 +36,8 @@ TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   ASSERT_EQ(steps.size(), 15u);
   EXPECT_EQ(r.lines[7], "ELEVATION OF JUNCTION IS " + console::free_format(steps.back()->values[1]));
   EXPECT_EQ(steps[0]->values[1], 15.5f);
-  for (std::size_t k = 1; k < steps.size(); ++k) {
-    SCOPED_TRACE(k + 1);
-    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
-    float move = steps[k]->values[1] - steps[k - 1]->values[1];
-    EXPECT_NEAR(std::abs(move), 29 / std::pow(2.0, k + 1), 2e-6);  // the midpoints are singles near 25
-    EXPECT_EQ(move > 0, steps[k - 1]->values[2] > 0);
-  }
+  // The midpoints are singles near 25.
+  EXPECT_TRUE(support::halves_each_step(steps, 29, 2e-6, [](const std::vector<float>& before) { return before[2] > 0; }));
 }
 
 TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
@@ -116,18 +107,8 @@ TEST(Junctionreservoirs, FaultsStopTheRunAndKeepTheOutput) {
 }
 
 TEST(Junctionreservoirs, CheckOfTheJunctionRowsIsOkAtTheDocumentedFigures) {
-  support::Run run = support::execute("junctionreservoirs", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The accurate figures, as first computed for the accuracy report.
-  const std::vector<std::string> documented = {"24.8807165", "1.19797105", "24.8813297"};
-  ASSERT_EQ(rows.size(), documented.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(rows[k].verdict, "ok");
-    EXPECT_EQ(rows[k].accurate, documented[k]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("junctionreservoirs", {"24.8807165", "1.19797105", "24.8813297"}));
 }
 
 TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {

@@ -15,11 +15,7 @@ using support::numbers_in;
 namespace pipe_flow = accurate::pipe_flow;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  support::Run run = support::run(programs::minorlosses, data_lines);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.record;
-}
+accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::minorlosses, data_lines); }
 
 // The built-in problem in double precision.
 accurate::MinorLosses built_in_problem() {
@@ -92,18 +88,8 @@ TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
 }
 
 TEST(Minorlosses, CheckOfTheMinorLossRowsIsOkAtTheDocumentedFigures) {
-  support::Run run = support::execute("minorlosses", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The accurate figures, as first computed for the accuracy report.
-  const std::vector<std::string> documented = {"21.5414463", "0.0151256476", "685683.969", "21.5352927"};
-  ASSERT_EQ(rows.size(), documented.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(rows[k].verdict, "ok");
-    EXPECT_EQ(rows[k].accurate, documented[k]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("minorlosses", {"21.5414463", "0.0151256476", "685683.969", "21.5352927"}));
 }
 
 TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "accurate/newtonroot.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kTitle = "EXAMPLE OF NEWTON-RAPHSON ROOT FINDING";
 
 // The function of data lines, as decimals.
 accurate::NewtonFunction function_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::NewtonFunction fn;
   for (double* datum : {&fn.A0, &fn.A1, &fn.A2, &fn.A3, &fn.OMEGA, &fn.X0}) *datum = items.decimal();
   return fn;

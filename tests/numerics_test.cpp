@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -50,25 +51,81 @@ TEST(Numerics, RootsEndAtTheirDoublesAtEveryScale) {
   }
 }
 
-TEST(Numerics, ARootIsRefusedWithoutASignChangeOrFiniteEnds) {
+TEST(Numerics, ARootIsBisectedFromASignChangeAndRefusedWithoutOneOrFiniteEnds) {
   const double inf = std::numeric_limits<double>::infinity();
+  const char* no_change = "the root's bracket shows no sign change";
+  const char* not_finite = "an end of the root's bracket is not a finite number";
   struct Case {
     const char* what;
+    double (*f)(double);
     double lo, hi;
-    const char* message;
+    double root;                    // the root found, if no message
+    const char* message = nullptr;  // the refusal
   } cases[] = {
-      {"no sign change", 2, 3, "the root's bracket shows no sign change"},
-      {"an infinite end", 0, inf, "an end of the root's bracket is not a finite number"},
-      {"a NaN end", std::nan(""), 1, "an end of the root's bracket is not a finite number"},
+      {"rising", [](double x) { return x * x - 2; }, 0, 2, std::sqrt(2.0)},
+      {"falling", [](double x) { return 2 - x * x; }, 0, 2, std::sqrt(2.0)},
+      {"a root at the lower end", [](double x) { return x - 1; }, 1, 3, 1},
+      {"a root at the upper end", [](double x) { return x - 3; }, 1, 3, 3},
+      {"no sign change", [](double x) { return x - 1; }, 2, 3, 0, no_change},
+      {"no sign change around a minimum", [](double x) { return x * x + 1; }, -1, 1, 0, no_change},
+      {"two roots, no sign change", [](double x) { return x * x - 0.25; }, -1, 1, 0, no_change},
+      {"NaN at an end", [](double x) { return std::sqrt(x); }, -1, 1, 0,
+       "the function is NaN at an end of the root's bracket"},
+      {"an infinite end", [](double x) { return x - 1; }, 0, inf, 0, not_finite},
+      {"a NaN end", [](double x) { return x - 1; }, std::nan(""), 1, 0, not_finite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      accurate::find_root([](double x) { return x - 1; }, c.lo, c.hi);
-      ADD_FAILURE() << "no throw";
+      double x = accurate::find_root(c.f, c.lo, c.hi);
+      EXPECT_EQ(c.message, nullptr) << "no throw";
+      EXPECT_NEAR(x, c.root, 1e-12 * (c.hi - c.lo));
     } catch (const std::invalid_argument& e) {
+      ASSERT_NE(c.message, nullptr) << e.what();
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// The lower end of the last bracket a width was asked for.
+double asked_at = 0;
+double coarse_width(double lo) {
+  asked_at = lo;
+  return 1e-3;
+}
+
+TEST(Numerics, ARootNearAGuessGrowsItsBracketOrIsNone) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double root;  // NaN: none expected
+    double guess;
+    double lowest = 0;  // the bracket's lower end that coarse_width is asked at; 0: the default width
+  } cases[] = {
+      {"in [guess/2, 2 guess]", 3, 2},
+      {"far below the guess", 1e-20, 1e5},
+      {"far above the guess", 1e25, 1},
+      {"to a width from the bracket's lower end", 0.7, 1, 0.5},
+      {"to a width from a bracket grown down", 0.1, 1, 0.0625},
+      {"beyond 1e30", 1e40, 1},
+      {"a guess of 0", 3, 0},
+      {"a negative guess, the root of its sign", -3, -2},
+      {"an infinite guess", 3, inf},
+      {"a NaN guess", 3, std::nan("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double r = c.root;
+    auto step = [r](double x) { return x < r ? -1.0 : 1.0; };
+    bool expected = r > 0 && r <= 1e30 && c.guess > 0 && std::isfinite(c.guess);
+    asked_at = 0;
+    std::optional<double> x;
+    long work = work_of([&] { x = accurate::root_near(step, c.guess, c.lowest > 0 ? coarse_width : nullptr); });
+    EXPECT_LE(work, 400 + 2102);
+    ASSERT_EQ(x.has_value(), expected);
+    if (!expected) continue;
+    EXPECT_NEAR(*x, r, c.lowest > 0 ? 1e-3 : 1e-12 * r);
+    EXPECT_EQ(asked_at, c.lowest);
   }
 }
 

@@ -15,11 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  support::Run run = support::run(programs::parallelpipes, data_lines);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.record;
-}
+accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::parallelpipes, data_lines); }
 
 const std::string kHead =
     "\nEXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS\n"
@@ -52,13 +48,9 @@ TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
   std::vector<const console::RecordedRow*> steps = r.of(series[0]);
   ASSERT_EQ(steps.size(), 15u);
   double smax = 2.0 * steps[0]->values[1];
-  for (std::size_t k = 1; k < steps.size(); ++k) {
-    SCOPED_TRACE(k + 1);
-    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
-    float move = steps[k]->values[1] - steps[k - 1]->values[1];
-    EXPECT_NEAR(std::abs(move), smax / std::pow(2.0, k + 1), 1e-6);  // the midpoints are singles near 4.5
-    EXPECT_EQ(move < 0, steps[k - 1]->values[2] - 12 > 0);
-  }
+  // The midpoints are singles near 4.5.
+  EXPECT_TRUE(
+      support::halves_each_step(steps, smax, 1e-6, [](const std::vector<float>& before) { return !(before[2] - 12 > 0); }));
   const std::vector<float>& last = steps.back()->values;
   EXPECT_NEAR(std::sqrt(pipes[0]->values[1]), last[1], smax / std::pow(2.0, 16) + 1e-6);
 }
@@ -176,18 +168,8 @@ TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
 }
 
 TEST(Parallelpipes, CheckOfTheParallelPipeRowsIsOkAtTheDocumentedFigures) {
-  support::Run run = support::execute("parallelpipes", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The accurate figures, as first computed for the accuracy report.
-  const std::vector<std::string> documented = {"20.6860428", "6.71284637", "79.6931864", "20.6861302"};
-  ASSERT_EQ(rows.size(), documented.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(rows[k].verdict, "ok");
-    EXPECT_EQ(rows[k].accurate, documented[k]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("parallelpipes", {"20.6860428", "6.71284637", "79.6931864", "20.6861302"}));
 }
 
 TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {

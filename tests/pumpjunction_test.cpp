@@ -16,11 +16,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) {
-  support::Run run = support::run(programs::pumpjunction, data_lines);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.record;
-}
+accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::pumpjunction, data_lines); }
 
 const std::string kTitle =
     "EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS\n"
@@ -120,13 +116,8 @@ TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
   // Bisection of [16, 24]: the first midpoint 20, then each step moves by
   // half the one before, up after a net outflow (S < 0), down otherwise.
   EXPECT_EQ(steps[0]->values[1], 20.0f);
-  for (std::size_t k = 1; k < steps.size(); ++k) {
-    SCOPED_TRACE(k + 1);
-    EXPECT_EQ(steps[k]->values[0], static_cast<float>(k + 1));
-    float move = steps[k]->values[1] - steps[k - 1]->values[1];
-    EXPECT_NEAR(std::abs(move), 8 / std::pow(2.0, k + 1), 2e-6);  // the midpoints are singles near 20
-    EXPECT_EQ(move > 0, steps[k - 1]->values[3] < 0);
-  }
+  // The midpoints are singles near 20.
+  EXPECT_TRUE(support::halves_each_step(steps, 8, 2e-6, [](const std::vector<float>& before) { return before[3] < 0; }));
 }
 
 TEST(Pumpjunction, ShutOffHeadBelowAReservoirKeepsTheCheckValveClosed) {
@@ -213,18 +204,8 @@ TEST(Pumpjunction, FaultsStopTheRunAndKeepTheOutput) {
 }
 
 TEST(Pumpjunction, CheckOfThePumpRowsIsOkAtTheDocumentedFigures) {
-  support::Run run = support::execute("pumpjunction", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
   // The accurate figures, as first computed for the accuracy report.
-  const std::vector<std::string> documented = {"20.3254108", "22.9702465", "20.3263685"};
-  ASSERT_EQ(rows.size(), documented.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(rows[k].verdict, "ok");
-    EXPECT_EQ(rows[k].accurate, documented[k]);
-  }
+  EXPECT_TRUE(support::checks_ok_at("pumpjunction", {"20.3254108", "22.9702465", "20.3263685"}));
 }
 
 TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "accurate/regulafalsi.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -14,7 +14,7 @@ using support::numbers_in;
 
 // A surge in double from data lines: the continuity-and-momentum condition itself.
 accurate::Surge surge_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::Surge surge;
   for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.decimal();
   return surge;
@@ -145,7 +145,7 @@ TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
     EXPECT_EQ(run.status, 0);
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
-    models::Items items({c.data});
+    support::Items items({c.data});
     double v1 = items.decimal(), y1 = items.decimal(), q2 = items.decimal(), g = items.decimal();
     for (const support::CheckLine& row : rows) {
       SCOPED_TRACE(row.line);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "accurate/reservoirdrain.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -19,15 +19,9 @@ constexpr const char* kNames[] = {"A1", "A2", "A3", "K1", "K2", "K3", "Y", "TMAX
 
 // One data record as the console records it: the twelve items by name.
 accurate::Run record_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::Run run;
-  for (const char* name : kNames) {
-    accurate::Item item;
-    item.name = name;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  }
+  for (const char* name : kNames) run.items.push_back(items.item(name));
   return run;
 }
 

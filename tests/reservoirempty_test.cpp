@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accurate/reservoirempty.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -20,21 +20,15 @@ support::DataLines data_with(std::size_t item, const std::string& text) {
 }
 
 accurate::EmptyingReservoir reservoir_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 }
 
 // One data record as the console records it: the five items by name.
 accurate::Run record_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   accurate::Run run;
-  for (const char* name : {"V0", "H", "HF", "G", "L"}) {
-    accurate::Item item;
-    item.name = name;
-    item.decimal = items.decimal();
-    item.single = static_cast<float>(item.decimal);
-    run.items.push_back(item);
-  }
+  for (const char* name : {"V0", "H", "HF", "G", "L"}) run.items.push_back(items.item(name));
   return run;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "accurate/sleeveloss.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -17,7 +17,7 @@ using support::lines_of;
 using support::numbers_in;
 
 accurate::Sleeve sleeve_of(const support::DataLines& data) {
-  models::Items items(data);
+  support::Items items(data);
   return {items.decimal(), items.decimal(), items.decimal(), items.decimal(),           items.decimal(),
           items.decimal(), items.decimal(), static_cast<int>(items.decimal()), items.decimal()};
 }
@@ -117,13 +117,7 @@ TEST(Sleeveloss, FaultsStopAfterTheEcho) {
 }
 
 TEST(Sleeveloss, CheckOnTheBuiltInDataIsOkAndSilent) {
-  support::Run run = support::execute("sleeveloss", "--check");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  std::vector<support::CheckLine> rows = support::check_lines(run.out);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_TRUE(rows[0].ok) << rows[0].line;
-  EXPECT_EQ(rows[0].accurate, "336.070991");  // the figure of the accuracy table
+  EXPECT_TRUE(support::checks_ok_at("sleeveloss", {"336.070991"}));  // the figure of the accuracy table
 }
 
 TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {

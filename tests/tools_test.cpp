@@ -1,40 +1,11 @@
-// The tests' own tools: the root finder of the models and its
-// precondition, and the built-in data lines changed item by item.
-#include <cmath>
-#include <limits>
+// The tests' own tools: the built-in data lines changed item by item.
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
-#include "accurate/accurate.h"
 #include "tests/support/data.h"
-#include "tests/support/run.h"
 
 namespace {
-
-TEST(FindRoot, BisectsABracketWithASignChangeAndRefusesOneWithout) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    const char* what;
-    double (*f)(double);
-    double lo, hi;
-    double root;  // NaN: refused
-  } cases[] = {
-      {"rising", [](double x) { return x * x - 2; }, 0, 2, std::sqrt(2.0)},
-      {"falling", [](double x) { return 2 - x * x; }, 0, 2, std::sqrt(2.0)},
-      {"a root at the lower end", [](double x) { return x - 1; }, 1, 3, 1},
-      {"a root at the upper end", [](double x) { return x - 3; }, 1, 3, 3},
-      {"no sign change", [](double x) { return x * x + 1; }, -1, 1, nan},
-      {"two roots, no sign change", [](double x) { return x * x - 0.25; }, -1, 1, nan},
-      {"NaN at an end", [](double x) { return std::sqrt(x); }, -1, 1, nan},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (std::isnan(c.root)) {
-      EXPECT_THROW(accurate::find_root(c.f, c.lo, c.hi), std::invalid_argument);
-    } else {
-      EXPECT_NEAR(accurate::find_root(c.f, c.lo, c.hi), c.root, 1e-12 * (c.hi - c.lo));
-    }
-  }
-}
 
 TEST(DataLines, ItemsAreReplacedAndCutWhereTheyStand) {
   const support::DataLines lines = {" \"SI\",600., 2.5", " \"A, B\",7"};

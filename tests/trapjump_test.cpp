@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "accurate/trapjump.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct Jump {
   double GAM;
 };
 Jump jump_of(const support::DataLines& lines) {
-  models::Items items(lines);
+  support::Items items(lines);
   Jump j;
   j.ch = {items.decimal(), items.decimal(), items.decimal(), items.decimal()};
   j.GAM = items.decimal();

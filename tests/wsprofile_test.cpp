@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "accurate/wsprofile.h"
-#include "tests/models/items.h"
 #include "tests/support/data.h"
+#include "tests/support/items.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -28,7 +28,7 @@ using Channel = accurate::WsChannel;
 
 // The channel of the data line `line`, its numbers as decimals.
 Channel channel_of(const std::string& line) {
-  models::Items items({line});
+  support::Items items({line});
   return {items.text(),    items.decimal(), items.decimal(), items.decimal(),
           items.decimal(), items.decimal(), items.decimal(), items.decimal()};
 }

@@ -1,21 +1,10 @@
 #include "tests/accuracy/checks.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "tests/support/run.h"
 
 namespace accuracy {
-
-namespace {
-
-std::string figure(double x, const char* format) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, x);
-  return buf;
-}
-
-}  // namespace
 
 namespace {
 
@@ -72,9 +61,9 @@ std::string checks_markdown(const std::vector<ProgramRows>& checks) {
     for (const accurate::Row& row : check.rows) {
       std::string quantity = row.group > 0 ? "set " + std::to_string(row.group) + ": " + row.quantity : row.quantity;
       if (!row.unit.empty()) quantity += " (" + row.unit + ")";
-      std::string accurate = row.accurate ? figure(*row.accurate, "%.9g") : "none";
+      std::string accurate = row.accurate ? accurate::shown(*row.accurate, "%.9g") : "none";
       std::string error = row.accurate && *row.accurate != 0
-                              ? figure(100 * row.difference() / std::fabs(*row.accurate), "%.4f")
+                              ? accurate::shown(100 * row.difference() / std::fabs(*row.accurate), "%.4f")
                               : "-";
       text += "| " + quantity + " | " + row.printed + " | " + accurate + " | " + error + " | " +
               accurate::status_name(accurate::status(row, console::kTolerance)) + " |\n";
@@ -82,7 +71,7 @@ std::string checks_markdown(const std::vector<ProgramRows>& checks) {
     text += "\n";
     for (const accurate::Row& row : check.rows) {
       std::string quantity = row.group > 0 ? "set " + std::to_string(row.group) + ": " + row.quantity : row.quantity;
-      text += wrapped(quantity + ": " + row.reason + " (allowed " + figure(row.allowed, "%.2e") + ")");
+      text += wrapped(quantity + ": " + row.reason + " (allowed " + accurate::shown(row.allowed, "%.2e") + ")");
     }
   }
   return text;

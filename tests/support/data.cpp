@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace support {
 
@@ -23,6 +24,14 @@ std::vector<std::size_t> item_ends(const std::string& line) {
 }  // namespace
 
 DataLines data_of(const console::Program& program) { return DataLines(program.data.begin(), program.data.end()); }
+
+console::DataList data_list(const DataLines& lines) {
+  std::vector<console::DataLine> numbered;
+  int number = 0;
+  // Every line once.
+  for (const std::string& text : lines) numbered.push_back({text, ++number});
+  return console::DataList(std::move(numbered), "DATA");
+}
 
 DataLines with_line(DataLines lines, std::size_t line, std::string text) {
   lines.at(line) = std::move(text);

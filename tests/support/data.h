@@ -17,6 +17,10 @@ using DataLines = std::vector<std::string>;
 // The program's built-in data lines, as it holds them.
 DataLines data_of(const console::Program& program);
 
+// `lines` as a program reads them: a data list named DATA, its lines
+// numbered from 1.
+console::DataList data_list(const DataLines& lines);
+
 // `lines` with line `line` replaced by `text`.
 DataLines with_line(DataLines lines, std::size_t line, std::string text);
 

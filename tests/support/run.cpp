@@ -74,6 +74,12 @@ Run run(const console::Program& program, console::DataList data, long march_limi
   return run_on(program, std::move(data), march_limit);
 }
 
+accurate::Run record(const console::Program& program, const std::vector<std::string>& data_lines) {
+  Run r = run(program, data_lines);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.record;
+}
+
 Run execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {
   namespace fs = std::filesystem;
   // A folder of the test's own, so that tests running at once keep apart.
@@ -117,6 +123,25 @@ Recorded recorded(const console::Program& program) {
   return recorded(program, lines);
 }
 
+::testing::AssertionResult halves_each_step(const std::vector<const console::RecordedRow*>& steps, double width,
+                                            double rounding, bool (*up)(const std::vector<float>& before)) {
+  // Every step once.
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::vector<float>& v = steps[k]->values;
+    if (v.size() < 2 || v[0] != static_cast<float>(k + 1))
+      return ::testing::AssertionFailure() << "step " << k + 1 << " is numbered " << (v.empty() ? NAN : v[0]);
+    if (k == 0) continue;
+    const std::vector<float>& before = steps[k - 1]->values;
+    float move = v[1] - before[1];
+    double size = width / std::pow(2.0, static_cast<double>(k + 1));
+    if (!(std::fabs(std::fabs(move) - size) <= rounding) || (move > 0) != up(before))
+      return ::testing::AssertionFailure() << "step " << k + 1 << " moves the midpoint by " << move << ", not "
+                                           << (up(before) ? "up" : "down") << " by " << size << " (within "
+                                           << rounding << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::vector<CheckLine> check_lines(const std::string& out) {
   std::vector<CheckLine> rows;
   bool in_table = false;
@@ -144,6 +169,20 @@ std::vector<CheckLine> check_lines(const std::string& out) {
 }
 
 double CheckLine::accurate_number() const { return accurate == "none" ? std::nan("") : std::stod(accurate); }
+
+::testing::AssertionResult checks_ok_at(const std::string& name, const std::vector<std::string>& accurate) {
+  Run run = execute(name, "--check");
+  if (run.status != 0 || !run.err.empty())
+    return ::testing::AssertionFailure() << "status " << run.status << ", stderr \"" << run.err << "\"";
+  std::vector<CheckLine> rows = check_lines(run.out);
+  if (rows.size() != accurate.size())
+    return ::testing::AssertionFailure() << rows.size() << " rows, not " << accurate.size() << ":\n" << run.out;
+  // Every row once.
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (rows[k].verdict != "ok" || rows[k].accurate != accurate[k])
+      return ::testing::AssertionFailure() << "row " << k << " is not ok at " << accurate[k] << ": " << rows[k].line;
+  return ::testing::AssertionSuccess();
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -37,6 +37,10 @@ Run run(const console::Program& program);
 Run run(const console::Program& program, const std::vector<std::string>& data_lines);
 Run run(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
 
+// What a run on `data_lines` recorded for its check (its data items and key
+// results); a run that does not end with status 0 fails the test.
+accurate::Run record(const console::Program& program, const std::vector<std::string>& data_lines);
+
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
 // `env` ("PATH=/x") is set for the program alone.
@@ -56,6 +60,13 @@ struct Recorded {
 Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines);
 Recorded recorded(const console::Program& program);  // on its built-in data
 
+// A bisection's steps as recorded, a row a step, values[0] its number and
+// values[1] its midpoint: numbered from 1, and each midpoint `width` / 2^(k+1)
+// from the one before (the k-th move, from k = 1, of a bracket `width` wide),
+// within `rounding`, up where `up` holds for the row before and down where not.
+::testing::AssertionResult halves_each_step(const std::vector<const console::RecordedRow*>& steps, double width,
+                                            double rounding, bool (*up)(const std::vector<float>& before));
+
 // A row of the table that --check prints after the report: its whole line,
 // its quantity (without its unit), its accurate figure ("none" where there
 // is none), its verdict and the reason on the line below it.
@@ -66,6 +77,11 @@ struct CheckLine {
   double accurate_number() const;  // NaN for "none"
 };
 std::vector<CheckLine> check_lines(const std::string& out);
+
+// `NAME --check` on the built-in data: status 0, nothing on standard error,
+// and one row for each of `accurate`, in order, ok at that accurate figure
+// as the table prints it ("20.3254108").
+::testing::AssertionResult checks_ok_at(const std::string& name, const std::vector<std::string>& accurate);
 
 // A file's whole text ("" if it cannot be read).
 std::string read_file(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
 // The data items of a run, read in order as a program reads them, for the
-// double-precision models: a number as the decimal written, or as the single
-// nearest it (as the program holds it), or a text.
+// double-precision models of the tests: a number as the decimal written, or
+// as the single nearest it (as the program holds it), or a text.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 
-namespace models {
+namespace support {
 
 class Items {
  public:
@@ -17,10 +17,14 @@ class Items {
   double decimal();    // the next item, a number, as the decimal written ("9.806" is 9.806)
   double single();     // the next item, a number, as the single nearest it
   std::string text();  // the next item as the program reads a text
+  // The next item, a number, as a record of the run holds it: named so,
+  // at table entry `index` (0 for a single item), its decimal, and the
+  // single nearest that decimal.
+  accurate::Item item(const char* name, int index = 0);
   bool exhausted() { return data_.exhausted(); }
 
  private:
   console::DataList data_;
 };
 
-}  // namespace models
+}  // namespace support
