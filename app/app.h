@@ -14,37 +14,19 @@
 
 #include "accurate/accurate.h"
 #include "console/console.h"
+#include "record/record.h"
 
 namespace console {
 
-// What a run recorded: its data items and key results (the accurate check
-// reads them too) and its series' rows; whether it ran to its end, and the
-// fault that stopped it if not.
-struct Recording {
-  accurate::Run run;
-  std::vector<RecordedRow> rows;
-  bool complete = true;
-  std::string fault;
-  bool rows_cut = false;  // more rows were computed than were kept
-};
+// The run the accurate checks read, made of a run's recording: each item
+// with the decimal it was written as (a D exponent read as an E one, a type
+// mark ending the number; NaN for a text, or a number that does not read as
+// one), each key result with its declaration's meaning and unit.
+accurate::Run accurate_run(const record::Recording& recording);
 
-// The recorder that keeps what a console reports in `run`: each item read
-// named by its layout (a number that does not read as one has a NaN
-// decimal), each key result as printed with its declaration's meaning and
-// unit. It must outlive the console's run.
 // A record of the data items not yet read as DataList::each_record hands it
 // out: each item numbered 0, with its text as written.
 accurate::Run written_record(std::span<const DataList::WrittenItem> items);
-
-class RunRecorder final : public Recorder {
- public:
-  explicit RunRecorder(accurate::Run& run) : run_(run) {}
-  void item_read(const std::optional<ItemPlace>& place, std::string_view text, float single, bool is_text) override;
-  void result_printed(const ResultItem& item, int set, float value, std::string_view printed, int decimals) override;
-
- private:
-  accurate::Run& run_;
-};
 
 // The system's local time, and the keyboard wait of standard input: one key
 // without echo on a terminal (the terminal restored by a signal that ends
@@ -57,6 +39,16 @@ std::tm system_clock_now();
 void wait_key_on_stdin();
 
 // ---- Programs -----------------------------------------------------------------
+
+// What a run's picture reads: its data items and key results, looked up by
+// name in the run the checks read (accurate_run), its series' rows as
+// recorded, and how the run ended.
+struct Shown {
+  const accurate::Run& run;
+  std::span<const RecordedRow> rows;
+  bool complete = true;
+  std::string_view fault;  // what stopped it, where it did not end normally
+};
 
 // A program of the suite: its name, what it computes (one line, for --help),
 // the layout of the data items it reads, its built-in data lines and its
@@ -76,7 +68,7 @@ struct Program {
   std::span<const ResultItem> results = {};
   std::span<const Series> series = {};
   // The gnuplot commands that draw the run's picture (PlotScript below).
-  std::string (*plot)(const Recording& recording) = nullptr;
+  std::string (*plot)(const Shown& shown) = nullptr;
 };
 
 // ---- Exports and pictures ------------------------------------------------------
@@ -85,16 +77,16 @@ struct Program {
 // "name (unit)", a "set" column first where the run read several data sets,
 // each value the shortest decimal that reads back to the same single; where
 // the recorded rows were cut, a last line "# cut after row N: ...".
-void write_csv(const Program& program, const Recording& recording, std::ostream& out);
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out);
 
 // Everything recorded as one JSON document on `out`, written as it goes: the
 // program, its data items (name, record, value, unit), its key results,
 // every series, and whether the run was complete.
-void write_json(const Program& program, const Recording& recording, std::ostream& out);
+void write_json(const Program& program, const record::Recording& recording, std::ostream& out);
 
 // The same documents as texts, for a caller that holds them whole.
-std::string csv_text(const Program& program, const Recording& recording);
-std::string json_text(const Program& program, const Recording& recording);
+std::string csv_text(const Program& program, const record::Recording& recording);
+std::string json_text(const Program& program, const record::Recording& recording);
 
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
 std::string shortest(float value);
@@ -109,16 +101,17 @@ std::string gnuplot_real(float value);
 // command language.
 std::string gnuplot_text(std::string_view text);
 
-// A gnuplot datablock "$NAME << EOD" of the rows of `series` in data set
+// A gnuplot datablock "$NAME << EOD" of the `rows` of `series` in data set
 // `set` (-1: every set), one line a row, the values as shortest decimals.
-std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set = -1);
+std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& series, const char* name, int set = -1);
 
 // The picture of a run in the format of `path`'s ending (.svg, .png, .pdf):
 // gnuplot started without a shell, the program's script and the terminal
 // on its standard input, the picture taken from its standard output.
 // Returns the picture, or nothing with the reason in `error`.
-std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
-                                        std::string& error);
+// `run` is the recording's accurate_run.
+std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
+                                        const accurate::Run& run, std::string_view path, std::string& error);
 
 // The picture format for a file name's ending, "" for an ending gnuplot is
 // not asked to draw here.

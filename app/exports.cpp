@@ -34,7 +34,7 @@ std::string csv_field(const std::string& text) {
   return out + "\"";
 }
 
-bool several_sets(const Recording& recording) {
+bool several_sets(const record::Recording& recording) {
   for (const RecordedRow& row : recording.rows)
     if (row.set > 1) return true;
   return false;
@@ -42,7 +42,7 @@ bool several_sets(const Recording& recording) {
 
 }  // namespace
 
-void write_csv(const Program& program, const Recording& recording, std::ostream& out) {
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out) {
   if (program.series.empty()) return;
   const Series& main = program.series.front();
   bool sets = several_sets(recording);
@@ -65,7 +65,7 @@ void write_csv(const Program& program, const Recording& recording, std::ostream&
         << " kept\r\n";
 }
 
-void write_json(const Program& program, const Recording& recording, std::ostream& out) {
+void write_json(const Program& program, const record::Recording& recording, std::ostream& out) {
   JsonOut json(out);
   json.object();
   json.key("program");
@@ -92,7 +92,7 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   };
   json.key("data");
   json.array();
-  for (const accurate::Item& item : recording.run.items) {
+  for (const record::Item& item : recording.items) {
     json.object(JsonOut::Inline);
     json.key("name");
     json.value(item.name);
@@ -104,12 +104,12 @@ void write_json(const Program& program, const Recording& recording, std::ostream
       json.key("record");
       json.value(item.number);
     }
-    if (item.text.empty() && !std::isnan(item.single)) {
+    if (!item.text) {
       json.key("value");
-      json.value(static_cast<float>(item.single));
+      json.value(item.single);
     } else {
       json.key("text");
-      json.value(item.text);
+      json.value(item.written);
     }
     json.key("unit");
     json.value(item_unit(item.name));
@@ -119,20 +119,20 @@ void write_json(const Program& program, const Recording& recording, std::ostream
 
   json.key("results");
   json.array();
-  for (const accurate::Result& result : recording.run.results) {
+  for (const record::Result& result : recording.results) {
     json.object(JsonOut::Inline);
     json.key("name");
-    json.value(result.name);
-    if (result.group > 0) {
+    json.value(result.declared->name);
+    if (result.set > 0) {
       json.key("set");
-      json.value(result.group);
+      json.value(result.set);
     }
     json.key("value");
-    json.value(static_cast<float>(result.value));
+    json.value(result.value);
     json.key("printed");
     json.value(result.printed);
     json.key("unit");
-    json.value(result.unit);
+    json.value(result.declared->unit);
     json.end();
   }
   json.end();
@@ -179,13 +179,13 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   json.finish();
 }
 
-std::string csv_text(const Program& program, const Recording& recording) {
+std::string csv_text(const Program& program, const record::Recording& recording) {
   std::ostringstream out;
   write_csv(program, recording, out);
   return out.str();
 }
 
-std::string json_text(const Program& program, const Recording& recording) {
+std::string json_text(const Program& program, const record::Recording& recording) {
   std::ostringstream out;
   write_json(program, recording, out);
   return out.str();

@@ -356,13 +356,14 @@ int final_status(int run, int output, bool exported) {
 }
 
 // A run's exports; false if one could not be written.
-bool export_run(const Program& program, const Options& options, const Recording& recording, Exports& exports) {
+bool export_run(const Program& program, const Options& options, const record::Recording& recording,
+                const accurate::Run& run, Exports& exports) {
   bool written = write_exports(
       program, exports, [&](std::ostream& out) { write_csv(program, recording, out); },
       [&](std::ostream& out) { write_json(program, recording, out); },
       [&](std::string& error) {
         // A picture on standard output is an SVG.
-        return draw_picture(program, recording, *options.plot == "-" ? "picture.svg" : *options.plot, error);
+        return draw_picture(program, recording, run, *options.plot == "-" ? "picture.svg" : *options.plot, error);
       });
   // An export of rows cut at the limit says so.
   if (written && recording.rows_cut)
@@ -388,8 +389,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
                   to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
   warn_on_data(program, console.data(), std::cerr);
-  Recording recording;
-  RunRecorder recorder(recording.run);
+  record::Recording recording;
+  record::Recorder recorder(recording);
   if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
   int status = run_program(program, console, std::cerr);
@@ -400,7 +401,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   recording.complete = status == 0;
   recording.fault = console.fault();
   recording.rows_cut = console.rows_overflowed();
-  bool exported = !exporting || export_run(program, options, recording, exports);
+  accurate::Run run = accurate_run(recording);
+  bool exported = !exporting || export_run(program, options, recording, run, exports);
 
   if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
   if (console.record_overflowed()) {
@@ -408,7 +410,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
     return final_status(status, 0, exported);
   }
   // After a normal end: the warnings, and with --check the table after the report.
-  std::vector<accurate::Row> rows = accurate::run_check(program.check, recording.run);
+  std::vector<accurate::Row> rows = accurate::run_check(program.check, run);
   for (const accurate::Row& row : rows)
     if (std::optional<std::string> warning = check_warning(row, options.tolerance_fraction))
       std::cerr << program.name << ": warning: " << *warning << '\n';

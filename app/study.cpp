@@ -177,16 +177,18 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
       line += (i > 0 ? "," : "") + (quote ? "\"" + text + "\"" : text);
     }
     Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
-    Recording recording;
-    RunRecorder recorder(recording.run);
+    record::Recording recording;
+    record::Recorder recorder(recording);
     console.record_to(&recorder);
     no_messages.str("");
     int status = run_program(program, console, no_messages);
-    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
-    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, recording.run);
+    accurate::Run checked = accurate_run(recording);
+    StudyRun run{value, {}, {}, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
+    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, checked);
+    run.results = std::move(checked.results);
     // The items are recorded in the order they are read, as they stand on the line.
-    if (*target < recording.run.items.size() && !std::isnan(recording.run.items[*target].single))
-      run.stored = recording.run.items[*target].single;
+    if (*target < recording.items.size() && !recording.items[*target].text)
+      run.stored = recording.items[*target].single;
     if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
     runs.push_back(std::move(run));
   }

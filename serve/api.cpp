@@ -315,8 +315,9 @@ Reply Service::run(std::string_view body) {
     Json check = Json::array();
     for (const accurate::Row& row : run.rows) check.push_back(row_json(row));
     Json results = Json::array();
-    for (const accurate::Result& result : run.recording.run.results)
-      results.push_back({{"name", result.name}, {"group", result.group}, {"printed", result.printed}, {"value", result.value}});
+    for (const record::Result& result : run.recording.results)
+      results.push_back(
+          {{"name", result.declared->name}, {"group", result.set}, {"printed", result.printed}, {"value", result.value}});
     Json out = {{"program", request.program->name},
                 {"status", run.status},
                 {"report", run.report},

@@ -103,9 +103,9 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   Console console(data_of(program, request.data, request.source), out, request.clock, [] {});
   std::ostringstream err;
   warn_on_data(program, console.data(), err);
-  Recording& recording = answer.recording;
+  record::Recording& recording = answer.recording;
   bool exporting = request.csv || request.json || request.picture;
-  RunRecorder recorder(recording.run);
+  record::Recorder recorder(recording);
   if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
 
@@ -125,6 +125,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   int left = request.data && answer.status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left, err);
 
+  accurate::Run run = accurate_run(recording);
   if (exporting && recording.rows.size() > budget.rows) {
     answer.exports_note = "the run recorded more than " + std::to_string(budget.rows) +
                           " rows: its exports are not made here (the command line writes them)";
@@ -133,7 +134,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     if (request.json) answer.json = json_text(program, recording);
     if (request.picture && program.plot != nullptr) {
       std::string error;
-      answer.picture = draw_picture(program, recording, "picture.svg", error);
+      answer.picture = draw_picture(program, recording, run, "picture.svg", error);
       if (!answer.picture) answer.exports_note = error;
     }
   }
@@ -143,7 +144,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
       err << program.name << ": note: too many data items to check the results\n";
     } else {
       // After a normal end: the warnings, and with --check the table.
-      answer.rows = accurate::run_check(program.check, recording.run);
+      answer.rows = accurate::run_check(program.check, run);
       for (const accurate::Row& row : answer.rows)
         if (std::optional<std::string> warning = check_warning(row))
           err << program.name << ": warning: " << *warning << '\n';

@@ -54,7 +54,7 @@ struct RunAnswer {
   std::vector<std::string> notes;     // the text of each "NAME: note: " line
   std::string fault;        // the error line "NAME: message"; "" after a normal end
   std::vector<accurate::Row> rows;    // the check of a run that ended normally
-  console::Recording recording;
+  record::Recording recording;
   std::optional<std::string> csv, json, picture;  // the exports made (the picture an SVG)
   std::string exports_note;  // why an export that was wanted is not there ("" if none)
   std::string data_file;     // the data as --print-data lays it out

@@ -254,7 +254,7 @@ TEST(Homologous, DataWarningsNameTheItem) {
 TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
   const console::Series& points = programs::homologous.series[0];
   const console::Series& sizing = programs::homologous.series[1];
-  console::Recording recording;
+  record::Recording recording;
   std::ostringstream out, err;
   console::Console console(console::DataList(programs::homologous.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&recording.rows);

@@ -266,7 +266,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
 
 // A run on the built-in data in-process with its series recorded, and its report.
 struct Recorded {
-  console::Recording recording;
+  record::Recording recording;
   std::string out;
 };
 Recorded recorded_run() {

@@ -244,7 +244,7 @@ TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrinte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console::Recording recording;
+    record::Recording recording;
     std::ostringstream out, err;
     std::vector<console::DataLine> lines;
     for (const std::string& text : c.data) lines.push_back({text, static_cast<int>(lines.size()) + 1});

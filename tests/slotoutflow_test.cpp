@@ -221,7 +221,7 @@ TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
     std::vector<console::DataLine> lines;
     for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-    console::Recording recording;
+    record::Recording recording;
     std::ostringstream out, err;
     console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
     console.record_rows_to(&recording.rows);

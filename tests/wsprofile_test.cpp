@@ -451,7 +451,7 @@ TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {
 
 // A run on `lines` with its series recorded, and its report.
 struct Recorded {
-  console::Recording recording;
+  record::Recording recording;
   std::string out;
   // The recorded rows of series `k`, in order.
   std::vector<const console::RecordedRow*> rows(std::size_t k) const {

@@ -69,7 +69,7 @@ void run(Console& c) {
 // The critical-flow function of the channel against depth (a log scale:
 // the bisection halves its way down from 50), with the depths each pass
 // tested and the printed critical depth.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   // The curve needs all four items; a run stopped before them shows its passes alone.
   bool channel = r.run.item("Q") && r.run.item("B") && r.run.item("M") && r.run.item("G");
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
@@ -77,7 +77,7 @@ std::string plot(const Recording& r) {
   for (const accurate::Result& result : r.run.results) ycr = shortest(static_cast<float>(result.value));
   float least = 100;  // the smallest depth tested sets the left end of the axis
   for (const RecordedRow& row : r.rows) least = std::min(least, row.values[1]);
-  std::string script = gnuplot_block(r, kSeries[0], "passes");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   if (channel) script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
   script +=
       "FC(y) = 1 - Q**2 * (B + 2*M*y) / (G * ((B + M*y)*y)**3)\n"

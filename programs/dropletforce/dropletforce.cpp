@@ -73,9 +73,9 @@ void run(Console& c) {
 // The net force against cone angle as tabulated, and the pulls of the two
 // ends whose difference it is, in millinewtons (the forces are fractions of
 // a millinewton).
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
-  std::string script = gnuplot_block(r, kSeries[0], "force");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "force");
   script += "R = " + item("R") + "; X = " + item("X") + "; TH = " + item("TH") + "; PI = " + item("PI") +
             "; SIGMA = " + item("SIGMA") + "\n";
   script +=

@@ -120,7 +120,7 @@ void run(Console& c) {
 // the weight it must balance and the balancing angle. The curve is the same
 // integral by a fine rule (400 steps), which the program's rule follows to
 // a few parts in 10^5.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return static_cast<float>(r.run.single(name)); };
   float moment = item("B") * item("W");
   float top = moment;  // the largest moment drawn sets the top of the axis
@@ -137,7 +137,7 @@ std::string plot(const Recording& r) {
       tl = row.values[3];
     }
   }
-  std::string script = gnuplot_block(r, kSeries[0], "passes");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   script += "R = " + shortest(item("R")) + "; ZO = " + shortest(item("ZO")) + "; GAM = " + shortest(item("GAM")) +
             "; MOMENT = " + shortest(moment) + "\n";
   script +=

@@ -163,9 +163,9 @@ void run(Console& c) {
 // Head against discharge: the measured characteristic at its speed and the
 // resized machine's at the chosen speed, with the required duty point and
 // the duty the resized machine delivers at the required head.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
-  std::string script = gnuplot_block(r, kSeries[0], "points");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "points");
   script +=
       "set title 'Homologous characteristics: head against discharge at both speeds'\n"
       "set xlabel 'discharge Q (ft^3/s)'\nset ylabel 'head H (ft)'\n"

@@ -120,8 +120,8 @@ void run(Console& c) {
 // relations in double precision, with the bisection's midpoints, the
 // reservoir levels and the printed elevation. A run that stopped early
 // shows only the steps it recorded.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "bisection");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection");
   float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {

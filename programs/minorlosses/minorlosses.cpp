@@ -90,8 +90,8 @@ void run(Console& c) {
 
 // The discharge and the friction factor pass by pass (the factor from the
 // data's starting value at pass 0), on two axes.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "passes");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   float qlo = 0, qhi = 0, flo = 0, fhi = 0;
   bool any = false;
   for (const RecordedRow& row : r.rows) {

@@ -68,7 +68,7 @@ void run(Console& c) {
 
 // The function with its successive estimates on it and each step's tangent
 // from the estimate before it down to the zero where the step lands.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   float x0 = static_cast<float>(r.run.single("X0"));
   float least = x0, most = x0, low = 0, high = 0;
@@ -83,7 +83,7 @@ std::string plot(const Recording& r) {
   }
   tangents += "EOD\n";
   float span = std::max(most - least, 1e-3f * std::max(1.0f, std::abs(most)));
-  std::string script = gnuplot_block(r, kSeries[0], "steps") + tangents;
+  std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents;
   script += "A0 = " + item("A0") + "; A1 = " + item("A1") + "; A2 = " + item("A2") + "; A3 = " + item("A3") +
             "; OMEGA = " + item("OMEGA") + "; X0 = " + item("X0") + "\n";
   script +=

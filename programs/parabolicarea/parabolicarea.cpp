@@ -70,7 +70,7 @@ void run(Console& c) {
 // The table's areas against elevation, the parabola through the three
 // entries the interpolation used (over their two steps) and the area it
 // gives at the wanted elevation.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   float area[11] = {};  // A(0) to A(10): entries never read are zero, as in the run
   float low = 0, high = 0, left = 0, right = 0;
   bool any = false;
@@ -87,7 +87,7 @@ std::string plot(const Recording& r) {
     high = std::max(high, row.values[2]);
     any = true;
   }
-  std::string script = gnuplot_block(r, kSeries[0], "table") + gnuplot_block(r, kSeries[1], "at");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "table") + gnuplot_block(r.rows, kSeries[1], "at");
   script +=
       "set title 'Reservoir surface area: a parabola through three table entries'\n"
       "set xlabel 'elevation (unit of Z0 and DZ)'\nset ylabel 'surface area (unit of the table)'\n"

@@ -132,8 +132,8 @@ void run(Console& c) {
 // own discharge, from the explicit relation in double precision, with the
 // head losses the bisection tried, the total discharge QQ and the printed
 // head loss. A run that stopped early shows only the steps it recorded.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "bisection") + gnuplot_block(r, kSeries[1], "pipes");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "pipes");
   float top = 0, right = 0;  // the discharges and head losses recorded
   bool bisected = false, printed = false;
   for (const RecordedRow& row : r.rows) {

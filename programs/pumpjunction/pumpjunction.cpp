@@ -184,8 +184,8 @@ void run(Console& c) {
 // explicit relations in double precision, with the bracket-search steps,
 // the bisection's midpoints and the printed pump discharge Q(0). A run that
 // stopped early shows only the steps it recorded.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "bisection") + gnuplot_block(r, kSeries[1], "search");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "search");
   float lo = 0, hi = 0, right = 0;  // the net inflows and pump discharges recorded
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {

@@ -89,7 +89,7 @@ void run(Console& c) {
 // The surge function against depth, with the estimates on it and, for each
 // step, the quotient line from the estimate before it down to the zero
 // where the step lands; the last estimate as a dashed line.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   // Every point computed sets the ranges; each step's line runs from the
   // latest point before it (the start Y, then each estimate) to its zero.
@@ -116,7 +116,7 @@ std::string plot(const Recording& r) {
   float left = least - span / 20, right = most + span / 20;
   // Not across the pole at Y1 where every estimate lies above it.
   if (least > y1 && left <= y1) left = (y1 + least) / 2;
-  std::string script = gnuplot_block(r, kSeries[0], "estimates") + gnuplot_block(r, kSeries[1], "start") + lines;
+  std::string script = gnuplot_block(r.rows, kSeries[0], "estimates") + gnuplot_block(r.rows, kSeries[1], "start") + lines;
   script += "V1 = " + item("V1") + "; Y1 = " + item("Y1") + "; Q2 = " + item("Q2") + "; G = " + item("G") + "\n";
   script +=
       "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"

@@ -116,8 +116,8 @@ void run(Console& c) {
 
 // The drain curve: the level against time on the left axis, the outflow on
 // the right, each at the printed rows, with the level at the last row.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "table");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "table");
   script +=
       "set title 'Drainage of a reservoir: level and outflow against time'\n"
       "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"

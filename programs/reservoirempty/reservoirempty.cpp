@@ -89,8 +89,8 @@ void run(Console& c) {
 // The head against time at every step down to the end head 20, with the
 // end head as a line and the time the report prints where the line across
 // the last step crosses it.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "march");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "march");
   script +=
       "set title 'Emptying of a reservoir through a pipe: head against time'\n"
       "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (ft)'\n"

@@ -61,8 +61,8 @@ void run(Console& c) {
 
 // The integrand over the limits with the area under it and its nodes, and
 // on the right-hand axis the running integral at each pair's right end.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "nodes") + gnuplot_block(r, kSeries[1], "pairs");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "nodes") + gnuplot_block(r.rows, kSeries[1], "pairs");
   script +=
       "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
       "set title \"Simpson's rule by pairs: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2\"\n"

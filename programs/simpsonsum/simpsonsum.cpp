@@ -62,8 +62,8 @@ void run(Console& c) {
 
 // The integrand over the limits with the area under it and its nodes, each
 // marked with its weight in the sum.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "nodes");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "nodes");
   script +=
       "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
       "set title 'One Simpson sum: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2, weights 1, 4, 2, ..., 4, 1'\n"

@@ -107,7 +107,7 @@ void run(Console& c) {
 // The viscous force on the slider against its position over the half
 // revolution, from the inner dead centre (R - RR) to the outer one
 // (R + RR); the shaded area under it is the energy the rule sums.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   float top = 0;  // the largest force sets the top of the axis
   float least = 0;
   float energy = 0;
@@ -121,7 +121,7 @@ std::string plot(const Recording& r) {
   }
   float R = static_cast<float>(r.run.single("R"));
   float RR = static_cast<float>(r.run.single("RR"));
-  std::string script = gnuplot_block(r, kSeries[0], "stroke");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "stroke");
   script +=
       "set title 'Viscous force on a crank-driven slider over half a revolution'\n"
       "set xlabel 'slider position from the crank axis XP (ft)'\nset ylabel 'viscous force FA (lb)'\n"

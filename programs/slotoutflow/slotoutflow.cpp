@@ -118,8 +118,8 @@ void run(Console& c) {
 // Along the slot: the head and the velocity in the conduit (left axis) and
 // the outflow per foot (right axis) at the printed rows, with the length of
 // slot where the velocity is gone.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "table");
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "table");
   script +=
       "set title 'Flow out of a slot: head, velocity and outflow along the slot'\n"
       "set xlabel 'distance along the slot X (ft)'\n"

@@ -118,14 +118,14 @@ void run(Console& c) {
 // The momentum-depth diagram of the channel: the momentum function
 // against depth, the critical depth at its least value, and the jump from
 // Y1 up to the depth of equal momentum, with the depths each search tested.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   float yc = 0, y2 = 0;
   for (const RecordedRow& row : r.rows) {
     if (row.series == &kSeries[1]) yc = row.values[1];
     if (row.series == &kSeries[0]) y2 = row.values[1];
   }
-  std::string script = gnuplot_block(r, kSeries[0], "conjugate") + gnuplot_block(r, kSeries[1], "critical");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + gnuplot_block(r.rows, kSeries[1], "critical");
   script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
   script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
   script +=

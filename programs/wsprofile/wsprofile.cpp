@@ -257,7 +257,7 @@ void run(Console& c) {
 // direction of computation. A profile computed upstream from a downstream
 // control is drawn from the channel's downstream end, XL - X, so every set
 // reads with the flow from left to right.
-std::string plot(const Recording& r) {
+std::string plot(const Shown& r) {
   struct Set {
     int number;
     std::vector<float> control;  // YN, YC, YD, SG, DY
@@ -305,7 +305,7 @@ std::string plot(const Recording& r) {
   static const char* const kColours[] = {"#1f5fbf", "#e07b00", "#7b3fbf", "#008080", "#8c564b", "#c2185b"};
   auto colour = [&](std::size_t k) { return std::string(kColours[k % std::size(kColours)]); };
 
-  std::string script = gnuplot_block(r, kSeries[0], "profile");
+  std::string script = gnuplot_block(r.rows, kSeries[0], "profile");
   script += "st(i, x) = " + st + "\n";
   script +=
       "set title 'Water-surface profiles: depth along the channel, flow from left to right'\n"
@@ -318,7 +318,7 @@ std::string plot(const Recording& r) {
   for (std::size_t k = 0; k < sets.size(); ++k) {
     const Set& set = sets[k];
     std::string name = "$set" + std::to_string(set.number);
-    script += gnuplot_block(r, kSeries[0], name.c_str() + 1, set.number);
+    script += gnuplot_block(r.rows, kSeries[0], name.c_str() + 1, set.number);
     std::string x = set.control[3] < 0 ? "(" + shortest(set.length) + " - $1)" : "1";
     bool downstream = set.control[3] < 0;
     lines += name + " using " + x + ":2 with lines lw 2 lc rgb '" + colour(k) + "' title 'set " +

@@ -43,9 +43,11 @@ Run run_on(const console::Program& program, console::DataList data, long march_l
   std::ostringstream out, err;
   console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
   console.set_march_limit(march_limit);
-  console::RunRecorder recorder(result.record);
+  record::Recording recording;
+  record::Recorder recorder(recording);
   if (program.check != nullptr) console.record_to(&recorder);
   result.status = console::run_program(program, console, err);
+  result.record = console::accurate_run(recording);
   if (program.check != nullptr && result.status == 0) result.rows = accurate::run_check(program.check, result.record);
   result.out = out.str();
   result.err = err.str();
