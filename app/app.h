@@ -50,24 +50,22 @@ struct Shown {
   std::string_view fault;  // what stopped it, where it did not end normally
 };
 
-// A program of the suite: its name, what it computes (one line, for --help),
-// the layout of the data items it reads, its built-in data lines and its
-// procedure.
+// A program of the suite as the application shows it: its name, what it
+// computes (one line, for --help), its method (layout, built-in data,
+// procedure, key results and series: console::Method), the check of a run's
+// key results against the accurate answers and the warnings on one data
+// record before the run (none for a program without), and the gnuplot
+// commands that draw a run's picture (draw_picture runs them). Registered with
+// designated initializers, each field by its name:
+//   extern const Program critbisect{.name = "critbisect", .summary = "...", .method = critbisect_method,
+//                                   .check = accurate::critbisect, .data_warnings = accurate::critbisect_data,
+//                                   .plot = plot};
 struct Program {
   const char* name;
   const char* summary;
-  DataLayout layout;
-  std::span<const std::string_view> data;
-  void (*run)(Console& console);
-  // The check of a run's key results against the accurate answers, and the
-  // warnings on one data record before the run; none for a program without.
+  const Method& method;
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
-  // Its key results and series, for the exports; the first series is the
-  // main one (--csv), the one a user would plot.
-  std::span<const ResultItem> results = {};
-  std::span<const Series> series = {};
-  // The gnuplot commands that draw the run's picture (PlotScript below).
   std::string (*plot)(const Shown& shown) = nullptr;
 };
 
@@ -182,13 +180,13 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
 
 // Runs a program on a console and ends the run (run_method).
 inline int run_program(const Program& program, Console& console, std::ostream& err) {
-  return run_method(program.name, program.layout, program.run, console, err);
+  return run_method(program.name, program.method.layout, program.method.run, console, err);
 }
 
 // The built-in data as a data file: one data line per record of the
 // layout, each under a '#' line naming the record and its items, in the
 // form that data_file reads back to the same items.
-std::string print_data_text(const Program& program);
+std::string print_data_text(const Method& method);
 
 // What a run writes on standard error besides its fault: the warnings on
 // the data, record by record, before the run (a repeated record's named for

@@ -43,8 +43,8 @@ bool several_sets(const record::Recording& recording) {
 }  // namespace
 
 void write_csv(const Program& program, const record::Recording& recording, std::ostream& out) {
-  if (program.series.empty()) return;
-  const Series& main = program.series.front();
+  if (program.method.series.empty()) return;
+  const Series& main = program.method.series.front();
   bool sets = several_sets(recording);
   if (sets) out << "set";
   for (std::size_t i = 0; i < main.columns.size(); ++i)
@@ -85,7 +85,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
 
   // Units of the data items from the layout, by name.
   auto item_unit = [&](const char* name) -> const char* {
-    for (const DataRecord& record : program.layout)
+    for (const DataRecord& record : program.method.layout)
       for (const DataItem& item : record.items)
         if (std::string_view(item.name) == name) return item.unit;
     return "";
@@ -139,7 +139,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
 
   json.key("series");
   json.array();
-  for (const Series& s : program.series) {
+  for (const Series& s : program.method.series) {
     json.object();
     json.key("name");
     json.value(s.name);

@@ -22,12 +22,12 @@
 
 namespace console {
 
-std::string print_data_text(const Program& program) {
+std::string print_data_text(const Method& method) {
   // The built-in items in order, one data line per record of the layout,
   // each under a '#' line naming the record and its items.
   std::string text, line;
-  LayoutCursor cursor(program.layout);
-  for (std::string_view data_line : program.data) {
+  LayoutCursor cursor(method.layout);
+  for (std::string_view data_line : method.data) {
     for (const SplitItem& item : split_data_line(data_line, "DATA")) {
       std::optional<ItemPlace> place = cursor.next();
       if (!place || place->starts_record) {
@@ -115,7 +115,7 @@ void note_leftovers(const Program& program, const DataList& data, int left, std:
 // the data end (wsprofile on an empty file) ends normally with nothing
 // computed: it says so.
 void note_nothing_read(const Program& program, const DataList& data) {
-  for (const DataRecord& record : program.layout) {
+  for (const DataRecord& record : program.method.layout) {
     if (record.repeat != DataRecord::UntilEnd) continue;
     const std::optional<ItemPlace>& last = data.last_place();
     if (!last || last->record != &record) std::cerr << program.name << ": note: no data " << record.name << " was read\n";
@@ -145,10 +145,10 @@ void note_study(const Program& program, const DataList& data, const Study& study
 // record's are named for it ("set 2: ").
 void warn_on_data(const Program& program, const DataList& data, std::ostream& err) {
   // At most four: three pairs named, one line counting the rest.
-  for (const std::string& warning : data.decimal_commas(program.layout))
+  for (const std::string& warning : data.decimal_commas(program.method.layout))
     err << program.name << ": warning: " << warning << '\n';
   if (program.data_warnings == nullptr) return;
-  data.each_record(program.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
+  data.each_record(program.method.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
     accurate::Run record = written_record(items);
     std::string where;
     if (first.record->repeat != DataRecord::Once)
@@ -226,10 +226,10 @@ void print_help(const Program& p) {
   std::cout << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
             << "written (still 1 when an export then fails too); 2 a usage error, or an export\n"
             << "or picture that could not be written after a normal end.\n";
-  if (p.layout.empty()) {
+  if (p.method.layout.empty()) {
     std::cout << "Data items: none; the program reads no data.\n";
   } else {
-    std::cout << "Data items, in order:\n" << layout_text(p.layout);
+    std::cout << "Data items, in order:\n" << layout_text(p.method.layout);
   }
 }
 
@@ -502,7 +502,7 @@ int main_of(const Program& program, int argc, char** argv) {
     return output_status(program);
   }
   if (args.size() == 1 && args[0] == "--print-data") {
-    std::cout << print_data_text(program);
+    std::cout << print_data_text(program.method);
     return output_status(program);
   }
   if (options.tolerance) {
@@ -527,7 +527,7 @@ int main_of(const Program& program, int argc, char** argv) {
     study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {
-    DataList data(program.data);
+    DataList data(program.method.data);
     return study ? study_on(program, data, *study, false, options) : run_on(program, std::move(data), false, options);
   }
   std::string source = *options.data == "-" ? "standard input" : *options.data;

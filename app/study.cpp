@@ -121,7 +121,7 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
 
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error) {
-  if (program.layout.empty()) {
+  if (program.method.layout.empty()) {
     error = "--vary " + study.item + ": " + program.name + " reads no data, so it has no item to vary";
     return std::nullopt;
   }
@@ -129,7 +129,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
   // that name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands
   // for where it stands for only one.
   std::vector<SplitItem> items = data.remaining_items();
-  LayoutCursor places(program.layout);
+  LayoutCursor places(program.method.layout);
   std::optional<std::size_t> target;
   std::vector<std::pair<std::size_t, std::string>> bare;
   std::string names;
@@ -292,7 +292,7 @@ std::string cell(std::string text, std::size_t width) {
 
 const char* item_unit(const Program& program, const std::string& item) {
   std::string base = item.substr(0, item.find_first_of("[("));
-  for (const DataRecord& record : program.layout)
+  for (const DataRecord& record : program.method.layout)
     for (const DataItem& d : record.items)
       if (base == d.name) return d.unit;
   return "";

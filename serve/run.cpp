@@ -68,11 +68,11 @@ std::string megabytes(std::size_t bytes) {
 }  // namespace
 
 DataList data_of(const Program& program, const std::optional<std::string>& text, const std::string& source) {
-  return text ? data_file(*text, source) : DataList(program.data);
+  return text ? data_file(*text, source) : DataList(program.method.data);
 }
 
 std::string data_file_text(const Program& program, const std::optional<std::string>& text, const std::string& source) {
-  if (!text) return print_data_text(program);
+  if (!text) return print_data_text(program.method);
   DataList data = data_file(*text, source);
   // The items to the first line that cannot be split: all there are, or
   // the data stay as given.
@@ -87,7 +87,7 @@ std::string data_file_text(const Program& program, const std::optional<std::stri
     line += (line.empty() ? "" : ",") + (quote ? "\"" + item.text + "\"" : item.text);
   }
   std::string_view lines[] = {line};
-  Program given = program;
+  Method given = program.method;
   given.data = lines;
   return print_data_text(given);
 }
@@ -170,7 +170,7 @@ namespace {
 std::optional<std::string> with_item(const Program& program, const DataList& data, const std::string& name,
                                      const std::string& value) {
   std::vector<SplitItem> items = data.remaining_items();
-  LayoutCursor places(program.layout);
+  LayoutCursor places(program.method.layout);
   std::optional<std::size_t> target;
   // One pass over the items, to the layout's end.
   for (std::size_t i = 0; i < items.size() && !target; ++i) {
@@ -256,7 +256,7 @@ std::string family_plot(const Program& program, const Study& first, const Study&
             "'\n";
   std::string unit;
   std::string base = first.item.substr(0, first.item.find_first_of("[("));
-  for (const DataRecord& record : program.layout)
+  for (const DataRecord& record : program.method.layout)
     for (const DataItem& item : record.items)
       if (base == item.name && *item.unit != '\0') unit = std::string(" (") + item.unit + ")";
   script += "set grid\nset key outside right top\nset xlabel '" + gnuplot_text(first.item + unit) + "'\n";

@@ -54,11 +54,11 @@ std::vector<NumberItem> number_items(const console::Program& program, const supp
   const accurate::Run record = support::run(program).record;
   std::set<std::string> counts;
   // Every record and item of the layout once.
-  for (const console::DataRecord& r : program.layout)
+  for (const console::DataRecord& r : program.method.layout)
     if (r.count != nullptr) counts.insert(r.count);
   auto most_of = [&](const char* name) {
     // Every record and item of the layout once.
-    for (const console::DataRecord& r : program.layout)
+    for (const console::DataRecord& r : program.method.layout)
       for (const console::DataItem& item : r.items)
         if (std::string(item.name) == name) return item.most;
     return 0;

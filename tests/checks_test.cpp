@@ -51,7 +51,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
         bool agrees = false;
         for (const accurate::Result& result : run.record.results)
           if (result.group == row.group && result.printed == row.printed)
-            for (const console::ResultItem& declared : program->results)
+            for (const console::ResultItem& declared : program->method.results)
               agrees = agrees || (std::string_view(declared.name) == result.name && either(declared.unit, row.unit));
         EXPECT_TRUE(agrees) << "unit " << row.unit;
       }

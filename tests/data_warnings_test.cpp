@@ -62,7 +62,7 @@ TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADeci
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    EXPECT_EQ(console::data_file(c.data, "my.dat").decimal_commas(c.program.layout), c.warnings);
+    EXPECT_EQ(console::data_file(c.data, "my.dat").decimal_commas(c.program.method.layout), c.warnings);
   }
 }
 

@@ -231,8 +231,8 @@ TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
 }
 
 TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrintedTime) {
-  const console::Series& march = programs::reservoirempty.series[0];
-  const console::Series& end = programs::reservoirempty.series[1];
+  const console::Series& march = programs::reservoirempty.method.series[0];
+  const console::Series& end = programs::reservoirempty.method.series[1];
   struct Case {
     const char* what;
     support::DataLines data;

@@ -37,7 +37,7 @@ Recorded recorded(const support::DataLines& data) {
   EXPECT_EQ(console::run_program(programs::sleeveloss, console, err), 0) << err.str();
   Recorded result{out.str(), {}, {}};
   for (const console::RecordedRow& row : rows)
-    (row.series == &programs::sleeveloss.series[0] ? result.stroke : result.energy).push_back(row);
+    (row.series == &programs::sleeveloss.method.series[0] ? result.stroke : result.energy).push_back(row);
   return result;
 }
 

@@ -204,9 +204,9 @@ TEST(Slotoutflow, FlowRunningBackHasNoSlotAndIsWarned) {
 }
 
 TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
-  const console::Series& table = programs::slotoutflow.series[0];
-  const console::Series& steps = programs::slotoutflow.series[1];
-  const console::Series& end = programs::slotoutflow.series[2];
+  const console::Series& table = programs::slotoutflow.method.series[0];
+  const console::Series& steps = programs::slotoutflow.method.series[1];
+  const console::Series& end = programs::slotoutflow.method.series[2];
   struct Case {
     const char* every;  // N
     std::size_t rows;

@@ -127,7 +127,7 @@ std::vector<console::RecordedRow> recorded(const support::DataLines& data, std::
   EXPECT_EQ(console::run_program(programs::trapjump, console, err), 0) << err.str();
   out = text.str();
   for (const console::RecordedRow& row : rows)
-    if (row.series == &programs::trapjump.series[k]) found.push_back(row);
+    if (row.series == &programs::trapjump.method.series[k]) found.push_back(row);
   return found;
 }
 

@@ -457,7 +457,7 @@ struct Recorded {
   std::vector<const console::RecordedRow*> rows(std::size_t k) const {
     std::vector<const console::RecordedRow*> found;
     for (const console::RecordedRow& row : recording.rows)
-      if (row.series == &programs::wsprofile.series[k]) found.push_back(&row);
+      if (row.series == &programs::wsprofile.method.series[k]) found.push_back(&row);
     return found;
   }
 };

@@ -33,7 +33,8 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program demo{"demo", "a demonstration of the console layer", kLayout, kData, run};
+const Method demo_method{.layout = kLayout, .data = kData, .run = run};
+const Program demo{.name = "demo", .summary = "a demonstration of the console layer", .method = demo_method};
 
 extern "C" void say_handled(int) {
   termios t{};

@@ -25,7 +25,8 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program sink{"sink", "a reader of every data item", kLayout, kData, run};
+const Method sink_method{.layout = kLayout, .data = kData, .run = run};
+const Program sink{.name = "sink", .summary = "a reader of every data item", .method = sink_method};
 
 }  // namespace
 

@@ -97,8 +97,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program critbisect{
-    "critbisect", "critical depth in a trapezoidal channel by bisection", kLayout, kData, run,
-    accurate::critbisect, accurate::critbisect_data, kResults, kSeries, plot};
+extern const Method critbisect_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program critbisect{.name = "critbisect",
+                              .summary = "critical depth in a trapezoidal channel by bisection",
+                              .method = critbisect_method,
+                              .check = accurate::critbisect, .data_warnings = accurate::critbisect_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -95,8 +95,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program dropletforce{
-    "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run,
-    accurate::dropletforce, accurate::dropletforce_data, kResults, kSeries, plot};
+extern const Method dropletforce_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program dropletforce{.name = "dropletforce",
+                              .summary = "net surface-tension force on a droplet in a conical tube",
+                              .method = dropletforce_method,
+                              .check = accurate::dropletforce, .data_warnings = accurate::dropletforce_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -163,8 +163,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program gatemoment{
-    "gatemoment", "water level that balances a hinged circular gate, by bisection", kLayout, kData, run,
-    accurate::gatemoment, accurate::gatemoment_data, kResults, kSeries, plot};
+extern const Method gatemoment_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program gatemoment{.name = "gatemoment",
+                              .summary = "water level that balances a hinged circular gate, by bisection",
+                              .method = gatemoment_method,
+                              .check = accurate::gatemoment, .data_warnings = accurate::gatemoment_data,
+                              .plot = plot};
 
 }  // namespace programs

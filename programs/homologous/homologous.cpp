@@ -197,8 +197,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program homologous{
-    "homologous", "homologous resizing of a turbomachine to a required duty point", kLayout, kData, run,
-    accurate::homologous, accurate::homologous_data, kResults, kSeries, plot};
+extern const Method homologous_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program homologous{.name = "homologous",
+                              .summary = "homologous resizing of a turbomachine to a required duty point",
+                              .method = homologous_method,
+                              .check = accurate::homologous, .data_warnings = accurate::homologous_data,
+                              .plot = plot};
 
 }  // namespace programs

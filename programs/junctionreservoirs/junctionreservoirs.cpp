@@ -181,8 +181,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program junctionreservoirs{
-    "junctionreservoirs", "junction elevation and pipe discharges of N reservoirs", kLayout, kData, run,
-    accurate::junctionreservoirs, accurate::junctionreservoirs_data, kResults, kSeries, plot};
+extern const Method junctionreservoirs_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program junctionreservoirs{.name = "junctionreservoirs",
+                              .summary = "junction elevation and pipe discharges of N reservoirs",
+                              .method = junctionreservoirs_method,
+                              .check = accurate::junctionreservoirs, .data_warnings = accurate::junctionreservoirs_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -132,8 +132,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program minorlosses{
-    "minorlosses", "discharge of a pipe with friction and minor losses, by iteration", kLayout, kData, run,
-    accurate::minorlosses, accurate::minorlosses_data, kResults, kSeries, plot};
+extern const Method minorlosses_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program minorlosses{.name = "minorlosses",
+                              .summary = "discharge of a pipe with friction and minor losses, by iteration",
+                              .method = minorlosses_method,
+                              .check = accurate::minorlosses, .data_warnings = accurate::minorlosses_data,
+                              .plot = plot};
 
 }  // namespace programs

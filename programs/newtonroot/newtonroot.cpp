@@ -117,8 +117,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program newtonroot{
-    "newtonroot", "a root of a quadratic plus a sine term by nine Newton-Raphson steps", kLayout, kData, run,
-    accurate::newtonroot, accurate::newtonroot_data, kResults, kSeries, plot};
+extern const Method newtonroot_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program newtonroot{.name = "newtonroot",
+                              .summary = "a root of a quadratic plus a sine term by nine Newton-Raphson steps",
+                              .method = newtonroot_method,
+                              .check = accurate::newtonroot, .data_warnings = accurate::newtonroot_data,
+                              .plot = plot};
 
 }  // namespace programs

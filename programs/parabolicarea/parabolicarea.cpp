@@ -128,8 +128,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program parabolicarea{
-    "parabolicarea", "reservoir area at an elevation, by parabolic interpolation", kLayout, kData, run,
-    accurate::parabolicarea, accurate::parabolicarea_data, kResults, kSeries, plot};
+extern const Method parabolicarea_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program parabolicarea{.name = "parabolicarea",
+                              .summary = "reservoir area at an elevation, by parabolic interpolation",
+                              .method = parabolicarea_method,
+                              .check = accurate::parabolicarea, .data_warnings = accurate::parabolicarea_data,
+                              .plot = plot};
 
 }  // namespace programs

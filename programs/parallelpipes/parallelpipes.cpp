@@ -191,8 +191,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program parallelpipes{
-    "parallelpipes", "shared head loss and discharges of pipes in parallel", kLayout, kData, run,
-    accurate::parallelpipes, accurate::parallelpipes_data, kResults, kSeries, plot};
+extern const Method parallelpipes_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program parallelpipes{.name = "parallelpipes",
+                              .summary = "shared head loss and discharges of pipes in parallel",
+                              .method = parallelpipes_method,
+                              .check = accurate::parallelpipes, .data_warnings = accurate::parallelpipes_data,
+                              .plot = plot};
 
 }  // namespace programs

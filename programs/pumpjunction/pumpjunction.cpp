@@ -244,8 +244,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program pumpjunction{
-    "pumpjunction", "pump discharge and junction head of a pump feeding reservoirs", kLayout, kData, run,
-    accurate::pumpjunction, accurate::pumpjunction_data, kResults, kSeries, plot};
+extern const Method pumpjunction_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program pumpjunction{.name = "pumpjunction",
+                              .summary = "pump discharge and junction head of a pump feeding reservoirs",
+                              .method = pumpjunction_method,
+                              .check = accurate::pumpjunction, .data_warnings = accurate::pumpjunction_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -149,8 +149,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program regulafalsi{
-    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run,
-    accurate::regulafalsi, accurate::regulafalsi_data, kResults, kSeries, plot};
+extern const Method regulafalsi_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program regulafalsi{.name = "regulafalsi",
+                              .summary = "depth behind a surge by Newton steps with a difference quotient",
+                              .method = regulafalsi_method,
+                              .check = accurate::regulafalsi, .data_warnings = accurate::regulafalsi_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -139,8 +139,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program reservoirdrain{
-    "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run,
-    accurate::reservoirdrain, accurate::reservoirdrain_data, kResults, kSeries, plot};
+extern const Method reservoirdrain_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program reservoirdrain{.name = "reservoirdrain",
+                              .summary = "level of a draining reservoir in time, by Heun's scheme",
+                              .method = reservoirdrain_method,
+                              .check = accurate::reservoirdrain, .data_warnings = accurate::reservoirdrain_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -122,8 +122,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program reservoirempty{
-    "reservoirempty", "time for a reservoir emptying through a pipe to fall to head 20",
-    kLayout, kData, run, accurate::reservoirempty, accurate::reservoirempty_data, kResults, kSeries, plot};
+extern const Method reservoirempty_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program reservoirempty{.name = "reservoirempty",
+                              .summary = "time for a reservoir emptying through a pipe to fall to head 20",
+                              .method = reservoirempty_method,
+                              .check = accurate::reservoirempty, .data_warnings = accurate::reservoirempty_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -81,8 +81,12 @@ std::string plot(const Shown& r) {
 }  // namespace
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
-extern const Program simpsonrule{
-    "simpsonrule", "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
-    accurate::simpsonrule, nullptr, kResults, kSeries, plot};
+extern const Method simpsonrule_method{.run = run, .results = kResults, .series = kSeries};
+
+extern const Program simpsonrule{.name = "simpsonrule",
+                              .summary = "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2",
+                              .method = simpsonrule_method,
+                              .check = accurate::simpsonrule,
+                              .plot = plot};
 
 }  // namespace programs

@@ -81,8 +81,12 @@ std::string plot(const Shown& r) {
 }  // namespace
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
-extern const Program simpsonsum{
-    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
-    accurate::simpsonsum, nullptr, kResults, kSeries, plot};
+extern const Method simpsonsum_method{.run = run, .results = kResults, .series = kSeries};
+
+extern const Program simpsonsum{.name = "simpsonsum",
+                              .summary = "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2",
+                              .method = simpsonsum_method,
+                              .check = accurate::simpsonsum,
+                              .plot = plot};
 
 }  // namespace programs

@@ -152,8 +152,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program sleeveloss{
-    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run,
-    accurate::sleeveloss, accurate::sleeveloss_data, kResults, kSeries, plot};
+extern const Method sleeveloss_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program sleeveloss{.name = "sleeveloss",
+                              .summary = "mean viscous power lost by a crank-driven slider in a sleeve",
+                              .method = sleeveloss_method,
+                              .check = accurate::sleeveloss, .data_warnings = accurate::sleeveloss_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -161,8 +161,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program slotoutflow{
-    "slotoutflow", "length of a slot that lets out the whole flow of a conduit", kLayout, kData, run,
-    accurate::slotoutflow, accurate::slotoutflow_data, kResults, kSeries, plot};
+extern const Method slotoutflow_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program slotoutflow{.name = "slotoutflow",
+                              .summary = "length of a slot that lets out the whole flow of a conduit",
+                              .method = slotoutflow_method,
+                              .check = accurate::slotoutflow, .data_warnings = accurate::slotoutflow_data,
+                              .plot = plot};
 
 }  // namespace programs

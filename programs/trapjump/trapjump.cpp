@@ -150,8 +150,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program trapjump{
-    "trapjump", "hydraulic jump in a trapezoidal channel: depths, head loss and power", kLayout, kData, run,
-    accurate::trapjump, accurate::trapjump_data, kResults, kSeries, plot};
+extern const Method trapjump_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program trapjump{.name = "trapjump",
+                              .summary = "hydraulic jump in a trapezoidal channel: depths, head loss and power",
+                              .method = trapjump_method,
+                              .check = accurate::trapjump, .data_warnings = accurate::trapjump_data,
+                              .plot = plot};
 
 }  // namespace programs

@@ -365,8 +365,12 @@ std::string plot(const Shown& r) {
 
 }  // namespace
 
-extern const Program wsprofile{
-    "wsprofile", "gradually varied water-surface profiles in a trapezoidal channel", kLayout, kData, run,
-    accurate::wsprofile, accurate::wsprofile_data, kResults, kSeries, plot};
+extern const Method wsprofile_method{.layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
+
+extern const Program wsprofile{.name = "wsprofile",
+                              .summary = "gradually varied water-surface profiles in a trapezoidal channel",
+                              .method = wsprofile_method,
+                              .check = accurate::wsprofile, .data_warnings = accurate::wsprofile_data,
+                              .plot = plot};
 
 }  // namespace programs

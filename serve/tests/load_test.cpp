@@ -40,7 +40,7 @@ struct Case {
 std::string varied(const console::Program& program, std::mt19937& random) {
   std::uniform_real_distribution<double> factor(0.92, 1.08);
   std::string out;
-  std::istringstream lines(console::print_data_text(program));
+  std::istringstream lines(console::print_data_text(program.method));
   // One pass over the data file's lines.
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("#")) {
@@ -76,7 +76,7 @@ std::vector<Case> cases() {
   std::mt19937 random(20260102);
   std::vector<Case> list;
   for (const console::Program* program : programs::all_programs) {
-    std::string data = console::print_data_text(*program);
+    std::string data = console::print_data_text(program->method);
     list.push_back({program, data, serve_test::command(program->name, data, true)});
     int sound = 0;
     // At most four tries for two sound variants.

@@ -34,12 +34,12 @@ TEST(ServeRun, IsTheCommandLinesRunOnEveryProgramsDataAndItsPrintedData) {
     for (bool printed : {false, true}) {
       SCOPED_TRACE(std::string(program->name) + (printed ? " on its printed data" : " on its built-in data"));
       std::optional<std::string> data;
-      if (printed) data = console::print_data_text(*program);
+      if (printed) data = console::print_data_text(program->method);
       serve::RunAnswer server = run_fixed(*program, data);
       EXPECT_EQ(server.status, 0);
       EXPECT_TRUE(server.warnings.empty());
       EXPECT_EQ(server.fault, "");
-      EXPECT_EQ(server.data_file, console::print_data_text(*program));
+      EXPECT_EQ(server.data_file, console::print_data_text(program->method));
       expect_same(server, serve_test::command(program->name, data, !printed), !printed);
     }
   }

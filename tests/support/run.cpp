@@ -63,7 +63,7 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-Run run(const console::Program& program) { return run_on(program, console::DataList(program.data)); }
+Run run(const console::Program& program) { return run_on(program, console::DataList(program.method.data)); }
 
 Run run(const console::Program& program, const std::vector<std::string>& data_lines) {
   std::vector<console::DataLine> lines;
@@ -115,7 +115,7 @@ Recorded recorded(const console::Program& program, const std::vector<std::string
 }
 
 Recorded recorded(const console::Program& program) {
-  std::vector<std::string> lines(program.data.begin(), program.data.end());
+  std::vector<std::string> lines(program.method.data.begin(), program.method.data.end());
   return recorded(program, lines);
 }
 
