@@ -1,6 +1,7 @@
 // The application around the console run-time: a program's registration,
 // its check against the accurate answers, its exports (CSV, JSON) and
-// pictures, studies of one item, and the executable's main.
+// pictures, studies of one item, and the executable's main. Namespace app;
+// the run-time it stands on keeps namespace console.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@
 #include "console/console.h"
 #include "record/record.h"
 
-namespace console {
+namespace app {
 
 // The run the accurate checks read, made of a run's recording: each item
 // with the decimal it was written as (a D exponent read as an E one, a type
@@ -26,7 +27,7 @@ accurate::Run accurate_run(const record::Recording& recording);
 
 // A record of the data items not yet read as DataList::each_record hands it
 // out: each item numbered 0, with its text as written.
-accurate::Run written_record(std::span<const DataList::WrittenItem> items);
+accurate::Run written_record(std::span<const console::DataList::WrittenItem> items);
 
 // The system's local time, and the keyboard wait of standard input: one key
 // without echo on a terminal (the terminal restored by a signal that ends
@@ -45,7 +46,7 @@ void wait_key_on_stdin();
 // recorded, and how the run ended.
 struct Shown {
   const accurate::Run& run;
-  std::span<const RecordedRow> rows;
+  std::span<const console::RecordedRow> rows;
   bool complete = true;
   std::string_view fault;  // what stopped it, where it did not end normally
 };
@@ -63,7 +64,7 @@ struct Shown {
 struct Program {
   const char* name;
   const char* summary;
-  const Method& method;
+  const console::Method& method;
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
   std::string (*plot)(const Shown& shown) = nullptr;
@@ -101,7 +102,8 @@ std::string gnuplot_text(std::string_view text);
 
 // A gnuplot datablock "$NAME << EOD" of the `rows` of `series` in data set
 // `set` (-1: every set), one line a row, the values as shortest decimals.
-std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& series, const char* name, int set = -1);
+std::string gnuplot_block(std::span<const console::RecordedRow> rows, const console::Series& series, const char* name,
+                          int set = -1);
 
 // The picture of a run in the format of `path`'s ending (.svg, .png, .pdf):
 // gnuplot started without a shell, the program's script and the terminal
@@ -159,8 +161,8 @@ struct StudyRun {
 // `error`, where the data hold no such item (the reason lists those they
 // have), or where a bare name stands for several ("Q" for the Q of every
 // set: the reason lists them, Q[1], Q[2], ...).
-std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
-                                               std::string& error);
+std::optional<std::vector<StudyRun>> run_study(const Program& program, const console::DataList& data,
+                                               const Study& study, std::string& error);
 
 // The notes before a study's table (after "NAME: note: "): values that the
 // program stores as an earlier value is stored, so that their runs repeat
@@ -179,22 +181,22 @@ std::string study_json(const Program& program, const Study& study, const std::ve
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 
 // Runs a program on a console and ends the run (run_method).
-inline int run_program(const Program& program, Console& console, std::ostream& err) {
-  return run_method(program.name, program.method.layout, program.method.run, console, err);
+inline int run_program(const Program& program, console::Console& console, std::ostream& err) {
+  return console::run_method(program.name, program.method.layout, program.method.run, console, err);
 }
 
 // The built-in data as a data file: one data line per record of the
 // layout, each under a '#' line naming the record and its items, in the
 // form that data_file reads back to the same items.
-std::string print_data_text(const Method& method);
+std::string print_data_text(const console::Method& method);
 
 // What a run writes on standard error besides its fault: the warnings on
 // the data, record by record, before the run (a repeated record's named for
 // it, "set 2: "); and after a normal end on a data file, the note on the
 // `left` items not read, naming the first few and where they stand, so
 // that a shifted item can be found.
-void warn_on_data(const Program& program, const DataList& data, std::ostream& err);
-void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err);
+void warn_on_data(const Program& program, const console::DataList& data, std::ostream& err);
+void note_leftovers(const Program& program, const console::DataList& data, int left, std::ostream& err);
 
 // The check after a run: the table of key results beside the accurate
 // answers that --check prints after the report, each with its status at
@@ -209,4 +211,4 @@ std::optional<std::string> check_warning(const accurate::Row& row, double tolera
 // (FILE's data lines; "-" is standard input), --check, --print-data, or --help.
 int program_main(const Program& program, int argc, char** argv);
 
-}  // namespace console
+}  // namespace app

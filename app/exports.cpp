@@ -8,7 +8,9 @@
 #include "app/app.h"
 #include "app/json_out.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::string shortest(float value) {
   char buf[64];
@@ -191,4 +193,4 @@ std::string json_text(const Program& program, const record::Recording& recording
   return out.str();
 }
 
-}  // namespace console
+}  // namespace app

@@ -21,7 +21,9 @@
 
 extern char** environ;
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::string gnuplot_text(std::string_view text) {
   std::string out;
@@ -297,4 +299,4 @@ std::optional<std::string> draw_picture(const Program& program, const record::Re
   return run_gnuplot(gnuplot, script, error);
 }
 
-}  // namespace console
+}  // namespace app

@@ -20,7 +20,9 @@
 #include "app/app.h"
 #include "app/export_file.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::string print_data_text(const Method& method) {
   // The built-in items in order, one data line per record of the layout,
@@ -568,4 +570,4 @@ int program_main(const Program& program, int argc, char** argv) {
   }
 }
 
-}  // namespace console
+}  // namespace app

@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 static_assert(kFreeFormat == accurate::Result::kFreeFormat, "the console and the check name free format alike");
 
@@ -75,4 +77,4 @@ accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
   return run;
 }
 
-}  // namespace console
+}  // namespace app

@@ -13,7 +13,9 @@
 #include "app/app.h"
 #include "app/json_out.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 namespace {
 
@@ -518,4 +520,4 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   return script;
 }
 
-}  // namespace console
+}  // namespace app

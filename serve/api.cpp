@@ -11,6 +11,7 @@
 namespace serve {
 
 using namespace console;
+using namespace app;
 using Json = nlohmann::ordered_json;
 
 // ---- The runs at once ----------------------------------------------------------------

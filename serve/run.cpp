@@ -12,6 +12,7 @@
 namespace serve {
 
 using namespace console;
+using namespace app;
 
 namespace {
 

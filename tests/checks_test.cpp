@@ -23,7 +23,7 @@ TEST(Checks, EveryBuiltInResultIsWithinItsBoundAndNoRunWarns) {
       EXPECT_TRUE(row.ok()) << "printed " << row.printed << ", accurate " << row.accurate.value_or(NAN) << ", allowed "
                             << row.allowed << ": " << row.reason;
       EXPECT_GT(row.allowed, 0);
-      EXPECT_FALSE(console::check_warning(row).has_value()) << *console::check_warning(row);
+      EXPECT_FALSE(app::check_warning(row).has_value()) << *app::check_warning(row);
     }
     EXPECT_EQ(support::run(*check.program).err, "");
   }
@@ -38,7 +38,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
     return declared == unit ||
            (at != std::string_view::npos && (declared.substr(0, at) == unit || declared.substr(at + 4) == unit));
   };
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     std::vector<support::Run> runs{support::run(*program)};
@@ -67,7 +67,7 @@ accurate::Run with_printed(accurate::Run record, int group, const std::string& p
 }
 
 TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     support::Run run = support::run(*program);
@@ -100,7 +100,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
   // dropped: each is allowed its single roundings and half a unit of its
   // seventh digit, not half a unit of its last digit shown (0.5).
   struct Case {
-    const console::Program* program;
+    const app::Program* program;
     std::vector<std::string> data;
     std::size_t rows;
     double most;  // every row's bound is below this
@@ -122,7 +122,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
       EXPECT_EQ(row.printed.find('.'), std::string::npos);
       EXPECT_GT(row.allowed, 0);
       EXPECT_LT(row.allowed, c.most);
-      EXPECT_EQ(accurate::status(row, console::kTolerance), accurate::Status::Ok) << row.reason;
+      EXPECT_EQ(accurate::status(row, app::kTolerance), accurate::Status::Ok) << row.reason;
     }
   }
 }
@@ -165,7 +165,7 @@ TEST(Checks, StatusWeighsTheBoundThenTheTolerance) {
     row.reason = c.reason;
     EXPECT_EQ(accurate::status(row, c.tolerance), c.status);
     // Every status but ok warns.
-    EXPECT_EQ(console::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
+    EXPECT_EQ(app::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
   }
 }
 

@@ -88,7 +88,7 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
       EXPECT_NEAR(channel.critical_flow(*row.accurate), 0, 1e-9);
     }
     EXPECT_EQ(row.ok(), c.ok);
-    std::optional<std::string> warning = console::check_warning(row);
+    std::optional<std::string> warning = app::check_warning(row);
     EXPECT_EQ(warning.has_value(), *c.warning != '\0');
     if (warning) {
       EXPECT_EQ(("critbisect: warning: " + *warning).rfind(c.warning, 0), 0u) << *warning;

@@ -13,7 +13,7 @@ using support::lines_of;
 TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADecimalComma) {
   const std::string ws = "\"SI\",200.,";  // wsprofile's set 1 up to its bottom width
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     std::string data;
     std::vector<std::string> warnings;
   } cases[] = {

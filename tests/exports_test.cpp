@@ -57,7 +57,7 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
 }
 
 // The rows a run records of its main series.
-std::size_t main_rows(const console::Program& program) {
+std::size_t main_rows(const app::Program& program) {
   return support::recorded(program).of(program.method.series.front()).size();
 }
 
@@ -76,7 +76,7 @@ std::size_t points_of(const std::string& svg, const std::string& title) {
 TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->method.series.empty()) continue;
     SCOPED_TRACE(program->name);
     const console::Series& main = program->method.series.front();
@@ -144,7 +144,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
 TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-fault";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->method.data.empty() || program->plot == nullptr) continue;
     SCOPED_TRACE(program->name);
     // The first half of the built-in items: out of data part way.
@@ -170,7 +170,7 @@ TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
 TEST(Exports, TheReportIsTheSameWithAnExportToAFile) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-report";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->method.series.empty() || std::string(program->name) == "wsprofile") continue;  // its clock line
     SCOPED_TRACE(program->name);
     std::string plain = support::execute(program->name, "").out;
@@ -207,7 +207,7 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
 
   // Texts from data reach gnuplot only through gnuplot_text.
   for (std::string text : {"SI'; system('touch pwned'); '", "`touch pwned`", "a\nb", "@macro", "\\' x"}) {
-    std::string safe = console::gnuplot_text(text);
+    std::string safe = app::gnuplot_text(text);
     EXPECT_EQ(safe.find_first_of("'`\n\\@\"!"), std::string::npos) << safe;
   }
 }

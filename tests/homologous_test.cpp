@@ -258,7 +258,7 @@ TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
   std::ostringstream out, err;
   console::Console console(console::DataList(programs::homologous.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&recording.rows);
-  ASSERT_EQ(console::run_program(programs::homologous, console, err), 0) << err.str();
+  ASSERT_EQ(app::run_program(programs::homologous, console, err), 0) << err.str();
   support::Run run;
   run.out = out.str();
 

@@ -274,7 +274,7 @@ Recorded recorded_run() {
   std::ostringstream out, err;
   console::Console console(console::DataList(programs::reservoirdrain.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.recording.rows);
-  EXPECT_EQ(console::run_program(programs::reservoirdrain, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::reservoirdrain, console, err), 0) << err.str();
   r.out = out.str();
   return r;
 }

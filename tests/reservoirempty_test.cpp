@@ -250,7 +250,7 @@ TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrinte
     for (const std::string& text : c.data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
     console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
     console.record_rows_to(&recording.rows);
-    ASSERT_EQ(console::run_program(programs::reservoirempty, console, err), 0) << err.str();
+    ASSERT_EQ(app::run_program(programs::reservoirempty, console, err), 0) << err.str();
     std::vector<const console::RecordedRow*> steps, ends;
     for (const console::RecordedRow& row : recording.rows) {
       if (row.series == &march) steps.push_back(&row);

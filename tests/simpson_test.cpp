@@ -38,12 +38,12 @@ struct Recorded {
   std::string out;
   std::vector<console::RecordedRow> rows;
 };
-Recorded recorded(const console::Program& program) {
+Recorded recorded(const app::Program& program) {
   Recorded r;
   std::ostringstream out, err;
   console::Console console(console::DataList(program.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.rows);
-  console::run_program(program, console, err);
+  app::run_program(program, console, err);
   r.out = out.str();
   return r;
 }

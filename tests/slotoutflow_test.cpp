@@ -225,7 +225,7 @@ TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
     std::ostringstream out, err;
     console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
     console.record_rows_to(&recording.rows);
-    ASSERT_EQ(console::run_program(programs::slotoutflow, console, err), 0) << err.str();
+    ASSERT_EQ(app::run_program(programs::slotoutflow, console, err), 0) << err.str();
     std::vector<std::string> report = lines_of(out.str());
 
     // Each printed row is a recorded row through the template.

@@ -469,7 +469,7 @@ Recorded recorded(const support::DataLines& lines) {
   std::ostringstream out, err;
   console::Console console(console::DataList(std::move(data), "DATA"), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.recording.rows);
-  EXPECT_EQ(console::run_program(programs::wsprofile, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::wsprofile, console, err), 0) << err.str();
   r.out = out.str();
   return r;
 }

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kItems[] = {{"X", "first value"}, {"Y", "second value"}, {"N", "rows"}};
 constexpr DataRecord kLayout[] = {{"", kItems}};

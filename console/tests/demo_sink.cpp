@@ -9,6 +9,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kItems[] = {{"T", "any item"}};
 constexpr DataRecord kLayout[] = {{"item", kItems, DataRecord::UntilEnd}};

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kDemoItems[] = {{"X", "first value"}, {"Y", "second value"}};
 constexpr DataRecord kDemoLayout[] = {{"", kDemoItems}};

@@ -9,6 +9,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any consistent set of units works; the built-in data are metric (G = 9.8).
 constexpr DataItem kChannel[] = {

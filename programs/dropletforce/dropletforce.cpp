@@ -9,6 +9,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any consistent set of units works (the force comes out in the unit of
 // SIGMA times a length, whatever the column heading says); the built-in

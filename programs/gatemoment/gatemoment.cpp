@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any consistent set of units works; the built-in data are SI (GAM = 9806).
 // II bounds the integration loop, whose counter must reach II + 1.

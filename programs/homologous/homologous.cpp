@@ -9,6 +9,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any units work: each quantity is compared only with its own kind (heads
 // with heads, speeds with speeds). The built-in data are in feet, ft^3/s,

@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Pure numbers; the sine's argument, OMEGA x, is an angle in radians.
 constexpr DataItem kFunction[] = {

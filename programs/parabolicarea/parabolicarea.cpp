@@ -9,6 +9,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // The data carry no units: the elevations share any one unit and the areas
 // any other, in which the area at Z comes out. The table line, then the

@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Feet, seconds and slugs (G = 32.2): the 144 that turns lb/ft^2 into psi
 // ties the pressures to these units.

@@ -11,6 +11,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any consistent set of units works; the built-in data are SI (G = 9.806).
 constexpr DataItem kSurge[] = {

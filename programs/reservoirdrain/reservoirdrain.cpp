@@ -8,6 +8,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Metric, as the table heading says: metres, seconds, m^2 and m^3/s.
 constexpr DataItem kReservoir[] = {

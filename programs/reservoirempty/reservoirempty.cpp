@@ -8,6 +8,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // In feet and seconds (G = 32.2): the end head 20 and the 5-second step are
 // the program's own constants, so the data must be in the same units.

@@ -7,6 +7,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr ResultItem kV{"V", "integral of G(Y) from 1 to the pair's right end Y"};
 constexpr ResultItem kResults[] = {kV};

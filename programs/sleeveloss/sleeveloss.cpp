@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Feet, inches and seconds, for the power in ft-lb/s: the rod, the crank
 // and the slider's travel in feet, the slider and its film in inches (the

@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Feet and seconds, as the report's length line says (G = 32.2).
 constexpr DataItem kSlot[] = {

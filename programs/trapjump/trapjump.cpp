@@ -10,6 +10,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // Any consistent set of units works; the built-in data are SI (G = 9.806),
 // so the printed power GAM Q LOSS / 1000 is in kW.

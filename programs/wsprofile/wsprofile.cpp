@@ -13,6 +13,7 @@ namespace programs {
 namespace {
 
 using namespace console;
+using namespace app;
 
 // One data set per profile, to the end of the data. UNIT sets the units of
 // the other items: "SI" metres and seconds, any other text feet and seconds.

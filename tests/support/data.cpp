@@ -22,7 +22,7 @@ std::vector<std::size_t> item_ends(const std::string& line) {
 
 }  // namespace
 
-DataLines data_of(const console::Program& program) { return DataLines(program.method.data.begin(), program.method.data.end()); }
+DataLines data_of(const app::Program& program) { return DataLines(program.method.data.begin(), program.method.data.end()); }
 
 DataLines with_line(DataLines lines, std::size_t line, std::string text) {
   lines.at(line) = std::move(text);

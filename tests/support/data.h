@@ -15,7 +15,7 @@ namespace support {
 using DataLines = std::vector<std::string>;
 
 // The program's built-in data lines, as it holds them.
-DataLines data_of(const console::Program& program);
+DataLines data_of(const app::Program& program);
 
 // `lines` with line `line` replaced by `text`.
 DataLines with_line(DataLines lines, std::size_t line, std::string text);

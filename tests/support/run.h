@@ -33,9 +33,9 @@ std::tm fixed_clock();
 // date and time of the fixed clock replaced by t's.
 std::string at_time(std::string report, std::time_t t);
 
-Run run(const console::Program& program);
-Run run(const console::Program& program, const std::vector<std::string>& data_lines);
-Run run(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
+Run run(const app::Program& program);
+Run run(const app::Program& program, const std::vector<std::string>& data_lines);
+Run run(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
 
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
@@ -53,8 +53,8 @@ struct Recorded {
   // The rows of one series, in order.
   std::vector<const console::RecordedRow*> of(const console::Series& series) const;
 };
-Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines);
-Recorded recorded(const console::Program& program);  // on its built-in data
+Recorded recorded(const app::Program& program, const std::vector<std::string>& data_lines);
+Recorded recorded(const app::Program& program);  // on its built-in data
 
 // A row of the table that --check prints after the report: its whole line,
 // its quantity (without its unit), its accurate figure ("none" where there
