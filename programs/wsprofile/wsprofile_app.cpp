@@ -1,7 +1,12 @@
 // wsprofile as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "accurate/wsprofile.h"
@@ -28,12 +33,18 @@ std::string plot(const Shown& r) {
     float length = 0;
     bool si = true;
   };
+  // The sets in the order of their control rows, and each profile row in
+  // its set's list: one pass over the rows, so that a data file of many
+  // sets costs no more per set than a short one.
   std::vector<Set> sets;
-  for (const RecordedRow& row : r.rows)
-    if (row.series == &kSeries[1]) sets.push_back({row.set, row.values, {}});
+  std::unordered_map<int, std::size_t> set_of;  // a set's number: its place in `sets`
+  for (const RecordedRow& row : r.rows) {
+    if (row.series == &kSeries[1] && set_of.emplace(row.set, sets.size()).second)
+      sets.push_back({row.set, row.values, {}});
+    if (row.series != &kSeries[0]) continue;
+    if (auto at = set_of.find(row.set); at != set_of.end()) sets[at->second].rows.push_back(&row);
+  }
   for (Set& set : sets) {
-    for (const RecordedRow& row : r.rows)
-      if (row.series == &kSeries[0] && row.set == set.number) set.rows.push_back(&row);
     set.length = static_cast<float>(r.run.single("XL", set.number));
     set.si = r.run.text("UNIT", set.number) == "SI";
   }
@@ -41,19 +52,6 @@ std::string plot(const Shown& r) {
   bool no_si = std::none_of(sets.begin(), sets.end(), [](const Set& s) { return s.si; });
   std::string unit = all_si ? "m" : no_si ? "ft" : "m or ft";
   auto station = [](const Set& set, float x) { return set.control[3] < 0 ? set.length - x : x; };
-
-  // The station of each row of the whole table, by its place in it: the
-  // rows of set k end at the k-th running total.
-  auto here = [&](const Set& set) {
-    return set.control[3] < 0 ? std::string("(").append(shortest(set.length)).append(" - x)") : std::string("x");
-  };
-  std::string st = sets.empty() ? "x" : here(sets.back());
-  int end = 0;
-  for (const Set& set : sets) end += static_cast<int>(set.rows.size());
-  for (std::size_t k = sets.size(); k-- > 1;) {
-    end -= static_cast<int>(sets[k].rows.size());
-    st = "(i < " + std::to_string(end) + " ? " + here(sets[k - 1]) + " : " + st + ")";
-  }
 
   float left = 0, right = 0, top = 0;
   for (const Set& set : sets) {
@@ -68,8 +66,20 @@ std::string plot(const Shown& r) {
   static const char* const kColours[] = {"#1f5fbf", "#e07b00", "#7b3fbf", "#008080", "#8c564b", "#c2185b"};
   auto colour = [&](std::size_t k) { return std::string(kColours[k % std::size(kColours)]); };
 
-  std::string script = gnuplot_block(r.rows, kSeries[0], "profile");
-  script += "st(i, x) = " + st + "\n";
+  // Every computed depth at its station, set by set: the distance itself,
+  // or XL - X for a set drawn from its downstream end, reckoned as gnuplot
+  // reckons its line's (XL - $1) from the same two decimals, in double, and
+  // written to the last digit that double needs.
+  std::string script = "$profile << EOD\n";
+  for (const Set& set : sets) {
+    double length = std::strtod(shortest(set.length).c_str(), nullptr);
+    for (const RecordedRow* row : set.rows) {
+      std::string x = shortest(row->values[0]);
+      if (set.control[3] < 0) x = accurate::shown(length - std::strtod(x.c_str(), nullptr), "%.17g");
+      script += x + " " + shortest(row->values[1]) + "\n";
+    }
+  }
+  script += "EOD\n";
   script +=
       "set title 'Water-surface profiles: depth along the channel, flow from left to right'\n"
       "set xlabel 'distance along the channel from its upstream end (" + unit + ")'\n"
@@ -81,7 +91,12 @@ std::string plot(const Shown& r) {
   for (std::size_t k = 0; k < sets.size(); ++k) {
     const Set& set = sets[k];
     std::string name = "$set" + std::to_string(set.number);
-    script += gnuplot_block(r.rows, kSeries[0], name.c_str() + 1, set.number);
+    // The rows from the set's first profile row to its last, which hold its others.
+    std::span<const RecordedRow> own;
+    if (!set.rows.empty())
+      own = r.rows.subspan(static_cast<std::size_t>(set.rows.front() - r.rows.data()),
+                           static_cast<std::size_t>(set.rows.back() - set.rows.front()) + 1);
+    script += gnuplot_block(own, kSeries[0], name.c_str() + 1, set.number);
     std::string x = set.control[3] < 0 ? "(" + shortest(set.length) + " - $1)" : "1";
     bool downstream = set.control[3] < 0;
     lines += name + " using " + x + ":2 with lines lw 2 lc rgb '" + colour(k) + "' title 'set " +
@@ -105,23 +120,29 @@ std::string plot(const Shown& r) {
   // The normal and the critical depths, one line for each value, naming
   // the sets that share it.
   for (int which : {0, 1}) {
-    std::vector<float> seen;
-    for (const Set& set : sets) {
-      float depth = set.control[which];
-      if (std::find(seen.begin(), seen.end(), depth) != seen.end()) continue;
-      seen.push_back(depth);
+    // The values in the order the sets first show them, each with its
+    // sets: one pass, a value found by its bits (0 and -0 as one, as == has them).
+    struct Depth {
+      float depth;
       std::string members;
       int count = 0;
-      for (const Set& other : sets)
-        if (other.control[which] == depth) {
-          members += (count++ > 0 ? ", " : "") + std::to_string(other.number);
-        }
-      lines += shortest(depth) + (which == 0 ? " dashtype 2 lw 1.5 lc rgb '#2e7d32'" : " dashtype 3 lw 2 lc rgb '#c62828'") +
-               " title '" + (which == 0 ? "normal depth YN = " : "critical depth YC = ") + shortest(depth) + " " +
-               unit + (count > 1 ? " (sets " : " (set ") + members + ")', ";
+    };
+    std::vector<Depth> depths;
+    std::unordered_map<std::uint32_t, std::size_t> depth_of;
+    for (const Set& set : sets) {
+      float depth = set.control[which];
+      auto [at, fresh] = depth_of.emplace(std::bit_cast<std::uint32_t>(depth == 0 ? 0.0f : depth), depths.size());
+      if (fresh) depths.push_back({depth, {}});
+      Depth& d = depths[at->second];
+      d.members += (d.count++ > 0 ? ", " : "") + std::to_string(set.number);
     }
+    for (const Depth& d : depths)
+      lines += shortest(d.depth) +
+               (which == 0 ? " dashtype 2 lw 1.5 lc rgb '#2e7d32'" : " dashtype 3 lw 2 lc rgb '#c62828'") + " title '" +
+               (which == 0 ? "normal depth YN = " : "critical depth YC = ") + shortest(d.depth) + " " + unit +
+               (d.count > 1 ? " (sets " : " (set ") + d.members + ")', ";
   }
-  script += "plot " + lines + "$profile using (st($0, $1)):2 with points pt 7 ps 0.7 lc rgb 'black' title '" +
+  script += "plot " + lines + "$profile using 1:2 with points pt 7 ps 0.7 lc rgb 'black' title '" +
             kSeries[0].title + "'\n";
   return script;
 }
