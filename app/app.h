@@ -42,8 +42,9 @@ void wait_key_on_stdin();
 // ---- Programs -----------------------------------------------------------------
 
 // What a run's picture reads: its data items and key results, looked up by
-// name in the run the checks read (accurate_run), its series' rows as
-// recorded, and how the run ended.
+// name in the run the checks read (accurate_run, whose index makes a
+// look-up cost as much on a long run as on a short one), its series' rows
+// as recorded, and how the run ended.
 struct Shown {
   const accurate::Run& run;
   std::span<const console::RecordedRow> rows;

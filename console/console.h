@@ -682,7 +682,7 @@ class Console {
 // A program's method, as its worked example has it: the layout of the data
 // items it reads, its built-in data lines, its procedure, and what it
 // records as it runs: its key results and its series, the first series the
-// main one (the one a user would plot).
+// main one, which --csv writes and a user would plot.
 //   extern const Method critbisect_method{.layout = kLayout, .data = kData, .run = run,
 //                                         .results = kResults, .series = kSeries};
 // A method that reads no data gives no layout and no data; every method

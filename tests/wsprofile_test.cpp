@@ -427,8 +427,11 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   support::DataLines flat = support::with_item(built_in(), 1, 5, "0");
   support::Run stopped = support::execute("wsprofile", "--data -", flat[0] + "\n" + flat[1] + "\n");
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(stopped.out, support::execute("wsprofile", "--data -", flat[0] + "\n").out);
   EXPECT_EQ(lines_of(stopped.err).back(), "wsprofile: Division by zero");
+  // Its report is set 1's alone: compared in process, on the fixed clock,
+  // as two executables' headings show the times of their runs, which a
+  // second can part.
+  EXPECT_EQ(support::run(programs::wsprofile, {flat[0], flat[1]}).out, support::run(programs::wsprofile, {flat[0]}).out);
 }
 
 TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {

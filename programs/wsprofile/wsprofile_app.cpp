@@ -97,7 +97,8 @@ std::string plot(const Shown& r) {
       own = r.rows.subspan(static_cast<std::size_t>(set.rows.front() - r.rows.data()),
                            static_cast<std::size_t>(set.rows.back() - set.rows.front()) + 1);
     script += gnuplot_block(own, kSeries[0], name.c_str() + 1, set.number);
-    std::string x = set.control[3] < 0 ? "(" + shortest(set.length) + " - $1)" : "1";
+    // (Appended, not added: GCC 12 at -O3 takes "(" + text for an overlapping copy.)
+    std::string x = set.control[3] < 0 ? std::string("(").append(shortest(set.length)).append(" - $1)") : "1";
     bool downstream = set.control[3] < 0;
     lines += name + " using " + x + ":2 with lines lw 2 lc rgb '" + colour(k) + "' title 'set " +
              std::to_string(set.number) + ": S0 = " + shortest(static_cast<float>(r.run.single("S0", set.number))) +
