@@ -1,6 +1,7 @@
 // The application around the console run-time: a program's registration,
 // its check against the accurate answers, its exports (CSV, JSON) and
-// pictures, studies of one item, and the executable's main.
+// pictures, studies of one item, and the executable's main. Namespace app;
+// the run-time it stands on keeps namespace console.
 #pragma once
 
 #include <cstddef>
@@ -14,37 +15,19 @@
 
 #include "accurate/accurate.h"
 #include "console/console.h"
+#include "record/record.h"
 
-namespace console {
+namespace app {
 
-// What a run recorded: its data items and key results (the accurate check
-// reads them too) and its series' rows; whether it ran to its end, and the
-// fault that stopped it if not.
-struct Recording {
-  accurate::Run run;
-  std::vector<RecordedRow> rows;
-  bool complete = true;
-  std::string fault;
-  bool rows_cut = false;  // more rows were computed than were kept
-};
+// The run the accurate checks read, made of a run's recording: each item
+// with the decimal it was written as (a D exponent read as an E one, a type
+// mark ending the number; NaN for a text, or a number that does not read as
+// one), each key result with its declaration's meaning and unit.
+accurate::Run accurate_run(const record::Recording& recording);
 
-// The recorder that keeps what a console reports in `run`: each item read
-// named by its layout (a number that does not read as one has a NaN
-// decimal), each key result as printed with its declaration's meaning and
-// unit. It must outlive the console's run.
 // A record of the data items not yet read as DataList::each_record hands it
 // out: each item numbered 0, with its text as written.
-accurate::Run written_record(std::span<const DataList::WrittenItem> items);
-
-class RunRecorder final : public Recorder {
- public:
-  explicit RunRecorder(accurate::Run& run) : run_(run) {}
-  void item_read(const std::optional<ItemPlace>& place, std::string_view text, float single, bool is_text) override;
-  void result_printed(const ResultItem& item, int set, float value, std::string_view printed, int decimals) override;
-
- private:
-  accurate::Run& run_;
-};
+accurate::Run written_record(std::span<const console::DataList::WrittenItem> items);
 
 // The system's local time, and the keyboard wait of standard input: one key
 // without echo on a terminal (the terminal restored by a signal that ends
@@ -58,25 +41,34 @@ void wait_key_on_stdin();
 
 // ---- Programs -----------------------------------------------------------------
 
-// A program of the suite: its name, what it computes (one line, for --help),
-// the layout of the data items it reads, its built-in data lines and its
-// procedure.
+// What a run's picture reads: its data items and key results, looked up by
+// name in the run the checks read (accurate_run, whose index makes a
+// look-up cost as much on a long run as on a short one), its series' rows
+// as recorded, and how the run ended.
+struct Shown {
+  const accurate::Run& run;
+  std::span<const console::RecordedRow> rows;
+  bool complete = true;
+  std::string_view fault;  // what stopped it, where it did not end normally
+};
+
+// A program of the suite as the application shows it: its name, what it
+// computes (one line, for --help), its method (layout, built-in data,
+// procedure, key results and series: console::Method), the check of a run's
+// key results against the accurate answers and the warnings on one data
+// record before the run (none for a program without), and the gnuplot
+// commands that draw a run's picture (draw_picture runs them). Registered with
+// designated initializers, each field by its name:
+//   extern const Program critbisect{.name = "critbisect", .summary = "...", .method = critbisect_method,
+//                                   .check = accurate::critbisect, .data_warnings = accurate::critbisect_data,
+//                                   .plot = plot};
 struct Program {
   const char* name;
   const char* summary;
-  DataLayout layout;
-  std::span<const std::string_view> data;
-  void (*run)(Console& console);
-  // The check of a run's key results against the accurate answers, and the
-  // warnings on one data record before the run; none for a program without.
+  const console::Method& method;
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
-  // Its key results and series, for the exports; the first series is the
-  // main one (--csv), the one a user would plot.
-  std::span<const ResultItem> results = {};
-  std::span<const Series> series = {};
-  // The gnuplot commands that draw the run's picture (PlotScript below).
-  std::string (*plot)(const Recording& recording) = nullptr;
+  std::string (*plot)(const Shown& shown) = nullptr;
 };
 
 // ---- Exports and pictures ------------------------------------------------------
@@ -85,16 +77,16 @@ struct Program {
 // "name (unit)", a "set" column first where the run read several data sets,
 // each value the shortest decimal that reads back to the same single; where
 // the recorded rows were cut, a last line "# cut after row N: ...".
-void write_csv(const Program& program, const Recording& recording, std::ostream& out);
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out);
 
 // Everything recorded as one JSON document on `out`, written as it goes: the
 // program, its data items (name, record, value, unit), its key results,
 // every series, and whether the run was complete.
-void write_json(const Program& program, const Recording& recording, std::ostream& out);
+void write_json(const Program& program, const record::Recording& recording, std::ostream& out);
 
 // The same documents as texts, for a caller that holds them whole.
-std::string csv_text(const Program& program, const Recording& recording);
-std::string json_text(const Program& program, const Recording& recording);
+std::string csv_text(const Program& program, const record::Recording& recording);
+std::string json_text(const Program& program, const record::Recording& recording);
 
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
 std::string shortest(float value);
@@ -109,16 +101,18 @@ std::string gnuplot_real(float value);
 // command language.
 std::string gnuplot_text(std::string_view text);
 
-// A gnuplot datablock "$NAME << EOD" of the rows of `series` in data set
+// A gnuplot datablock "$NAME << EOD" of the `rows` of `series` in data set
 // `set` (-1: every set), one line a row, the values as shortest decimals.
-std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set = -1);
+std::string gnuplot_block(std::span<const console::RecordedRow> rows, const console::Series& series, const char* name,
+                          int set = -1);
 
 // The picture of a run in the format of `path`'s ending (.svg, .png, .pdf):
 // gnuplot started without a shell, the program's script and the terminal
 // on its standard input, the picture taken from its standard output.
 // Returns the picture, or nothing with the reason in `error`.
-std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
-                                        std::string& error);
+// `run` is the recording's accurate_run.
+std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
+                                        const accurate::Run& run, std::string_view path, std::string& error);
 
 // The picture format for a file name's ending, "" for an ending gnuplot is
 // not asked to draw here.
@@ -168,8 +162,8 @@ struct StudyRun {
 // `error`, where the data hold no such item (the reason lists those they
 // have), or where a bare name stands for several ("Q" for the Q of every
 // set: the reason lists them, Q[1], Q[2], ...).
-std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
-                                               std::string& error);
+std::optional<std::vector<StudyRun>> run_study(const Program& program, const console::DataList& data,
+                                               const Study& study, std::string& error);
 
 // The notes before a study's table (after "NAME: note: "): values that the
 // program stores as an earlier value is stored, so that their runs repeat
@@ -188,22 +182,22 @@ std::string study_json(const Program& program, const Study& study, const std::ve
 std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 
 // Runs a program on a console and ends the run (run_method).
-inline int run_program(const Program& program, Console& console, std::ostream& err) {
-  return run_method(program.name, program.layout, program.run, console, err);
+inline int run_program(const Program& program, console::Console& console, std::ostream& err) {
+  return console::run_method(program.name, program.method.layout, program.method.run, console, err);
 }
 
 // The built-in data as a data file: one data line per record of the
 // layout, each under a '#' line naming the record and its items, in the
 // form that data_file reads back to the same items.
-std::string print_data_text(const Program& program);
+std::string print_data_text(const console::Method& method);
 
 // What a run writes on standard error besides its fault: the warnings on
 // the data, record by record, before the run (a repeated record's named for
 // it, "set 2: "); and after a normal end on a data file, the note on the
 // `left` items not read, naming the first few and where they stand, so
 // that a shifted item can be found.
-void warn_on_data(const Program& program, const DataList& data, std::ostream& err);
-void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err);
+void warn_on_data(const Program& program, const console::DataList& data, std::ostream& err);
+void note_leftovers(const Program& program, const console::DataList& data, int left, std::ostream& err);
 
 // The check after a run: the table of key results beside the accurate
 // answers that --check prints after the report, each with its status at
@@ -218,4 +212,4 @@ std::optional<std::string> check_warning(const accurate::Row& row, double tolera
 // (FILE's data lines; "-" is standard input), --check, --print-data, or --help.
 int program_main(const Program& program, int argc, char** argv);
 
-}  // namespace console
+}  // namespace app

@@ -5,7 +5,9 @@
 
 #include "app/app.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 namespace {
 
@@ -59,4 +61,4 @@ std::optional<std::string> check_warning(const accurate::Row& row, double tolera
   return head + ", " + accurate::shown(std::fabs(per_cent(row)), "%.2g") + " % off: " + row.reason;
 }
 
-}  // namespace console
+}  // namespace app

@@ -8,7 +8,9 @@
 
 #include "app/app.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::tm system_clock_now() {
   std::time_t now = std::time(nullptr);
@@ -157,4 +159,4 @@ void wait_key_on_stdin() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-}  // namespace console
+}  // namespace app

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace console {
+namespace app {
 
 namespace {
 
@@ -301,4 +301,4 @@ bool ExportFile::commit(std::string& error) {
   return true;
 }
 
-}  // namespace console
+}  // namespace app

@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <string>
 
-namespace console {
+namespace app {
 
 // An output stream buffer over a file descriptor: written out in chunks of
 // 64 KiB, a write that fails keeps its errno and fails every write after it.
@@ -91,4 +91,4 @@ class ExportFile {
   std::ostream stream_;
 };
 
-}  // namespace console
+}  // namespace app

@@ -8,7 +8,9 @@
 #include "app/app.h"
 #include "app/json_out.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::string shortest(float value) {
   char buf[64];
@@ -34,7 +36,7 @@ std::string csv_field(const std::string& text) {
   return out + "\"";
 }
 
-bool several_sets(const Recording& recording) {
+bool several_sets(const record::Recording& recording) {
   for (const RecordedRow& row : recording.rows)
     if (row.set > 1) return true;
   return false;
@@ -42,9 +44,9 @@ bool several_sets(const Recording& recording) {
 
 }  // namespace
 
-void write_csv(const Program& program, const Recording& recording, std::ostream& out) {
-  if (program.series.empty()) return;
-  const Series& main = program.series.front();
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out) {
+  if (program.method.series.empty()) return;
+  const Series& main = program.method.series.front();
   bool sets = several_sets(recording);
   if (sets) out << "set";
   for (std::size_t i = 0; i < main.columns.size(); ++i)
@@ -65,7 +67,7 @@ void write_csv(const Program& program, const Recording& recording, std::ostream&
         << " kept\r\n";
 }
 
-void write_json(const Program& program, const Recording& recording, std::ostream& out) {
+void write_json(const Program& program, const record::Recording& recording, std::ostream& out) {
   JsonOut json(out);
   json.object();
   json.key("program");
@@ -85,14 +87,14 @@ void write_json(const Program& program, const Recording& recording, std::ostream
 
   // Units of the data items from the layout, by name.
   auto item_unit = [&](const char* name) -> const char* {
-    for (const DataRecord& record : program.layout)
+    for (const DataRecord& record : program.method.layout)
       for (const DataItem& item : record.items)
         if (std::string_view(item.name) == name) return item.unit;
     return "";
   };
   json.key("data");
   json.array();
-  for (const accurate::Item& item : recording.run.items) {
+  for (const record::Item& item : recording.items) {
     json.object(JsonOut::Inline);
     json.key("name");
     json.value(item.name);
@@ -104,12 +106,12 @@ void write_json(const Program& program, const Recording& recording, std::ostream
       json.key("record");
       json.value(item.number);
     }
-    if (item.text.empty() && !std::isnan(item.single)) {
+    if (!item.text) {
       json.key("value");
-      json.value(static_cast<float>(item.single));
+      json.value(item.single);
     } else {
       json.key("text");
-      json.value(item.text);
+      json.value(item.written);
     }
     json.key("unit");
     json.value(item_unit(item.name));
@@ -119,27 +121,27 @@ void write_json(const Program& program, const Recording& recording, std::ostream
 
   json.key("results");
   json.array();
-  for (const accurate::Result& result : recording.run.results) {
+  for (const record::Result& result : recording.results) {
     json.object(JsonOut::Inline);
     json.key("name");
-    json.value(result.name);
-    if (result.group > 0) {
+    json.value(result.declared->name);
+    if (result.set > 0) {
       json.key("set");
-      json.value(result.group);
+      json.value(result.set);
     }
     json.key("value");
-    json.value(static_cast<float>(result.value));
+    json.value(result.value);
     json.key("printed");
     json.value(result.printed);
     json.key("unit");
-    json.value(result.unit);
+    json.value(result.declared->unit);
     json.end();
   }
   json.end();
 
   json.key("series");
   json.array();
-  for (const Series& s : program.series) {
+  for (const Series& s : program.method.series) {
     json.object();
     json.key("name");
     json.value(s.name);
@@ -179,16 +181,16 @@ void write_json(const Program& program, const Recording& recording, std::ostream
   json.finish();
 }
 
-std::string csv_text(const Program& program, const Recording& recording) {
+std::string csv_text(const Program& program, const record::Recording& recording) {
   std::ostringstream out;
   write_csv(program, recording, out);
   return out.str();
 }
 
-std::string json_text(const Program& program, const Recording& recording) {
+std::string json_text(const Program& program, const record::Recording& recording) {
   std::ostringstream out;
   write_json(program, recording, out);
   return out.str();
 }
 
-}  // namespace console
+}  // namespace app

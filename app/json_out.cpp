@@ -13,7 +13,9 @@
 
 #include "app/app.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 namespace {
 
@@ -202,4 +204,4 @@ void JsonOut::finish() {
   out_.flush();
 }
 
-}  // namespace console
+}  // namespace app

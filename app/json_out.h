@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace app {
 
 class JsonOut {
  public:
@@ -68,4 +68,4 @@ class JsonOut {
   bool after_key_ = false;
 };
 
-}  // namespace console
+}  // namespace app

@@ -21,7 +21,9 @@
 
 extern char** environ;
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 std::string gnuplot_text(std::string_view text) {
   std::string out;
@@ -38,9 +40,9 @@ std::string gnuplot_real(float value) {
   return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
 }
 
-std::string gnuplot_block(const Recording& recording, const Series& series, const char* name, int set) {
+std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& series, const char* name, int set) {
   std::string text = std::string("$") + name + " << EOD\n";
-  for (const RecordedRow& row : recording.rows) {
+  for (const RecordedRow& row : rows) {
     if (row.series != &series || (set >= 0 && row.set != set)) continue;
     for (std::size_t i = 0; i < row.values.size(); ++i) text.append(i > 0 ? " " : "").append(shortest(row.values[i]));
     text += "\n";
@@ -267,8 +269,8 @@ std::optional<std::string> draw_script(const std::string& body, std::string_view
   return run_gnuplot(gnuplot, terminal + "set output\n" + body, error);
 }
 
-std::optional<std::string> draw_picture(const Program& program, const Recording& recording, std::string_view path,
-                                        std::string& error) {
+std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
+                                        const accurate::Run& run, std::string_view path, std::string& error) {
   std::string terminal = picture_terminal(path);
   std::string gnuplot = find_gnuplot();
   if (terminal.empty() || gnuplot.empty() || program.plot == nullptr) {
@@ -286,7 +288,7 @@ std::optional<std::string> draw_picture(const Program& program, const Recording&
   } else {
     // A run stopped early may lack what a script needs: said, not a crash.
     try {
-      script += program.plot(recording);
+      script += program.plot(Shown{run, recording.rows, recording.complete, recording.fault});
     } catch (const std::bad_alloc&) {
       throw;  // out of memory, as anywhere else
     } catch (const std::exception& e) {
@@ -297,4 +299,4 @@ std::optional<std::string> draw_picture(const Program& program, const Recording&
   return run_gnuplot(gnuplot, script, error);
 }
 
-}  // namespace console
+}  // namespace app

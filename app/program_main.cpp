@@ -20,14 +20,16 @@
 #include "app/app.h"
 #include "app/export_file.h"
 
-namespace console {
+namespace app {
 
-std::string print_data_text(const Program& program) {
+using namespace console;
+
+std::string print_data_text(const Method& method) {
   // The built-in items in order, one data line per record of the layout,
   // each under a '#' line naming the record and its items.
   std::string text, line;
-  LayoutCursor cursor(program.layout);
-  for (std::string_view data_line : program.data) {
+  LayoutCursor cursor(method.layout);
+  for (std::string_view data_line : method.data) {
     for (const SplitItem& item : split_data_line(data_line, "DATA")) {
       std::optional<ItemPlace> place = cursor.next();
       if (!place || place->starts_record) {
@@ -115,7 +117,7 @@ void note_leftovers(const Program& program, const DataList& data, int left, std:
 // the data end (wsprofile on an empty file) ends normally with nothing
 // computed: it says so.
 void note_nothing_read(const Program& program, const DataList& data) {
-  for (const DataRecord& record : program.layout) {
+  for (const DataRecord& record : program.method.layout) {
     if (record.repeat != DataRecord::UntilEnd) continue;
     const std::optional<ItemPlace>& last = data.last_place();
     if (!last || last->record != &record) std::cerr << program.name << ": note: no data " << record.name << " was read\n";
@@ -145,10 +147,10 @@ void note_study(const Program& program, const DataList& data, const Study& study
 // record's are named for it ("set 2: ").
 void warn_on_data(const Program& program, const DataList& data, std::ostream& err) {
   // At most four: three pairs named, one line counting the rest.
-  for (const std::string& warning : data.decimal_commas(program.layout))
+  for (const std::string& warning : data.decimal_commas(program.method.layout))
     err << program.name << ": warning: " << warning << '\n';
   if (program.data_warnings == nullptr) return;
-  data.each_record(program.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
+  data.each_record(program.method.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
     accurate::Run record = written_record(items);
     std::string where;
     if (first.record->repeat != DataRecord::Once)
@@ -226,10 +228,10 @@ void print_help(const Program& p) {
   std::cout << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
             << "written (still 1 when an export then fails too); 2 a usage error, or an export\n"
             << "or picture that could not be written after a normal end.\n";
-  if (p.layout.empty()) {
+  if (p.method.layout.empty()) {
     std::cout << "Data items: none; the program reads no data.\n";
   } else {
-    std::cout << "Data items, in order:\n" << layout_text(p.layout);
+    std::cout << "Data items, in order:\n" << layout_text(p.method.layout);
   }
 }
 
@@ -356,13 +358,14 @@ int final_status(int run, int output, bool exported) {
 }
 
 // A run's exports; false if one could not be written.
-bool export_run(const Program& program, const Options& options, const Recording& recording, Exports& exports) {
+bool export_run(const Program& program, const Options& options, const record::Recording& recording,
+                const accurate::Run& run, Exports& exports) {
   bool written = write_exports(
       program, exports, [&](std::ostream& out) { write_csv(program, recording, out); },
       [&](std::ostream& out) { write_json(program, recording, out); },
       [&](std::string& error) {
         // A picture on standard output is an SVG.
-        return draw_picture(program, recording, *options.plot == "-" ? "picture.svg" : *options.plot, error);
+        return draw_picture(program, recording, run, *options.plot == "-" ? "picture.svg" : *options.plot, error);
       });
   // An export of rows cut at the limit says so.
   if (written && recording.rows_cut)
@@ -388,8 +391,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
                   to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
   warn_on_data(program, console.data(), std::cerr);
-  Recording recording;
-  RunRecorder recorder(recording.run);
+  record::Recording recording;
+  record::Recorder recorder(recording);
   if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
   int status = run_program(program, console, std::cerr);
@@ -400,7 +403,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   recording.complete = status == 0;
   recording.fault = console.fault();
   recording.rows_cut = console.rows_overflowed();
-  bool exported = !exporting || export_run(program, options, recording, exports);
+  accurate::Run run = accurate_run(recording);
+  bool exported = !exporting || export_run(program, options, recording, run, exports);
 
   if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
   if (console.record_overflowed()) {
@@ -408,7 +412,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
     return final_status(status, 0, exported);
   }
   // After a normal end: the warnings, and with --check the table after the report.
-  std::vector<accurate::Row> rows = accurate::run_check(program.check, recording.run);
+  std::vector<accurate::Row> rows = accurate::run_check(program.check, run);
   for (const accurate::Row& row : rows)
     if (std::optional<std::string> warning = check_warning(row, options.tolerance_fraction))
       std::cerr << program.name << ": warning: " << *warning << '\n';
@@ -500,7 +504,7 @@ int main_of(const Program& program, int argc, char** argv) {
     return output_status(program);
   }
   if (args.size() == 1 && args[0] == "--print-data") {
-    std::cout << print_data_text(program);
+    std::cout << print_data_text(program.method);
     return output_status(program);
   }
   if (options.tolerance) {
@@ -525,7 +529,7 @@ int main_of(const Program& program, int argc, char** argv) {
     study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {
-    DataList data(program.data);
+    DataList data(program.method.data);
     return study ? study_on(program, data, *study, false, options) : run_on(program, std::move(data), false, options);
   }
   std::string source = *options.data == "-" ? "standard input" : *options.data;
@@ -566,4 +570,4 @@ int program_main(const Program& program, int argc, char** argv) {
   }
 }
 
-}  // namespace console
+}  // namespace app

@@ -1,27 +1,32 @@
-// The record of a run: the data items read, named by the data layout, and
-// the key results as printed, for the check against the accurate answers.
+// The run the accurate checks read, made of a run's recording: the data
+// items named by the data layout, with the decimals they were written as,
+// and the key results as printed.
 #include <cmath>
 #include <cstdlib>
 
 #include "app/app.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 static_assert(kFreeFormat == accurate::Result::kFreeFormat, "the console and the check name free format alike");
 
-accurate::Item recorded_item(const std::optional<ItemPlace>& place, std::string_view text, float single,
-                             bool is_text) {
+namespace {
+
+// An item as the checks read it: a text's text, or a number's decimal as
+// written (NaN where it does not read as one) and the single stored.
+accurate::Item checked_item(const char* name, int index, int number, std::string_view written, float single,
+                            bool is_text) {
   accurate::Item item;
-  if (place) {
-    item.name = place->item->name;
-    item.index = place->index;
-    item.number = place->record->repeat == DataRecord::Once ? 0 : place->number;
-  }
+  item.name = name;
+  item.index = index;
+  item.number = number;
   if (is_text) {
-    item.text = std::string(text);
+    item.text = std::string(written);
     item.decimal = item.single = std::nan("");
   } else {
-    std::string form(text);
+    std::string form(written);
     // The decimal as written, with a D exponent read as an E one; a type
     // mark (20!) ends the number.
     for (char& ch : form)
@@ -34,11 +39,34 @@ accurate::Item recorded_item(const std::optional<ItemPlace>& place, std::string_
   return item;
 }
 
+}  // namespace
+
+accurate::Run accurate_run(const record::Recording& recording) {
+  accurate::Run run;
+  run.items.reserve(recording.items.size());
+  // Every item once, then every result once.
+  for (const record::Item& item : recording.items)
+    run.items.push_back(checked_item(item.name, item.index, item.number, item.written, item.single, item.text));
+  run.results.reserve(recording.results.size());
+  for (const record::Result& printed : recording.results) {
+    accurate::Result result;
+    result.name = printed.declared->name;
+    result.meaning = printed.declared->meaning;
+    result.unit = printed.declared->unit;
+    result.group = printed.set;
+    result.value = printed.value;
+    result.decimals = printed.decimals;
+    result.printed = printed.printed;
+    run.results.push_back(std::move(result));
+  }
+  return run;
+}
+
 accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
   accurate::Run run;
+  // Every item of the record once.
   for (const DataList::WrittenItem& item : items) {
-    accurate::Item recorded = recorded_item(item.place, item.text, 0, item.quoted);
-    recorded.number = 0;
+    accurate::Item recorded = checked_item(item.place.item->name, item.place.index, 0, item.text, 0, item.quoted);
     recorded.single = static_cast<float>(recorded.decimal);
     // Its text as written, a number's too: before the run nothing says
     // which items the program reads as texts, and an unquoted one (SI)
@@ -49,22 +77,4 @@ accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
   return run;
 }
 
-void RunRecorder::item_read(const std::optional<ItemPlace>& place, std::string_view text, float single,
-                            bool is_text) {
-  run_.items.push_back(recorded_item(place, text, single, is_text));
-}
-
-void RunRecorder::result_printed(const ResultItem& item, int set, float value, std::string_view printed,
-                                 int decimals) {
-  accurate::Result result;
-  result.name = item.name;
-  result.meaning = item.meaning;
-  result.unit = item.unit;
-  result.group = set;
-  result.value = value;
-  result.decimals = decimals;
-  result.printed = std::string(printed);
-  run_.results.push_back(std::move(result));
-}
-
-}  // namespace console
+}  // namespace app

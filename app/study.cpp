@@ -13,7 +13,9 @@
 #include "app/app.h"
 #include "app/json_out.h"
 
-namespace console {
+namespace app {
+
+using namespace console;
 
 namespace {
 
@@ -121,7 +123,7 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
 
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error) {
-  if (program.layout.empty()) {
+  if (program.method.layout.empty()) {
     error = "--vary " + study.item + ": " + program.name + " reads no data, so it has no item to vary";
     return std::nullopt;
   }
@@ -129,7 +131,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
   // that name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands
   // for where it stands for only one.
   std::vector<SplitItem> items = data.remaining_items();
-  LayoutCursor places(program.layout);
+  LayoutCursor places(program.method.layout);
   std::optional<std::size_t> target;
   std::vector<std::pair<std::size_t, std::string>> bare;
   std::string names;
@@ -177,16 +179,18 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
       line += (i > 0 ? "," : "") + (quote ? "\"" + text + "\"" : text);
     }
     Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
-    Recording recording;
-    RunRecorder recorder(recording.run);
+    record::Recording recording;
+    record::Recorder recorder(recording);
     console.record_to(&recorder);
     no_messages.str("");
     int status = run_program(program, console, no_messages);
-    StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
-    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, recording.run);
+    accurate::Run checked = accurate_run(recording);
+    StudyRun run{value, {}, {}, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
+    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, checked);
+    run.results = std::move(checked.results);
     // The items are recorded in the order they are read, as they stand on the line.
-    if (*target < recording.run.items.size() && !std::isnan(recording.run.items[*target].single))
-      run.stored = recording.run.items[*target].single;
+    if (*target < recording.items.size() && !recording.items[*target].text)
+      run.stored = recording.items[*target].single;
     if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
     runs.push_back(std::move(run));
   }
@@ -290,7 +294,7 @@ std::string cell(std::string text, std::size_t width) {
 
 const char* item_unit(const Program& program, const std::string& item) {
   std::string base = item.substr(0, item.find_first_of("[("));
-  for (const DataRecord& record : program.layout)
+  for (const DataRecord& record : program.method.layout)
     for (const DataItem& d : record.items)
       if (base == d.name) return d.unit;
   return "";
@@ -516,4 +520,4 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   return script;
 }
 
-}  // namespace console
+}  // namespace app

@@ -679,6 +679,22 @@ class Console {
                         std::ostream& err);
 };
 
+// A program's method, as its worked example has it: the layout of the data
+// items it reads, its built-in data lines, its procedure, and what it
+// records as it runs: its key results and its series, the first series the
+// main one, which --csv writes and a user would plot.
+//   extern const Method critbisect_method{.layout = kLayout, .data = kData, .run = run,
+//                                         .results = kResults, .series = kSeries};
+// A method that reads no data gives no layout and no data; every method
+// gives its procedure.
+struct Method {
+  DataLayout layout = {};
+  std::span<const std::string_view> data = {};
+  void (*run)(Console& console);
+  std::span<const ResultItem> results = {};
+  std::span<const Series> series = {};
+};
+
 // Runs a method on a console and ends the run: a value the layout refuses
 // stops it before it starts; the output is flushed; a fault, output that
 // could not be written or memory running out writes one line "NAME:

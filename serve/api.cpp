@@ -11,6 +11,7 @@
 namespace serve {
 
 using namespace console;
+using namespace app;
 using Json = nlohmann::ordered_json;
 
 // ---- The runs at once ----------------------------------------------------------------
@@ -133,7 +134,7 @@ std::string source_of(const Json& doc) {
 
 Json layout_json(const Program& program) {
   Json records = Json::array();
-  for (const DataRecord& record : program.layout) {
+  for (const DataRecord& record : program.method.layout) {
     Json items = Json::array();
     for (const DataItem& item : record.items)
       items.push_back({{"name", item.name}, {"meaning", item.meaning}, {"unit", item.unit}, {"count", item.count},
@@ -155,7 +156,7 @@ Json layout_json(const Program& program) {
 Json records_json(const Program& program, const DataList& data) {
   Json records = Json::array(), left = Json::array();
   std::vector<SplitItem> items = data.remaining_items();
-  LayoutCursor places(program.layout);
+  LayoutCursor places(program.method.layout);
   for (const SplitItem& item : items) {
     std::optional<ItemPlace> place = places.next();
     if (!place) {
@@ -163,7 +164,7 @@ Json records_json(const Program& program, const DataList& data) {
       continue;
     }
     if (place->starts_record || records.empty())
-      records.push_back({{"kind", place->record - program.layout.data()},
+      records.push_back({{"kind", place->record - program.method.layout.data()},
                          {"record", place->record->name},
                          {"number", place->number},
                          {"items", Json::array()}});
@@ -186,18 +187,18 @@ Json records_json(const Program& program, const DataList& data) {
 
 Json program_json(const Program& program) {
   Json results = Json::array();
-  for (const ResultItem& result : program.results)
+  for (const ResultItem& result : program.method.results)
     results.push_back({{"name", result.name}, {"meaning", result.meaning}, {"unit", result.unit}});
   Json series = Json::array();
-  for (const Series& s : program.series) {
+  for (const Series& s : program.method.series) {
     Json columns = Json::array();
     for (const Column& column : s.columns) columns.push_back({{"name", column.name}, {"unit", column.unit}});
     series.push_back({{"name", s.name}, {"title", s.title}, {"columns", columns}});
   }
   Json entry = {{"name", program.name},    {"summary", program.summary},      {"check", program.check != nullptr},
                 {"picture", program.plot != nullptr}, {"layout", layout_json(program)}, {"results", results},
-                {"series", series},        {"data", print_data_text(program)}};
-  entry.update(records_json(program, DataList(program.data)));
+                {"series", series},        {"data", print_data_text(program.method)}};
+  entry.update(records_json(program, DataList(program.method.data)));
   return entry;
 }
 
@@ -315,8 +316,9 @@ Reply Service::run(std::string_view body) {
     Json check = Json::array();
     for (const accurate::Row& row : run.rows) check.push_back(row_json(row));
     Json results = Json::array();
-    for (const accurate::Result& result : run.recording.run.results)
-      results.push_back({{"name", result.name}, {"group", result.group}, {"printed", result.printed}, {"value", result.value}});
+    for (const record::Result& result : run.recording.results)
+      results.push_back(
+          {{"name", result.declared->name}, {"group", result.set}, {"printed", result.printed}, {"value", result.value}});
     Json out = {{"program", request.program->name},
                 {"status", run.status},
                 {"report", run.report},

@@ -114,7 +114,7 @@ int serve_main(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd)
     if (fcntl(fd, F_GETFD) < 0) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 
-  console::Console::Clock now = console::system_clock_now;
+  console::Console::Clock now = app::system_clock_now;
   if (clock) now = [t = *clock] { return t; };
   Service service(limits, now);
   Server server(service, options);

@@ -12,6 +12,7 @@
 namespace serve {
 
 using namespace console;
+using namespace app;
 
 namespace {
 
@@ -68,11 +69,11 @@ std::string megabytes(std::size_t bytes) {
 }  // namespace
 
 DataList data_of(const Program& program, const std::optional<std::string>& text, const std::string& source) {
-  return text ? data_file(*text, source) : DataList(program.data);
+  return text ? data_file(*text, source) : DataList(program.method.data);
 }
 
 std::string data_file_text(const Program& program, const std::optional<std::string>& text, const std::string& source) {
-  if (!text) return print_data_text(program);
+  if (!text) return print_data_text(program.method);
   DataList data = data_file(*text, source);
   // The items to the first line that cannot be split: all there are, or
   // the data stay as given.
@@ -87,7 +88,7 @@ std::string data_file_text(const Program& program, const std::optional<std::stri
     line += (line.empty() ? "" : ",") + (quote ? "\"" + item.text + "\"" : item.text);
   }
   std::string_view lines[] = {line};
-  Program given = program;
+  Method given = program.method;
   given.data = lines;
   return print_data_text(given);
 }
@@ -103,9 +104,9 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   Console console(data_of(program, request.data, request.source), out, request.clock, [] {});
   std::ostringstream err;
   warn_on_data(program, console.data(), err);
-  Recording& recording = answer.recording;
+  record::Recording& recording = answer.recording;
   bool exporting = request.csv || request.json || request.picture;
-  RunRecorder recorder(recording.run);
+  record::Recorder recorder(recording);
   if (program.check != nullptr || exporting) console.record_to(&recorder);
   if (exporting) console.record_rows_to(&recording.rows);
 
@@ -125,6 +126,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   int left = request.data && answer.status == 0 ? console.data().items_left() : 0;
   if (left > 0) note_leftovers(program, console.data(), left, err);
 
+  accurate::Run run = accurate_run(recording);
   if (exporting && recording.rows.size() > budget.rows) {
     answer.exports_note = "the run recorded more than " + std::to_string(budget.rows) +
                           " rows: its exports are not made here (the command line writes them)";
@@ -133,7 +135,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     if (request.json) answer.json = json_text(program, recording);
     if (request.picture && program.plot != nullptr) {
       std::string error;
-      answer.picture = draw_picture(program, recording, "picture.svg", error);
+      answer.picture = draw_picture(program, recording, run, "picture.svg", error);
       if (!answer.picture) answer.exports_note = error;
     }
   }
@@ -143,7 +145,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
       err << program.name << ": note: too many data items to check the results\n";
     } else {
       // After a normal end: the warnings, and with --check the table.
-      answer.rows = accurate::run_check(program.check, recording.run);
+      answer.rows = accurate::run_check(program.check, run);
       for (const accurate::Row& row : answer.rows)
         if (std::optional<std::string> warning = check_warning(row))
           err << program.name << ": warning: " << *warning << '\n';
@@ -169,7 +171,7 @@ namespace {
 std::optional<std::string> with_item(const Program& program, const DataList& data, const std::string& name,
                                      const std::string& value) {
   std::vector<SplitItem> items = data.remaining_items();
-  LayoutCursor places(program.layout);
+  LayoutCursor places(program.method.layout);
   std::optional<std::size_t> target;
   // One pass over the items, to the layout's end.
   for (std::size_t i = 0; i < items.size() && !target; ++i) {
@@ -255,7 +257,7 @@ std::string family_plot(const Program& program, const Study& first, const Study&
             "'\n";
   std::string unit;
   std::string base = first.item.substr(0, first.item.find_first_of("[("));
-  for (const DataRecord& record : program.layout)
+  for (const DataRecord& record : program.method.layout)
     for (const DataItem& item : record.items)
       if (base == item.name && *item.unit != '\0') unit = std::string(" (") + item.unit + ")";
   script += "set grid\nset key outside right top\nset xlabel '" + gnuplot_text(first.item + unit) + "'\n";

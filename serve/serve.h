@@ -27,12 +27,12 @@ namespace serve {
 // [--check] [--csv F] [--json F] [--plot F.svg]`, with the data's text in
 // place of FILE.
 struct RunRequest {
-  const console::Program* program = nullptr;
+  const app::Program* program = nullptr;
   std::optional<std::string> data;  // a data file's text; none: the built-in data
   std::string source = "data";      // the data's name in messages (a label, never opened)
   bool check = false;               // the table that --check prints after the report
   bool csv = true, json = true, picture = true;  // the exports wanted
-  console::Console::Clock clock = console::system_clock_now;
+  console::Console::Clock clock = app::system_clock_now;
 };
 
 // Far beyond any case a user types, so that no request can make a run
@@ -54,7 +54,7 @@ struct RunAnswer {
   std::vector<std::string> notes;     // the text of each "NAME: note: " line
   std::string fault;        // the error line "NAME: message"; "" after a normal end
   std::vector<accurate::Row> rows;    // the check of a run that ended normally
-  console::Recording recording;
+  record::Recording recording;
   std::optional<std::string> csv, json, picture;  // the exports made (the picture an SVG)
   std::string exports_note;  // why an export that was wanted is not there ("" if none)
   std::string data_file;     // the data as --print-data lays it out
@@ -65,13 +65,13 @@ struct RunAnswer {
 RunAnswer run_once(const RunRequest& request, const RunBudget& budget = {});
 
 // The data a request gives, or the built-in data: the data list the run reads.
-console::DataList data_of(const console::Program& program, const std::optional<std::string>& text,
+console::DataList data_of(const app::Program& program, const std::optional<std::string>& text,
                           const std::string& source);
 
 // The data as --print-data lays out the built-in data: a data line per
 // record under a '#' line naming its items. Data with a line that cannot be
 // split stay as they were given.
-std::string data_file_text(const console::Program& program, const std::optional<std::string>& text,
+std::string data_file_text(const app::Program& program, const std::optional<std::string>& text,
                            const std::string& source);
 
 // ---- Studies ----------------------------------------------------------------------
@@ -79,7 +79,7 @@ std::string data_file_text(const console::Program& program, const std::optional<
 // A study of one item (`--vary`), or of a first item for each value of a
 // second.
 struct StudyRequest {
-  const console::Program* program = nullptr;
+  const app::Program* program = nullptr;
   std::optional<std::string> data;
   std::string source = "data";
   std::vector<std::string> vary;  // one or two "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."
@@ -96,7 +96,7 @@ struct StudyAnswer {
   std::string summary;  // the command line's line on standard error: runs, outside, faults
   std::size_t runs = 0, planned = 0;
   std::string stopped;  // where the time budget ended the study early ("" if it did not)
-  std::vector<console::StudyRun> first;  // the runs of the first (or only) table, for the quantities
+  std::vector<app::StudyRun> first;  // the runs of the first (or only) table, for the quantities
 };
 
 // Runs a study in process, one run at a time; once `budget` has passed, no

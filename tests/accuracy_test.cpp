@@ -10,7 +10,7 @@
 namespace {
 
 TEST(Accuracy, EveryProgramChecksItsResults) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     EXPECT_NE(program->check, nullptr);
     EXPECT_FALSE(support::run(*program).rows.empty());

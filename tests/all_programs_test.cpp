@@ -12,7 +12,7 @@
 namespace {
 
 TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     support::Run run = support::run(*program);
     EXPECT_TRUE(support::matches_golden(run, program->name));
@@ -21,10 +21,10 @@ TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
 }
 
 // The last built-in item's place in the program's layout: "EP of pipe 4".
-console::ItemPlace last_item_place(const console::Program& program) {
-  console::LayoutCursor cursor(program.layout);
+console::ItemPlace last_item_place(const app::Program& program) {
+  console::LayoutCursor cursor(program.method.layout);
   console::ItemPlace place;
-  for (std::string_view line : program.data)
+  for (std::string_view line : program.method.data)
     for (const console::SplitItem& item : console::split_data_line(line, "DATA")) {
       place = cursor.next().value();
       cursor.advance(item.text);
@@ -33,7 +33,7 @@ console::ItemPlace last_item_place(const console::Program& program) {
 }
 
 TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     support::DataLines data = support::data_of(*program);
     if (data.empty()) continue;  // nothing to cut: the program reads no data
@@ -57,12 +57,12 @@ TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem)
 
 TEST(AllPrograms, LayoutsMarkTheirCountsAndLoopBoundsAsWholeNumbers) {
   // A whole number there is as meant: the decimal-comma warning skips it.
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    for (const console::DataRecord& record : program->layout)
+    for (const console::DataRecord& record : program->method.layout)
       for (const console::DataItem& item : record.items) {
         bool counts = false;
-        for (const console::DataRecord& other : program->layout)
+        for (const console::DataRecord& other : program->method.layout)
           counts = counts || (other.repeat == console::DataRecord::Counted && std::strcmp(other.count, item.name) == 0);
         EXPECT_TRUE(item.whole || !(counts || item.most > 0)) << item.name;
       }
@@ -70,13 +70,13 @@ TEST(AllPrograms, LayoutsMarkTheirCountsAndLoopBoundsAsWholeNumbers) {
 }
 
 TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    std::string text = console::print_data_text(*program);
+    std::string text = app::print_data_text(program->method);
     // One data line per record, each right under the '#' line naming it.
     std::vector<std::string> lines = support::lines_of(text);
     EXPECT_EQ(lines.size() % 2, 0u);
-    EXPECT_EQ(lines.empty(), program->data.empty());
+    EXPECT_EQ(lines.empty(), program->method.data.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("# ", 0) == 0, i % 2 == 0) << lines[i];
     support::Run built_in = support::run(*program);
     support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
@@ -88,11 +88,11 @@ TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
 }
 
 TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPrintedDataPipedBack) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     support::Run printed = support::execute(program->name, "--print-data");
     ASSERT_EQ(printed.status, 0);
-    EXPECT_EQ(printed.out, console::print_data_text(*program));
+    EXPECT_EQ(printed.out, app::print_data_text(program->method));
     EXPECT_EQ(printed.err, "");
     const std::string golden = support::golden_report(program->name);
     struct Case {

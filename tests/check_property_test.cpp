@@ -50,15 +50,15 @@ std::string trimmed(const std::string& text) {
 // The number items of a program's built-in data that a change leaves its
 // layout: every one but the counts of records (pipes, sets), named as the
 // built-in run's record names the items, in the order they are read.
-std::vector<NumberItem> number_items(const console::Program& program, const support::DataLines& lines) {
+std::vector<NumberItem> number_items(const app::Program& program, const support::DataLines& lines) {
   const accurate::Run record = support::run(program).record;
   std::set<std::string> counts;
   // Every record and item of the layout once.
-  for (const console::DataRecord& r : program.layout)
+  for (const console::DataRecord& r : program.method.layout)
     if (r.count != nullptr) counts.insert(r.count);
   auto most_of = [&](const char* name) {
     // Every record and item of the layout once.
-    for (const console::DataRecord& r : program.layout)
+    for (const console::DataRecord& r : program.method.layout)
       for (const console::DataItem& item : r.items)
         if (std::string(item.name) == name) return item.most;
     return 0;
@@ -116,7 +116,7 @@ std::string joined(const support::DataLines& lines) {
 
 // The program run on `lines` and its check made again finer: within its
 // budget of work, finite, and in agreement.
-void expect_sound_check(const console::Program& program, const support::DataLines& lines, long work_per_set) {
+void expect_sound_check(const app::Program& program, const support::DataLines& lines, long work_per_set) {
   SCOPED_TRACE(joined(lines));
   long before = accurate::work_done();
   support::Run run = support::run(program, support::data_list(lines), kMarchLimit);
@@ -148,7 +148,7 @@ void expect_sound_check(const console::Program& program, const support::DataLine
 
 TEST(CheckProperty, ChangedBuiltInDataGiveSoundChecks) {
   std::mt19937 random(20260102);
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     const support::DataLines built_in = support::data_of(*program);
@@ -165,7 +165,7 @@ TEST(CheckProperty, ChangedBuiltInDataGiveSoundChecks) {
 }
 
 TEST(CheckProperty, EachNumberItemAtAnEdgeGivesASoundCheck) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     const support::DataLines built_in = support::data_of(*program);
@@ -176,8 +176,8 @@ TEST(CheckProperty, EachNumberItemAtAnEdgeGivesASoundCheck) {
 }
 
 // The program named so.
-const console::Program& program_named(const std::string& name) {
-  for (const console::Program* program : programs::all_programs)
+const app::Program& program_named(const std::string& name) {
+  for (const app::Program* program : programs::all_programs)
     if (program->name == name) return *program;
   throw std::invalid_argument("no program " + name);
 }
@@ -220,7 +220,7 @@ TEST(CheckProperty, HardCasesGiveSoundChecks) {
       {"parabolicarea", {"6320.,10.,348.,692.,1217.,2133.", "6330."}},
   };
   for (const Case& c : cases) {
-    const console::Program& program = program_named(c.program);
+    const app::Program& program = program_named(c.program);
     SCOPED_TRACE(c.program);
     support::DataLines lines = c.lines.empty() ? support::data_of(program) : c.lines;
     if (c.text != nullptr) lines = support::with_item(lines, c.line, c.item, c.text);

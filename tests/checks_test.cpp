@@ -24,7 +24,7 @@ TEST(Checks, EveryBuiltInResultIsWithinItsBoundAndNoRunWarns) {
       EXPECT_TRUE(row.ok()) << "printed " << row.printed << ", accurate " << row.accurate.value_or(NAN) << ", allowed "
                             << row.allowed << ": " << row.reason;
       EXPECT_GT(row.allowed, 0);
-      EXPECT_FALSE(console::check_warning(row).has_value()) << *console::check_warning(row);
+      EXPECT_FALSE(app::check_warning(row).has_value()) << *app::check_warning(row);
     }
     EXPECT_EQ(support::run(*check.program).err, "");
   }
@@ -39,7 +39,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
     return declared == unit ||
            (at != std::string_view::npos && (declared.substr(0, at) == unit || declared.substr(at + 4) == unit));
   };
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     std::vector<support::Run> runs{support::run(*program)};
@@ -52,7 +52,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
         bool agrees = false;
         for (const accurate::Result& result : run.record.results)
           if (result.group == row.group && result.printed == row.printed)
-            for (const console::ResultItem& declared : program->results)
+            for (const console::ResultItem& declared : program->method.results)
               agrees = agrees || (std::string_view(declared.name) == result.name && either(declared.unit, row.unit));
         EXPECT_TRUE(agrees) << "unit " << row.unit;
       }
@@ -68,7 +68,7 @@ accurate::Run with_printed(accurate::Run record, int group, const std::string& p
 }
 
 TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
     support::Run run = support::run(*program);
@@ -101,7 +101,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
   // dropped: each is allowed its single roundings and half a unit of its
   // seventh digit, not half a unit of its last digit shown (0.5).
   struct Case {
-    const console::Program* program;
+    const app::Program* program;
     std::vector<std::string> data;
     std::size_t rows;
     double most;  // every row's bound is below this
@@ -123,7 +123,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
       EXPECT_EQ(row.printed.find('.'), std::string::npos);
       EXPECT_GT(row.allowed, 0);
       EXPECT_LT(row.allowed, c.most);
-      EXPECT_EQ(accurate::status(row, console::kTolerance), accurate::Status::Ok) << row.reason;
+      EXPECT_EQ(accurate::status(row, app::kTolerance), accurate::Status::Ok) << row.reason;
     }
   }
 }
@@ -166,7 +166,7 @@ TEST(Checks, StatusWeighsTheBoundThenTheTolerance) {
     row.reason = c.reason;
     EXPECT_EQ(accurate::status(row, c.tolerance), c.status);
     // Every status but ok warns.
-    EXPECT_EQ(console::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
+    EXPECT_EQ(app::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
   }
 }
 

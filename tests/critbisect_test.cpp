@@ -88,7 +88,7 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
       EXPECT_NEAR(channel.critical_flow(*row.accurate), 0, 1e-9);
     }
     EXPECT_EQ(row.ok(), c.ok);
-    std::optional<std::string> warning = console::check_warning(row);
+    std::optional<std::string> warning = app::check_warning(row);
     EXPECT_EQ(warning.has_value(), *c.warning != '\0');
     if (warning) {
       EXPECT_EQ(("critbisect: warning: " + *warning).rfind(c.warning, 0), 0u) << *warning;
@@ -116,7 +116,7 @@ TEST(Critbisect, DataWithoutAChannelAreWarnedOfBeforeTheRun) {
 
 TEST(Critbisect, TheRecordedPassesAreTheBisection) {
   support::Recorded r = support::recorded(programs::critbisect);
-  std::vector<const console::RecordedRow*> passes = r.of(programs::critbisect.series[0]);
+  std::vector<const console::RecordedRow*> passes = r.of(programs::critbisect.method.series[0]);
   ASSERT_EQ(passes.size(), 14u);
   accurate::TrapezoidalChannel channel{8, 2, 1.2, 9.8};
   EXPECT_EQ(passes[0]->values[1], 50.0f);  // the first midpoint of [0, 100]

@@ -27,7 +27,7 @@ TEST(DataFiles, MessagesNameTheItemTheReadWanted) {
 TEST(DataFiles, DataEndingInsideARecordSayHowShortItIsAndWhereACommaEndsThem) {
   const std::string set1 = "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n";
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     std::string data;
     std::string err;
   } cases[] = {
@@ -71,7 +71,7 @@ TEST(DataFiles, DataEndingInsideARecordSayHowShortItIsAndWhereACommaEndsThem) {
 
 TEST(DataFiles, ALoopBoundItsCounterCannotPassIsRefusedBeforeTheRun) {
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     std::size_t line, item;  // where II stands in the built-in data
     const char* place;
   } cases[] = {

@@ -13,7 +13,7 @@ using support::lines_of;
 TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADecimalComma) {
   const std::string ws = "\"SI\",200.,";  // wsprofile's set 1 up to its bottom width
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     std::string data;
     std::vector<std::string> warnings;
   } cases[] = {
@@ -62,7 +62,7 @@ TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADeci
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    EXPECT_EQ(console::data_file(c.data, "my.dat").decimal_commas(c.program.layout), c.warnings);
+    EXPECT_EQ(console::data_file(c.data, "my.dat").decimal_commas(c.program.method.layout), c.warnings);
   }
 }
 

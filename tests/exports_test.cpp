@@ -57,8 +57,8 @@ std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
 }
 
 // The rows a run records of its main series.
-std::size_t main_rows(const console::Program& program) {
-  return support::recorded(program).of(program.series.front()).size();
+std::size_t main_rows(const app::Program& program) {
+  return support::recorded(program).of(program.method.series.front()).size();
 }
 
 // The points drawn in an SVG by the plot element whose legend is `title`.
@@ -76,10 +76,10 @@ std::size_t points_of(const std::string& svg, const std::string& title) {
 TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
-    if (program->series.empty()) continue;
+  for (const app::Program* program : programs::all_programs) {
+    if (program->method.series.empty()) continue;
     SCOPED_TRACE(program->name);
-    const console::Series& main = program->series.front();
+    const console::Series& main = program->method.series.front();
     std::size_t rows = main_rows(*program);
     EXPECT_GT(rows, 0u);
 
@@ -109,7 +109,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     for (const nlohmann::json& item : doc["data"]) {
       const std::string name = item["name"].get<std::string>(), unit = item["unit"].get<std::string>();
       bool declared = false;
-      for (const console::DataRecord& record : program->layout)
+      for (const console::DataRecord& record : program->method.layout)
         for (const console::DataItem& d : record.items) declared = declared || (name == d.name && unit == d.unit);
       EXPECT_TRUE(declared) << item.dump();
     }
@@ -117,7 +117,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     for (const nlohmann::json& result : doc["results"]) {
       const std::string name = result["name"].get<std::string>(), unit = result["unit"].get<std::string>();
       bool declared = false;
-      for (const console::ResultItem& r : program->results) declared = declared || (name == r.name && unit == r.unit);
+      for (const console::ResultItem& r : program->method.results) declared = declared || (name == r.name && unit == r.unit);
       EXPECT_TRUE(declared) << result.dump();
     }
 
@@ -144,15 +144,15 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
 TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-fault";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
-    if (program->data.empty() || program->plot == nullptr) continue;
+  for (const app::Program* program : programs::all_programs) {
+    if (program->method.data.empty() || program->plot == nullptr) continue;
     SCOPED_TRACE(program->name);
     // The first half of the built-in items: out of data part way.
     std::string data;
     std::size_t items = 0;
-    for (std::string_view line : program->data) items += console::split_data_line(line, "DATA").size();
+    for (std::string_view line : program->method.data) items += console::split_data_line(line, "DATA").size();
     std::size_t kept = 0;
-    for (std::string_view line : program->data)
+    for (std::string_view line : program->method.data)
       for (const console::SplitItem& item : console::split_data_line(line, "DATA"))
         if (kept++ < items / 2) data += (item.quoted ? "\"" + item.text + "\"" : item.text) + "\n";
     fs::path picture = dir / (std::string(program->name) + ".svg");
@@ -170,8 +170,8 @@ TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
 TEST(Exports, TheReportIsTheSameWithAnExportToAFile) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-report";
   fs::create_directories(dir);
-  for (const console::Program* program : programs::all_programs) {
-    if (program->series.empty() || std::string(program->name) == "wsprofile") continue;  // its clock line
+  for (const app::Program* program : programs::all_programs) {
+    if (program->method.series.empty() || std::string(program->name) == "wsprofile") continue;  // its clock line
     SCOPED_TRACE(program->name);
     std::string plain = support::execute(program->name, "").out;
     std::string args = "--csv '" + (dir / "a.csv").string() + "' --json '" + (dir / "a.json").string() + "' --plot '" +
@@ -207,7 +207,7 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
 
   // Texts from data reach gnuplot only through gnuplot_text.
   for (std::string text : {"SI'; system('touch pwned'); '", "`touch pwned`", "a\nb", "@macro", "\\' x"}) {
-    std::string safe = console::gnuplot_text(text);
+    std::string safe = app::gnuplot_text(text);
     EXPECT_EQ(safe.find_first_of("'`\n\\@\"!"), std::string::npos) << safe;
   }
 }

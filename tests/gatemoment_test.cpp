@@ -39,15 +39,15 @@ struct Recorded {
   std::vector<console::RecordedRow> passes, steps;  // the bisection, the integration
 };
 Recorded recorded() {
-  const console::Program& program = programs::gatemoment;
+  const app::Program& program = programs::gatemoment;
   std::vector<console::RecordedRow> rows;
   std::ostringstream out, err;
-  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
+  console::Console console(console::DataList(program.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&rows);
-  EXPECT_EQ(console::run_program(program, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(program, console, err), 0) << err.str();
   Recorded result{out.str(), {}, {}};
   for (const console::RecordedRow& row : rows)
-    (row.series == &program.series[0] ? result.passes : result.steps).push_back(row);
+    (row.series == &program.method.series[0] ? result.passes : result.steps).push_back(row);
   return result;
 }
 

@@ -244,13 +244,13 @@ TEST(Homologous, DataWarningsNameTheItem) {
 }
 
 TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
-  const console::Series& points = programs::homologous.series[0];
-  const console::Series& sizing = programs::homologous.series[1];
-  console::Recording recording;
+  const console::Series& points = programs::homologous.method.series[0];
+  const console::Series& sizing = programs::homologous.method.series[1];
+  record::Recording recording;
   std::ostringstream out, err;
-  console::Console console(console::DataList(programs::homologous.data), out, support::fixed_clock, [] {});
+  console::Console console(console::DataList(programs::homologous.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&recording.rows);
-  ASSERT_EQ(console::run_program(programs::homologous, console, err), 0) << err.str();
+  ASSERT_EQ(app::run_program(programs::homologous, console, err), 0) << err.str();
   support::Run run;
   run.out = out.str();
 

@@ -19,7 +19,7 @@ accurate::Run recorded(const std::vector<std::string>& data_lines) { return supp
 
 TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::junctionreservoirs);
-  const auto& series = programs::junctionreservoirs.series;
+  const auto& series = programs::junctionreservoirs.method.series;
   ASSERT_EQ(series.size(), 2u);
   ASSERT_EQ(r.lines.size(), 11u);
   // The discharge line: "Q(", I, ")=" and a " ###.### " field per recorded pipe.

@@ -42,9 +42,9 @@ std::vector<Row> printed_rows() {
 TEST(Minorlosses, RecordedPassesAreThePrintedRows) {
   std::vector<console::RecordedRow> rows;
   std::ostringstream out, err;
-  console::Console console(console::DataList(programs::minorlosses.data), out, support::fixed_clock, [] {});
+  console::Console console(console::DataList(programs::minorlosses.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&rows);
-  EXPECT_EQ(console::run_program(programs::minorlosses, console, err), 0);
+  EXPECT_EQ(app::run_program(programs::minorlosses, console, err), 0);
   std::vector<std::string> lines = lines_of(out.str());
   ASSERT_EQ(lines.size(), 14u);
   ASSERT_EQ(rows.size(), 4u);

@@ -74,7 +74,7 @@ TEST(Newtonroot, EachRecordedStepIsItsPrintedLine) {
     ASSERT_EQ(run.rows.size(), 9u);
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
       const console::RecordedRow& row = run.rows[i];
-      EXPECT_EQ(row.series, &programs::newtonroot.series[0]);
+      EXPECT_EQ(row.series, &programs::newtonroot.method.series[0]);
       EXPECT_EQ(row.values[0], static_cast<float>(i + 1));
       EXPECT_EQ(lines[i + 3], console::free_format(row.values[1]) + console::free_format(row.values[2]));
     }

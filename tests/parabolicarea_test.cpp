@@ -31,7 +31,7 @@ TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
     std::string areas;
     for (int k = 1; k <= 4; ++k) {
       const console::RecordedRow& row = run.rows[k - 1];
-      EXPECT_EQ(row.series, &programs::parabolicarea.series[0]);
+      EXPECT_EQ(row.series, &programs::parabolicarea.method.series[0]);
       EXPECT_EQ(row.values[0], static_cast<float>(k));
       EXPECT_EQ(row.values[1], static_cast<float>(table.elevation(k)));
       areas += console::free_format(row.values[2]);
@@ -40,7 +40,7 @@ TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
                             console::free_format(run.rows[1].values[1] - run.rows[0].values[1]) + areas);
     // Then I, T, Z and AREA: the last two lines, and T placing Z at I - 1 + T.
     const console::RecordedRow& at = run.rows[4];
-    EXPECT_EQ(at.series, &programs::parabolicarea.series[1]);
+    EXPECT_EQ(at.series, &programs::parabolicarea.method.series[1]);
     EXPECT_EQ(lines[3], "I=" + console::free_format(at.values[0]));
     EXPECT_EQ(lines[4], "Z=" + console::free_format(at.values[2]) + "   AREA=" + console::free_format(at.values[3]));
     EXPECT_GE(at.values[1], -1);

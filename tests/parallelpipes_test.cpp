@@ -29,7 +29,7 @@ accurate::ParallelPipes built_in_problem() {
 
 TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::parallelpipes);
-  const auto& series = programs::parallelpipes.series;
+  const auto& series = programs::parallelpipes.method.series;
   ASSERT_EQ(series.size(), 2u);
   ASSERT_EQ(r.lines.size(), 16u);
   using console::free_format;

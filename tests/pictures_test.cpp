@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using support::read_file;
 
 TEST(Pictures, TheNotesPicturesAreCurrent) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     if (program->plot == nullptr) continue;
     SCOPED_TRACE(program->name);
     support::Run svg = support::execute(program->name, "--plot -");

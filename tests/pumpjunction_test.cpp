@@ -89,7 +89,7 @@ TEST(Pumpjunction, PrintedResultSolvesTheJunctionBalance) {
 
 TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::pumpjunction);
-  const auto& series = programs::pumpjunction.series;
+  const auto& series = programs::pumpjunction.method.series;
   ASSERT_EQ(series.size(), 3u);
   ASSERT_EQ(r.lines.size(), 16u);
   using console::free_format;

@@ -26,7 +26,7 @@ const accurate::Result* scanned(const accurate::Run& run, const accurate::Result
 }
 
 TEST(RecordedRun, EveryLookUpFindsTheFirstOfItsKeyAndNothingElse) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     const accurate::Run run = support::run(*program).record;
     ASSERT_FALSE(run.items.empty() && run.results.empty());

@@ -60,8 +60,8 @@ TEST(Regulafalsi, RecordedEstimatesAreThePrintedOnesAndLieOnTheSurgeFunction) {
     support::DataLines data = support::with_item(support::data_of(programs::regulafalsi), 0, 4, c.y);
     support::Recorded run = recorded(data);
     std::vector<std::string> lines = lines_of(run.out);
-    const console::Series& steps = programs::regulafalsi.series[0];
-    const console::Series& start = programs::regulafalsi.series[1];
+    const console::Series& steps = programs::regulafalsi.method.series[0];
+    const console::Series& start = programs::regulafalsi.method.series[1];
     ASSERT_EQ(run.rows.size(), c.steps + 2);
     // The two starting points come first: Y, then Y - DYY.
     const accurate::Surge surge = surge_of(data);

@@ -260,22 +260,22 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
 
 // A run on the built-in data in-process with its series recorded, and its report.
 struct Recorded {
-  console::Recording recording;
+  record::Recording recording;
   std::string out;
 };
 Recorded recorded_run() {
   Recorded r;
   std::ostringstream out, err;
-  console::Console console(console::DataList(programs::reservoirdrain.data), out, support::fixed_clock, [] {});
+  console::Console console(console::DataList(programs::reservoirdrain.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.recording.rows);
-  EXPECT_EQ(console::run_program(programs::reservoirdrain, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::reservoirdrain, console, err), 0) << err.str();
   r.out = out.str();
   return r;
 }
 
 TEST(Reservoirdrain, RecordedTableIsThePrintedTable) {
   Recorded r = recorded_run();
-  const console::Series& table = programs::reservoirdrain.series[0];
+  const console::Series& table = programs::reservoirdrain.method.series[0];
   std::vector<std::string> lines = lines_of(r.out);
   console::NumericTemplate field = console::parse_template("###.### ");
   std::size_t line = 9;
@@ -295,8 +295,8 @@ TEST(Reservoirdrain, RecordedTableIsThePrintedTable) {
 
 TEST(Reservoirdrain, RecordedStepsLeadToEachPrintedRow) {
   Recorded r = recorded_run();
-  const console::Series& table = programs::reservoirdrain.series[0];
-  const console::Series& steps = programs::reservoirdrain.series[1];
+  const console::Series& table = programs::reservoirdrain.method.series[0];
+  const console::Series& steps = programs::reservoirdrain.method.series[1];
   // Every step once, numbered from 1; each row after the first holds the
   // time, level and outflow of the step just before it, the 30th of its block.
   float n = 0;

@@ -225,8 +225,8 @@ TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
 }
 
 TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrintedTime) {
-  const console::Series& march = programs::reservoirempty.series[0];
-  const console::Series& end = programs::reservoirempty.series[1];
+  const console::Series& march = programs::reservoirempty.method.series[0];
+  const console::Series& end = programs::reservoirempty.method.series[1];
   struct Case {
     const char* what;
     support::DataLines data;
@@ -238,13 +238,13 @@ TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrinte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    console::Recording recording;
+    record::Recording recording;
     std::ostringstream out, err;
     std::vector<console::DataLine> lines;
     for (const std::string& text : c.data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
     console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
     console.record_rows_to(&recording.rows);
-    ASSERT_EQ(console::run_program(programs::reservoirempty, console, err), 0) << err.str();
+    ASSERT_EQ(app::run_program(programs::reservoirempty, console, err), 0) << err.str();
     std::vector<const console::RecordedRow*> steps, ends;
     for (const console::RecordedRow& row : recording.rows) {
       if (row.series == &march) steps.push_back(&row);

@@ -38,12 +38,12 @@ struct Recorded {
   std::string out;
   std::vector<console::RecordedRow> rows;
 };
-Recorded recorded(const console::Program& program) {
+Recorded recorded(const app::Program& program) {
   Recorded r;
   std::ostringstream out, err;
-  console::Console console(console::DataList(program.data), out, support::fixed_clock, [] {});
+  console::Console console(console::DataList(program.method.data), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.rows);
-  console::run_program(program, console, err);
+  app::run_program(program, console, err);
   r.out = out.str();
   return r;
 }
@@ -59,8 +59,8 @@ void expect_node(const console::RecordedRow& row, int index) {
 TEST(Simpsonrule, RecordedPairsAreThePrintedLinesAndTheirNodesGiveEachTotal) {
   Recorded run = recorded(programs::simpsonrule);
   std::vector<std::string> lines = lines_of(run.out);
-  const console::Series& nodes = programs::simpsonrule.series[0];
-  const console::Series& pairs = programs::simpsonrule.series[1];
+  const console::Series& nodes = programs::simpsonrule.method.series[0];
+  const console::Series& pairs = programs::simpsonrule.method.series[1];
   ASSERT_EQ(run.rows.size(), 40u);
   // Per pair: G at its left, right and middle node, then the printed line.
   const double h = static_cast<float>((2.0f - 1.0f) / 20);
@@ -94,7 +94,7 @@ TEST(Simpsonsum, RecordedNodesAreEachNodeOnceWithItsSimpsonWeight) {
   double sum = 0;
   for (std::size_t n = 0; n < order.size(); ++n) {
     const console::RecordedRow& row = run.rows[n];
-    EXPECT_EQ(row.series, &programs::simpsonsum.series[0]);
+    EXPECT_EQ(row.series, &programs::simpsonsum.method.series[0]);
     expect_node(row, order[n]);
     float weight = order[n] == 0 || order[n] == 20 ? 1 : order[n] % 2 == 1 ? 4 : 2;
     EXPECT_EQ(row.values[3], weight);

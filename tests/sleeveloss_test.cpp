@@ -34,10 +34,10 @@ Recorded recorded(const support::DataLines& data) {
   std::ostringstream out, err;
   console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
   console.record_rows_to(&rows);
-  EXPECT_EQ(console::run_program(programs::sleeveloss, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::sleeveloss, console, err), 0) << err.str();
   Recorded result{out.str(), {}, {}};
   for (const console::RecordedRow& row : rows)
-    (row.series == &programs::sleeveloss.series[0] ? result.stroke : result.energy).push_back(row);
+    (row.series == &programs::sleeveloss.method.series[0] ? result.stroke : result.energy).push_back(row);
   return result;
 }
 

@@ -204,9 +204,9 @@ TEST(Slotoutflow, FlowRunningBackHasNoSlotAndIsWarned) {
 }
 
 TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
-  const console::Series& table = programs::slotoutflow.series[0];
-  const console::Series& steps = programs::slotoutflow.series[1];
-  const console::Series& end = programs::slotoutflow.series[2];
+  const console::Series& table = programs::slotoutflow.method.series[0];
+  const console::Series& steps = programs::slotoutflow.method.series[1];
+  const console::Series& end = programs::slotoutflow.method.series[2];
   struct Case {
     const char* every;  // N
     std::size_t rows;
@@ -221,11 +221,11 @@ TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
     std::vector<console::DataLine> lines;
     for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-    console::Recording recording;
+    record::Recording recording;
     std::ostringstream out, err;
     console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
     console.record_rows_to(&recording.rows);
-    ASSERT_EQ(console::run_program(programs::slotoutflow, console, err), 0) << err.str();
+    ASSERT_EQ(app::run_program(programs::slotoutflow, console, err), 0) << err.str();
     std::vector<std::string> report = lines_of(out.str());
 
     // Each printed row is a recorded row through the template.

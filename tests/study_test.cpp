@@ -13,17 +13,17 @@
 namespace {
 
 // The study's runs, in process, on `data` (a program's built-in lines by default).
-std::vector<console::StudyRun> study(const console::Program& program, const std::string& vary,
+std::vector<app::StudyRun> study(const app::Program& program, const std::string& vary,
                                      const support::DataLines& data) {
   std::string error;
-  std::optional<console::Study> s = console::parse_study(vary, error);
+  std::optional<app::Study> s = app::parse_study(vary, error);
   EXPECT_TRUE(s.has_value()) << error;
   std::vector<console::DataLine> lines;
   for (const std::string& line : data) lines.push_back({line, static_cast<int>(lines.size()) + 1});
-  std::optional<std::vector<console::StudyRun>> runs =
-      console::run_study(program, console::DataList(std::move(lines), "DATA"), *s, error);
+  std::optional<std::vector<app::StudyRun>> runs =
+      app::run_study(program, console::DataList(std::move(lines), "DATA"), *s, error);
   EXPECT_TRUE(runs.has_value()) << error;
-  return runs.value_or(std::vector<console::StudyRun>{});
+  return runs.value_or(std::vector<app::StudyRun>{});
 }
 
 // The key results as printed, one text.
@@ -37,7 +37,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
   // One item of each program, at its built-in value and 10 % either side;
   // an item of a repeated record for the programs that have them.
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     const char* item;
     std::size_t line, at;  // where it stands in the built-in data
   } cases[] = {
@@ -64,9 +64,9 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
     ASSERT_NE(value, 0);
     char values[128];
     std::snprintf(values, sizeof values, "%s=%.9g,%.9g,%.9g", c.item, 0.9 * value, value, 1.1 * value);
-    std::vector<console::StudyRun> runs = study(c.program, values, data);
+    std::vector<app::StudyRun> runs = study(c.program, values, data);
     ASSERT_EQ(runs.size(), 3u);
-    for (const console::StudyRun& run : runs) {
+    for (const app::StudyRun& run : runs) {
       SCOPED_TRACE(run.value);
       support::Run single = support::run(c.program, support::with_item(data, c.line, c.at, run.value));
       EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
@@ -81,9 +81,9 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
 }
 
 TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
-  std::vector<console::StudyRun> runs = study(programs::critbisect, "Q=10:10000:10", {"8.,2.,0,9.8"});
+  std::vector<app::StudyRun> runs = study(programs::critbisect, "Q=10:10000:10", {"8.,2.,0,9.8"});
   ASSERT_EQ(runs.size(), 1000u);
-  for (const console::StudyRun& run : runs) {
+  for (const app::StudyRun& run : runs) {
     SCOPED_TRACE(run.value);
     ASSERT_EQ(run.rows.size(), 1u);
     const accurate::Row& row = run.rows[0];
@@ -195,7 +195,7 @@ TEST(Study, NotesBeforeTheTable) {
 
 TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
   // A bottom width of -50 with side slope 1 leaves no flow area at the first tested depth, 50.
-  std::vector<console::StudyRun> runs = study(programs::critbisect, "B=-51,-50,-49", {"8,2,1,9.8"});
+  std::vector<app::StudyRun> runs = study(programs::critbisect, "B=-51,-50,-49", {"8,2,1,9.8"});
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0].fault, "");
   EXPECT_EQ(runs[1].fault, "Division by zero");
@@ -230,15 +230,15 @@ std::vector<std::string> words(const std::string& line) {
 TEST(Study, ColumnsAreQuantitiesWhateverPlaceEachRunGivesThem) {
   // Runs that print different results: a quantity one run lacks keeps its
   // column, and the run shows "-" there (an empty CSV field, a JSON null).
-  const console::Study study{"S0[1]", {"1", "2", "3", "4"}};
-  std::vector<console::StudyRun> runs(4);
+  const app::Study study{"S0[1]", {"1", "2", "3", "4"}};
+  std::vector<app::StudyRun> runs(4);
   runs[0] = {"1", {check_row(1, "YC", "1.5"), check_row(2, "YC", "2.5")}, {}, "", std::nullopt, 0};
   runs[1] = {"2", {check_row(1, "YN", "1.25"), check_row(1, "YC", "1.75"), check_row(2, "YC", "2.75")}, {}, "",
              std::nullopt, 0};
   runs[2] = {"3", {}, {}, "Division by zero", std::nullopt, 0};
   runs[3] = {"4", {check_row(2, "YC", "2.25"), check_row(2, "YC", "2.125")}, {}, "", std::nullopt, 0};
 
-  std::vector<std::string> table = support::lines_of(console::study_table(programs::wsprofile, study, runs));
+  std::vector<std::string> table = support::lines_of(app::study_table(programs::wsprofile, study, runs));
   ASSERT_EQ(table.size(), 10u);
   EXPECT_EQ(table[1], "  [1] set 1: YN (m): printed, accurate, error %, status");
   EXPECT_EQ(table[2], "  [2] set 1: YC (m): printed, accurate, error %, status");
@@ -261,12 +261,12 @@ TEST(Study, ColumnsAreQuantitiesWhateverPlaceEachRunGivesThem) {
   }
   EXPECT_EQ(words(table[8]), (Words{"3", "Division", "by", "zero"}));
 
-  std::vector<std::string> csv = support::lines_of(console::study_csv(study, runs));
+  std::vector<std::string> csv = support::lines_of(app::study_csv(study, runs));
   ASSERT_EQ(csv.size(), 5u);
   EXPECT_EQ(csv[1], "1,,,,,1.5,1.5,0,ok,2.5,2.5,0,ok,,,,\r");
   EXPECT_EQ(csv[4], "4,,,,,,,,,2.25,2.25,0,ok,2.125,2.125,0,ok\r");
 
-  nlohmann::json json = nlohmann::json::parse(console::study_json(programs::wsprofile, study, runs));
+  nlohmann::json json = nlohmann::json::parse(app::study_json(programs::wsprofile, study, runs));
   EXPECT_EQ(json["quantities"].size(), 4u);
   EXPECT_EQ(json["quantities"][0], "set 1: YN (m)");
   EXPECT_TRUE(json["runs"][0]["rows"][0].is_null());
@@ -277,10 +277,10 @@ TEST(Study, ColumnsAreQuantitiesWhateverPlaceEachRunGivesThem) {
 
 TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
   // The bed slope of set 1 negative and positive: the runs print different results.
-  std::vector<console::StudyRun> runs = study(programs::wsprofile, "S0[1]=-0.01,0.025", support::data_of(programs::wsprofile));
+  std::vector<app::StudyRun> runs = study(programs::wsprofile, "S0[1]=-0.01,0.025", support::data_of(programs::wsprofile));
   ASSERT_EQ(runs.size(), 2u);
   ASSERT_NE(runs[0].rows.size(), runs[1].rows.size());
-  std::string text = console::study_csv({"S0[1]", {"-0.01", "0.025"}}, runs);
+  std::string text = app::study_csv({"S0[1]", {"-0.01", "0.025"}}, runs);
   std::vector<std::vector<std::string>> fields;
   for (const std::string& line : support::lines_of(text)) {
     std::vector<std::string>& row = fields.emplace_back();
@@ -354,10 +354,10 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
   // The picture marks the coarse run apart from the one outside its bound:
   // columns 4 and 5 of its data, NaN elsewhere.
   std::string error;
-  std::optional<console::Study> s = console::parse_study("Q=0.001,8,1E6", error);
+  std::optional<app::Study> s = app::parse_study("Q=0.001,8,1E6", error);
   ASSERT_TRUE(s.has_value());
-  std::vector<console::StudyRun> runs = study(programs::critbisect, "Q=0.001,8,1E6", {".001,3.,1.2,9.8"});
-  std::string script = console::study_plot(programs::critbisect, *s, runs);
+  std::vector<app::StudyRun> runs = study(programs::critbisect, "Q=0.001,8,1E6", {".001,3.,1.2,9.8"});
+  std::string script = app::study_plot(programs::critbisect, *s, runs);
   // The item, printed, accurate, printed where outside, printed where coarse.
   std::vector<std::vector<std::string>> points = {{"0.001", "0.003051758", "NaN", "0.003051758"},
                                                   {"8", "0.8026123", "NaN", "NaN"},

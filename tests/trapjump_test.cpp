@@ -124,10 +124,10 @@ std::vector<console::RecordedRow> recorded(const support::DataLines& data, std::
   std::ostringstream text, err;
   console::Console console(console::DataList(std::move(lines), "DATA"), text, support::fixed_clock, [] {});
   console.record_rows_to(&rows);
-  EXPECT_EQ(console::run_program(programs::trapjump, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::trapjump, console, err), 0) << err.str();
   out = text.str();
   for (const console::RecordedRow& row : rows)
-    if (row.series == &programs::trapjump.series[k]) found.push_back(row);
+    if (row.series == &programs::trapjump.method.series[k]) found.push_back(row);
   return found;
 }
 

@@ -427,8 +427,11 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   support::DataLines flat = support::with_item(built_in(), 1, 5, "0");
   support::Run stopped = support::execute("wsprofile", "--data -", flat[0] + "\n" + flat[1] + "\n");
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(stopped.out, support::execute("wsprofile", "--data -", flat[0] + "\n").out);
   EXPECT_EQ(lines_of(stopped.err).back(), "wsprofile: Division by zero");
+  // Its report is set 1's alone: compared in process, on the fixed clock,
+  // as two executables' headings show the times of their runs, which a
+  // second can part.
+  EXPECT_EQ(support::run(programs::wsprofile, {flat[0], flat[1]}).out, support::run(programs::wsprofile, {flat[0]}).out);
 }
 
 TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {
@@ -451,13 +454,13 @@ TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {
 
 // A run on `lines` with its series recorded, and its report.
 struct Recorded {
-  console::Recording recording;
+  record::Recording recording;
   std::string out;
   // The recorded rows of series `k`, in order.
   std::vector<const console::RecordedRow*> rows(std::size_t k) const {
     std::vector<const console::RecordedRow*> found;
     for (const console::RecordedRow& row : recording.rows)
-      if (row.series == &programs::wsprofile.series[k]) found.push_back(&row);
+      if (row.series == &programs::wsprofile.method.series[k]) found.push_back(&row);
     return found;
   }
 };
@@ -469,7 +472,7 @@ Recorded recorded(const support::DataLines& lines) {
   std::ostringstream out, err;
   console::Console console(console::DataList(std::move(data), "DATA"), out, support::fixed_clock, [] {});
   console.record_rows_to(&r.recording.rows);
-  EXPECT_EQ(console::run_program(programs::wsprofile, console, err), 0) << err.str();
+  EXPECT_EQ(app::run_program(programs::wsprofile, console, err), 0) << err.str();
   r.out = out.str();
   return r;
 }
@@ -559,6 +562,77 @@ TEST(Wsprofile, EachSetsDepthsAreRecordedAsPrintedAndItsSearchesEndHalfABracketF
       }
     }
   }
+}
+
+// The picture's points, one per computed depth, and each set's line, from
+// the SVG: a plot element's legend text, and the positions it draws (the
+// vertices of its line after the legend's sample, or its points' places).
+struct Drawn {
+  std::string title;
+  std::vector<std::string> vertices, points;  // "x,y" as the SVG writes them
+};
+std::vector<Drawn> drawn(const std::string& svg) {
+  std::vector<Drawn> found;
+  const std::string head = "<g id=\"gnuplot_plot_";
+  // Each plot element once, to the next one or the picture's end.
+  for (std::size_t at = svg.find(head); at != std::string::npos;) {
+    std::size_t next = svg.find(head, at + 1);
+    std::string part = svg.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    Drawn d;
+    std::size_t text = part.find("<text>");
+    if (text != std::string::npos) d.title = part.substr(text + 6, part.find("</text>") - text - 6);
+    std::size_t path = part.find(" d='M");
+    if (path != std::string::npos) {
+      std::string line = part.substr(path + 4, part.find('\'', path + 4) - path - 4);
+      std::istringstream words(line);
+      std::vector<std::string> vertices;
+      // Each vertex once, "M" or "L" before it; the legend's sample is the first two.
+      for (std::string word; words >> word;)
+        if (word.size() > 1 && (word[0] == 'M' || word[0] == 'L')) vertices.push_back(word.substr(1));
+      if (vertices.size() > 2) d.vertices.assign(vertices.begin() + 2, vertices.end());
+    }
+    // Each point once.
+    for (std::size_t use = part.find("translate("); use != std::string::npos; use = part.find("translate(", use + 1))
+      if (part.rfind("<use", use) != std::string::npos && part.rfind("<use", use) > part.rfind('\n', use))
+        d.points.push_back(part.substr(use + 10, part.find(')', use) - use - 10));
+    found.push_back(std::move(d));
+    at = next;
+  }
+  return found;
+}
+
+TEST(Wsprofile, ThePictureDrawsEveryComputedDepthOnItsOwnSetsLine) {
+  // Sets drawn from either end of channels of several lengths, in both
+  // units, so that each computed depth's station comes from its own set.
+  support::DataLines data;
+  const char* const lengths[] = {"200.", "600.", "350.", "1000."};
+  // Eight sets: the built-in three's channels in turn, at four lengths in turn.
+  for (int k = 0; k < 8; ++k) {
+    support::DataLines set = support::with_item({built_in()[static_cast<std::size_t>(k % 3)]}, 0, 1, lengths[k % 4]);
+    if (k >= 6) set = support::with_item(set, 0, 0, "\"US\"");
+    data.push_back(set[0]);
+  }
+  std::string input;
+  for (const std::string& line : data) input += line + "\n";
+  support::Run run = support::execute("wsprofile", "--data - --plot -", input);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::vector<std::string> on_lines, points;
+  int sets = 0, downstream = 0;
+  for (const Drawn& d : drawn(run.out)) {
+    if (d.title.rfind("set ", 0) == 0) {
+      ++sets;
+      downstream += d.title.find("control downstream") != std::string::npos;
+      on_lines.insert(on_lines.end(), d.vertices.begin(), d.vertices.end());
+    }
+    if (d.title == "computed depths") points = d.points;
+  }
+  EXPECT_EQ(sets, 8);
+  EXPECT_GT(downstream, 0);
+  EXPECT_LT(downstream, 8);
+  ASSERT_FALSE(points.empty());
+  points.pop_back();  // the legend's sample point
+  EXPECT_EQ(points, on_lines);
 }
 
 }  // namespace

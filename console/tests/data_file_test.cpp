@@ -95,7 +95,7 @@ TEST(DataFile, ALineOfSixteenMegabytesOfCommasIsReadInPlace) {
 TEST(MarchLimit, StopsAMarchPastItsLimit) {
   EXPECT_EQ(kMarchStepLimit, 10'000'000);
   std::ostringstream out;
-  Console c(DataList(std::span<const std::string_view>{}), out, system_clock_now, [] {});
+  Console c(DataList(std::span<const std::string_view>{}), out, app::system_clock_now, [] {});
   c.set_march_limit(3);
   c.march_step();
   c.march_step();

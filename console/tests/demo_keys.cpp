@@ -16,6 +16,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kItems[] = {{"X", "first value"}, {"Y", "second value"}, {"N", "rows"}};
 constexpr DataRecord kLayout[] = {{"", kItems}};
@@ -33,7 +34,8 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program demo{"demo", "a demonstration of the console layer", kLayout, kData, run};
+const Method demo_method{.layout = kLayout, .data = kData, .run = run};
+const Program demo{.name = "demo", .summary = "a demonstration of the console layer", .method = demo_method};
 
 extern "C" void say_handled(int) {
   termios t{};

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kItems[] = {{"T", "any item"}};
 constexpr DataRecord kLayout[] = {{"item", kItems, DataRecord::UntilEnd}};
@@ -25,7 +26,8 @@ void run(Console& c) {
   c.end_program();
 }
 
-const Program sink{"sink", "a reader of every data item", kLayout, kData, run};
+const Method sink_method{.layout = kLayout, .data = kData, .run = run};
+const Program sink{.name = "sink", .summary = "a reader of every data item", .method = sink_method};
 
 }  // namespace
 

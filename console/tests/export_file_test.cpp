@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using console::ExportFile;
-using console::JsonOut;
+using app::ExportFile;
+using app::JsonOut;
 using nlohmann::ordered_json;
 
 // A tree written through JsonOut, value by value.
@@ -127,7 +127,7 @@ TEST(JsonOut, NumbersAsDumpsWriteThemAndReadBackTheSame) {
       JsonOut out(text);
       out.value(f);
       out.finish();
-      ASSERT_EQ(ordered_json::parse(text.str()).get<double>(), std::stod(console::shortest(f))) << text.str();
+      ASSERT_EQ(ordered_json::parse(text.str()).get<double>(), std::stod(app::shortest(f))) << text.str();
     }
   }
 }

@@ -145,10 +145,11 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fixture f;
-    accurate::Run run;
-    console::RunRecorder recorder(run);
+    record::Recording recording;
+    record::Recorder recorder(recording);
     f.c.record_to(&recorder);
     c.statement(f.c);
+    accurate::Run run = app::accurate_run(recording);
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_EQ(run.results[0].printed, c.printed);
     EXPECT_EQ(run.results[0].decimals, c.decimals);

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace console;
+using namespace app;
 
 constexpr DataItem kDemoItems[] = {{"X", "first value"}, {"Y", "second value"}};
 constexpr DataRecord kDemoLayout[] = {{"", kDemoItems}};
@@ -22,10 +23,9 @@ struct Result {
 };
 
 Result run(void (*body)(Console&), std::vector<std::string_view> lines = {"1,2"}) {
-  Program program{"demo", "a demonstration", kDemoLayout, lines, body};
   std::ostringstream out, err;
-  Console c(DataList(program.data), out, system_clock_now, [] {});
-  int status = run_program(program, c, err);
+  Console c(DataList(lines), out, system_clock_now, [] {});
+  int status = run_method("demo", kDemoLayout, body, c, err);
   return {out.str(), err.str(), status};
 }
 
@@ -64,11 +64,10 @@ TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     std::vector<std::string_view> lines = {"1,2"};
-    Program program{"demo", "a demonstration", kDemoLayout, lines, c.body};
     std::ostringstream out, err;
-    Console con(DataList(program.data), out, system_clock_now, [] {});
+    Console con(DataList(lines), out, system_clock_now, [] {});
     con.print("before the fault");
-    EXPECT_EQ(run_program(program, con, err), 1);
+    EXPECT_EQ(run_method("demo", kDemoLayout, c.body, con, err), 1);
     EXPECT_EQ(out.str(), "before the fault\n");
     EXPECT_EQ(err.str(), c.message);
   }
@@ -88,11 +87,10 @@ TEST(Run, SyntaxErrorNamesTheLineAndItem) {
 }
 
 TEST(Run, UnwritableOutputIsNotASuccess) {
-  Program program{"demo", "a demonstration", {}, {}, [](Console& c) { c.print("x"); }};
   std::ostringstream out, err;
   out.setstate(std::ios::badbit);
-  Console con(DataList(program.data), out, system_clock_now, [] {});
-  EXPECT_EQ(run_program(program, con, err), 1);
+  Console con(DataList(std::span<const std::string_view>{}), out, system_clock_now, [] {});
+  EXPECT_EQ(run_method("demo", {}, [](Console& c) { c.print("x"); }, con, err), 1);
   EXPECT_EQ(err.str(), "demo: the output could not be written\n");
 }
 
@@ -126,13 +124,12 @@ TEST(Run, AWriteThatFailsInTheMiddleEndsTheRunAsAFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Program program{"demo", "a demonstration", {}, {}, c.body};
     FullDisk disk(1000);
     std::ostream out(&disk);
     std::ostringstream err;
     int keys = 0;
-    Console con(DataList(program.data), out, system_clock_now, [&keys] { ++keys; });
-    EXPECT_EQ(run_program(program, con, err), 1);
+    Console con(DataList(std::span<const std::string_view>{}), out, system_clock_now, [&keys] { ++keys; });
+    EXPECT_EQ(run_method("demo", {}, c.body, con, err), 1);
     EXPECT_EQ(err.str(), "demo: the output could not be written\n");
     EXPECT_EQ(keys, c.keys);
   }

@@ -1,14 +1,12 @@
 // Net axial surface-tension force on a droplet held in a conical tube, for
 // cone angles of 0 to 12 whole degrees.
-#include <algorithm>
-
-#include "accurate/dropletforce.h"
-#include "app/app.h"
+#include "programs/dropletforce/dropletforce.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace dropletforce_series;
 
 // Any consistent set of units works (the force comes out in the unit of
 // SIGMA times a length, whatever the column heading says); the built-in
@@ -28,9 +26,6 @@ constexpr std::string_view kData[] = {
 
 constexpr ResultItem kFORCE{"FORCE", "net axial surface-tension force at each cone angle", "N"};
 constexpr ResultItem kResults[] = {kFORCE};
-// The table as printed: each whole-degree cone angle and the net force there.
-constexpr Column kForceColumns[] = {{"AL", "deg"}, {"FORCE", "N"}};
-constexpr Series kSeries[] = {{"force", "net force against cone angle", kForceColumns}};
 
 void run(Console& c) {
   Real R, X;   // tube radius at the narrow end, droplet length along the axis
@@ -70,33 +65,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The net force against cone angle as tabulated, and the pulls of the two
-// ends whose difference it is, in millinewtons (the forces are fractions of
-// a millinewton).
-std::string plot(const Recording& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
-  std::string script = gnuplot_block(r, kSeries[0], "force");
-  script += "R = " + item("R") + "; X = " + item("X") + "; TH = " + item("TH") + "; PI = " + item("PI") +
-            "; SIGMA = " + item("SIGMA") + "\n";
-  script +=
-      "RAD = PI / 180\n"
-      "WIDE(a) = (X*tan(a*RAD) + R) * cos(TH*RAD + a*RAD) * 2*PI*SIGMA\n"
-      "NARROW(a) = cos(TH*RAD - a*RAD) * R * 2*PI*SIGMA\n"
-      "set title 'Surface-tension force on a droplet in a conical tube'\n"
-      "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (mN)'\n"
-      "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\nset samples 200\n"
-      "set yrange [-0.1:*]\nset grid\nset key bottom right\nset zeroaxis\n";
-  script +=
-      "plot WIDE(x) * 1000 title 'pull at the wide end, 2 PI SIGMA (X tan AL + R) cos(TH + AL)' lw 1.5 dashtype 3, "
-      "NARROW(x) * 1000 title 'pull at the narrow end, 2 PI SIGMA R cos(TH - AL)' lw 1.5 dashtype 4, "
-      "$force using 1:($2 * 1000) with linespoints pt 7 lw 2 title 'net force against cone angle'\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program dropletforce{
-    "dropletforce", "net surface-tension force on a droplet in a conical tube", kLayout, kData, run,
-    accurate::dropletforce, accurate::dropletforce_data, kResults, kSeries, plot};
+extern const Method dropletforce_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -1,15 +1,13 @@
 // Water level at which the pressure moment on a hinged vertical circular
 // gate balances a weight on a lever: bisection on the wetted angle, with the
 // moment about the hinge integrated by the trapezoidal rule in the angle.
-#include <algorithm>
-
-#include "accurate/gatemoment.h"
-#include "app/app.h"
+#include "programs/gatemoment/gatemoment.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace gatemoment_series;
 
 // Any consistent set of units works; the built-in data are SI (GAM = 9806).
 // II bounds the integration loop, whose counter must reach II + 1.
@@ -34,15 +32,6 @@ constexpr ResultItem kMH{"MH", "pressure moment about the hinge at the last tria
 constexpr ResultItem kTU{"TU", "upper end of the bracket before the pass", "rad"};
 constexpr ResultItem kTL{"TL", "lower end of the bracket before the pass", "rad"};
 constexpr ResultItem kResults[] = {kDEPTH, kMOMENT, kTHETAO, kMH, kTU, kTL};
-// The bisection as printed, a row a pass: the bracket before the pass, the
-// trial angle at its midpoint and the moment there; and the steps of each
-// pass's trapezoidal rule, with the moment summed so far.
-constexpr Column kPassColumns[] = {{"ITER"}, {"TU", "rad"}, {"TL", "rad"}, {"TM", "rad"}, {"MH", "N m"}};
-constexpr Column kStepColumns[] = {{"ITER"}, {"J"}, {"TJ", "rad"}, {"FJ", "N m/rad"}, {"MH", "N m"}};
-constexpr Series kSeries[] = {
-    {"bisection", "moment at the trial angles", kPassColumns},
-    {"integration", "steps of the moment integration", kStepColumns},
-};
 
 void run(Console& c) {
   Real R, ZO, GAM;  // gate radius, hinge height above the centre, specific weight
@@ -115,56 +104,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The pressure moment about the hinge against the wetted angle, in degrees
-// as THETAO prints it, with the trial angles of the bisection, the moment of
-// the weight it must balance and the balancing angle. The curve is the same
-// integral by a fine rule (400 steps), which the program's rule follows to
-// a few parts in 10^5.
-std::string plot(const Recording& r) {
-  auto item = [&](const char* name) { return static_cast<float>(r.run.single(name)); };
-  float moment = item("B") * item("W");
-  float top = moment;  // the largest moment drawn sets the top of the axis
-  float tl = 0, tu = 3.1416f;
-  for (const RecordedRow& row : r.rows) {
-    if (row.series != &kSeries[0]) continue;
-    top = std::max(top, row.values[4]);
-    // The bracket after this pass, as the program narrows it.
-    tu = row.values[1];
-    tl = row.values[2];
-    if (row.values[4] > moment) {
-      tu = row.values[3];
-    } else {
-      tl = row.values[3];
-    }
-  }
-  std::string script = gnuplot_block(r, kSeries[0], "passes");
-  script += "R = " + shortest(item("R")) + "; ZO = " + shortest(item("ZO")) + "; GAM = " + shortest(item("GAM")) +
-            "; MOMENT = " + shortest(moment) + "\n";
-  script +=
-      "DEG = 180 / 3.1416\nK = R**4 * 2 * GAM; ZR = ZO / R; N = 400\n"
-      "DM(u, t) = (ZR + u) * (u - cos(t)) * (1 - u**2) * K\n"
-      "MH(t) = t / N * sum [j = 1:N - 1] DM(cos(j * t / N), t)\n"
-      "set title 'Moment on a hinged circular gate against the wetted angle'\n"
-      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
-      "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
-      "set grid\nset key outside below maxrows 2\n";
-  // No moment to draw (no water, no weight) leaves gnuplot's own top.
-  script += top > 0 ? "set yrange [0:" + shortest(top * 1.15f) + "]\n" : "set yrange [0:*]\n";
-  script += "THETAO = " + shortest((tl + tu) * 90 / 3.1416f) + "\n";
-  script +=
-      "set arrow from THETAO, graph 0 to THETAO, graph 1 nohead dashtype 2 lc 'black'\n"
-      "plot MH(x / DEG) title 'pressure moment about the hinge' lw 2, "
-      "MOMENT title sprintf('moment to balance, B W = %g N m', MOMENT) dashtype 3 lw 2 lc 'red', "
-      "NaN dashtype 2 lc 'black' title sprintf('balancing angle THETAO = %.2f degrees', THETAO), "
-      "$passes using ($4 * DEG):5 with linespoints pt 7 title 'moment at the trial angles', "
-      "$passes using ($4 * DEG):5:($1 <= 3 ? sprintf('%d', $1) : '') with labels offset -1, 0.8 notitle\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program gatemoment{
-    "gatemoment", "water level that balances a hinged circular gate, by bisection", kLayout, kData, run,
-    accurate::gatemoment, accurate::gatemoment_data, kResults, kSeries, plot};
+extern const Method gatemoment_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -2,13 +2,13 @@
 // 15 operating points, the diameter and synchronous-derived speed of a
 // similar machine that delivers a required head and discharge at the
 // best-efficiency point, and the head and discharge tables of that machine.
-#include "accurate/homologous.h"
-#include "app/app.h"
+#include "programs/homologous/homologous.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace homologous_series;
 
 // Any units work: each quantity is compared only with its own kind (heads
 // with heads, speeds with speeds). The built-in data are in feet, ft^3/s,
@@ -46,16 +46,6 @@ constexpr ResultItem kN{"N", "speed for the required head and discharge, then th
 constexpr ResultItem kDSYNC{"DSYNC", "diameter at the chosen synchronous speed", "in"};
 constexpr ResultItem kQQ{"QQ", "discharge at the chosen speed", "ft^3/s"};
 constexpr ResultItem kResults[] = {kD, kN, kDSYNC, kQQ};
-// The characteristic point by point: measured, then of the resized machine
-// at its chosen speed; and the two sizings the report prints: equal
-// coefficients at the required duty, then the chosen synchronous speed.
-constexpr Column kPointColumns[] = {{"I"},           {"Q", "ft^3/s"},  {"H1", "ft"}, {"E", "percent"},
-                                    {"QN", "ft^3/s"}, {"H", "ft"}};
-constexpr Column kSizingColumns[] = {{"D", "in"}, {"N", "rpm"}, {"QQ", "ft^3/s"}};
-constexpr Series kSeries[] = {
-    {"characteristics", "measured head H1 against discharge Q", kPointColumns},
-    {"sizing", "diameter, speed and discharge of the resized machine", kSizingColumns},
-};
 
 void run(Console& c) {
   Table<20> H1, Q, E;  // measured head, discharge and efficiency
@@ -160,45 +150,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// Head against discharge: the measured characteristic at its speed and the
-// resized machine's at the chosen speed, with the required duty point and
-// the duty the resized machine delivers at the required head.
-std::string plot(const Recording& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
-  std::string script = gnuplot_block(r, kSeries[0], "points");
-  script +=
-      "set title 'Homologous characteristics: head against discharge at both speeds'\n"
-      "set xlabel 'discharge Q (ft^3/s)'\nset ylabel 'head H (ft)'\n"
-      "set grid\nset key top right\nset offsets graph 0.05, graph 0.05, graph 0.08, graph 0.08\n";
-  // The resized machine's speed and diameter, and the discharge it delivers
-  // at the required head: the last sizing row.
-  std::string sizing;
-  for (const RecordedRow& row : r.rows)
-    if (row.series == &kSeries[1])
-      sizing = "N = " + shortest(row.values[1]) + "; D = " + shortest(row.values[0]) + "; QD = " +
-               shortest(row.values[2]) + "\n";
-  script += "HH = " + item("HH") + "; QQ = " + item("QQ") + "\n" + sizing;
-  script +=
-      "plot $points using 2:3 with linespoints pt 7 lw 2 title 'measured head H1 against discharge Q', "
-      "$points using 5:6 with linespoints pt 5 lw 2 title ";
-  script += sizing.empty() ? std::string("'resized head H against discharge'")
-                           : std::string("sprintf('resized at N = %g rpm, D = %.2f in', N, D)");
-  script +=
-      ", '+' using (QQ):(HH) every ::0::0 with points pt 6 ps 2.5 lw 2 lc 'black' "
-      "title sprintf('required duty: %g ft^3/s at %g ft', QQ, HH)";
-  if (!sizing.empty()) {
-    script +=
-        ", '+' using (QD):(HH) every ::0::0 with points pt 3 ps 2.5 lw 2 lc 'dark-red' "
-        "title sprintf('delivered at the required head: %.2f ft^3/s', QD)";
-  }
-  script += "\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program homologous{
-    "homologous", "homologous resizing of a turbomachine to a required duty point", kLayout, kData, run,
-    accurate::homologous, accurate::homologous_data, kResults, kSeries, plot};
+extern const Method homologous_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -1,15 +1,13 @@
 // The discharge of one pipe whose total head loss HF is shared between
 // friction and minor losses K: four passes of successive substitution on the
 // friction factor, one row per pass.
-#include <algorithm>
-
-#include "accurate/minorlosses.h"
-#include "app/app.h"
+#include "programs/minorlosses/minorlosses.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace minorlosses_series;
 
 // Any consistent set of units works; the built-in data are in feet and
 // seconds (G = 32.2).
@@ -34,9 +32,6 @@ constexpr ResultItem kF{"F", "friction factor of each pass"};
 constexpr ResultItem kQ{"Q", "discharge of each pass", "ft^3/s"};
 constexpr ResultItem kR{"R", "Reynolds number of each pass"};
 constexpr ResultItem kResults[] = {kF, kQ, kR};
-// The four passes as the table prints them.
-constexpr Column kPassColumns[] = {{"I"}, {"F"}, {"Q", "ft^3/s"}, {"R"}};
-constexpr Series kSeries[] = {{"passes", "discharge of each pass", kPassColumns}};
 
 void run(Console& c) {
   Real D, NU, EPS, L;      // diameter, kinematic viscosity, roughness, length
@@ -88,52 +83,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The discharge and the friction factor pass by pass (the factor from the
-// data's starting value at pass 0), on two axes.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "passes");
-  float qlo = 0, qhi = 0, flo = 0, fhi = 0;
-  bool any = false;
-  for (const RecordedRow& row : r.rows) {
-    qlo = any ? std::min(qlo, row.values[2]) : row.values[2];
-    qhi = any ? std::max(qhi, row.values[2]) : row.values[2];
-    flo = any ? std::min(flo, row.values[1]) : row.values[1];
-    fhi = any ? std::max(fhi, row.values[1]) : row.values[1];
-    any = true;
-  }
-  std::string start;  // the data's starting factor, at pass 0
-  if (r.complete) {
-    float f0 = static_cast<float>(r.run.single("F"));
-    flo = any ? std::min(flo, f0) : f0;
-    fhi = any ? std::max(fhi, f0) : f0;
-    script += "$start << EOD\n0 " + shortest(f0) + "\nEOD\n";
-    if (any)  // the first pass's step away from it
-      script += "set arrow from 0, second " + shortest(f0) + " to 1, second " + shortest(r.rows.front().values[1]) +
-                " nohead dashtype 2 lc 'dark-orange'\n";
-    start = "$start using 1:2 axes x1y2 with points pt 4 ps 1.5 lc 'dark-orange' title 'starting friction factor F (data)', ";
-  } else {
-    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
-  }
-  float qm = (qhi - qlo) * 0.15f + 0.01f, fm = (fhi - flo) * 0.15f + 0.0001f;
-  script +=
-      "set title 'Pipe with friction and minor losses: successive substitution, pass by pass'\n"
-      "set xlabel 'pass I'\nset ylabel 'discharge Q (ft^3/s)'\nset y2label 'friction factor F'\n"
-      "set xrange [-0.5:4.5]\nset xtics 1\nset ytics nomirror\nset y2tics\n"
-      "set grid\nset key top right\n";
-  script += "set yrange [" + shortest(qlo - qm) + ":" + shortest(qhi + qm) + "]\n";
-  script += "set y2range [" + shortest(flo - fm) + ":" + shortest(fhi + fm) + "]\n";
-  script += "plot " + start + (any ? "$passes using 1:2 axes x1y2 with linespoints pt 5 dashtype 2 lc 'dark-orange' "
-                                     "title 'friction factor F after each pass', "
-                                   : std::string());
-  script += any ? "$passes using 1:3 with linespoints pt 7 lw 2 lc 'blue' title 'discharge of each pass'\n"
-                : "NaN with linespoints pt 7 lc 'blue' title 'discharge of each pass'\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program minorlosses{
-    "minorlosses", "discharge of a pipe with friction and minor losses, by iteration", kLayout, kData, run,
-    accurate::minorlosses, accurate::minorlosses_data, kResults, kSeries, plot};
+extern const Method minorlosses_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -1,16 +1,13 @@
 // Depth behind a surge in a wide rectangular channel, by Newton-Raphson steps
 // whose derivative is the difference quotient of the last two estimates (an
 // artificial derivative); no bracket is kept around the root.
-#include <algorithm>
-#include <cmath>
-
-#include "accurate/regulafalsi.h"
-#include "app/app.h"
+#include "programs/regulafalsi/regulafalsi.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace regulafalsi_series;
 
 // Any consistent set of units works; the built-in data are SI (G = 9.806).
 constexpr DataItem kSurge[] = {
@@ -30,13 +27,6 @@ constexpr std::string_view kData[] = {
 constexpr ResultItem kY{"Y", "depth behind the surge, the last estimate", "m"};
 constexpr ResultItem kY2{"Y2", "depth behind the surge, to three decimals", "m"};
 constexpr ResultItem kResults[] = {kY, kY2};
-// Each step: its number, the new estimate of the depth and the surge
-// function there.
-constexpr Column kStepColumns[] = {{"I"}, {"Y", "m"}, {"FY", "m^2"}};
-// The two starting points of the first quotient: Y and Y - DYY.
-constexpr Column kStartColumns[] = {{"Y", "m"}, {"FY", "m^2"}};
-constexpr Series kSeries[] = {{"estimates", "successive estimates of the depth Y", kStepColumns},
-                              {"start", "starting points of the first quotient", kStartColumns}};
 
 void run(Console& c) {
   Real V1, Y1, Q2, G;  // velocity and depth ahead of the surge, discharge per width behind it, gravity
@@ -86,71 +76,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The surge function against depth, with the estimates on it and, for each
-// step, the quotient line from the estimate before it down to the zero
-// where the step lands; the last estimate as a dashed line.
-std::string plot(const Recording& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
-  // Every point computed sets the ranges; each step's line runs from the
-  // latest point before it (the start Y, then each estimate) to its zero.
-  float least = 0, most = 0, low = 0, high = 0;
-  bool any = false;
-  std::string lines = "$secants << EOD\n", from;
-  for (const RecordedRow& row : r.rows) {
-    float y = row.values[row.series == &kSeries[0] ? 1 : 0], fy = row.values[row.series == &kSeries[0] ? 2 : 1];
-    least = any ? std::min(least, y) : y;
-    most = any ? std::max(most, y) : y;
-    low = std::min(low, fy);
-    high = std::max(high, fy);
-    any = true;
-    if (row.series == &kSeries[0]) {
-      lines += from + " " + shortest(y) + "\n";
-      from = shortest(y);
-    } else if (from.empty()) {
-      from = shortest(y);  // the start Y, recorded before Y - DYY
-    }
-  }
-  lines += "EOD\n";
-  float y1 = static_cast<float>(r.run.single("Y1"));
-  float span = std::max(most - least, 1e-3f * std::max(1.0f, most));
-  float left = least - span / 20, right = most + span / 20;
-  // Not across the pole at Y1 where every estimate lies above it.
-  if (least > y1 && left <= y1) left = (y1 + least) / 2;
-  std::string script = gnuplot_block(r, kSeries[0], "estimates") + gnuplot_block(r, kSeries[1], "start") + lines;
-  script += "V1 = " + item("V1") + "; Y1 = " + item("Y1") + "; Q2 = " + item("Q2") + "; G = " + item("G") + "\n";
-  script +=
-      "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
-      "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
-      "set xlabel 'depth Y (m)'\nset ylabel 'surge function F(Y) (m^2)'\n"
-      "set samples 1000\nset grid\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
-  script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
-  float fspan = std::max(high - low, 1.0f);
-  script += "set yrange [" + shortest(low - fspan / 20) + ":" + shortest(high + fspan / 20) + "]\n";
-  // Step numbers beside the estimates that stand apart from the one before.
-  float previous = most + span;
-  for (const RecordedRow& row : r.rows) {
-    if (row.series != &kSeries[0]) continue;
-    if (std::abs(row.values[1] - previous) > span / 25)
-      script += "set label '" + shortest(row.values[0]) + "' at " + shortest(row.values[1]) + ", " +
-                shortest(row.values[2]) + " offset 0.6, 1\n";
-    previous = row.values[1];
-  }
-  if (any)
-    script += "set arrow from " + from + ", graph 0 to " + from + ", graph 1 nohead dashtype 2 lc 'black'\n";
-  script +=
-      "plot F(x) title 'surge function F(Y)' lw 2, "
-      "$secants using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 2 lc 'gray40' "
-      "title 'difference-quotient line of each step', "
-      "NaN dashtype 2 lc 'black' title 'last estimate', "
-      "$start using 1:2 with points pt 6 ps 1.5 lc 'black' title 'starting points Y and Y - DYY', "
-      "$estimates using 2:3 with points pt 7 ps 1.3 lc 'dark-red' title 'successive estimates of the depth Y'\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program regulafalsi{
-    "regulafalsi", "depth behind a surge by Newton steps with a difference quotient", kLayout, kData, run,
-    accurate::regulafalsi, accurate::regulafalsi_data, kResults, kSeries, plot};
+extern const Method regulafalsi_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -1,13 +1,13 @@
 // Drainage of a reservoir whose surface area grows with the level, through
 // an outlet whose loss coefficient grows with time: the level followed in
 // time by Heun's second-order scheme, a row after every 30th step.
-#include "accurate/reservoirdrain.h"
-#include "app/app.h"
+#include "programs/reservoirdrain/reservoirdrain.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace reservoirdrain_series;
 
 // Metric, as the table heading says: metres, seconds, m^2 and m^3/s.
 constexpr DataItem kReservoir[] = {
@@ -35,14 +35,6 @@ constexpr ResultItem kT{"T", "time at the last printed row", "s"};
 constexpr ResultItem kY{"Y", "level at the last printed row", "m"};
 constexpr ResultItem kQ{"Q", "outflow at the last printed row", "m^3/s"};
 constexpr ResultItem kResults[] = {kT, kY, kQ};
-// The printed table, a row at the start and after every 30th step; and
-// every step of the march, of which the table shows one in 30.
-constexpr Column kRowColumns[] = {{"T", "s"}, {"Y", "m"}, {"Q", "m^3/s"}, {"AREA", "m^2"}, {"K"}};
-constexpr Column kStepColumns[] = {{"N"}, {"T", "s"}, {"Y", "m"}, {"Q", "m^3/s"}};
-constexpr Series kSeries[] = {
-    {"table", "level Y every 30 steps", kRowColumns},
-    {"steps", "every step of the march", kStepColumns},
-};
 
 void run(Console& c) {
   Real A1, A2, A3;  // surface area A(y) = A1 + A2 y + A3 y^2, m^2
@@ -114,33 +106,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The drain curve: the level against time on the left axis, the outflow on
-// the right, each at the printed rows, with the level at the last row.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "table");
-  script +=
-      "set title 'Drainage of a reservoir: level and outflow against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"
-      "set ytics nomirror\nset y2tics\nset grid\nset key top right\nset offsets graph 0.03, graph 0.03, graph 0.05, graph 0.05\n";
-  float last = 0;
-  for (const RecordedRow& row : r.rows)
-    if (row.series == &kSeries[0]) last = row.values[1];
-  if (!r.rows.empty()) {
-    script += "YEND = " + shortest(last) + "\n";
-    script += "set arrow from graph 0, first YEND to graph 1, first YEND nohead dashtype 2 lc 'black'\n";
-  }
-  script +=
-      "plot $table using 1:2 with linespoints pt 7 lw 2 title 'level Y every 30 steps', "
-      "$table using 1:3 axes x1y2 with linespoints pt 5 lw 2 title 'outflow Q (right axis)'";
-  if (!r.rows.empty()) script += ", NaN dashtype 2 lc 'black' title sprintf('level at the last row: %.3f m', YEND)";
-  script += "\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program reservoirdrain{
-    "reservoirdrain", "level of a draining reservoir in time, by Heun's scheme", kLayout, kData, run,
-    accurate::reservoirdrain, accurate::reservoirdrain_data, kResults, kSeries, plot};
+extern const Method reservoirdrain_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

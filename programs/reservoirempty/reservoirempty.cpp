@@ -1,13 +1,13 @@
 // Time for a reservoir emptying through a long pipe to fall to a head of 20:
 // the unsteady pipe velocity and the reservoir head marched together by
 // Heun's second-order scheme in 5-second steps.
-#include "accurate/reservoirempty.h"
-#include "app/app.h"
+#include "programs/reservoirempty/reservoirempty.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace reservoirempty_series;
 
 // In feet and seconds (G = 32.2): the end head 20 and the 5-second step are
 // the program's own constants, so the data must be in the same units.
@@ -26,14 +26,6 @@ constexpr std::string_view kData[] = {
 
 constexpr ResultItem kT{"T", "time for the head to fall to 20", "s"};
 constexpr ResultItem kResults[] = {kT};
-// The march, its start and every step; and the line across its last step,
-// from the head before it (HP) to the head after it (H), that gives the time.
-constexpr Column kStepColumns[] = {{"T", "s"}, {"H", "ft"}, {"V", "ft/s"}};
-constexpr Column kEndColumns[] = {{"T", "s"}, {"HP", "ft"}, {"H", "ft"}};
-constexpr Series kSeries[] = {
-    {"march", "head H at every step", kStepColumns},
-    {"end", "time at head 20 across the last step", kEndColumns},
-};
 
 void run(Console& c) {
   Real V0, H, HF, G, L;
@@ -86,44 +78,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The head against time at every step down to the end head 20, with the
-// end head as a line and the time the report prints where the line across
-// the last step crosses it.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "march");
-  script +=
-      "set title 'Emptying of a reservoir through a pipe: head against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (ft)'\n"
-      "set grid\nset key left center\nset offsets 0, 0, graph 0.05, graph 0.05\n";
-  std::string end;
-  float first = 0, last = 0;  // the times of the first and last steps
-  bool any = false;
-  for (const RecordedRow& row : r.rows) {
-    if (row.series == &kSeries[1]) end = shortest(row.values[0]);
-    if (row.series != &kSeries[0]) continue;
-    if (!any) first = row.values[0];
-    last = row.values[0];
-    any = true;
-  }
-  // A margin of a step or two on either side, so no point sits on the frame.
-  float margin = (last - first) / 30 + 1;
-  script += "set xrange [" + shortest(first - margin) + ":" + shortest(last + margin) + "]\n";
-  if (!end.empty()) {
-    script += "TEND = " + end + "\n";
-    script += "set arrow from TEND, graph 0 to TEND, graph 1 nohead dashtype 4 lw 1.5 lc 'dark-red'\n";
-  }
-  script +=
-      "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', "
-      "20 with lines dashtype 2 lc 'black' title 'end head 20 ft'";
-  if (!end.empty()) script += ", NaN dashtype 4 lw 1.5 lc 'dark-red' title sprintf('time at head 20: %.2f s', TEND)";
-  script += "\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program reservoirempty{
-    "reservoirempty", "time for a reservoir emptying through a pipe to fall to head 20",
-    kLayout, kData, run, accurate::reservoirempty, accurate::reservoirempty_data, kResults, kSeries, plot};
+extern const Method reservoirempty_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

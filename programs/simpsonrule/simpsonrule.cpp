@@ -1,22 +1,15 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 by
 // Simpson's rule on 20 intervals, taken pair by pair with a running total.
-#include "accurate/simpsonrule.h"
-#include "app/app.h"
+#include "programs/simpsonrule/simpsonrule.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace simpsonrule_series;
 
 constexpr ResultItem kV{"V", "integral of G(Y) from 1 to the pair's right end Y"};
 constexpr ResultItem kResults[] = {kV};
-// Every node G is taken at, in the order taken (a pair's right node again
-// as the next pair's left one): its index, abscissa and integrand; then the
-// printed table, one row per pair.
-constexpr Column kNodeColumns[] = {{"J"}, {"Y"}, {"G"}};
-constexpr Column kPairColumns[] = {{"Y"}, {"V"}};
-constexpr Series kSeries[] = {{"nodes", "integrand G(Y) at the nodes", kNodeColumns},
-                              {"pairs", "integral V up to each pair's right end", kPairColumns}};
 
 void run(Console& c) {
   Int N;           // number of intervals
@@ -59,30 +52,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The integrand over the limits with the area under it and its nodes, and
-// on the right-hand axis the running integral at each pair's right end.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "nodes") + gnuplot_block(r, kSeries[1], "pairs");
-  script +=
-      "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
-      "set title \"Simpson's rule by pairs: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2\"\n"
-      "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\nset y2label 'integral V from 1 to Y'\n"
-      "set xrange [0.95:2.05]\nset yrange [0:50]\nset y2range [0:35]\n"
-      "set ytics nomirror\nset y2tics\nset grid\nset key bottom left\nset samples 400\n"
-      "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
-      "title 'area integrated, Y from 1 to 2', "
-      "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
-      "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
-      "$pairs using 1:2 axes x1y2 with linespoints pt 5 lc 'dark-green' "
-      "title \"integral V up to each pair's right end (right axis)\"\n";
-  return script;
-}
-
 }  // namespace
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
-extern const Program simpsonrule{
-    "simpsonrule", "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
-    accurate::simpsonrule, nullptr, kResults, kSeries, plot};
+extern const Method simpsonrule_method{.run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

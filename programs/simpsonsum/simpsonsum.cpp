@@ -1,19 +1,15 @@
 // The integral of G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2 on 20
 // intervals as one composite Simpson sum (weights 1, 4, 2, ..., 4, 1).
-#include "accurate/simpsonsum.h"
-#include "app/app.h"
+#include "programs/simpsonsum/simpsonsum.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace simpsonsum_series;
 
 constexpr ResultItem kV{"V", "integral of G(Y) from 1 to 2"};
 constexpr ResultItem kResults[] = {kV};
-// Every node in the order G is taken there: its index, abscissa, integrand
-// and weight in the sum.
-constexpr Column kNodeColumns[] = {{"I"}, {"Y"}, {"G"}, {"W"}};
-constexpr Series kSeries[] = {{"nodes", "integrand G(Y) at the nodes", kNodeColumns}};
 
 void run(Console& c) {
   Int N;           // number of intervals
@@ -60,29 +56,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The integrand over the limits with the area under it and its nodes, each
-// marked with its weight in the sum.
-std::string plot(const Recording& r) {
-  std::string script = gnuplot_block(r, kSeries[0], "nodes");
-  script +=
-      "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
-      "set title 'One Simpson sum: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2, weights 1, 4, 2, ..., 4, 1'\n"
-      "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\n"
-      "set xrange [0.95:2.05]\nset yrange [0:50]\n"
-      "set grid\nset key bottom left title 'figure above a node: its weight W'\nset samples 400\n"
-      "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
-      "title 'area integrated, Y from 1 to 2', "
-      "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
-      "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
-      "$nodes using 2:3:(sprintf('%d', $4)) with labels offset 0, 1 notitle\n";
-  return script;
-}
-
 }  // namespace
 
 // No data items: the limits 1 and 2 and the 20 intervals are constants.
-extern const Program simpsonsum{
-    "simpsonsum", "one Simpson sum: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2", {}, {}, run,
-    accurate::simpsonsum, nullptr, kResults, kSeries, plot};
+extern const Method simpsonsum_method{.run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

@@ -1,15 +1,13 @@
 // Mean power lost to viscous shear by a crank-driven slider in a lubricated
 // sleeve: force against displacement by the trapezoidal rule over half a
 // revolution of the crank, divided by the time of that half revolution.
-#include <algorithm>
-
-#include "accurate/sleeveloss.h"
-#include "app/app.h"
+#include "programs/sleeveloss/sleeveloss.h"
 
 namespace programs {
 namespace {
 
 using namespace console;
+using namespace sleeveloss_series;
 
 // Feet, inches and seconds, for the power in ft-lb/s: the rod, the crank
 // and the slider's travel in feet, the slider and its film in inches (the
@@ -35,16 +33,6 @@ constexpr std::string_view kData[] = {
 
 constexpr ResultItem kPOWER{"POWER", "mean power lost over half a revolution", "ft-lb/s"};
 constexpr ResultItem kResults[] = {kPOWER};
-// The slider at each step of crank angle: where it stands, how fast it
-// moves and the viscous force on it; and the energy summed by the
-// trapezoidal rule up to each step.
-constexpr Column kStrokeColumns[] = {
-    {"I"}, {"PHI", "rad"}, {"XP", "ft"}, {"VP", "ft/s"}, {"FA", "lb"}};
-constexpr Column kEnergyColumns[] = {{"I"}, {"E", "ft-lb"}};
-constexpr Series kSeries[] = {
-    {"stroke", "viscous force around the stroke", kStrokeColumns},
-    {"energy", "energy summed along the stroke", kEnergyColumns},
-};
 
 void run(Console& c) {
   Real R, RR, D, L;    // connecting rod, crank radius, slider diameter and length
@@ -104,56 +92,9 @@ void run(Console& c) {
   c.end_program();
 }
 
-// The viscous force on the slider against its position over the half
-// revolution, from the inner dead centre (R - RR) to the outer one
-// (R + RR); the shaded area under it is the energy the rule sums.
-std::string plot(const Recording& r) {
-  float top = 0;  // the largest force sets the top of the axis
-  float least = 0;
-  float energy = 0;
-  for (const RecordedRow& row : r.rows) {
-    if (row.series == &kSeries[0]) {
-      top = std::max(top, row.values[4]);
-      least = std::min(least, row.values[4]);
-    } else {
-      energy = row.values[1];
-    }
-  }
-  float R = static_cast<float>(r.run.single("R"));
-  float RR = static_cast<float>(r.run.single("RR"));
-  std::string script = gnuplot_block(r, kSeries[0], "stroke");
-  script +=
-      "set title 'Viscous force on a crank-driven slider over half a revolution'\n"
-      "set xlabel 'slider position from the crank axis XP (ft)'\nset ylabel 'viscous force FA (lb)'\n"
-      "set grid\nset key outside below\n";
-  script += "set xrange [" + shortest(R - RR * 1.1f) + ":" + shortest(R + RR * 1.1f) + "]\n";
-  // A margin below the axis: the last step's force is a hair below zero
-  // (its crank angle, 3.1416, lies just past pi).
-  // No force at all (no step taken, or a fluid without viscosity): a range
-  // about zero, which gnuplot could not find in the rows.
-  if (top <= least) {
-    least = -1;
-    top = 1;
-  }
-  script += "set yrange [" + shortest(least - top * 0.03f) + ":" + shortest(top * 1.15f) + "]\n";
-  script +=
-      "set arrow from " + shortest(R - RR) + ", graph 0 to " + shortest(R - RR) +
-      ", graph 1 nohead dashtype 2 lc 'black'\n"
-      "set arrow from " + shortest(R + RR) + ", graph 0 to " + shortest(R + RR) +
-      ", graph 1 nohead dashtype 2 lc 'black'\n";
-  script +=
-      "plot $stroke using 3:5 with filledcurves y=0 fillcolor 'light-blue' title 'energy of half a revolution, E = " +
-      shortest(energy) +
-      " ft-lb', "
-      "NaN dashtype 2 lc 'black' title 'dead centres, R - RR and R + RR', "
-      "$stroke using 3:5 with linespoints pt 7 lc 'dark-blue' title 'viscous force around the stroke'\n";
-  return script;
-}
-
 }  // namespace
 
-extern const Program sleeveloss{
-    "sleeveloss", "mean viscous power lost by a crank-driven slider in a sleeve", kLayout, kData, run,
-    accurate::sleeveloss, accurate::sleeveloss_data, kResults, kSeries, plot};
+extern const Method sleeveloss_method{
+    .layout = kLayout, .data = kData, .run = run, .results = kResults, .series = kSeries};
 
 }  // namespace programs

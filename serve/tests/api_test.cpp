@@ -126,11 +126,11 @@ TEST(ServeApi, ListsEveryProgramWithItsLayoutAndBuiltInData) {
   Json list = Json::parse(service().programs().body)["programs"];
   ASSERT_EQ(list.size(), std::size(programs::all_programs));
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const console::Program& program = *programs::all_programs[i];
+    const app::Program& program = *programs::all_programs[i];
     SCOPED_TRACE(program.name);
     EXPECT_EQ(list[i]["name"], program.name);
-    EXPECT_EQ(list[i]["data"], console::print_data_text(program));
-    EXPECT_EQ(list[i]["layout"].size(), program.layout.size());
+    EXPECT_EQ(list[i]["data"], app::print_data_text(program.method));
+    EXPECT_EQ(list[i]["layout"].size(), program.method.layout.size());
     EXPECT_TRUE(list[i]["left_over"].empty());
     EXPECT_TRUE(list[i]["bad_line"].is_null());
   }

@@ -30,17 +30,17 @@ constexpr auto kDeadline = std::chrono::minutes(5);
 
 // A case of the load: a program on data, and what its command line gives.
 struct Case {
-  const console::Program* program;
+  const app::Program* program;
   std::string data;
   serve_test::Command cli;
 };
 
 // The program's printed data with each number written with a point (not a
 // count or a loop bound) moved by up to 8 % either way.
-std::string varied(const console::Program& program, std::mt19937& random) {
+std::string varied(const app::Program& program, std::mt19937& random) {
   std::uniform_real_distribution<double> factor(0.92, 1.08);
   std::string out;
-  std::istringstream lines(console::print_data_text(program));
+  std::istringstream lines(app::print_data_text(program.method));
   // One pass over the data file's lines.
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("#")) {
@@ -75,8 +75,8 @@ std::string varied(const console::Program& program, std::mt19937& random) {
 std::vector<Case> cases() {
   std::mt19937 random(20260102);
   std::vector<Case> list;
-  for (const console::Program* program : programs::all_programs) {
-    std::string data = console::print_data_text(*program);
+  for (const app::Program* program : programs::all_programs) {
+    std::string data = app::print_data_text(program->method);
     list.push_back({program, data, serve_test::command(program->name, data, true)});
     int sound = 0;
     // At most four tries for two sound variants.

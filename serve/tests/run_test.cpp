@@ -7,7 +7,7 @@
 
 namespace {
 
-serve::RunAnswer run_fixed(const console::Program& program, const std::optional<std::string>& data) {
+serve::RunAnswer run_fixed(const app::Program& program, const std::optional<std::string>& data) {
   serve::RunRequest request;
   request.program = &program;
   request.data = data;
@@ -30,16 +30,16 @@ void expect_same(const serve::RunAnswer& server, const serve_test::Command& cli,
 }
 
 TEST(ServeRun, IsTheCommandLinesRunOnEveryProgramsDataAndItsPrintedData) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     for (bool printed : {false, true}) {
       SCOPED_TRACE(std::string(program->name) + (printed ? " on its printed data" : " on its built-in data"));
       std::optional<std::string> data;
-      if (printed) data = console::print_data_text(*program);
+      if (printed) data = app::print_data_text(program->method);
       serve::RunAnswer server = run_fixed(*program, data);
       EXPECT_EQ(server.status, 0);
       EXPECT_TRUE(server.warnings.empty());
       EXPECT_EQ(server.fault, "");
-      EXPECT_EQ(server.data_file, console::print_data_text(*program));
+      EXPECT_EQ(server.data_file, app::print_data_text(program->method));
       expect_same(server, serve_test::command(program->name, data, !printed), !printed);
     }
   }
@@ -47,7 +47,7 @@ TEST(ServeRun, IsTheCommandLinesRunOnEveryProgramsDataAndItsPrintedData) {
 
 TEST(ServeRun, StopsAndWarnsAsTheCommandLineDoes) {
   struct Case {
-    const console::Program& program;
+    const app::Program& program;
     std::string data;
     int status;
     const char* fault;  // the error line, "" for a run that ends normally

@@ -31,7 +31,7 @@ std::string wrapped(const std::string& text) {
 
 std::vector<ProgramRows> all_checks() {
   std::vector<ProgramRows> checks;
-  for (const console::Program* program : programs::all_programs)
+  for (const app::Program* program : programs::all_programs)
     if (program->check != nullptr) checks.push_back({program, support::run(*program).rows});
   return checks;
 }
@@ -66,7 +66,7 @@ std::string checks_markdown(const std::vector<ProgramRows>& checks) {
                               ? accurate::shown(100 * row.difference() / std::fabs(*row.accurate), "%.4f")
                               : "-";
       text += "| " + quantity + " | " + row.printed + " | " + accurate + " | " + error + " | " +
-              accurate::status_name(accurate::status(row, console::kTolerance)) + " |\n";
+              accurate::status_name(accurate::status(row, app::kTolerance)) + " |\n";
     }
     text += "\n";
     for (const accurate::Row& row : check.rows) {

@@ -11,7 +11,7 @@
 namespace accuracy {
 
 struct ProgramRows {
-  const console::Program* program;
+  const app::Program* program;
   std::vector<accurate::Row> rows;
 };
 

@@ -23,7 +23,7 @@ std::vector<std::size_t> item_ends(const std::string& line) {
 
 }  // namespace
 
-DataLines data_of(const console::Program& program) { return DataLines(program.data.begin(), program.data.end()); }
+DataLines data_of(const app::Program& program) { return DataLines(program.method.data.begin(), program.method.data.end()); }
 
 console::DataList data_list(const DataLines& lines) {
   std::vector<console::DataLine> numbered;

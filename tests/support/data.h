@@ -15,7 +15,7 @@ namespace support {
 using DataLines = std::vector<std::string>;
 
 // The program's built-in data lines, as it holds them.
-DataLines data_of(const console::Program& program);
+DataLines data_of(const app::Program& program);
 
 // `lines` as a program reads them: a data list named DATA, its lines
 // numbered from 1.

@@ -38,14 +38,16 @@ std::string at_time(std::string report, std::time_t t) {
 
 namespace {
 
-Run run_on(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
+Run run_on(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
   Run result;
   std::ostringstream out, err;
   console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
   console.set_march_limit(march_limit);
-  console::RunRecorder recorder(result.record);
+  record::Recording recording;
+  record::Recorder recorder(recording);
   if (program.check != nullptr) console.record_to(&recorder);
-  result.status = console::run_program(program, console, err);
+  result.status = app::run_program(program, console, err);
+  result.record = app::accurate_run(recording);
   if (program.check != nullptr && result.status == 0) result.rows = accurate::run_check(program.check, result.record);
   result.out = out.str();
   result.err = err.str();
@@ -61,16 +63,16 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-Run run(const console::Program& program) { return run_on(program, console::DataList(program.data)); }
+Run run(const app::Program& program) { return run_on(program, console::DataList(program.method.data)); }
 
-Run run(const console::Program& program, const std::vector<std::string>& data_lines) {
+Run run(const app::Program& program, const std::vector<std::string>& data_lines) {
   std::vector<console::DataLine> lines;
   int number = 0;
   for (const std::string& text : data_lines) lines.push_back({text, ++number});
   return run_on(program, console::DataList(std::move(lines), "DATA"));
 }
 
-Run run(const console::Program& program, console::DataList data, long march_limit) {
+Run run(const app::Program& program, console::DataList data, long march_limit) {
   return run_on(program, std::move(data), march_limit);
 }
 
@@ -104,7 +106,7 @@ std::vector<const console::RecordedRow*> Recorded::of(const console::Series& ser
   return found;
 }
 
-Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines) {
+Recorded recorded(const app::Program& program, const std::vector<std::string>& data_lines) {
   std::vector<console::DataLine> lines;
   int number = 0;
   for (const std::string& text : data_lines) lines.push_back({text, ++number});
@@ -112,14 +114,14 @@ Recorded recorded(const console::Program& program, const std::vector<std::string
   std::ostringstream out, err;
   console::Console console(console::DataList(std::move(lines), "DATA"), out, fixed_clock, [] {});
   console.record_rows_to(&r.rows);
-  r.status = console::run_program(program, console, err);
+  r.status = app::run_program(program, console, err);
   r.out = out.str();
   r.lines = lines_of(r.out);
   return r;
 }
 
-Recorded recorded(const console::Program& program) {
-  std::vector<std::string> lines(program.data.begin(), program.data.end());
+Recorded recorded(const app::Program& program) {
+  std::vector<std::string> lines(program.method.data.begin(), program.method.data.end());
   return recorded(program, lines);
 }
 

@@ -33,9 +33,9 @@ std::tm fixed_clock();
 // date and time of the fixed clock replaced by t's.
 std::string at_time(std::string report, std::time_t t);
 
-Run run(const console::Program& program);
-Run run(const console::Program& program, const std::vector<std::string>& data_lines);
-Run run(const console::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
+Run run(const app::Program& program);
+Run run(const app::Program& program, const std::vector<std::string>& data_lines);
+Run run(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
 
 // What a run on `data_lines` recorded for its check (its data items and key
 // results); a run that does not end with status 0 fails the test.
@@ -57,8 +57,8 @@ struct Recorded {
   // The rows of one series, in order.
   std::vector<const console::RecordedRow*> of(const console::Series& series) const;
 };
-Recorded recorded(const console::Program& program, const std::vector<std::string>& data_lines);
-Recorded recorded(const console::Program& program);  // on its built-in data
+Recorded recorded(const app::Program& program, const std::vector<std::string>& data_lines);
+Recorded recorded(const app::Program& program);  // on its built-in data
 
 // A bisection's steps as recorded, a row a step, values[0] its number and
 // values[1] its midpoint: numbered from 1, and each midpoint `width` / 2^(k+1)

@@ -1,0 +1,72 @@
+// gatemoment as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
+#include <string>
+
+#include "accurate/gatemoment.h"
+#include "app/app.h"
+#include "programs/gatemoment/gatemoment.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace gatemoment_series;
+
+// The pressure moment about the hinge against the wetted angle, in degrees
+// as THETAO prints it, with the trial angles of the bisection, the moment of
+// the weight it must balance and the balancing angle. The curve is the same
+// integral by a fine rule (400 steps), which the program's rule follows to
+// a few parts in 10^5.
+std::string plot(const Shown& r) {
+  auto item = [&](const char* name) { return static_cast<float>(r.run.single(name)); };
+  float moment = item("B") * item("W");
+  float top = moment;  // the largest moment drawn sets the top of the axis
+  float tl = 0, tu = 3.1416f;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series != &kSeries[0]) continue;
+    top = std::max(top, row.values[4]);
+    // The bracket after this pass, as the program narrows it.
+    tu = row.values[1];
+    tl = row.values[2];
+    if (row.values[4] > moment) {
+      tu = row.values[3];
+    } else {
+      tl = row.values[3];
+    }
+  }
+  std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
+  script += "R = " + shortest(item("R")) + "; ZO = " + shortest(item("ZO")) + "; GAM = " + shortest(item("GAM")) +
+            "; MOMENT = " + shortest(moment) + "\n";
+  script +=
+      "DEG = 180 / 3.1416\nK = R**4 * 2 * GAM; ZR = ZO / R; N = 400\n"
+      "DM(u, t) = (ZR + u) * (u - cos(t)) * (1 - u**2) * K\n"
+      "MH(t) = t / N * sum [j = 1:N - 1] DM(cos(j * t / N), t)\n"
+      "set title 'Moment on a hinged circular gate against the wetted angle'\n"
+      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
+      "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
+      "set grid\nset key outside below maxrows 2\n";
+  // No moment to draw (no water, no weight) leaves gnuplot's own top.
+  script += top > 0 ? "set yrange [0:" + shortest(top * 1.15f) + "]\n" : "set yrange [0:*]\n";
+  script += "THETAO = " + shortest((tl + tu) * 90 / 3.1416f) + "\n";
+  script +=
+      "set arrow from THETAO, graph 0 to THETAO, graph 1 nohead dashtype 2 lc 'black'\n"
+      "plot MH(x / DEG) title 'pressure moment about the hinge' lw 2, "
+      "MOMENT title sprintf('moment to balance, B W = %g N m', MOMENT) dashtype 3 lw 2 lc 'red', "
+      "NaN dashtype 2 lc 'black' title sprintf('balancing angle THETAO = %.2f degrees', THETAO), "
+      "$passes using ($4 * DEG):5 with linespoints pt 7 title 'moment at the trial angles', "
+      "$passes using ($4 * DEG):5:($1 <= 3 ? sprintf('%d', $1) : '') with labels offset -1, 0.8 notitle\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program gatemoment{.name = "gatemoment",
+                                     .summary = "water level that balances a hinged circular gate, by bisection",
+                                     .method = gatemoment_method,
+                                     .check = accurate::gatemoment,
+                                     .data_warnings = accurate::gatemoment_data,
+                                     .plot = plot};
+
+}  // namespace programs

@@ -1,0 +1,89 @@
+// junctionreservoirs as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
+#include <string>
+
+#include "accurate/junctionreservoirs.h"
+#include "app/app.h"
+#include "programs/junctionreservoirs/junctionreservoirs.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace junctionreservoirs_series;
+
+// The net inflow into the junction against its elevation, from the explicit
+// relations in double precision, with the bisection's midpoints, the
+// reservoir levels and the printed elevation. A run that stopped early
+// shows only the steps it recorded.
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection");
+  float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
+  bool bisected = false;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series != &kSeries[0]) continue;
+    lo = std::min(lo, row.values[2]);
+    hi = std::max(hi, row.values[2]);
+    left = std::min(left, row.values[1]);
+    right = std::max(right, row.values[1]);
+    bisected = true;
+  }
+  std::string curve, levels;
+  if (r.complete) {
+    auto item = [&](const char* name, int number = 0) {
+      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
+    };
+    int n = static_cast<int>(r.run.single("N"));
+    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";
+    script +=
+        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
+        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
+        "QPIPE(d, l, ep, sh) = CQ(d, l) * sh * log(ep / (3.7 * d) + CR(d, l) / sh)\n"
+        "INFLOW(z, d, l, ep, h) = sgn(z - h) * QPIPE(d, l, ep, sqrt(abs(z - h)))\n"
+        "S(h) = 0";
+    for (int i = 1; i <= n; ++i) {
+      script += " + INFLOW(" + item("Z", i) + ", " + item("D", i) + ", " + item("L", i) + ", " + item("EP", i) + ", h)";
+      float z = static_cast<float>(r.run.single("Z", i));
+      left = std::min(left, z);
+      right = std::max(right, z);
+      levels += "set arrow from " + shortest(z) + ", graph 0 to " + shortest(z) +
+                ", graph 1 nohead dashtype 3 lw 2 lc 'dark-green'\n";
+      levels += "set label 'Z(" + std::to_string(i) + ")' at " + shortest(z) + ", graph 0.04 offset 0.5, 0 tc 'dark-green'\n";
+    }
+    script += "\n" + levels;
+    curve = "S(x) lw 2 title 'net inflow into the junction', ";
+    if (!levels.empty()) curve += "NaN dashtype 3 lw 2 lc 'dark-green' title 'reservoir levels Z', ";
+    if (const accurate::Result* hj = r.run.result("HJ")) {
+      std::string x = shortest(static_cast<float>(hj->value));
+      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 2 lc 'black'\n";
+      curve += "NaN dashtype 2 lc 'black' title 'printed junction elevation', ";
+    }
+  } else {
+    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
+  }
+  float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
+  script +=
+      "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
+      "set xlabel 'elevation of the junction HJ (m)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
+      "set grid\nset key top right\nset samples 1000\nset xzeroaxis lt -1\n";
+  script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
+  script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
+  script += "plot " + curve;
+  script += bisected
+                ? "$bisection using 2:3 with linespoints pt 7 lc 'blue' title 'junction elevations tried by the bisection'\n"
+                : "NaN with linespoints pt 7 lc 'blue' title 'junction elevations tried by the bisection'\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program junctionreservoirs{.name = "junctionreservoirs",
+                                             .summary = "junction elevation and pipe discharges of N reservoirs",
+                                             .method = junctionreservoirs_method,
+                                             .check = accurate::junctionreservoirs,
+                                             .data_warnings = accurate::junctionreservoirs_data,
+                                             .plot = plot};
+
+}  // namespace programs

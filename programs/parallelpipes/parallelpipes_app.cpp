@@ -1,0 +1,87 @@
+// parallelpipes as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
+#include <string>
+
+#include "accurate/parallelpipes.h"
+#include "app/app.h"
+#include "programs/parallelpipes/parallelpipes.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace parallelpipes_series;
+
+// The pipes' total discharge against the head loss they share, each pipe's
+// own discharge, from the explicit relation in double precision, with the
+// head losses the bisection tried, the total discharge QQ and the printed
+// head loss. A run that stopped early shows only the steps it recorded.
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "pipes");
+  float top = 0, right = 0;  // the discharges and head losses recorded
+  bool bisected = false, printed = false;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series == &kSeries[0]) {
+      top = std::max(top, row.values[2]);
+      right = std::max(right, row.values[1] * row.values[1]);
+      bisected = true;
+    } else {
+      top = std::max(top, row.values[2]);
+      printed = true;
+    }
+  }
+  std::string curves;
+  if (r.complete) {
+    auto item = [&](const char* name, int number = 0) {
+      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
+    };
+    int n = static_cast<int>(r.run.single("N"));
+    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "; QQ = " + item("QQ") + "\n";
+    script +=
+        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
+        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
+        "QPIPE(d, l, eps, sh) = CQ(d, l) * sh * log(eps / (3.7 * d) + CR(d, l) / sh)\n";
+    std::string total = "QT(h) = 0";
+    for (int i = 1; i <= n; ++i) {
+      std::string pipe = "QPIPE(" + item("D", i) + ", " + item("L", i) + ", " + item("EPS", i) + ", sqrt(h))";
+      script.append("Q").append(std::to_string(i)).append("(h) = ").append(pipe).append("\n");
+      total += " + Q" + std::to_string(i) + "(h)";
+      curves.append("Q").append(std::to_string(i)).append("(x) dashtype 2 title 'pipe ").append(std::to_string(i)).append("', ");
+    }
+    script += total + "\n";
+    top = std::max(top, static_cast<float>(r.run.single("QQ")));
+    curves = "QT(x) lw 2 lc 'dark-violet' title 'total discharge of the pipes', " + curves +
+             "QQ lc 'black' title 'total discharge QQ', ";
+    if (const accurate::Result* hff = r.run.result("HFF")) {
+      std::string x = shortest(static_cast<float>(hff->value));
+      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 3 lw 2 lc 'black'\n";
+      curves += "NaN dashtype 3 lw 2 lc 'black' title 'printed head loss HFF', ";
+    }
+  } else {
+    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.94\n";
+  }
+  script +=
+      "set title 'Pipes in parallel: discharge against the head loss they share'\n"
+      "set xlabel 'head loss between A and B (ft)'\nset ylabel 'discharge (ft^3/s)'\n"
+      "set grid\nset key top left box\nset samples 1000\n";
+  script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
+  script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
+  if (printed) curves += "$pipes using 2:3 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
+  script += "plot " + curves;
+  script += bisected ? "$bisection using ($2**2):3 with linespoints pt 7 lc 'blue' title 'head losses tried by the bisection'\n"
+                     : "NaN with linespoints pt 7 lc 'blue' title 'head losses tried by the bisection'\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program parallelpipes{.name = "parallelpipes",
+                                        .summary = "shared head loss and discharges of pipes in parallel",
+                                        .method = parallelpipes_method,
+                                        .check = accurate::parallelpipes,
+                                        .data_warnings = accurate::parallelpipes_data,
+                                        .plot = plot};
+
+}  // namespace programs

@@ -1,0 +1,88 @@
+// pumpjunction as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
+#include <string>
+
+#include "accurate/pumpjunction.h"
+#include "app/app.h"
+#include "programs/pumpjunction/pumpjunction.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace pumpjunction_series;
+
+// The net inflow into the junction against the pump discharge, from the
+// explicit relations in double precision, with the bracket-search steps,
+// the bisection's midpoints and the printed pump discharge Q(0). A run that
+// stopped early shows only the steps it recorded.
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "search");
+  float lo = 0, hi = 0, right = 0;  // the net inflows and pump discharges recorded
+  bool bisected = false;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series == &kSeries[2]) continue;
+    lo = std::min(lo, row.values[3]);
+    hi = std::max(hi, row.values[3]);
+    right = std::max(right, row.values[1]);
+    bisected = bisected || row.series == &kSeries[0];
+  }
+  float margin = (hi - lo) * 0.08f + 1;
+  script +=
+      "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
+      "set xlabel 'pump discharge Q(0) (m^3/s)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
+      "set grid\nset key top left\nset samples 1000\nset xzeroaxis lt -1\n";
+  script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
+  script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
+  std::string curve;
+  if (r.complete) {
+    auto item = [&](const char* name, int number = 0) {
+      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
+    };
+    int n = static_cast<int>(r.run.single("N"));
+    // The pump line's head and each reservoir pipe's inflow, written as the
+    // program forms them.
+    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";
+    script += "A0 = " + item("A0") + "; A1 = " + item("A1") + "; A2 = " + item("A2") + "; A3 = " + item("A3") + "\n";
+    script +=
+        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
+        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
+        "QPIPE(d, l, ep, sh) = CQ(d, l) * sh * log(ep / (3.7 * d) + CR(d, l) / sh)\n"
+        "INFLOW(z, d, l, ep, h) = sgn(z - h) * QPIPE(d, l, ep, sqrt(abs(z - h)))\n";
+    script += "Z0 = " + item("Z", 0) + "; L0 = " + item("L", 0) + "; D0 = " + item("D", 0) + "; EP0 = " + item("EP", 0) + "\n";
+    script +=
+        "CF0 = 1.325 * L0 / (2 * G * 0.7854**2 * D0**5)\n"
+        "CR0 = 5.74 * (0.7854 * D0 * KVIS)**0.9\n"
+        "HPUMP(q) = Z0 + A0 + ((A3 * q + A2) * q + A1) * q - CF0 * q**2 / log(EP0 / (3.7 * D0) + CR0 / q**0.9)**2\n"
+        "S(q) = q";
+    for (int j = 1; j <= n; ++j)
+      script += " + INFLOW(" + item("Z", j) + ", " + item("D", j) + ", " + item("L", j) + ", " + item("EP", j) + ", HPUMP(q))";
+    script += "\n";
+    curve = "S(x) lw 2 title 'net inflow into the junction', ";
+    if (const accurate::Result* q0 = r.run.result("Q")) {
+      std::string x = shortest(static_cast<float>(q0->value));
+      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 2 lc 'black'\n";
+      curve += "NaN dashtype 2 lc 'black' title 'printed pump discharge Q(0)', ";
+    }
+  } else {
+    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
+  }
+  script += "plot " + curve +
+            "$search using 2:4 with points pt 5 ps 1.4 lc 'dark-orange' title 'bracket search in steps of DQQ', ";
+  script += bisected ? "$bisection using 2:4 with linespoints pt 7 lc 'blue' title 'pump discharges tried by the bisection'\n"
+                     : "NaN with linespoints pt 7 lc 'blue' title 'pump discharges tried by the bisection'\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program pumpjunction{.name = "pumpjunction",
+                                       .summary = "pump discharge and junction head of a pump feeding reservoirs",
+                                       .method = pumpjunction_method,
+                                       .check = accurate::pumpjunction,
+                                       .data_warnings = accurate::pumpjunction_data,
+                                       .plot = plot};
+
+}  // namespace programs

@@ -1,0 +1,43 @@
+// simpsonrule as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <string>
+
+#include "accurate/simpsonrule.h"
+#include "app/app.h"
+#include "programs/simpsonrule/simpsonrule.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace simpsonrule_series;
+
+// The integrand over the limits with the area under it and its nodes, and
+// on the right-hand axis the running integral at each pair's right end.
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "nodes") + gnuplot_block(r.rows, kSeries[1], "pairs");
+  script +=
+      "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
+      "set title \"Simpson's rule by pairs: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2\"\n"
+      "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\nset y2label 'integral V from 1 to Y'\n"
+      "set xrange [0.95:2.05]\nset yrange [0:50]\nset y2range [0:35]\n"
+      "set ytics nomirror\nset y2tics\nset grid\nset key bottom left\nset samples 400\n"
+      "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
+      "title 'area integrated, Y from 1 to 2', "
+      "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
+      "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
+      "$pairs using 1:2 axes x1y2 with linespoints pt 5 lc 'dark-green' "
+      "title \"integral V up to each pair's right end (right axis)\"\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program simpsonrule{.name = "simpsonrule",
+                                      .summary = "Simpson's rule by pairs: 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2",
+                                      .method = simpsonrule_method,
+                                      .check = accurate::simpsonrule,
+                                      .plot = plot};
+
+}  // namespace programs

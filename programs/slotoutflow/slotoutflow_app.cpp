@@ -1,0 +1,70 @@
+// slotoutflow as the application shows it: the picture of a run, drawn by gnuplot,
+// and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
+#include <string>
+
+#include "accurate/slotoutflow.h"
+#include "app/app.h"
+#include "programs/slotoutflow/slotoutflow.h"
+
+namespace programs {
+namespace {
+
+using namespace console;
+using namespace app;
+using namespace slotoutflow_series;
+
+// Along the slot: the head and the velocity in the conduit (left axis) and
+// the outflow per foot (right axis) at the printed rows, with the length of
+// slot where the velocity is gone.
+std::string plot(const Shown& r) {
+  std::string script = gnuplot_block(r.rows, kSeries[0], "table");
+  script +=
+      "set title 'Flow out of a slot: head, velocity and outflow along the slot'\n"
+      "set xlabel 'distance along the slot X (ft)'\n"
+      "set ylabel 'head H (ft), velocity V (ft/s)'\nset y2label 'outflow Q (ft^3/s per ft)'\n"
+      "set ytics nomirror\nset y2tics\nset grid\nset key below maxrows 2\n"
+      "set offsets 0, 0, graph 0.05, graph 0.05\n";
+  std::string length;
+  // The ends of the rows' distances and outflows, each range widened by a
+  // twentieth, so no point sits on the frame.
+  float x0 = 0, x1 = 0, q0 = 0, q1 = 0;
+  bool any = false;
+  for (const RecordedRow& row : r.rows) {
+    if (row.series == &kSeries[2]) length = shortest(row.values[3]);
+    if (row.series != &kSeries[0]) continue;
+    float x = row.values[2], q = row.values[3];
+    x0 = any ? std::min(x0, x) : x;
+    x1 = any ? std::max(x1, x) : x;
+    q0 = any ? std::min(q0, q) : q;
+    q1 = any ? std::max(q1, q) : q;
+    any = true;
+  }
+  float dx = (x1 - x0) / 20 + 0.01f, dq = (q1 - q0) / 20 + 0.001f;
+  script += "set xrange [" + shortest(x0 - dx) + ":" + shortest(x1 + dx) + "]\n";
+  script += "set y2range [" + shortest(q0 - dq) + ":" + shortest(q1 + dq) + "]\n";
+  if (!length.empty()) {
+    script += "LENGTH = " + length + "\n";
+    script += "set arrow from LENGTH, graph 0 to LENGTH, graph 1 nohead dashtype 4 lw 1.5 lc 'dark-red'\n";
+  }
+  script +=
+      "plot $table using 3:1 with linespoints pt 7 lw 2 title 'head H at the printed rows', "
+      "$table using 3:2 with linespoints pt 5 lw 2 title 'velocity V in the conduit', "
+      "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per foot (right axis)', "
+      "0 with lines lc 'black' notitle";
+  if (!length.empty())
+    script += ", NaN dashtype 4 lw 1.5 lc 'dark-red' title sprintf('length of slot: %.4f ft', LENGTH)";
+  script += "\n";
+  return script;
+}
+
+}  // namespace
+
+extern const app::Program slotoutflow{.name = "slotoutflow",
+                                      .summary = "length of a slot that lets out the whole flow of a conduit",
+                                      .method = slotoutflow_method,
+                                      .check = accurate::slotoutflow,
+                                      .data_warnings = accurate::slotoutflow_data,
+                                      .plot = plot};
+
+}  // namespace programs

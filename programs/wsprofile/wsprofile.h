@@ -1,0 +1,32 @@
+// wsprofile: what its method (wsprofile.cpp) and its picture (wsprofile_app.cpp) share:
+// the series the method records, which the picture reads, and the method.
+#pragma once
+
+#include "console/console.h"
+
+namespace programs {
+
+namespace wsprofile_series {
+
+// The profile table of each set; the depths and direction of each set as
+// printed above its table; the two bisections, pass by pass (the tested
+// depth and the function there: the report shows only their ends).
+inline constexpr console::Column kProfileColumns[] = {
+    {"DISTANCE", "m or ft"}, {"DEPTH", "m or ft"}, {"ENERGY", "m or ft"}, {"F+M", "N or lb"}};
+inline constexpr console::Column kControlColumns[] = {
+    {"YN", "m or ft"}, {"YC", "m or ft"}, {"YD", "m or ft"}, {"SG"}, {"DY", "m or ft"}};
+inline constexpr console::Column kCriticalColumns[] = {{"I"}, {"YC", "m or ft"}, {"FY"}};
+inline constexpr console::Column kNormalColumns[] = {{"I"}, {"YN", "m or ft"}, {"FY"}};
+inline constexpr console::Series kSeries[] = {
+    {"profile", "computed depths", kProfileColumns},
+    {"control", "normal, critical and control depth, direction (SG -1: upstream) and depth step", kControlColumns},
+    {"critical", "depths tested for the critical depth", kCriticalColumns},
+    {"normal", "depths tested for the normal depth", kNormalColumns},
+};
+
+}  // namespace wsprofile_series
+
+// The method of wsprofile: its layout, built-in data, procedure, key results and series.
+extern const console::Method wsprofile_method;
+
+}  // namespace programs

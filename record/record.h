@@ -1,0 +1,62 @@
+// The recording of one run: the data items it read, the key results it
+// printed and the rows of its series, as the console reports them, with
+// how the run ended. Includes the console run-time alone; the application
+// shows it, exports it, and makes of it the run the accurate checks read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace record {
+
+// A data item as the program read it, named as its layout names it.
+struct Item {
+  const char* name = "";  // "Q", "Z", "H1"; "" for an item past the layout's last
+  int index = 0;          // within a table item, from 1; 0 for a single item
+  int number = 0;         // the record's number for a repeated record (pipe 2, set 3); 0 otherwise
+  std::string written;    // as written in the data ("20!", "1D3"); a text item's text
+  float single = 0;       // a number item: the single the program stored
+  bool text = false;      // read as a text
+};
+
+// A key result as the report printed it.
+struct Result {
+  const console::ResultItem* declared = nullptr;  // its name, meaning and unit
+  int set = 0;                                    // its data set, for a program that reads several; 0 otherwise
+  float value = 0;                                // as stored
+  std::string printed;  // as printed, without the blanks around it (".9613037", "%1000.000")
+  int decimals = console::kFreeFormat;  // of its template, or kFreeFormat
+};
+
+// What a run recorded: its data items and key results (when a recorder is
+// given to the console) and its series' rows (when the console is given
+// `rows`); whether it ran to its end, and the fault that stopped it if not.
+struct Recording {
+  std::vector<Item> items;
+  std::vector<Result> results;
+  std::vector<console::RecordedRow> rows;
+  bool complete = true;
+  std::string fault;
+  bool rows_cut = false;  // more rows were computed than were kept
+};
+
+// The recorder that keeps what a console reports in a Recording: each item
+// read named by its layout, each key result as printed. It must outlive the
+// console's run.
+class Recorder final : public console::Recorder {
+ public:
+  explicit Recorder(Recording& recording) : recording_(recording) {}
+  void item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single,
+                 bool is_text) override;
+  void result_printed(const console::ResultItem& item, int set, float value, std::string_view printed,
+                      int decimals) override;
+
+ private:
+  Recording& recording_;
+};
+
+}  // namespace record
