@@ -241,7 +241,7 @@ TEST(Checks, ToleranceTakesAPercentage) {
 // part way, every row is the one the check gives without the limit or has no
 // accurate answer and names the limit, never a reason that blames the data.
 TEST(Checks, ACheckStoppedByItsLimitOfWorkSaysSo) {
-  for (const console::Program* program : programs::all_programs) {
+  for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     const accurate::Run record = support::run(*program).record;
     const std::vector<accurate::Row> whole = accurate::run_check(program->check, record);

@@ -76,7 +76,7 @@ Run run(const app::Program& program, console::DataList data, long march_limit) {
   return run_on(program, std::move(data), march_limit);
 }
 
-accurate::Run record(const console::Program& program, const std::vector<std::string>& data_lines) {
+accurate::Run record(const app::Program& program, const std::vector<std::string>& data_lines) {
   Run r = run(program, data_lines);
   EXPECT_EQ(r.status, 0) << r.err;
   return r.record;

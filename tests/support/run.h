@@ -39,7 +39,7 @@ Run run(const app::Program& program, console::DataList data, long march_limit = 
 
 // What a run on `data_lines` recorded for its check (its data items and key
 // results); a run that does not end with status 0 fails the test.
-accurate::Run record(const console::Program& program, const std::vector<std::string>& data_lines);
+accurate::Run record(const app::Program& program, const std::vector<std::string>& data_lines);
 
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
