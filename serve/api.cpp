@@ -59,7 +59,7 @@ struct Refused {
   std::string message;
 };
 
-constexpr const char* kServer = "hydraulics-serve";
+constexpr const char* kServer = "hydraulics serve";
 
 std::string dump(const Json& doc) { return doc.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
