@@ -105,8 +105,8 @@ int serve(const char* server, int argc, char** argv) {
   args.insert(args.end(), argv + 1, argv + argc);
   args.push_back(nullptr);
   execv(path.c_str(), args.data());
-  std::cerr << "hydraulics serve: cannot start the web server " << shown_item(path) << ": " << std::strerror(errno)
-            << '\n';
+  std::cerr << "hydraulics serve: cannot start the web server " << shown_argument(path) << ": "
+            << std::strerror(errno) << '\n';
   return 1;
 }
 

@@ -67,6 +67,12 @@ std::string quoted_word(std::string_view word) {
   return out + "'";
 }
 
+// `word` after the words of `words`, `separator` between them.
+void add_word(std::string& words, std::string_view word, char separator = ' ') {
+  if (!words.empty()) words += separator;
+  words += word;
+}
+
 // The options of a table whose argument is of one kind (complete), or of
 // any kind (takes), or every name (all), as words of the script.
 std::string option_words(std::span<const Option> options, bool all, bool takes, Option::Complete complete) {
@@ -75,8 +81,8 @@ std::string option_words(std::span<const Option> options, bool all, bool takes, 
   for (const Option& option : options) {
     bool wanted = all || (option.argument != nullptr && (takes || option.complete == complete));
     if (!wanted) continue;
-    words += (words.empty() ? "" : " ") + shell_word(option.name);
-    if (all && option.short_name != nullptr) words += " " + shell_word(option.short_name);
+    add_word(words, shell_word(option.name));
+    if (all && option.short_name != nullptr) add_word(words, shell_word(option.short_name));
   }
   return words;
 }
@@ -194,19 +200,22 @@ std::string man_page(const Manual& manual) {
 std::string bash_completion(const Manual& manual) {
   std::string names;
   // Bound: the commands.
-  for (const Subcommand& command : manual.commands) names += (names.empty() ? "" : " ") + shell_word(command.name);
+  for (const Subcommand& command : manual.commands) add_word(names, shell_word(command.name));
   // Bound: the programs.
-  for (const Program* program : manual.programs) names += " " + shell_word(program->name);
+  for (const Program* program : manual.programs) add_word(names, shell_word(program->name));
   std::string programs;
   // Bound: the programs.
-  for (const Program* program : manual.programs) programs += (programs.empty() ? "" : "|") + shell_word(program->name);
+  for (const Program* program : manual.programs) add_word(programs, shell_word(program->name), '|');
   std::string items;
   // Bound: the programs.
   for (const Program* program : manual.programs) {
-    items += "        " + shell_word(program->name) + ") items=(";
-    std::vector<std::string> program_items = study_names(*program);
+    std::string words;
     // Bound: the program's items.
-    for (std::size_t i = 0; i < program_items.size(); ++i) items += (i > 0 ? " " : "") + quoted_word(shell_word(program_items[i] + "="));
+    for (const std::string& name : study_names(*program)) add_word(words, quoted_word(shell_word(name + "=")));
+    items += "        ";
+    items += shell_word(program->name);
+    items += ") items=(";
+    items += words;
     items += ") ;;\n";
   }
   std::ostringstream out;

@@ -2,6 +2,7 @@
 // of app/options.h.
 #include "app/options.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/version.h"
@@ -38,6 +39,27 @@ const Option& table_row(std::span<const Option> table, std::string_view name) {
 
 }  // namespace
 
+std::string shown_argument(std::string_view text) {
+  constexpr std::size_t kShown = 1024, kSlice = 32;
+  std::size_t size = std::min(text.size(), kShown);
+  // Not inside a character of UTF-8: bound, the three bytes that may follow its first.
+  for (int back = 0; back < 3 && size < text.size() && size > 0 && (text[size] & 0xC0) == 0x80; ++back) --size;
+  std::string shown = "\"";
+  // Slices that shown_item shows whole, each at a character's start; bound:
+  // the shown bytes.
+  for (std::size_t at = 0; at < size;) {
+    std::size_t end = std::min(at + kSlice, size);
+    // Bound: the three bytes that may follow a character's first.
+    for (int back = 0; back < 3 && end < size && end > at + 1 && (text[end] & 0xC0) == 0x80; ++back) --end;
+    std::string piece = shown_item(text.substr(at, end - at));
+    shown += piece.substr(1, piece.size() - 2);
+    at = end;
+  }
+  shown += "\"";
+  if (size < text.size()) shown += "... (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
 bool ParsedOptions::has(std::string_view name) const {
   const Option* option = &table_row(table, name);
   // Bound: the options given.
@@ -69,14 +91,14 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
     }
   }
   // An option as a message names it, anything else quoted and escaped.
-  auto shown = [&](const std::string& arg) { return named(table, arg) != nullptr ? arg : shown_item(arg); };
+  auto shown = [&](const std::string& arg) { return named(table, arg) != nullptr ? arg : shown_argument(arg); };
   bool options_ended = false;
   // One pass over the arguments, an option's argument taken with it.
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg == "-" || !arg.starts_with("-")) {
       if (parsed.operands.size() == operands) {
-        error = {"unexpected argument " + shown_item(arg), true};
+        error = {"unexpected argument " + shown_argument(arg), true};
         return std::nullopt;
       }
       parsed.operands.push_back(arg);
@@ -90,13 +112,13 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
     const Option* option =
         arg.starts_with("--") ? long_option(table, std::string_view(arg).substr(0, equals)) : short_option(table, arg);
     if (option == nullptr) {
-      error = {"unknown option " + shown_item(arg), true};
+      error = {"unknown option " + shown_argument(arg), true};
       return std::nullopt;
     }
     std::string value;
     if (option->argument == nullptr) {
       if (equals != std::string::npos) {
-        error = {std::string(option->name) + " takes no argument, not " + shown_item(arg.substr(equals + 1))};
+        error = {std::string(option->name) + " takes no argument, not " + shown_argument(arg.substr(equals + 1))};
         return std::nullopt;
       }
     } else if (equals != std::string::npos) {
@@ -111,7 +133,7 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
       if (value.starts_with("-") && value != "-") {
         error = {std::string(option->name) + " needs " + option->wants + ", not " + shown(value)};
         if (option->complete == Option::Files)
-          error.message += "; write " + shown_item("./" + value) + " or " + option->name + "=" + value +
+          error.message += "; write " + shown_argument("./" + value) + " or " + option->name + "=" + value +
                            " for a file of that name";
         return std::nullopt;
       }
@@ -122,8 +144,8 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
       if (given != option) continue;
       // A flag twice is the flag; an argument twice is one too many.
       if (option->argument != nullptr) {
-        error = {std::string(option->name) + " given twice, " + shown_item(earlier) + " and " + shown_item(value) +
-                 ": give it once"};
+        error = {std::string(option->name) + " given twice, " + shown_argument(earlier) + " and " +
+                 shown_argument(value) + ": give it once"};
         return std::nullopt;
       }
       again = true;
@@ -161,7 +183,8 @@ std::string options_help(std::span<const Option> table) {
         line = std::string(kColumn, ' ');
         first = true;
       }
-      line += (first ? "" : " ") + std::string(word);
+      if (!first) line += ' ';
+      line += word;
       first = false;
       at = end + 1;
     }
@@ -171,7 +194,7 @@ std::string options_help(std::span<const Option> table) {
 }
 
 std::string argument_message(std::string_view option, std::string_view argument, std::string_view what) {
-  return std::string(option) + ": " + shown_item(argument) + ": " + std::string(what);
+  return std::string(option) + ": " + shown_argument(argument) + ": " + std::string(what);
 }
 
 const char* suite_version() { return SUITE_VERSION; }

@@ -112,6 +112,12 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
 // wider), wrapped at 80 columns.
 std::string options_help(std::span<const Option> table);
 
+// An argument as a message shows it: in double quotes, escaped as
+// shown_item escapes an item (so that a message stays one line), but
+// whole up to 1024 bytes, since a file's path is seldom shorter than the 40
+// characters an item is cut after.
+std::string shown_argument(std::string_view text);
+
 // "NAME: ARGUMENT: what is wrong", the form of every message on an
 // option's argument: `--vary: "Q=1:2:0": the step must not be 0`.
 std::string argument_message(std::string_view option, std::string_view argument, std::string_view what);

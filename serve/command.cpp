@@ -85,7 +85,9 @@ int serve_main(int argc, char** argv) {
     } else {
       std::cout << console::version_line("hydraulics");
     }
-    return std::cout.flush() ? 0 : 1;
+    if (std::cout.flush()) return 0;
+    std::cerr << kName << ": the output could not be written\n";
+    return 1;
   }
   ServerOptions options;
   Limits limits;

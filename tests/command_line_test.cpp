@@ -110,6 +110,14 @@ TEST(CommandLine, ACommandLineThatCannotRunIsOneLineNamingTheArgumentAndWhatWasW
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+  // A path is named whole, up to 1024 bytes; a longer argument is cut.
+  std::string path = "no/such/folder/of/data/files/for/the/channel/of/the/test/case.dat";
+  support::Run named = support::execute("critbisect", "--data " + path);
+  EXPECT_EQ(named.err, "critbisect: --data: \"" + path + "\": cannot read: No such file or directory\n");
+  support::Run cut = support::execute("critbisect", "--vary Q=1,x" + std::string(2000, '9'));
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err.rfind("critbisect: --vary: \"Q=1,x" + std::string(1019, '9') + "\"... (2005 bytes): \"x999", 0), 0u)
+      << cut.err.substr(0, 100);
   // A file whose name begins with - is written ./-name or --csv=-name.
   for (const char* args : {"--csv ./-passes.csv --data -", "--csv=-passes.csv --data -"}) {
     SCOPED_TRACE(args);
