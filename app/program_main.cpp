@@ -23,58 +23,56 @@
 
 namespace console {
 
-std::string print_data_text(const Program& program) {
+std::string print_data_text(const Program& program, std::span<const SplitItem> items) {
   // The items in order, one data line per record of the layout, each under
-  // a '#' line naming the record and its items.
-  // Items past the layout's last (in a data file of the user's) go on one
-  // line of their own under a '#' line saying that they are not read.
+  // a '#' line naming the record and its items; items past the layout's
+  // last (in a data file of the user's) on one line of their own under a
+  // '#' line saying that they are not read. An item is written as it was
+  // (a quoted one in its quotes; one that starts with '#' quoted too, so
+  // that it cannot begin a comment).
   std::string text, line;
   LayoutCursor cursor(program.layout);
   bool past_end = false;
-  for (std::string_view data_line : program.data) {
-    for (const SplitItem& item : split_data_line(data_line, "DATA")) {
-      std::optional<ItemPlace> place = cursor.next();
-      if ((!place && !past_end) || (place && place->starts_record)) {
-        if (!line.empty()) text += line + "\n";
-        line.clear();
-        if (!place) {
-          past_end = true;
-          text += "# not read: past the last item " + std::string(program.name) + " reads\n";
-        } else {
-          // A repeated record's items are named in full above its first line
-          // and by name and unit above the others.
-          const DataRecord& record = *place->record;
-          bool again = record.repeat != DataRecord::Once && place->number > record.first;
-          text += "# ";
-          if (record.repeat != DataRecord::Once) {
-            text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
-          } else if (*record.name != '\0') {
-            text += std::string(record.name) + ": ";
-          }
-          text += record_items_text(record, again) + "\n";
+  // Bound: the items.
+  for (const SplitItem& item : items) {
+    std::optional<ItemPlace> place = cursor.next();
+    if ((!place && !past_end) || (place && place->starts_record)) {
+      if (!line.empty()) text += line + "\n";
+      line.clear();
+      if (!place) {
+        past_end = true;
+        text += "# not read: past the last item " + std::string(program.name) + " reads\n";
+      } else {
+        // A repeated record's items are named in full above its first line
+        // and by name and unit above the others.
+        const DataRecord& record = *place->record;
+        bool again = record.repeat != DataRecord::Once && place->number > record.first;
+        text += "# ";
+        if (record.repeat != DataRecord::Once) {
+          text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
+        } else if (*record.name != '\0') {
+          text += std::string(record.name) + ": ";
         }
+        text += record_items_text(record, again) + "\n";
       }
-      line += (line.empty() ? "" : ",") + (item.quoted ? "\"" + item.text + "\"" : item.text);
-      cursor.advance(item.text);
     }
+    if (!line.empty()) line += ',';
+    bool quote = item.quoted || item.text.starts_with("#");
+    if (quote) line += '"';
+    line += item.text;
+    if (quote) line += '"';
+    cursor.advance(item.text);
   }
   if (!line.empty()) text += line + "\n";
   return text;
 }
 
-std::string print_data_text(const Program& program, std::span<const SplitItem> items) {
-  // Every item as written on one line (a quoted one in its quotes; one
-  // that starts with '#' quoted too, so it cannot begin a comment), which
-  // print_data_text lays out record by record.
-  std::string line;
-  for (const SplitItem& item : items) {
-    bool quote = item.quoted || item.text.starts_with("#");
-    line += (line.empty() ? "" : ",") + (quote ? "\"" + item.text + "\"" : item.text);
-  }
-  std::string_view lines[] = {line};
-  Program given = program;
-  given.data = lines;
-  return print_data_text(given);
+std::string print_data_text(const Program& program) {
+  std::vector<SplitItem> items;
+  // Bound: the built-in lines and their items.
+  for (std::string_view data_line : program.data)
+    for (SplitItem& item : split_data_line(data_line, "DATA")) items.push_back(std::move(item));
+  return print_data_text(program, items);
 }
 
 namespace {
@@ -453,20 +451,24 @@ int usage_error(const Program& program, std::string_view command, const UsageErr
 int print_data_on(const Program& program, const DataList& data) {
   std::vector<SplitItem> items = data.remaining_items();
   std::cout << print_data_text(program, items);
-  std::vector<UnreadItem> unread = data.unread(static_cast<int>(std::min<std::size_t>(items.size() + 1, 1u << 30)));
-  if (!unread.empty() && !unread.back().splits) {
-    std::cout.flush();
-    std::cerr << program.name << ": " << data.source() << " line " << unread.back().place.line << " cannot be split ("
-              << unread.back().text << "): the items before it are printed\n";
-    return 1;
-  }
   DataList rest = data;
+  // More items than split: the items stop at a line that cannot be split.
+  bool bad_line = static_cast<std::size_t>(rest.items_left()) > items.size();
   std::size_t read = 0;
   LayoutCursor places(program.layout);
   // One place per item, to the layout's last.
   for (; read < items.size() && places.next(); ++read) places.advance(items[read].text);
   // Bound: the items the layout takes.
   for (std::size_t skip = read; skip > 0; --skip) rest.read_text();
+  if (bad_line) {
+    // Past the items before the line; bound: those the layout did not take.
+    for (std::size_t skip = items.size() - read; skip > 0; --skip) rest.read_text();
+    std::vector<UnreadItem> bad = rest.unread(1);
+    std::cout.flush();
+    std::cerr << program.name << ": " << data.source() << " line " << bad.at(0).place.line << " cannot be split ("
+              << bad.at(0).text << "): the items before it are printed\n";
+    return 1;
+  }
   if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left, std::cerr);
   return output_status(program);
 }
