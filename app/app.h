@@ -138,7 +138,11 @@ struct Study {
   std::string item;
   std::vector<std::string> values;  // the item's text in each run
   double tolerance = kTolerance;    // of the rows' statuses (accurate::status), as --tolerance sets it
+  std::string text = "";            // as --vary was given, for the messages ("" for a study made in code)
 };
+
+// The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
+std::string study_name(const console::ItemPlace& place);
 
 // Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
 // in `error`, for an empty range, a zero step or one of the wrong sign, more
@@ -189,7 +193,11 @@ inline int run_program(const Program& program, console::Console& console, std::o
 // The built-in data as a data file: one data line per record of the
 // layout, each under a '#' line naming the record and its items, in the
 // form that data_file reads back to the same items.
-std::string print_data_text(const console::Method& method);
+std::string print_data_text(const Program& program);
+// The same of `items` (a data file's, as DataList::remaining_items gives
+// them); items past the layout's last item go on a line of their own under
+// "# not read: ...".
+std::string print_data_text(const Program& program, std::span<const console::SplitItem> items);
 
 // What a run writes on standard error besides its fault: the warnings on
 // the data, record by record, before the run (a repeated record's named for
@@ -208,8 +216,10 @@ void note_leftovers(const Program& program, const console::DataList& data, int l
 std::string check_table(const std::vector<accurate::Row>& rows, double tolerance = kTolerance);
 std::optional<std::string> check_warning(const accurate::Row& row, double tolerance = kTolerance);
 
-// The executable's main: no arguments (the built-in data), --data FILE
-// (FILE's data lines; "-" is standard input), --check, --print-data, or --help.
-int program_main(const Program& program, int argc, char** argv);
+// A program's main: no arguments (the built-in data), or the options of
+// kProgramOptions (app/options.h). `command` is how the program was
+// called, for its help and its messages' "(try COMMAND --help)": its name
+// (the default), or "hydraulics NAME".
+int program_main(const Program& program, int argc, char** argv, std::string_view command = {});
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// The executable's main: its arguments, its data file, --help and
+// A program's main: its options (app/options.h), its data file, --help and
 // --print-data.
 #include <algorithm>
 #include <fcntl.h>
@@ -19,42 +19,62 @@
 
 #include "app/app.h"
 #include "app/export_file.h"
+#include "app/options.h"
 
 namespace app {
 
 using namespace console;
 
-std::string print_data_text(const Method& method) {
-  // The built-in items in order, one data line per record of the layout,
-  // each under a '#' line naming the record and its items.
+std::string print_data_text(const Program& program, std::span<const SplitItem> items) {
+  // The items in order, one data line per record of the layout, each under
+  // a '#' line naming the record and its items; items past the layout's
+  // last (in a data file of the user's) on one line of their own under a
+  // '#' line saying that they are not read. An item is written as it was
+  // (a quoted one in its quotes; one that starts with '#' quoted too, so
+  // that it cannot begin a comment).
   std::string text, line;
-  LayoutCursor cursor(method.layout);
-  for (std::string_view data_line : method.data) {
-    for (const SplitItem& item : split_data_line(data_line, "DATA")) {
-      std::optional<ItemPlace> place = cursor.next();
-      if (!place || place->starts_record) {
-        if (!line.empty()) text += line + "\n";
-        line.clear();
-        if (place) {
-          // A repeated record's items are named in full above its first line
-          // and by name and unit above the others.
-          const DataRecord& record = *place->record;
-          bool again = record.repeat != DataRecord::Once && place->number > record.first;
-          text += "# ";
-          if (record.repeat != DataRecord::Once) {
-            text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
-          } else if (*record.name != '\0') {
-            text += std::string(record.name) + ": ";
-          }
-          text += record_items_text(record, again) + "\n";
+  LayoutCursor cursor(program.method.layout);
+  bool past_end = false;
+  // Bound: the items.
+  for (const SplitItem& item : items) {
+    std::optional<ItemPlace> place = cursor.next();
+    if ((!place && !past_end) || (place && place->starts_record)) {
+      if (!line.empty()) text += line + "\n";
+      line.clear();
+      if (!place) {
+        past_end = true;
+        text += "# not read: past the last item " + std::string(program.name) + " reads\n";
+      } else {
+        // A repeated record's items are named in full above its first line
+        // and by name and unit above the others.
+        const DataRecord& record = *place->record;
+        bool again = record.repeat != DataRecord::Once && place->number > record.first;
+        text += "# ";
+        if (record.repeat != DataRecord::Once) {
+          text += std::string(record.name) + " " + std::to_string(place->number) + ": ";
+        } else if (*record.name != '\0') {
+          text += std::string(record.name) + ": ";
         }
+        text += record_items_text(record, again) + "\n";
       }
-      line += (line.empty() ? "" : ",") + (item.quoted ? "\"" + item.text + "\"" : item.text);
-      cursor.advance(item.text);
     }
+    if (!line.empty()) line += ',';
+    bool quote = item.quoted || item.text.starts_with("#");
+    if (quote) line += '"';
+    line += item.text;
+    if (quote) line += '"';
+    cursor.advance(item.text);
   }
   if (!line.empty()) text += line + "\n";
   return text;
+}
+
+std::string print_data_text(const Program& program) {
+  std::vector<SplitItem> items;
+  // Bound: the built-in lines and their items.
+  for (std::string_view data_line : program.method.data)
+    for (SplitItem& item : split_data_line(data_line, "DATA")) items.push_back(std::move(item));
+  return print_data_text(program, items);
 }
 
 namespace {
@@ -172,60 +192,14 @@ struct Options {
   double tolerance_fraction = kTolerance;      // its fraction
 };
 
-// The options, one row each: the parser reads them and --help lists them
-// from here. An option with an argument puts it in its `value`, a flag sets
-// its `flag`; one with neither (--help, --print-data) stands alone.
-struct OptionRow {
-  const char* name;
-  const char* argument;  // as --help shows it; nullptr: the option takes none
-  const char* help;
-  std::optional<std::string> Options::*value = nullptr;
-  bool Options::*flag = nullptr;
-  const char* needs = nullptr;  // what its argument must be, for the messages
-};
-constexpr OptionRow kOptions[] = {
-    {"--data", "FILE", "run on the data lines of FILE; - reads standard input", &Options::data, nullptr,
-     "a file name (- for standard input)"},
-    {"--check", nullptr, "after the report, the key results beside the accurate answers", nullptr, &Options::check},
-    {"--tolerance", "PCT",
-     "a result more than PCT % off the accurate answer: COARSE (1)",
-     &Options::tolerance, nullptr, "a percentage"},
-    {"--csv", "FILE", "the main series as CSV; - writes it instead of the report", &Options::csv, nullptr,
-     "a file name (- for standard output)"},
-    {"--json", "FILE", "everything recorded as JSON; - as for --csv", &Options::json, nullptr,
-     "a file name (- for standard output)"},
-    {"--plot", "FILE", "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv", &Options::plot, nullptr,
-     "a file name (- for standard output)"},
-    {"--vary", "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", "a study: one run per value of one item, a table of the results",
-     &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
-    {"--print-data", nullptr, "print the built-in data as a data file, a line per record"},
-    {"--help", nullptr, "print this text"},
-};
-
-const OptionRow* option_named(std::string_view name) {
-  for (const OptionRow& row : kOptions)
-    if (name == row.name) return &row;
-  return nullptr;
-}
-
-// An argument as a message names it: an option by its name, anything else
-// quoted and escaped.
-std::string shown_argument(const std::string& arg) { return option_named(arg) != nullptr ? arg : shown_item(arg); }
-
-void print_help(const Program& p) {
-  // An option's name and argument in a column of 16, its help after them,
-  // or on the next line where they are wider.
-  auto line = [](std::string left, const char* help) {
-    left = "  " + left;
-    left += left.size() < 18 ? std::string(18 - left.size(), ' ') : "\n" + std::string(18, ' ');
-    return left + help + "\n";
-  };
+// `command` is how the program was called: "critbisect", or "hydraulics
+// critbisect".
+void print_help(const Program& p, std::string_view command) {
   std::cout << p.name << ": " << p.summary << ".\n"
-            << "usage: " << p.name << " [OPTION...]\n"
-            << line("(no option)", "run on the built-in data");
-  for (const OptionRow& row : kOptions)
-    std::cout << line(std::string(row.name) + (row.argument != nullptr ? std::string(" ") + row.argument : ""), row.help);
-  std::cout << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
+            << "usage: " << command << " [OPTION...]\n"
+            << "  (no option)     run on the built-in data\n"
+            << options_help(kProgramOptions)
+            << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
             << "written (still 1 when an export then fails too); 2 a usage error, or an export\n"
             << "or picture that could not be written after a normal end.\n";
   if (p.method.layout.empty()) {
@@ -263,15 +237,23 @@ bool open_exports(const Program& program, const Options& options, bool own_pictu
     return false;
   };
   if (options.plot) {
-    if (own_picture && program.plot == nullptr) return refuse("this program draws no picture");
+    if (own_picture && program.plot == nullptr)
+      return refuse(argument_message("--plot", *options.plot, std::string(program.name) + " draws no picture"));
     if (*options.plot != "-" && picture_terminal(*options.plot).empty())
-      return refuse("--plot draws a .svg, .png or .pdf file");
+      return refuse(argument_message("--plot", *options.plot, "a .svg, .png or .pdf file is wanted"));
     if (find_gnuplot().empty()) return refuse("--plot needs gnuplot, which was not found on PATH");
   }
   int to_stdout = 0;
-  for (const auto* path : {&options.csv, &options.json, &options.plot}) to_stdout += *path && **path == "-";
+  const char* on_stdout = nullptr;  // the option that writes standard output
+  // Bound: the three exports.
+  for (auto [option, path] : {std::pair{"--csv", &options.csv}, {"--json", &options.json}, {"--plot", &options.plot}})
+    if (*path && **path == "-") {
+      ++to_stdout;
+      on_stdout = option;
+    }
   if (to_stdout > 1) return refuse("only one of --csv, --json and --plot can write to standard output");
-  if (to_stdout > 0 && stdout_closed) return refuse("cannot write standard output: " + std::string(std::strerror(EBADF)));
+  if (to_stdout > 0 && stdout_closed)
+    return refuse(argument_message(on_stdout, "-", "cannot write standard output: " + std::string(std::strerror(EBADF))));
   out.to_stdout = to_stdout > 0;
   struct Named {
     const char* option;
@@ -282,7 +264,7 @@ bool open_exports(const Program& program, const Options& options, bool own_pictu
     if (!e.path) continue;
     std::string error;
     e.file = ExportFile::open(*e.path, error);
-    if (!e.file) return refuse("cannot write " + shown_item(*e.path) + ": " + error);
+    if (!e.file) return refuse(argument_message(e.option, *e.path, "cannot write: " + error));
   }
   // Bound: the three pairs of the three exports.
   for (std::size_t i = 0; i < std::size(exports); ++i)
@@ -299,15 +281,17 @@ using ExportWriter = std::function<void(std::ostream& out)>;
 using PictureDrawer = std::function<std::optional<std::string>(std::string& error)>;
 
 // Writes one export; false, with the message, if it could not be written.
-bool write_export(const Program& program, ExportFile& file, const ExportWriter& write) {
+bool write_export(const Program& program, const char* option, ExportFile& file, const ExportWriter& write) {
   if (file.to_stdout()) std::cout.flush();
   std::string error;
   if (file.start(error)) {
     write(file.stream());
     if (file.finish(error)) return true;
   }
-  std::cerr << program.name << ": cannot write " << (file.to_stdout() ? "standard output" : shown_item(file.path()))
-            << ": " << error << '\n';
+  std::cerr << program.name << ": "
+            << argument_message(option, file.path(),
+                                std::string("cannot write") + (file.to_stdout() ? " standard output" : "") + ": " + error)
+            << '\n';
   return false;
 }
 
@@ -319,13 +303,13 @@ bool write_exports(const Program& program, Exports& exports, const ExportWriter&
   std::cout.flush();  // the report or table is out before any export is written
   bool written = true;
   const ExportFile* failed = nullptr;
-  if (exports.csv && !write_export(program, *exports.csv, csv)) failed = exports.csv.get();
-  if (!failed && exports.json && !write_export(program, *exports.json, json)) failed = exports.json.get();
+  if (exports.csv && !write_export(program, "--csv", *exports.csv, csv)) failed = exports.csv.get();
+  if (!failed && exports.json && !write_export(program, "--json", *exports.json, json)) failed = exports.json.get();
   if (!failed && exports.plot) {
     std::string error;
     std::optional<std::string> picture = draw(error);
     if (!picture) std::cerr << program.name << ": " << error << '\n';
-    if (!picture || !write_export(program, *exports.plot, [&](std::ostream& out) { out << *picture; }))
+    if (!picture || !write_export(program, "--plot", *exports.plot, [&](std::ostream& out) { out << *picture; }))
       failed = exports.plot.get();
   }
   if (failed) {
@@ -338,10 +322,10 @@ bool write_exports(const Program& program, Exports& exports, const ExportWriter&
       }
   }
   // Bound: the three exports.
-  for (std::unique_ptr<ExportFile>* file : {&exports.csv, &exports.json, &exports.plot}) {
+  for (auto [option, file] : {std::pair{"--csv", &exports.csv}, {"--json", &exports.json}, {"--plot", &exports.plot}}) {
     std::string error;
     if (written && *file && !(*file)->commit(error)) {
-      std::cerr << program.name << ": cannot write " << shown_item((*file)->path()) << ": " << error << '\n';
+      std::cerr << program.name << ": " << argument_message(option, (*file)->path(), "cannot write: " + error) << '\n';
       written = false;
     }
   }
@@ -457,63 +441,81 @@ int study_on(const Program& program, const DataList& data, const Study& study, b
 }
 
 // A command line that cannot be run: one line naming what to change, status 2.
-int usage_error(const Program& program, const std::string& what) {
-  std::cerr << program.name << ": " << what << " (try " << program.name << " --help)\n";
+int usage_error(const Program& program, std::string_view command, const UsageError& error) {
+  std::cerr << program.name << ": " << error.message;
+  if (error.try_help) std::cerr << " (try " << command << " --help)";
+  std::cerr << '\n';
   return 2;
 }
 
-int main_of(const Program& program, int argc, char** argv) {
+// The data of `data` as --print-data lays out the built-in data, to the
+// first line that cannot be split, which ends it with status 1 as a run
+// would end there; items past the layout's last are noted as a run notes
+// them.
+int print_data_on(const Program& program, const DataList& data) {
+  std::vector<SplitItem> items = data.remaining_items();
+  std::cout << print_data_text(program, items);
+  DataList rest = data;
+  // More items than split: the items stop at a line that cannot be split.
+  bool bad_line = static_cast<std::size_t>(rest.items_left()) > items.size();
+  std::size_t read = 0;
+  LayoutCursor places(program.method.layout);
+  // One place per item, to the layout's last.
+  for (; read < items.size() && places.next(); ++read) places.advance(items[read].text);
+  // Bound: the items the layout takes.
+  for (std::size_t skip = read; skip > 0; --skip) rest.read_text();
+  if (bad_line) {
+    // Past the items before the line; bound: those the layout did not take.
+    for (std::size_t skip = items.size() - read; skip > 0; --skip) rest.read_text();
+    std::vector<UnreadItem> bad = rest.unread(1);
+    std::cout.flush();
+    std::cerr << program.name << ": " << data.source() << " line " << bad.at(0).place.line << " cannot be split ("
+              << bad.at(0).text << "): the items before it are printed\n";
+    return 1;
+  }
+  if (int left = rest.items_left(); left > 0) note_leftovers(program, rest, left, std::cerr);
+  return output_status(program);
+}
+
+int main_of(const Program& program, std::string_view command, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  UsageError usage;
+  std::optional<ParsedOptions> parsed = parse_options(kProgramOptions, args, 0, usage);
+  if (!parsed) return usage_error(program, command, usage);
+  if (parsed->ask == Option::Help) {
+    print_help(program, command);
+    return output_status(program);
+  }
+  if (parsed->ask == Option::Version) {
+    std::cout << version_line(program.name);
+    return output_status(program);
+  }
   Options options;
-  std::vector<const OptionRow*> given;
-  // One pass over the arguments, an option's argument taken with it.
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const OptionRow* row = option_named(args[i]);
-    if (row == nullptr)
-      return usage_error(program, (args[i].starts_with("-") ? "unknown option " : "unexpected argument ") +
-                                      shown_item(args[i]));
-    if (std::find(given.begin(), given.end(), row) != given.end())
-      return usage_error(program, std::string(row->name) + " given twice");
-    given.push_back(row);
-    if (row->value == nullptr && row->flag == nullptr && args.size() > 1) {
-      const std::string& other = args[i == 0 ? 1 : 0];
-      return usage_error(program, std::string(row->name) + (other == row->name ? " given twice"
-                                                                                : " goes alone, not with " +
-                                                                                      shown_argument(other)));
-    }
-    if (row->flag != nullptr) options.*(row->flag) = true;
-    if (row->value == nullptr) continue;
-    if (i + 1 == args.size()) {
-      std::cerr << program.name << ": " << row->name << " needs " << row->needs << '\n';
-      return 2;
-    }
-    // An option is never taken for an argument: "--csv --check" would
-    // otherwise write a file named --check.
-    const std::string& value = args[++i];
-    if (value.starts_with("-") && value != "-") {
-      std::cerr << program.name << ": " << row->name << " needs " << row->needs << ", not " << shown_argument(value);
-      if (std::string_view(row->argument) == "FILE")
-        std::cerr << "; write " << shown_item("./" + value) << " for a file of that name";
-      std::cerr << '\n';
-      return 2;
-    }
-    options.*(row->value) = value;
-  }
-  if (args.size() == 1 && args[0] == "--help") {
-    print_help(program);
-    return output_status(program);
-  }
-  if (args.size() == 1 && args[0] == "--print-data") {
-    std::cout << print_data_text(program.method);
-    return output_status(program);
+  options.data = parsed->value("--data");
+  options.check = parsed->has("--check");
+  options.tolerance = parsed->value("--tolerance");
+  options.csv = parsed->value("--csv");
+  options.json = parsed->value("--json");
+  options.plot = parsed->value("--plot");
+  options.vary = parsed->value("--vary");
+  bool print_data = parsed->has("--print-data");
+  if (print_data) {
+    // The data as a data file: the built-in data, or --data FILE's.
+    // Bound: the options given.
+    for (const auto& [option, value] : parsed->given)
+      if (std::string_view(option->name) != "--print-data" && std::string_view(option->name) != "--data")
+        return usage_error(program, command,
+                           {std::string("--print-data goes with --data FILE alone, not with ") + option->name, true});
   }
   if (options.tolerance) {
     // A percentage: a finite number, 0 or more.
     char* end = nullptr;
     double pct = std::strtod(options.tolerance->c_str(), &end);
     if (options.tolerance->empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) {
-      std::cerr << program.name << ": --tolerance takes a percentage, a number 0 or more (1 for 1 %), not "
-                << shown_item(*options.tolerance) << '\n';
+      std::cerr << program.name << ": "
+                << argument_message("--tolerance", *options.tolerance,
+                                    "a percentage is wanted, a number 0 or more (1 for 1 %)")
+                << '\n';
       return 2;
     }
     options.tolerance_fraction = pct / 100;
@@ -529,6 +531,10 @@ int main_of(const Program& program, int argc, char** argv) {
     study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {
+    if (print_data) {
+      std::cout << print_data_text(program);
+      return output_status(program);
+    }
     DataList data(program.method.data);
     return study ? study_on(program, data, *study, false, options) : run_on(program, std::move(data), false, options);
   }
@@ -536,16 +542,21 @@ int main_of(const Program& program, int argc, char** argv) {
   std::string error;
   std::optional<std::string> text = read_all(*options.data, error);
   if (!text) {
-    std::cerr << program.name << ": cannot read " << source << ": " << error << '\n';
+    std::cerr << program.name << ": "
+              << argument_message("--data", *options.data,
+                                  "cannot read" + std::string(*options.data == "-" ? " standard input" : "") + ": " +
+                                      error)
+              << '\n';
     return 2;
   }
   DataList data = data_file(std::move(*text), source);
+  if (print_data) return print_data_on(program, data);
   return study ? study_on(program, data, *study, true, options) : run_on(program, std::move(data), true, options);
 }
 
 }  // namespace
 
-int program_main(const Program& program, int argc, char** argv) {
+int program_main(const Program& program, int argc, char** argv, std::string_view command) {
   // A standard stream closed at the start is opened on /dev/null before
   // anything else, so that no file the run opens (an export, gnuplot's
   // pipes) takes its number and gets the report or the messages. Standard
@@ -561,7 +572,7 @@ int program_main(const Program& program, int argc, char** argv) {
     }
   }
   try {
-    return main_of(program, argc, argv);
+    return main_of(program, command.empty() ? std::string_view(program.name) : command, argc, argv);
   } catch (const std::bad_alloc&) {
     // What was written before stays; the message itself needs no memory.
     std::cout.flush();

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/json_out.h"
+#include "app/options.h"
 
 namespace app {
 
@@ -23,25 +24,19 @@ namespace {
 // A value of --vary read as the data list reads a number: its text without
 // the blanks around it, and the number; "" where it is one a study can
 // run, or why it is not.
-std::string read_number(const std::string& item, std::string_view text, std::string& written, double& value) {
+// `whole` is --vary's argument, which the messages name.
+std::string read_number(std::string_view whole, std::string_view text, std::string& written, double& value) {
   std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
   written = first == std::string_view::npos ? "" : std::string(text.substr(first, last - first + 1));
   std::string form = numeric_form(written);
-  if (form.empty()) return "--vary " + item + ": " + shown_item(text) + " is not a number";
+  if (form.empty()) return argument_message("--vary", whole, shown_item(text) + " is not a number");
   value = std::strtod(form.c_str(), nullptr);
-  if (!std::isfinite(value)) return "--vary " + item + ": " + shown_item(text) + " is too large";
+  if (!std::isfinite(value)) return argument_message("--vary", whole, shown_item(text) + " is too large");
   return "";
 }
 
 // The number a study's value stands for ("1D3" is 1000).
 double study_value(const std::string& value) { return std::strtod(numeric_form(value).c_str(), nullptr); }
-
-// The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
-std::string study_name(const ItemPlace& place) {
-  std::string name = place.name();
-  if (place.record->repeat != DataRecord::Once) name += "[" + std::to_string(place.number) + "]";
-  return name;
-}
 
 struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
@@ -49,52 +44,49 @@ struct NullBuffer : std::streambuf {
 
 }  // namespace
 
+std::string study_name(const ItemPlace& place) {
+  std::string name = place.name();
+  if (place.record->repeat != DataRecord::Once) name += "[" + std::to_string(place.number) + "]";
+  return name;
+}
+
 std::optional<Study> parse_study(std::string_view text, std::string& error) {
   std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos || equals == 0) {
-    error = "--vary takes ITEM=FROM:TO:STEP or ITEM=V1,V2,...";
+  auto refuse = [&](const std::string& what) {
+    error = argument_message("--vary", text, what);
     return std::nullopt;
-  }
+  };
+  if (equals == std::string_view::npos || equals == 0) return refuse("ITEM=FROM:TO:STEP or ITEM=V1,V2,... is wanted");
   Study study{std::string(text.substr(0, equals)), {}};
+  study.text = text;
   // An item's name is printable and has no blank, so every message and
   // heading that shows it stays one line.
   for (char c : study.item) {
-    if (c <= ' ' || c > '~') {
-      error = "--vary: " + shown_item(study.item) + " is not an item's name";
-      return std::nullopt;
-    }
+    if (c <= ' ' || c > '~') return refuse(shown_item(study.item) + " is not an item's name");
   }
   std::string_view values = text.substr(equals + 1);
   if (values.find(':') != std::string_view::npos) {
     std::size_t a = values.find(':'), b = values.find(':', a + 1);
-    if (b == std::string_view::npos || values.find(':', b + 1) != std::string_view::npos) {
-      error = "--vary " + study.item + "=FROM:TO:STEP takes three numbers";
-      return std::nullopt;
-    }
+    if (b == std::string_view::npos || values.find(':', b + 1) != std::string_view::npos)
+      return refuse("FROM:TO:STEP is three numbers");
     std::string_view parts[] = {values.substr(0, a), values.substr(a + 1, b - a - 1), values.substr(b + 1)};
     double numbers[3];
     std::string written;
     for (int i = 0; i < 3; ++i) {
-      error = read_number(study.item, parts[i], written, numbers[i]);
+      error = read_number(text, parts[i], written, numbers[i]);
       if (!error.empty()) return std::nullopt;
     }
     double from = numbers[0], to = numbers[1], step = numbers[2];
-    if (step == 0) {
-      error = "--vary " + study.item + ": the step is zero";
-      return std::nullopt;
-    }
-    if ((to - from) * step < 0) {
-      error = "--vary " + study.item + ": the step " + accurate::shown(step, "%g") + " leads away from " + accurate::shown(to, "%g");
-      return std::nullopt;
-    }
+    if (step == 0) return refuse("the step must not be 0");
+    if ((to - from) * step < 0)
+      return refuse(std::string("the step must be ") + (step > 0 ? "negative" : "positive") + " to go from " +
+                    accurate::shown(from, "%g") + " to " + accurate::shown(to, "%g"));
     // The values FROM + k STEP up to TO (a thousandth of a step of slack
     // for the decimals' rounding), each formed afresh.
     double count = std::floor((to - from) / step + 1e-3) + 1;
-    if (!(count <= static_cast<double>(kStudyValues))) {
-      error = "--vary " + study.item + ": " + (std::isfinite(count) ? accurate::shown(count, "%.0f") + " values, " : "") +
-              "more than " + std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values");
-      return std::nullopt;
-    }
+    if (!(count <= static_cast<double>(kStudyValues)))
+      return refuse((std::isfinite(count) ? accurate::shown(count, "%.0f") + " values, " : "") + "more than " +
+                    std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values"));
     // count values, at most kStudyValues.
     for (long k = 0; k < static_cast<long>(count); ++k) study.values.push_back(accurate::shown(from + k * step, "%.9g"));
   } else {
@@ -104,27 +96,24 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
       if (comma == std::string_view::npos) comma = values.size();
       double v;
       std::string written;
-      error = read_number(study.item, values.substr(at, comma - at), written, v);
+      error = read_number(text, values.substr(at, comma - at), written, v);
       if (!error.empty()) return std::nullopt;
       study.values.push_back(std::move(written));
-      if (study.values.size() > kStudyValues) {
-        error = "--vary " + study.item + ": more than " + std::to_string(kStudyValues) + " values";
-        return std::nullopt;
-      }
+      if (study.values.size() > kStudyValues) return refuse("more than " + std::to_string(kStudyValues) + " values");
       at = comma + 1;
     }
   }
-  if (study.values.empty()) {
-    error = "--vary " + study.item + ": no value to run";
-    return std::nullopt;
-  }
+  if (study.values.empty()) return refuse("no value to run");
   return study;
 }
 
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
                                                std::string& error) {
+  // The messages name --vary's argument as given (a study that a caller
+  // made names its item alone).
+  std::string given = study.text.empty() ? study.item : study.text;
   if (program.method.layout.empty()) {
-    error = "--vary " + study.item + ": " + program.name + " reads no data, so it has no item to vary";
+    error = argument_message("--vary", given, std::string(program.name) + " reads no data, so it has no item to vary");
     return std::nullopt;
   }
   // The items as given, and which of them the study replaces: the one of
@@ -152,15 +141,19 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
   if (!target && bare.size() == 1) target = bare[0].first;
   if (!target && bare.size() > 1) {
     constexpr std::size_t kListed = 10;
-    error = "--vary " + study.item + " stands for " + std::to_string(bare.size()) + " items here: ";
-    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) error += (i > 0 ? ", " : "") + bare[i].second;
-    if (bare.size() > kListed) error += " and " + std::to_string(bare.size() - kListed) + " more";
-    error += "; name one";
+    std::string names_of;
+    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) names_of += (i > 0 ? ", " : "") + bare[i].second;
+    if (bare.size() > kListed) names_of += " and " + std::to_string(bare.size() - kListed) + " more";
+    error = argument_message("--vary", given,
+                             study.item + " stands for " + std::to_string(bare.size()) + " items here: " + names_of +
+                                 "; name one");
     return std::nullopt;
   }
   if (!target) {
-    error = "no data item " + study.item + " in the data; " +
-            (named == 0 ? "the data hold no items" : "the items are " + names + (named > 60 ? ", ..." : ""));
+    error = argument_message("--vary", given,
+                             "no data item " + study.item + " in the data; " +
+                                 (named == 0 ? "the data hold no items"
+                                             : "the items are " + names + (named > 60 ? ", ..." : "")));
     return std::nullopt;
   }
 

@@ -2,7 +2,7 @@
 # Times one run through the server against the same run as a process of its
 # own, side by side: for a few programs, the mean of N runs of `NAME --check`
 # (the report and the check table, no export) started as a process, and of N
-# POST /api/run requests of the same run to hydraulics-serve on 127.0.0.1,
+# POST /api/run requests of the same run to hydraulics serve on 127.0.0.1,
 # one after another on one connection. Not a test: the figures depend on
 # the machine. Usage: scripts/serve-bench.sh [BUILD-DIR [N]] (default
 # build-release, which it builds in Release where it is missing, and 200).
@@ -10,14 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
 runs=${2:-200}
-if [ ! -x "$build/bin/hydraulics-serve" ]; then
+if [ ! -x "$build/bin/hydraulics" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j 6 >/dev/null
 fi
-[ -x "$build/bin/hydraulics-serve" ] || { echo "serve-bench: $build/bin/hydraulics-serve was not built (cpp-httplib missing?)" >&2; exit 1; }
+"$build/bin/hydraulics" serve --help >/dev/null || { echo "serve-bench: $build has no web server (cpp-httplib missing?)" >&2; exit 1; }
 
 out=$(mktemp)
-"$build/bin/hydraulics-serve" --port 0 >"$out" &
+# hydraulics runs the server in its own place: $! is the server.
+"$build/bin/hydraulics" serve --port 0 >"$out" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$out"' EXIT
 # Waits up to 10 s for the address.

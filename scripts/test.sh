@@ -6,7 +6,8 @@
 # an optimised sanitizer build); and in a Release build (build-release/,
 # -O3) the tests of what the suite prints against its committed files
 # (the golden reports, docs/accuracy.md, the pictures) and of the install:
-# the reports are checked at three optimisation levels.
+# the reports are checked at three optimisation levels. Then the Debian
+# package of the Release build (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh tests
@@ -26,3 +27,6 @@ check() {
 check build
 check build-release -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=reports
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 check build-sanitize -DSUITE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The Debian package of the Release build: made, installed into a root of
+# its own, run and removed (skipped where not root or without dpkg).
+bash scripts/check-package.sh build-release

@@ -60,7 +60,7 @@ struct Refused {
   std::string message;
 };
 
-constexpr const char* kServer = "hydraulics-serve";
+constexpr const char* kServer = "hydraulics serve";
 
 std::string dump(const Json& doc) { return doc.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -197,7 +197,7 @@ Json program_json(const Program& program) {
   }
   Json entry = {{"name", program.name},    {"summary", program.summary},      {"check", program.check != nullptr},
                 {"picture", program.plot != nullptr}, {"layout", layout_json(program)}, {"results", results},
-                {"series", series},        {"data", print_data_text(program.method)}};
+                {"series", series},        {"data", print_data_text(program)}};
   entry.update(records_json(program, DataList(program.method.data)));
   return entry;
 }

@@ -1,5 +1,5 @@
-// The command hydraulics-serve: its options, the address it prints, and its
-// stop on Ctrl-C or SIGTERM.
+// The command hydraulics serve: its options (app::kServeOptions), the
+// address it prints, and its stop on Ctrl-C or SIGTERM.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -16,24 +16,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/options.h"
 #include "serve/serve.h"
 
 namespace serve {
 
 namespace {
 
-constexpr const char* kName = "hydraulics-serve";
+constexpr const char* kName = "hydraulics serve";
 
 void print_help() {
   std::cout << kName << ": the suite's programs on a page in the browser: edit the data, run, check, study.\n"
             << "usage: " << kName << " [OPTION...]\n"
-            << "  --port N        listen on port N (default 8765; 0: any free port)\n"
-            << "  --host ADDR     listen on ADDR instead of 127.0.0.1, this machine alone;\n"
-            << "                  any other address lets others on the network run programs here\n"
-            << "  --runs N        runs and studies at once, 1 to 64 (default: the processors, at most 8)\n"
-            << "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"
-            << "                  the date and time every report shows (default: the time of the run)\n"
-            << "  --help          print this text\n"
+            << app::options_help(app::kServeOptions)
             << "It prints the address to open, and stops on Ctrl-C or SIGTERM.\n";
 }
 
@@ -72,8 +67,8 @@ bool read_clock(const std::string& text, std::tm& t) {
   return true;
 }
 
-int usage(const std::string& message) {
-  std::cerr << kName << ": " << message << " (try " << kName << " --help)\n";
+int usage(const std::string& message, bool try_help = false) {
+  std::cerr << kName << ": " << message << (try_help ? std::string(" (try ") + kName + " --help)" : "") << '\n';
   return 2;
 }
 
@@ -81,33 +76,41 @@ int usage(const std::string& message) {
 
 int serve_main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  app::UsageError wrong_usage;
+  std::optional<app::ParsedOptions> parsed = app::parse_options(app::kServeOptions, args, 0, wrong_usage);
+  if (!parsed) return usage(wrong_usage.message, wrong_usage.try_help);
+  if (parsed->ask != app::Option::Set) {
+    if (parsed->ask == app::Option::Help) {
+      print_help();
+    } else {
+      std::cout << app::version_line("hydraulics");
+    }
+    if (std::cout.flush()) return 0;
+    std::cerr << kName << ": the output could not be written\n";
+    return 1;
+  }
   ServerOptions options;
   Limits limits;
   unsigned processors = std::thread::hardware_concurrency();
   limits.runs = static_cast<int>(std::clamp(processors, 1u, 8u));
   std::optional<std::tm> clock;
-  // One pass over the arguments, an option's value taken with it.
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help") {
-      print_help();
-      return std::cout.flush() ? 0 : 1;
-    }
-    bool takes = a == "--port" || a == "--host" || a == "--runs" || a == "--clock";
-    if (!takes) return usage("unknown argument " + console::shown_item(a));
-    if (i + 1 == args.size()) return usage(a + " needs a value");
-    const std::string& v = args[++i];
-    if (a == "--port" && !read_int(v, 0, 65535, options.port)) return usage("--port takes a number from 0 to 65535");
-    if (a == "--runs" && !read_int(v, 1, 64, limits.runs)) return usage("--runs takes a number from 1 to 64");
-    if (a == "--host") {
-      if (v.empty() || v.size() > 255 || v.find_first_of(" /\\") != std::string::npos) return usage("--host takes an address");
-      options.host = v;
-    }
-    if (a == "--clock") {
-      std::tm t{};
-      if (!read_clock(v, t)) return usage("--clock takes \"MM-DD-YYYY HH:MM:SS\"");
-      clock = t;
-    }
+  // Each option's argument checked, in the table's order.
+  auto wrong = [](const char* option, const std::string& value, const char* wanted) {
+    return usage(app::argument_message(option, value, std::string(wanted) + " is wanted"));
+  };
+  if (std::optional<std::string> v = parsed->value("--port"); v && !read_int(*v, 0, 65535, options.port))
+    return wrong("--port", *v, "a port number from 0 to 65535");
+  if (std::optional<std::string> v = parsed->value("--host")) {
+    if (v->empty() || v->size() > 255 || v->find_first_of(" /\\") != std::string::npos)
+      return wrong("--host", *v, "an address (a name or a number, no blank or slash)");
+    options.host = *v;
+  }
+  if (std::optional<std::string> v = parsed->value("--runs"); v && !read_int(*v, 1, 64, limits.runs))
+    return wrong("--runs", *v, "a number from 1 to 64");
+  if (std::optional<std::string> v = parsed->value("--clock")) {
+    std::tm t{};
+    if (!read_clock(*v, t)) return wrong("--clock", *v, "a date and time \"MM-DD-YYYY HH:MM:SS\"");
+    clock = t;
   }
   // Standard streams that are closed are opened on /dev/null, so that no
   // socket or pipe of the server takes their numbers.

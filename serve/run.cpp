@@ -73,24 +73,13 @@ DataList data_of(const Program& program, const std::optional<std::string>& text,
 }
 
 std::string data_file_text(const Program& program, const std::optional<std::string>& text, const std::string& source) {
-  if (!text) return print_data_text(program.method);
+  if (!text) return print_data_text(program);
   DataList data = data_file(*text, source);
   // The items to the first line that cannot be split: all there are, or
   // the data stay as given.
   std::vector<SplitItem> items = data.remaining_items();
   if (static_cast<std::size_t>(data.items_left()) > items.size()) return *text;
-  // Every item as written on one line (a quoted one in its quotes; one
-  // that starts with '#' quoted too, so it cannot begin a comment), which
-  // print_data_text lays out record by record.
-  std::string line;
-  for (const SplitItem& item : items) {
-    bool quote = item.quoted || item.text.starts_with("#");
-    line += (line.empty() ? "" : ",") + (quote ? "\"" + item.text + "\"" : item.text);
-  }
-  std::string_view lines[] = {line};
-  Method given = program.method;
-  given.data = lines;
-  return print_data_text(given);
+  return print_data_text(program, items);
 }
 
 RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
@@ -156,12 +145,6 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   answer.warnings = lines_after(answer.err, std::string(program.name) + ": warning: ");
   answer.notes = lines_after(answer.err, std::string(program.name) + ": note: ");
   return answer;
-}
-
-std::string study_name(const ItemPlace& place) {
-  std::string name = place.name();
-  if (place.record->repeat != DataRecord::Once) name.append("[").append(std::to_string(place.number)).append("]");
-  return name;
 }
 
 namespace {
@@ -324,7 +307,7 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
       if (!text) {
         // run_study names the items there are.
         std::string error;
-        run_study(program, given, Study{studies[1].item, {second_values[t]}}, error);
+        run_study(program, given, Study{studies[1].item, {second_values[t]}, kTolerance, studies[1].text}, error);
         answer.error = name + ": " + error;
         return answer;
       }
@@ -340,7 +323,8 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
         break;
       }
       std::string error;
-      std::optional<std::vector<StudyRun>> runs = run_study(program, table_data, Study{first.item, {value}}, error);
+      std::optional<std::vector<StudyRun>> runs =
+          run_study(program, table_data, Study{first.item, {value}, kTolerance, first.text}, error);
       if (!runs) {
         answer.error = name + ": " + error;
         return answer;

@@ -104,7 +104,7 @@ struct StudyAnswer {
 StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds budget);
 
 // The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
-std::string study_name(const console::ItemPlace& place);
+using app::study_name;  // app/app.h
 
 // ---- The API ---------------------------------------------------------------------------
 
@@ -218,8 +218,9 @@ class Server {
   int port_ = 0;
 };
 
-// The command hydraulics-serve: --host ADDR, --port N, --runs N, --clock
-// "MM-DD-YYYY HH:MM:SS", --help.
+// The command hydraulics serve: the options of app::kServeOptions
+// (--port N, --host ADDR, --runs N, --clock "MM-DD-YYYY HH:MM:SS", --help,
+// --version).
 int serve_main(int argc, char** argv);
 
 }  // namespace serve

@@ -80,11 +80,11 @@ struct Server::Impl {
       bool ours = answers(req.get_header_value("Host")) &&
                   (origin.empty() || answers(scheme == std::string::npos ? origin : origin.substr(scheme + 3)));
       if (!ours) {
-        put_reply(res, {403, "application/json", "{\"error\": \"hydraulics-serve: this server answers its own page only\"}\n", 0});
+        put_reply(res, {403, "application/json", "{\"error\": \"hydraulics serve: this server answers its own page only\"}\n", 0});
         return httplib::Server::HandlerResponse::Handled;
       }
       if (req.method == "POST" && req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
-        put_reply(res, {415, "application/json", "{\"error\": \"hydraulics-serve: a request's body is JSON (Content-Type: application/json)\"}\n", 0});
+        put_reply(res, {415, "application/json", "{\"error\": \"hydraulics serve: a request's body is JSON (Content-Type: application/json)\"}\n", 0});
         return httplib::Server::HandlerResponse::Handled;
       }
       return httplib::Server::HandlerResponse::Unhandled;
@@ -110,12 +110,12 @@ struct Server::Impl {
                             : res.status == 413 ? "the request is larger than this server takes"
                             : res.status == 405 ? "the API takes GET and POST only"
                                                 : "the request could not be read";
-      res.set_content("{\"error\": \"hydraulics-serve: " + message + "\"}\n", "application/json");
+      res.set_content("{\"error\": \"hydraulics serve: " + message + "\"}\n", "application/json");
       return httplib::Server::HandlerResponse::Handled;
     }));
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
       res.status = 500;
-      res.set_content("{\"error\": \"hydraulics-serve: the request failed inside the server\"}\n", "application/json");
+      res.set_content("{\"error\": \"hydraulics serve: the request failed inside the server\"}\n", "application/json");
     });
   }
 };

@@ -72,7 +72,7 @@ TEST(AllPrograms, LayoutsMarkTheirCountsAndLoopBoundsAsWholeNumbers) {
 TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    std::string text = app::print_data_text(program->method);
+    std::string text = app::print_data_text(*program);
     // One data line per record, each right under the '#' line naming it.
     std::vector<std::string> lines = support::lines_of(text);
     EXPECT_EQ(lines.size() % 2, 0u);
@@ -92,7 +92,7 @@ TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPri
     SCOPED_TRACE(program->name);
     support::Run printed = support::execute(program->name, "--print-data");
     ASSERT_EQ(printed.status, 0);
-    EXPECT_EQ(printed.out, app::print_data_text(program->method));
+    EXPECT_EQ(printed.out, app::print_data_text(*program));
     EXPECT_EQ(printed.err, "");
     const std::string golden = support::golden_report(program->name);
     struct Case {

@@ -219,12 +219,13 @@ TEST(Checks, ToleranceTakesAPercentage) {
     const char* args;
     const char* err;
   } cases[] = {
-      {"--tolerance x", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"x\"\n"},
+      {"--tolerance x", "critbisect: --tolerance: \"x\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
       {"--tolerance -1", "critbisect: --tolerance needs a percentage, not \"-1\"\n"},
-      {"--tolerance inf", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"inf\"\n"},
-      {"--tolerance 1%", "critbisect: --tolerance takes a percentage, a number 0 or more (1 for 1 %), not \"1%\"\n"},
+      {"--tolerance=-1", "critbisect: --tolerance: \"-1\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance inf", "critbisect: --tolerance: \"inf\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance 1%", "critbisect: --tolerance: \"1%\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
       {"--tolerance", "critbisect: --tolerance needs a percentage\n"},
-      {"--tolerance 1 --tolerance 2", "critbisect: --tolerance given twice (try critbisect --help)\n"},
+      {"--tolerance 1 --tolerance 2", "critbisect: --tolerance given twice, \"1\" and \"2\": give it once\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

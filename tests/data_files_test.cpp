@@ -150,84 +150,19 @@ TEST(DataFiles, FileThatCannotBeReadWritesNothingOnStandardOutput) {
   support::Run missing = support::execute("critbisect", "--data no-such-file.dat");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "critbisect: cannot read no-such-file.dat: No such file or directory\n");
+  EXPECT_EQ(missing.err, "critbisect: --data: \"no-such-file.dat\": cannot read: No such file or directory\n");
 
   support::Run directory = support::execute("critbisect", "--data .");
   EXPECT_EQ(directory.status, 2);
   EXPECT_EQ(directory.out, "");
-  EXPECT_EQ(directory.err, "critbisect: cannot read .: Is a directory\n");
+  EXPECT_EQ(directory.err, "critbisect: --data: \".\": cannot read: Is a directory\n");
 }
 
 TEST(DataFiles, InputLargerThanAnyDataFileIsRefused) {
   support::Run r = support::execute("critbisect", "--data -", std::string(17u << 20, '\n'));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "critbisect: cannot read standard input: larger than 16 MiB\n");
-}
-
-TEST(DataFiles, ArgumentsAndHelp) {
-  support::Run help = support::execute("critbisect", "--help");
-  EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--data FILE", "--check", "--csv FILE", "--json FILE", "--plot FILE", "--print-data", "--help"})
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
-
-  support::Run two = support::execute("critbisect", "--csv - --json -");
-  EXPECT_EQ(two.status, 2);
-  EXPECT_EQ(two.err, "critbisect: only one of --csv, --json and --plot can write to standard output\n");
-
-  struct Missing {
-    const char* option;
-    const char* err;
-  } missing[] = {
-      {"--data", "critbisect: --data needs a file name (- for standard input)\n"},
-      {"--csv", "critbisect: --csv needs a file name (- for standard output)\n"},
-      {"--check --plot", "critbisect: --plot needs a file name (- for standard output)\n"},
-  };
-  for (const Missing& m : missing) {
-    SCOPED_TRACE(m.option);
-    support::Run no_name = support::execute("critbisect", m.option);
-    EXPECT_EQ(no_name.status, 2);
-    EXPECT_EQ(no_name.out, "");
-    EXPECT_EQ(no_name.err, m.err);
-  }
-
-  // Each names the argument to change; an option is never taken for the
-  // argument of the one before it (--csv --check wrote a file named --check).
-  const std::string try_help = " (try critbisect --help)\n";
-  struct Wrong {
-    const char* args;
-    std::string err;
-  } wrong[] = {
-      {"extra", "critbisect: unexpected argument \"extra\"" + try_help},
-      {"--data a b", "critbisect: unexpected argument \"b\"" + try_help},
-      {"--unknown", "critbisect: unknown option \"--unknown\"" + try_help},
-      {"--check --check", "critbisect: --check given twice" + try_help},
-      {"--vary Q=1 --vary Q=2", "critbisect: --vary given twice" + try_help},
-      {"--csv a.csv --check --csv b.csv", "critbisect: --csv given twice" + try_help},
-      {"--help --check", "critbisect: --help goes alone, not with --check" + try_help},
-      {"--check --help", "critbisect: --help goes alone, not with --check" + try_help},
-      {"--help --help", "critbisect: --help given twice" + try_help},
-      {"--print-data x", "critbisect: --print-data goes alone, not with \"x\"" + try_help},
-      {"--csv --check",
-       "critbisect: --csv needs a file name (- for standard output), not --check; write \"./--check\" for a file of "
-       "that name\n"},
-      {"--data -x.dat",
-       "critbisect: --data needs a file name (- for standard input), not \"-x.dat\"; write \"./-x.dat\" for a file "
-       "of that name\n"},
-      {"--vary --check", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,..., not --check\n"},
-  };
-  for (const Wrong& w : wrong) {
-    SCOPED_TRACE(w.args);
-    support::Run r = support::execute("critbisect", w.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, w.err);
-  }
-
-  // A file whose name begins with - is written as ./-name.
-  support::Run dashed = support::execute("critbisect", "--csv ./-passes.csv --data -", "8,2,1.2,9.8\n");
-  EXPECT_EQ(dashed.status, 0);
-  EXPECT_EQ(dashed.err, "");
+  EXPECT_EQ(r.err, "critbisect: --data: \"-\": cannot read standard input: larger than 16 MiB\n");
 }
 
 TEST(DataFiles, DataFromANamedFile) {

@@ -225,10 +225,10 @@ TEST(Exports, WithoutGnuplotAPictureIsOneLineAndTheReportStillRuns) {
   support::Run unwritable = support::execute("critbisect", "--csv /nonexistent/dir/x.csv");
   EXPECT_EQ(unwritable.status, 2);
   EXPECT_EQ(unwritable.out, "");
-  EXPECT_EQ(unwritable.err, "critbisect: cannot write \"/nonexistent/dir/x.csv\": No such file or directory\n");
+  EXPECT_EQ(unwritable.err, "critbisect: --csv: \"/nonexistent/dir/x.csv\": cannot write: No such file or directory\n");
   support::Run format = support::execute("critbisect", "--plot x.gif");
   EXPECT_EQ(format.status, 2);
-  EXPECT_EQ(format.err, "critbisect: --plot draws a .svg, .png or .pdf file\n");
+  EXPECT_EQ(format.err, "critbisect: --plot: \"x.gif\": a .svg, .png or .pdf file is wanted\n");
 }
 
 // ---- Whole or not at all ---------------------------------------------------
@@ -281,12 +281,12 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
     std::string said;  // a line of its messages
   } cases[] = {
       {"a second export that cannot be written", "$B/critbisect --csv keep.csv --json /nonexistent/x.json --plot keep.svg",
-       "", 2, "critbisect: cannot write \"/nonexistent/x.json\": No such file or directory"},
+       "", 2, "critbisect: --json: \"/nonexistent/x.json\": cannot write: No such file or directory"},
       {"a study of no such item", "$B/critbisect --csv keep.csv --json keep.json --vary NOSUCH=1:2:1", "", 2, ""},
       {"a picture gnuplot cannot draw", "$B/wsprofile --data - --csv keep.csv --json keep.json --plot keep.svg", "", 2,
        "wsprofile: gnuplot could not draw the picture: Can't plot with an empty x range!"},
       {"an export to a full device", "$B/critbisect --csv keep.csv --json /dev/full", "", 2,
-       "critbisect: cannot write \"/dev/full\": No space left on device"},
+       "critbisect: --json: \"/dev/full\": cannot write: No space left on device"},
       // Killed on the way (a study far longer than the limit): nothing of
       // the exports is there yet.
       {"a run killed by its CPU limit",
@@ -392,7 +392,7 @@ TEST(Exports, AClosedStandardStreamIsNeverAnExportsFile) {
       {"standard error closed", "$B/critbisect --data - --csv c.csv 2>&- >/dev/null", warned, 1, "",
        support::execute("critbisect", "--data - --csv -", warned).out},
       {"an export to standard output closed", "$B/critbisect --csv - >&-", "", 2,
-       "critbisect: cannot write standard output: Bad file descriptor\n", ""},
+       "critbisect: --csv: \"-\": cannot write standard output: Bad file descriptor\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -465,7 +465,7 @@ TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
       {"a fault, then a picture gnuplot cannot draw", "trapjump", "--data - --plot p.svg", "0,0,0,0,0\n", 1,
        {"trapjump: Division by zero", "trapjump: gnuplot could not draw the picture: undefined value"}},
       {"a fault, then an export that cannot be written", "critbisect", "--data - --json /dev/full", "8.,2.\n", 1,
-       {"critbisect: Out of DATA (reading M, line 1); the data are 2 items short", "critbisect: cannot write \"/dev/full\": No space left on device"}},
+       {"critbisect: Out of DATA (reading M, line 1); the data are 2 items short", "critbisect: --json: \"/dev/full\": cannot write: No space left on device"}},
       {"a normal end, then a picture of an empty range", "sleeveloss", "--data - --csv p.csv --plot p.svg",
        "1E38,.5,.8,8.,1E-4,.001,1200.,36,3.1416\n", 2,
        {"sleeveloss: gnuplot could not draw the picture: Can't plot with an empty x range!",

@@ -33,7 +33,7 @@ TEST(HostileInput, PrintedDataInAnyDressGiveTheBuiltInReport) {
     support::Run built_in = support::run(*program);
     for (const Dress& d : dresses) {
       SCOPED_TRACE(std::string(program->name) + ", " + d.what);
-      std::string text = dressed(app::print_data_text(program->method), d.line_end, d.mark);
+      std::string text = dressed(app::print_data_text(*program), d.line_end, d.mark);
       support::Run r = support::run(*program, console::data_file(text, "f"));
       EXPECT_EQ(r.out, built_in.out);
       EXPECT_EQ(r.err, built_in.err);

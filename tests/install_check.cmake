@@ -1,12 +1,15 @@
 # Installs the build into a fresh prefix and checks what a user finds there:
-# every program's executable in the bin folder, runnable where it stands, and
-# nothing else beside them; the suite's notes in the doc folder, each the same
-# as its source, with every relative link between them leading to a file.
-# Called with BUILD, SOURCE, BINDIR, DOCDIR (the install dirs, relative to the
-# prefix), PROGRAMS (the names, comma-separated) and TOOLS (the other
-# executables, such as the web server, where they are built).
+# the command hydraulics alone in the bin folder, stripped, running every
+# program from any folder; the web server's executable off the PATH where it
+# is built; the man page and the bash completion; the suite's notes in the
+# doc folder, each the same as its source, with every relative link between
+# them leading to a file; and nothing else.
+# Called with BUILD, SOURCE, BINDIR, LIBEXECDIR, MANDIR, DATADIR, DOCDIR (the
+# install dirs, relative to the prefix), PROGRAMS (the names,
+# comma-separated), SERVER (1 where the web server is built), READELF, and
+# MAN_PAGE and COMPLETION (the build's own).
 cmake_policy(VERSION 3.24)
-foreach(dir IN ITEMS BINDIR DOCDIR)
+foreach(dir IN ITEMS BINDIR LIBEXECDIR MANDIR DATADIR DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
     message(FATAL_ERROR "the install check needs a ${dir} relative to the prefix, not ${${dir}}")
   endif()
@@ -18,32 +21,74 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 string(REPLACE "," ";" programs "${PROGRAMS}")
+set(expected_files "")
 
-# The executables: one per program and per tool, each answering --help
-# with its name.
-string(REPLACE "," ";" tools "${TOOLS}")
-foreach(name IN LISTS programs tools)
-  set(exe ${prefix}/${BINDIR}/${name})
-  if(NOT EXISTS ${exe} OR IS_DIRECTORY ${exe})
-    message(FATAL_ERROR "not installed: ${BINDIR}/${name}")
+# stripped(FILE): FILE holds no symbol table and no debug information.
+function(check_stripped file)
+  execute_process(COMMAND ${READELF} -S -W ${file} RESULT_VARIABLE status OUTPUT_VARIABLE sections)
+  if(NOT status EQUAL 0 OR sections MATCHES "\\.symtab|\\.debug_")
+    message(FATAL_ERROR "installed ${file} is not stripped (readelf status ${status})")
   endif()
-  execute_process(COMMAND ${exe} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
-  string(FIND "${help}" "${name}: " at)
-  if(NOT status EQUAL 0 OR NOT at EQUAL 0)
-    message(FATAL_ERROR "installed ${BINDIR}/${name} --help gave status ${status} and: ${help}")
-  endif()
-endforeach()
-file(GLOB installed ${prefix}/${BINDIR}/*)
-list(LENGTH installed count)
-list(LENGTH programs expected)
-list(LENGTH tools tool_count)
-math(EXPR expected "${expected} + ${tool_count}")
-if(NOT count EQUAL expected)
-  message(FATAL_ERROR "${BINDIR}/ holds ${count} files, not the ${expected} programs and tools: ${installed}")
+endfunction()
+
+# The executables: hydraulics, and the server's beside it off the PATH.
+set(hydraulics ${prefix}/${BINDIR}/hydraulics)
+list(APPEND expected_files ${BINDIR}/hydraulics)
+check_stripped(${hydraulics})
+if(SERVER)
+  list(APPEND expected_files ${LIBEXECDIR}/hydraulics/hydraulics-serve)
+  check_stripped(${prefix}/${LIBEXECDIR}/hydraulics/hydraulics-serve)
 endif()
 
+# Every program runs through it from a folder of its own, far from the
+# build; critbisect gives its golden report.
+set(elsewhere ${prefix}/elsewhere)
+file(MAKE_DIRECTORY ${elsewhere})
+execute_process(COMMAND ${hydraulics} critbisect WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status
+                OUTPUT_VARIABLE report)
+file(READ ${SOURCE}/programs/critbisect/expected.txt golden)
+if(NOT status EQUAL 0 OR NOT report STREQUAL golden)
+  message(FATAL_ERROR "installed hydraulics critbisect gave status ${status} and:\n${report}")
+endif()
+foreach(name IN LISTS programs)
+  execute_process(COMMAND ${hydraulics} help ${name} WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE help)
+  string(FIND "${help}" "${name}: " at)
+  if(NOT status EQUAL 0 OR NOT at EQUAL 0)
+    message(FATAL_ERROR "installed hydraulics help ${name} gave status ${status} and: ${help}")
+  endif()
+endforeach()
+execute_process(COMMAND ${hydraulics} serve --help WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status
+                OUTPUT_VARIABLE help ERROR_VARIABLE error)
+if(SERVER)
+  string(FIND "${help}" "hydraulics serve: " at)
+  if(NOT status EQUAL 0 OR NOT at EQUAL 0)
+    message(FATAL_ERROR "installed hydraulics serve --help gave status ${status} and: ${help}${error}")
+  endif()
+elseif(NOT status EQUAL 2 OR NOT error STREQUAL "hydraulics serve: this build has no web server (it was built without cpp-httplib)\n")
+  message(FATAL_ERROR "installed hydraulics serve without a server gave status ${status} and: ${error}")
+endif()
+file(REMOVE_RECURSE ${elsewhere})
+
+# The man page and the completion, as the build made them.
+foreach(pair IN ITEMS "${MANDIR}/man1/hydraulics.1=${MAN_PAGE}"
+                      "${DATADIR}/bash-completion/completions/hydraulics=${COMPLETION}")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 installed)
+  list(GET pair 1 made)
+  list(APPEND expected_files ${installed})
+  if(NOT EXISTS ${prefix}/${installed})
+    message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+  file(SHA256 ${prefix}/${installed} installed_hash)
+  file(SHA256 ${made} made_hash)
+  if(NOT installed_hash STREQUAL made_hash)
+    message(FATAL_ERROR "installed ${installed} differs from the build's ${made}")
+  endif()
+endforeach()
+
 # The notes: the same layout as in the source, so that their links hold.
-set(notes README.md docs/accuracy.md serve/README.md)
+set(notes README.md docs/accuracy.md docs/console.md serve/README.md)
 file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg ${SOURCE}/docs/pictures/*.png)
 list(APPEND notes ${pictures})
 foreach(name IN LISTS programs)
@@ -51,6 +96,7 @@ foreach(name IN LISTS programs)
 endforeach()
 set(docs ${prefix}/${DOCDIR})
 foreach(note IN LISTS notes)
+  list(APPEND expected_files ${DOCDIR}/${note})
   if(NOT EXISTS ${docs}/${note})
     message(FATAL_ERROR "not installed: ${DOCDIR}/${note}")
   endif()
@@ -60,11 +106,14 @@ foreach(note IN LISTS notes)
     message(FATAL_ERROR "installed ${DOCDIR}/${note} differs from its source")
   endif()
 endforeach()
-file(GLOB_RECURSE installed RELATIVE ${docs} ${docs}/*)
-list(LENGTH installed count)
-list(LENGTH notes expected)
-if(NOT count EQUAL expected)
-  message(FATAL_ERROR "${DOCDIR}/ holds ${count} files, not the ${expected} notes: ${installed}")
+
+# Nothing else anywhere in the prefix.
+file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+list(SORT installed)
+list(SORT expected_files)
+if(NOT installed STREQUAL expected_files)
+  list(REMOVE_ITEM installed ${expected_files})
+  message(FATAL_ERROR "the install holds files it should not: ${installed}")
 endif()
 
 # Every relative link of a note, "[text](target)" with any "#part" dropped,

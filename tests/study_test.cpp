@@ -107,39 +107,44 @@ TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
     const char* err;
     const char* input = "";
   } cases[] = {
-      {"critbisect", "--vary Q=1:2:0", "critbisect: --vary Q: the step is zero\n"},
-      {"critbisect", "--vary Q=2:1:1", "critbisect: --vary Q: the step 1 leads away from 1\n"},
-      {"critbisect", "--vary Q=1:2:1e-6", "critbisect: --vary Q: 1000001 values, more than 100000\n"},
-      {"critbisect", "--vary Q=1E308:-1E308:-1E307", "critbisect: --vary Q: more than 100000 values\n"},
-      {"critbisect", "--vary Q=1,x", "critbisect: --vary Q: \"x\" is not a number\n"},
-      {"critbisect", "--vary Q", "critbisect: --vary takes ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
-      {"critbisect", "--vary D=1:2:1", "critbisect: no data item D in the data; the items are Q, B, M, G\n"},
+      {"critbisect", "--vary Q=1:2:0", "critbisect: --vary: \"Q=1:2:0\": the step must not be 0\n"},
+      {"critbisect", "--vary Q=2:1:1", "critbisect: --vary: \"Q=2:1:1\": the step must be negative to go from 2 to 1\n"},
+      {"critbisect", "--vary Q=1:2:-1", "critbisect: --vary: \"Q=1:2:-1\": the step must be positive to go from 1 to 2\n"},
+      {"critbisect", "--vary Q=1:2:1e-6", "critbisect: --vary: \"Q=1:2:1e-6\": 1000001 values, more than 100000\n"},
+      {"critbisect", "--vary Q=1E308:-1E308:-1E307",
+       "critbisect: --vary: \"Q=1E308:-1E308:-1E307\": more than 100000 values\n"},
+      {"critbisect", "--vary Q=1,x", "critbisect: --vary: \"Q=1,x\": \"x\" is not a number\n"},
+      {"critbisect", "--vary Q", "critbisect: --vary: \"Q\": ITEM=FROM:TO:STEP or ITEM=V1,V2,... is wanted\n"},
+      {"critbisect", "--vary D=1:2:1",
+       "critbisect: --vary: \"D=1:2:1\": no data item D in the data; the items are Q, B, M, G\n"},
       {"critbisect", "--vary", "critbisect: --vary needs ITEM=FROM:TO:STEP or ITEM=V1,V2,...\n"},
       // Values are numbers as the data list reads them: what strtod reads
       // besides (hexadecimal, inf, a line end after the digits) would reach
       // the data line or a heading.
-      {"critbisect", "--vary Q=0x10", "critbisect: --vary Q: \"0x10\" is not a number\n"},
-      {"critbisect", "--vary Q=1:0x10:1", "critbisect: --vary Q: \"0x10\" is not a number\n"},
-      {"critbisect", "--vary Q=8,inf", "critbisect: --vary Q: \"inf\" is not a number\n"},
-      {"critbisect", "--vary 'Q=8\n9'", "critbisect: --vary Q: \"8\\x0a9\" is not a number\n"},
-      {"critbisect", "--vary Q=1:1E999:1", "critbisect: --vary Q: \"1E999\" is too large\n"},
-      {"critbisect", "--vary 'Q=1:2:3:4'", "critbisect: --vary Q=FROM:TO:STEP takes three numbers\n"},
-      {"critbisect", "--vary 'Q\n=1'", "critbisect: --vary: \"Q\\x0a\" is not an item's name\n"},
+      {"critbisect", "--vary Q=0x10", "critbisect: --vary: \"Q=0x10\": \"0x10\" is not a number\n"},
+      {"critbisect", "--vary Q=1:0x10:1", "critbisect: --vary: \"Q=1:0x10:1\": \"0x10\" is not a number\n"},
+      {"critbisect", "--vary Q=8,inf", "critbisect: --vary: \"Q=8,inf\": \"inf\" is not a number\n"},
+      {"critbisect", "--vary 'Q=8\n9'", "critbisect: --vary: \"Q=8\\x0a9\": \"8\\x0a9\" is not a number\n"},
+      {"critbisect", "--vary Q=1:1E999:1", "critbisect: --vary: \"Q=1:1E999:1\": \"1E999\" is too large\n"},
+      {"critbisect", "--vary 'Q=1:2:3:4'", "critbisect: --vary: \"Q=1:2:3:4\": FROM:TO:STEP is three numbers\n"},
+      {"critbisect", "--vary 'Q\n=1'", "critbisect: --vary: \"Q\\x0a=1\": \"Q\\x0a\" is not an item's name\n"},
       // A bare name where the record repeats stands for several items.
-      {"wsprofile", "--vary Q=20,25", "wsprofile: --vary Q stands for 3 items here: Q[1], Q[2], Q[3]; name one\n"},
+      {"wsprofile", "--vary Q=20,25",
+       "wsprofile: --vary: \"Q=20,25\": Q stands for 3 items here: Q[1], Q[2], Q[3]; name one\n"},
       {"pumpjunction", "--vary D=1,2",
-       "pumpjunction: --vary D stands for 5 items here: D[0], D[1], D[2], D[3], D[4]; name one\n"},
+       "pumpjunction: --vary: \"D=1,2\": D stands for 5 items here: D[0], D[1], D[2], D[3], D[4]; name one\n"},
       {"homologous", "--vary H1=1,2",
-       "homologous: --vary H1 stands for 15 items here: H1(1), H1(2), H1(3), H1(4), H1(5), H1(6), H1(7), H1(8), "
-       "H1(9), H1(10) and 5 more; name one\n"},
+       "homologous: --vary: \"H1=1,2\": H1 stands for 15 items here: H1(1), H1(2), H1(3), H1(4), H1(5), H1(6), H1(7), "
+       "H1(8), H1(9), H1(10) and 5 more; name one\n"},
       {"pumpjunction", "--vary D[9]=1:2:1",
-       "pumpjunction: no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, A1, A2, A3, Z[0], L[0], "
-       "D[0], EP[0], Z[1], L[1], D[1], EP[1], Z[2], L[2], D[2], EP[2], Z[3], L[3], D[3], EP[3], Z[4], L[4], D[4], "
-       "EP[4]\n"},
+       "pumpjunction: --vary: \"D[9]=1:2:1\": no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, "
+       "A1, A2, A3, Z[0], L[0], D[0], EP[0], Z[1], L[1], D[1], EP[1], Z[2], L[2], D[2], EP[2], Z[3], L[3], D[3], "
+       "EP[3], Z[4], L[4], D[4], EP[4]\n"},
       // No item to vary at all.
-      {"simpsonrule", "--vary X=1", "simpsonrule: --vary X: simpsonrule reads no data, so it has no item to vary\n"},
-      {"critbisect", "--data - --vary Q=1", "critbisect: no data item Q in the data; the data hold no items\n",
-       "# nothing but a comment\n"},
+      {"simpsonrule", "--vary X=1",
+       "simpsonrule: --vary: \"X=1\": simpsonrule reads no data, so it has no item to vary\n"},
+      {"critbisect", "--data - --vary Q=1",
+       "critbisect: --vary: \"Q=1\": no data item Q in the data; the data hold no items\n", "# nothing but a comment\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);

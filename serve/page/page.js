@@ -39,7 +39,7 @@ async function api(path, body) {
   try {
     response = await fetch(path, options);
   } catch (e) {
-    return { status: 0, answer: { error: 'the server cannot be reached: is hydraulics-serve still running?' } };
+    return { status: 0, answer: { error: 'the server cannot be reached: is hydraulics serve still running?' } };
   }
   let answer;
   try {

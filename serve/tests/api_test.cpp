@@ -29,42 +29,42 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
       "parabolicarea, simpsonrule, simpsonsum";
   Refusal cases[] = {
       {"run", "{\"program\": ", 400,
-       "hydraulics-serve: the request is not JSON: parse error at line 1, column 13: syntax error while parsing value - "
+       "hydraulics serve: the request is not JSON: parse error at line 1, column 13: syntax error while parsing value - "
        "unexpected end of input; expected '[', '{', or a literal"},
-      {"run", "[1]", 400, "hydraulics-serve: the request is not a JSON object"},
-      {"run", "{}", 400, "hydraulics-serve: the request names no program"},
-      {"run", "{\"program\": 5}", 400, "hydraulics-serve: the field \"program\" must be a text"},
+      {"run", "[1]", 400, "hydraulics serve: the request is not a JSON object"},
+      {"run", "{}", 400, "hydraulics serve: the request names no program"},
+      {"run", "{\"program\": 5}", 400, "hydraulics serve: the field \"program\" must be a text"},
       {"run", "{\"program\": \"../bin/sh\"}", 404,
-       "hydraulics-serve: no program \"../bin/sh\"; the programs are " + programs},
+       "hydraulics serve: no program \"../bin/sh\"; the programs are " + programs},
       {"run", "{\"program\": \"critbisect\", \"file\": \"/etc/passwd\"}", 400,
-       "hydraulics-serve: unknown field \"file\" (the fields are program, data, source, check, exports)"},
+       "hydraulics serve: unknown field \"file\" (the fields are program, data, source, check, exports)"},
       {"run", "{\"program\": \"critbisect\", \"data\": [\"8.\"]}", 400,
-       "hydraulics-serve: the field \"data\" must be a text (the data file's lines)"},
+       "hydraulics serve: the field \"data\" must be a text (the data file's lines)"},
       {"run", "{\"program\": \"critbisect\", \"check\": \"yes\"}", 400,
-       "hydraulics-serve: the field \"check\" must be true or false"},
+       "hydraulics serve: the field \"check\" must be true or false"},
       {"run", "{\"program\": \"critbisect\", \"exports\": [\"pdf\"]}", 400,
-       "hydraulics-serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\" and \"series\""},
+       "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\" and \"series\""},
       {"run", "{\"program\": \"critbisect\", \"source\": \"a\\nb\"}", 400,
-       "hydraulics-serve: the field \"source\" must be 1 to 80 printable ASCII characters"},
+       "hydraulics serve: the field \"source\" must be 1 to 80 printable ASCII characters"},
       {"data", "{\"program\": \"critbisect\", \"check\": true}", 400,
-       "hydraulics-serve: unknown field \"check\" (the fields are program, data, source)"},
+       "hydraulics serve: unknown field \"check\" (the fields are program, data, source)"},
       {"study", "{\"program\": \"critbisect\"}", 400,
        "critbisect: a study needs \"vary\": one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
-      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:0\"}", 400, "critbisect: --vary Q: the step is zero"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:0\"}", 400, "critbisect: --vary: \"Q=1:2:0\": the step must not be 0"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"NOSUCH=1:2:1\"}", 400,
-       "critbisect: no data item NOSUCH in the data; the items are Q, B, M, G"},
+       "critbisect: --vary: \"NOSUCH=1:2:1\": no data item NOSUCH in the data; the items are Q, B, M, G"},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"M=0\", \"B=1\"]}", 400,
-       "hydraulics-serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+       "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"Q=3\"]}", 400,
        "critbisect: a study of two items varies two different items, not Q twice"},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"NOSUCH=3\"]}", 400,
-       "critbisect: no data item NOSUCH in the data; the items are Q, B, M, G"},
+       "critbisect: --vary: \"NOSUCH=3\": no data item NOSUCH in the data; the items are Q, B, M, G"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1,\\n2\"}", 400,
-       "hydraulics-serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+       "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:1000:1\", \"M=0:100:1\"]}", 400,
        "critbisect: 101000 runs, more than 100000"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [0]}", 400,
-       "hydraulics-serve: the field \"results\" must be an array of quantity numbers, from 1"},
+       "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
   };
   serve::Service api = service();
   for (const Refusal& c : cases) {
@@ -129,7 +129,7 @@ TEST(ServeApi, ListsEveryProgramWithItsLayoutAndBuiltInData) {
     const app::Program& program = *programs::all_programs[i];
     SCOPED_TRACE(program.name);
     EXPECT_EQ(list[i]["name"], program.name);
-    EXPECT_EQ(list[i]["data"], app::print_data_text(program.method));
+    EXPECT_EQ(list[i]["data"], app::print_data_text(program));
     EXPECT_EQ(list[i]["layout"].size(), program.method.layout.size());
     EXPECT_TRUE(list[i]["left_over"].empty());
     EXPECT_TRUE(list[i]["bad_line"].is_null());

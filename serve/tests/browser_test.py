@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page in a headless browser, beside the command line.
 
-Starts hydraulics-serve on 127.0.0.1 (a free port, the tests' fixed clock),
+Starts hydraulics serve on 127.0.0.1 (a free port, the tests' fixed clock),
 opens the page in headless Chromium, picks wsprofile, changes the discharge
 of its third set and runs it; the report must be the command line's for the
 same data byte for byte, the check table its --check table, the picture its
@@ -126,7 +126,7 @@ def main():
     with open(data_file, "w") as f:
         f.write("\n".join(printed) + "\n")
 
-    server = subprocess.Popen([os.path.join(bin_dir, "hydraulics-serve"), "--port", "0", "--clock",
+    server = subprocess.Popen([os.path.join(bin_dir, "hydraulics"), "serve", "--port", "0", "--clock",
                                FIXED_DATE + " " + FIXED_TIME], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True)
     driver = None

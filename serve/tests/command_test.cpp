@@ -1,5 +1,6 @@
-// The command hydraulics-serve: its usage errors, a port that is taken,
-// the address it prints, and its stop on SIGINT or SIGTERM.
+// The command hydraulics serve: its usage errors, a port that is taken,
+// the address it prints, and its stop on SIGINT or SIGTERM (hydraulics runs
+// the server's executable in its own place, so the signals reach it).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,33 +19,46 @@ TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
     const char* args;
     std::string error;
   } cases[] = {
-      {"--bogus", "unknown argument \"--bogus\""},
-      {"--port", "--port needs a value"},
-      {"--port 65536", "--port takes a number from 0 to 65535"},
-      {"--port -1", "--port takes a number from 0 to 65535"},
-      {"--runs 0", "--runs takes a number from 1 to 64"},
-      {"--clock 13-01-2026", "--clock takes \"MM-DD-YYYY HH:MM:SS\""},
-      {"--clock '13-01-2026 03:04:05'", "--clock takes \"MM-DD-YYYY HH:MM:SS\""},
-      {"--host 'a b'", "--host takes an address"},
+      {"--bogus", "unknown option \"--bogus\" (try hydraulics serve --help)"},
+      {"extra", "unexpected argument \"extra\" (try hydraulics serve --help)"},
+      {"--port", "--port needs a port number from 0 to 65535"},
+      {"--port 65536", "--port: \"65536\": a port number from 0 to 65535 is wanted"},
+      {"--port=65536", "--port: \"65536\": a port number from 0 to 65535 is wanted"},
+      {"--port -1", "--port needs a port number from 0 to 65535, not \"-1\""},
+      {"--port 1 --port 2", "--port given twice, \"1\" and \"2\": give it once"},
+      {"--runs 0", "--runs: \"0\": a number from 1 to 64 is wanted"},
+      {"--clock 13-01-2026", "--clock: \"13-01-2026\": a date and time \"MM-DD-YYYY HH:MM:SS\" is wanted"},
+      {"--clock '13-01-2026 03:04:05'",
+       "--clock: \"13-01-2026 03:04:05\": a date and time \"MM-DD-YYYY HH:MM:SS\" is wanted"},
+      {"--host 'a b'", "--host: \"a b\": an address (a name or a number, no blank or slash) is wanted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run run = support::execute("hydraulics-serve", c.args);
+    support::Run run = support::execute("hydraulics", std::string("serve ") + c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "hydraulics-serve: " + c.error + " (try hydraulics-serve --help)\n");
+    EXPECT_EQ(run.err, "hydraulics serve: " + c.error + "\n");
   }
-  support::Run help = support::execute("hydraulics-serve", "--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("hydraulics-serve: the suite's programs on a page in the browser", 0), 0u);
+  // The help, anywhere and by hydraulics help serve, and the version.
+  for (const char* args : {"serve --help", "serve --port 1 -h", "serve --bogus --help", "help serve"}) {
+    SCOPED_TRACE(args);
+    support::Run help = support::execute("hydraulics", args);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("hydraulics serve: the suite's programs on a page in the browser", 0), 0u);
+    EXPECT_NE(help.out.find("usage: hydraulics serve [OPTION...]\n"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
+  support::Run version = support::execute("hydraulics", "serve --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, support::execute("hydraulics", "--version").out);
 }
 
 TEST(ServeCommand, APortTakenByAnotherServerIsALineAndStatus1) {
   serve_test::LiveServer other;
   ASSERT_TRUE(other.bound());
-  support::Run run = support::execute("hydraulics-serve", "--port " + std::to_string(other.port()));
+  support::Run run = support::execute("hydraulics", "serve --port " + std::to_string(other.port()));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "hydraulics-serve: cannot listen on 127.0.0.1 port " + std::to_string(other.port()) +
+  EXPECT_EQ(run.err, "hydraulics serve: cannot listen on 127.0.0.1 port " + std::to_string(other.port()) +
                          " (taken by another server, or not an address of this machine)\n");
 }
 
@@ -56,8 +70,8 @@ pid_t start_server(FILE*& out) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string path = std::string(SUITE_BINARY_DIR) + "/bin/hydraulics-serve";
-  char* argv[] = {path.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+  std::string path = std::string(SUITE_BINARY_DIR) + "/bin/hydraulics";
+  char* argv[] = {path.data(), const_cast<char*>("serve"), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -75,7 +89,7 @@ TEST(ServeCommand, PrintsTheAddressToOpenAndStopsCleanlyOnSigintAndSigterm) {
     char line[256] = {};
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
     int port = 0;
-    ASSERT_EQ(std::sscanf(line, "hydraulics-serve: serving on http://127.0.0.1:%d/ (this machine only)\n", &port), 1)
+    ASSERT_EQ(std::sscanf(line, "hydraulics serve: serving on http://127.0.0.1:%d/ (this machine only)\n", &port), 1)
         << line;
     // It answers, then stops once signalled.
     httplib::Client client("127.0.0.1", port);
@@ -90,7 +104,7 @@ TEST(ServeCommand, PrintsTheAddressToOpenAndStopsCleanlyOnSigintAndSigterm) {
     // The rest of its output, to its end.
     for (int c; (c = std::fgetc(out)) != EOF;) rest += static_cast<char>(c);
     std::fclose(out);
-    EXPECT_EQ(rest, "hydraulics-serve: open that address in a browser; Ctrl-C stops the server\nhydraulics-serve: stopped\n");
+    EXPECT_EQ(rest, "hydraulics serve: open that address in a browser; Ctrl-C stops the server\nhydraulics serve: stopped\n");
   }
 }
 

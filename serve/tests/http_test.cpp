@@ -73,7 +73,7 @@ TEST(ServeHttp, ServesThePageBuiltIntoItAndTheApiOnlyAsJson) {
   httplib::Result plain = client.Post("/api/run", R"({"program": "critbisect"})", "text/plain");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->status, 415);
-  EXPECT_EQ(plain->body, "{\"error\": \"hydraulics-serve: a request's body is JSON (Content-Type: application/json)\"}\n");
+  EXPECT_EQ(plain->body, "{\"error\": \"hydraulics serve: a request's body is JSON (Content-Type: application/json)\"}\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Case {
 std::string varied(const app::Program& program, std::mt19937& random) {
   std::uniform_real_distribution<double> factor(0.92, 1.08);
   std::string out;
-  std::istringstream lines(app::print_data_text(program.method));
+  std::istringstream lines(app::print_data_text(program));
   // One pass over the data file's lines.
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("#")) {
@@ -76,7 +76,7 @@ std::vector<Case> cases() {
   std::mt19937 random(20260102);
   std::vector<Case> list;
   for (const app::Program* program : programs::all_programs) {
-    std::string data = app::print_data_text(program->method);
+    std::string data = app::print_data_text(*program);
     list.push_back({program, data, serve_test::command(program->name, data, true)});
     int sound = 0;
     // At most four tries for two sound variants.
@@ -103,17 +103,17 @@ struct Hostile {
 std::vector<Hostile> hostile(const serve::Limits& limits) {
   return {
       {"malformed JSON", "{\"program\": \"critbisect\", \"data\": \"8.,2.,1.2,9.8", {}, 400,
-       "hydraulics-serve: the request is not JSON: parse error at line 1, column 49: syntax error while parsing value - "
+       "hydraulics serve: the request is not JSON: parse error at line 1, column 49: syntax error while parsing value - "
        "invalid string: missing closing quote; last read: '\"8.,2.,1.2,9.8'"},
       {"a body over the limit", "{\"program\": \"critbisect\", \"data\": \"" + std::string(limits.body, '1') + "\"}", {},
-       413, "hydraulics-serve: the request is larger than this server takes"},
+       413, "hydraulics serve: the request is larger than this server takes"},
       {"an unknown program", R"({"program": "rm -rf"})", {}, 404, ""},
       {"hostile data", R"({"program": "wsprofile", "data": "\"\u001b[2J$(reboot)\",1E38,-0,1E-38,9E99"})", {}, 422,
        "wsprofile: Overflow in data line 1, item 5: \"9E99\" (reading RN of set 1)"},
       {"a run that would not end", R"({"program": "reservoirempty", "data": "-1,35.52,20,32.2,1E30"})", {}, 422,
        "reservoirempty: Step limit reached (the march did not end within 10000000 steps)"},
       {"another host", R"({"program": "critbisect"})", {{"Host", "rebound.example"}}, 403,
-       "hydraulics-serve: this server answers its own page only"},
+       "hydraulics serve: this server answers its own page only"},
   };
 }
 

@@ -34,12 +34,12 @@ TEST(ServeRun, IsTheCommandLinesRunOnEveryProgramsDataAndItsPrintedData) {
     for (bool printed : {false, true}) {
       SCOPED_TRACE(std::string(program->name) + (printed ? " on its printed data" : " on its built-in data"));
       std::optional<std::string> data;
-      if (printed) data = app::print_data_text(program->method);
+      if (printed) data = app::print_data_text(*program);
       serve::RunAnswer server = run_fixed(*program, data);
       EXPECT_EQ(server.status, 0);
       EXPECT_TRUE(server.warnings.empty());
       EXPECT_EQ(server.fault, "");
-      EXPECT_EQ(server.data_file, app::print_data_text(program->method));
+      EXPECT_EQ(server.data_file, app::print_data_text(*program));
       expect_same(server, serve_test::command(program->name, data, !printed), !printed);
     }
   }

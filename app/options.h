@@ -1,0 +1,130 @@
+// The command line's options: one table for a program's, one for the web
+// server's and one for the command hydraulics' own, each row an option's
+// name, argument and help. The parser, --help, the man page and the shell's
+// completion are all made from these tables, so that a new option is one
+// row and nothing can list an option that does not parse.
+//
+// The conventions are GNU's: --opt VALUE or --opt=VALUE; -- ends the
+// options; --help (or -h) and --version anywhere before -- print their text
+// and nothing else; a flag given twice is a flag; an option with an
+// argument given twice is an error that names both (an export's target is
+// never dropped). An argument that begins with '-' is not taken for the
+// option before it ("--csv --check" would write a file named --check):
+// --csv=--check or ./--check names such a file.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Option {
+  enum Does { Set, Help, Version };     // what giving it does
+  enum Complete { Nothing, Files, Items };  // what the shell offers for its argument
+  const char* name;                     // "--data"
+  const char* argument = nullptr;       // as the help shows it ("FILE"); nullptr: the option takes none
+  const char* help = "";                // one line of --help and of the man page
+  const char* wants = nullptr;          // its argument as a message names it: "a file name (- for standard input)"
+  Complete complete = Nothing;          // Items: the data items that --vary names
+  const char* short_name = nullptr;     // "-h"
+  Does does = Set;
+};
+
+// A program's options (NAME [OPTION...]).
+inline constexpr Option kProgramOptions[] = {
+    {.name = "--data", .argument = "FILE", .help = "run on the data lines of FILE; - reads standard input",
+     .wants = "a file name (- for standard input)", .complete = Option::Files},
+    {.name = "--check", .help = "after the report, the key results beside the accurate answers"},
+    {.name = "--tolerance", .argument = "PCT", .help = "a result more than PCT % off the accurate answer: COARSE (1)",
+     .wants = "a percentage"},
+    {.name = "--csv", .argument = "FILE", .help = "the main series as CSV; - writes it instead of the report",
+     .wants = "a file name (- for standard output)", .complete = Option::Files},
+    {.name = "--json", .argument = "FILE", .help = "everything recorded as JSON; - as for --csv",
+     .wants = "a file name (- for standard output)", .complete = Option::Files},
+    {.name = "--plot", .argument = "FILE", .help = "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv",
+     .wants = "a file name (- for standard output)", .complete = Option::Files},
+    {.name = "--vary", .argument = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...",
+     .help = "a study: one run per value of one item, a table of the results",
+     .wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", .complete = Option::Items},
+    {.name = "--print-data", .help = "print the built-in data, or FILE's with --data, as a data file"},
+    {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
+    {.name = "--version", .help = "print the version", .does = Option::Version},
+};
+
+// The web server's options (hydraulics serve [OPTION...]).
+inline constexpr Option kServeOptions[] = {
+    {.name = "--port", .argument = "N", .help = "listen on port N (default 8765; 0: any free port)",
+     .wants = "a port number from 0 to 65535"},
+    {.name = "--host", .argument = "ADDR",
+     .help = "listen on ADDR instead of 127.0.0.1, this machine alone; any other address lets others on the "
+             "network run programs here",
+     .wants = "an address"},
+    {.name = "--runs", .argument = "N", .help = "runs and studies at once, 1 to 64 (default: the processors, at most 8)",
+     .wants = "a number from 1 to 64"},
+    {.name = "--clock", .argument = "\"MM-DD-YYYY HH:MM:SS\"",
+     .help = "the date and time every report shows (default: the time of the run)",
+     .wants = "a date and time \"MM-DD-YYYY HH:MM:SS\""},
+    {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
+    {.name = "--version", .help = "print the version", .does = Option::Version},
+};
+
+// The command hydraulics' own options, given before any program or command.
+inline constexpr Option kCommandOptions[] = {
+    {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
+    {.name = "--version", .help = "print the version", .does = Option::Version},
+};
+
+// What a command line asked for: the options given, each once, in the
+// order first given (a flag's value ""), and the arguments that are not
+// options.
+struct ParsedOptions {
+  Option::Does ask = Option::Set;  // Help or Version: print that text and do nothing else
+  std::vector<std::pair<const Option*, std::string>> given;
+  std::vector<std::string> operands;
+
+  // Whether the option of that name was given, and its argument; the name
+  // must be one of the table's (else std::logic_error: a typo in the code).
+  bool has(std::string_view name) const;
+  std::optional<std::string> value(std::string_view name) const;
+
+  std::span<const Option> table;
+};
+
+// Why a command line cannot be run (the text after "NAME: "), and whether
+// "(try COMMAND --help)" helps: it does where the message cannot say what
+// was wanted (an unknown option, an argument where none is taken).
+struct UsageError {
+  std::string message;
+  bool try_help = false;
+};
+
+// Parses `args` by `table`, allowing at most `operands` arguments that are
+// not options; nothing, with the reason in `error`, where they cannot be run.
+std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::span<const std::string> args,
+                                           std::size_t operands, UsageError& error);
+
+// The table as --help lists it: each option's names and argument in a
+// column of 16, its help after them (or on the next line where they are
+// wider), wrapped at 80 columns.
+std::string options_help(std::span<const Option> table);
+
+// An argument as a message shows it: in double quotes, escaped as
+// shown_item escapes an item (so that a message stays one line), but
+// whole up to 1024 bytes, since a file's path is seldom shorter than the 40
+// characters an item is cut after.
+std::string shown_argument(std::string_view text);
+
+// "NAME: ARGUMENT: what is wrong", the form of every message on an
+// option's argument: `--vary: "Q=1:2:0": the step must not be 0`.
+std::string argument_message(std::string_view option, std::string_view argument, std::string_view what);
+
+// The suite's version ("1.0.0"), and the line --version prints:
+// "hydraulics 1.0.0", or for a program "critbisect (hydraulics) 1.0.0".
+const char* suite_version();
+std::string version_line(std::string_view name);
+
+}  // namespace app

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Usage: scripts/check-package.sh [BUILD-DIR]   (default build-release)
+# Makes the Debian package of a build (`cpack -G DEB`; the build is made
+# first, configured in Release where it is not configured yet) and checks it
+# as a user's dpkg takes it: its fields (name, version, maintainer,
+# description, the run-time libraries it depends on, gnuplot recommended),
+# its files (hydraulics alone on the PATH, the man page, the bash
+# completion, the notes), that every library it depends on is installed
+# here, and then that it installs with dpkg -i, that hydraulics runs from
+# any folder and gives the golden report, that man finds its page, that bash
+# takes its completion, and that dpkg -r leaves nothing behind.
+#
+# The install is a real dpkg -i, into a root of its own with its own dpkg
+# database (dpkg --root, in a temporary folder), never into the system's:
+# two runs at once, or a hydraulics the machine has installed, cannot meet,
+# no lock on the system's database is taken or waited for, and nothing is
+# left on the machine. That database lists none of the system's packages,
+# so dpkg is told to install without them (--force-depends) and the
+# dependencies are checked against the system's database instead.
+#
+# Where not root, or without dpkg, dpkg-deb, dpkg-shlibdeps (Debian:
+# dpkg-dev) or cpack, it says so and stops with status 0: a check skipped,
+# not failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-release}
+say() { echo "check-package: $*" >&2; }
+fail() {
+  say "FAILED: $*"
+  exit 1
+}
+
+for tool in dpkg dpkg-deb dpkg-shlibdeps dpkg-query cpack; do
+  command -v "$tool" >/dev/null 2>&1 || { say "skipped: $tool is missing (Debian: dpkg, dpkg-dev, cmake)"; exit 0; }
+done
+if [[ $(id -u) -ne 0 ]]; then
+  say "skipped: not root (dpkg installs a package as root, even into a root of its own)"
+  exit 0
+fi
+
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack -G DEB failed"
+fi
+debs=("$work"/out/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made ${#debs[@]} packages, not one"
+deb=${debs[0]}
+
+# The fields.
+field() { dpkg-deb --field "$deb" "$1"; }
+version=$("$build/bin/hydraulics" --version)
+[[ $(field Package) == hydraulics ]] || fail "the package is named $(field Package), not hydraulics"
+[[ "hydraulics $(field Version)" == "$version" ]] || fail "version $(field Version), but the build says: $version"
+[[ $(field Maintainer) == *@* ]] || fail "no maintainer's address: $(field Maintainer)"
+[[ -n $(field Description) ]] || fail "no description"
+[[ $(field Depends) == *libc6* ]] || fail "the dependencies do not name the C library: $(field Depends)"
+[[ $(field Recommends) == *gnuplot* ]] || fail "gnuplot is not recommended: $(field Recommends)"
+
+# Every dependency (one alternative of each) is installed here, in a
+# version that satisfies it: a dpkg -i into this system would take it.
+IFS=',' read -ra depends <<<"$(field Depends)"
+for dependency in "${depends[@]}"; do
+  IFS='|' read -ra alternatives <<<"$dependency"
+  met=0
+  for alternative in "${alternatives[@]}"; do
+    read -r name relation wanted <<<"$(tr -d '()' <<<"$alternative")"
+    installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' "$name" 2>/dev/null || true)
+    [[ $installed == ii* ]] || continue
+    if [[ -z ${relation-} ]] || dpkg --compare-versions "${installed#* }" "$relation" "$wanted"; then
+      met=1
+      break
+    fi
+  done
+  [[ $met -eq 1 ]] || fail "the dependency${dependency} is not installed here"
+done
+
+# The files: hydraulics alone in bin/, its man page and completion, the notes.
+dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
+[[ $(grep -c '^/usr/bin/.' "$work/files") -eq 1 ]] || fail "bin/ holds more than hydraulics: $(grep '^/usr/bin/.' "$work/files" | tr '\n' ' ')"
+for file in /usr/bin/hydraulics /usr/share/man/man1/hydraulics.1 /usr/share/bash-completion/completions/hydraulics \
+  /usr/share/doc/hydraulics/README.md /usr/share/doc/hydraulics/programs/critbisect/README.md; do
+  grep -qx "$file" "$work/files" || fail "the package holds no $file"
+done
+dpkg-deb --contents "$deb" | awk '$2 != "root/root" {bad = 1} END {exit bad}' || fail "a file not owned by root"
+
+# A real dpkg -i into a root of its own.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i failed"; }
+[[ $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Abbrev}' hydraulics) == ii* ]] ||
+  fail "dpkg does not list hydraulics as installed"
+
+# hydraulics from any folder, on the PATH: the golden report, every program.
+report=$(cd /tmp && PATH="$root/usr/bin:$PATH" hydraulics critbisect)
+[[ $report == "$(cat programs/critbisect/expected.txt)" ]] || fail "hydraulics critbisect in /tmp is not the golden report"
+listed=$(cd / && PATH="$root/usr/bin:$PATH" hydraulics list | wc -l)
+[[ $listed -eq $(wc -l <"$build/programs.txt") ]] || fail "hydraulics list names $listed programs"
+if grep -q '^/usr/libexec/hydraulics/hydraulics-serve$' "$work/files"; then
+  PATH="$root/usr/bin:$PATH" hydraulics serve --help >/dev/null || fail "hydraulics serve --help failed"
+fi
+# Its man page, as man finds it there, and its completion, as bash takes it.
+if command -v man >/dev/null 2>&1; then
+  page=$(MANPATH="$root/usr/share/man" MANWIDTH=80 man -P cat hydraulics 2>&1) || fail "man hydraulics failed: $page"
+  [[ $page == *SYNOPSIS*critbisect* ]] || fail "man hydraulics shows no synopsis and programs"
+else
+  say "note: man is not installed here: the man page was not shown"
+fi
+completion=$(bash --norc -c "source '$root/usr/share/bash-completion/completions/hydraulics' && complete -p hydraulics")
+[[ $completion == "complete -F _hydraulics hydraulics" ]] || fail "bash does not take the completion: $completion"
+
+# dpkg -r leaves nothing but dpkg's own database.
+dpkg --root="$root" -r hydraulics >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r failed"; }
+left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
+[[ -z $left ]] || fail "dpkg -r left: $left"
+if dpkg-query --admindir="$root/var/lib/dpkg" -W hydraulics >/dev/null 2>&1; then
+  fail "dpkg still lists hydraulics after dpkg -r"
+fi
+
+say "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB, installed $(field Installed-Size) KiB; its fields, files, dependencies, dpkg -i, a run in /tmp, man, completion and dpkg -r are sound"
