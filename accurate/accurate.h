@@ -44,7 +44,7 @@ struct Result {
   // What it is and its unit, as the program declares the result ("critical
   // depth", "m"; "" for a pure number).
   const char* meaning = "";
-  const char* unit = "";
+  std::string unit = "";  // in the unit system of the run's data: "m", not "m or ft"
 
   double printed_value() const;  // the printed number ("%" dropped)
   // Half a unit of its last digit as printed: of the seventh significant

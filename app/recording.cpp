@@ -52,7 +52,7 @@ accurate::Run accurate_run(const record::Recording& recording) {
     accurate::Result result;
     result.name = printed.declared->name;
     result.meaning = printed.declared->meaning;
-    result.unit = printed.declared->unit;
+    result.unit = recording.units.unit(printed.declared->unit, printed.set);
     result.group = printed.set;
     result.value = printed.value;
     result.decimals = printed.decimals;

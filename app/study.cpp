@@ -42,6 +42,14 @@ struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
 };
 
+const char* item_unit(const Program& program, const std::string& item) {
+  std::string base = item.substr(0, item.find_first_of("[("));
+  for (const DataRecord& record : program.method.layout)
+    for (const DataItem& d : record.items)
+      if (base == d.name) return d.unit;
+  return "";
+}
+
 }  // namespace
 
 std::string study_name(const ItemPlace& place) {
@@ -184,6 +192,8 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
     // The items are recorded in the order they are read, as they stand on the line.
     if (*target < recording.items.size() && !recording.items[*target].text)
       run.stored = recording.items[*target].single;
+    if (*target < recording.items.size())
+      run.unit = recording.units.unit(item_unit(program, study.item), recording.items[*target].number);
     if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
     runs.push_back(std::move(run));
   }
@@ -285,12 +295,18 @@ std::string cell(std::string text, std::size_t width) {
   return text + " ";
 }
 
-const char* item_unit(const Program& program, const std::string& item) {
-  std::string base = item.substr(0, item.find_first_of("[("));
-  for (const DataRecord& record : program.method.layout)
-    for (const DataItem& d : record.items)
-      if (base == d.name) return d.unit;
-  return "";
+// The item's unit as the runs' data settled it: each form once, in the
+// order the runs give them ("m", "m or ft" for a study of G itself); as
+// declared where no run recorded it.
+std::string study_unit(const Program& program, const Study& study, const std::vector<StudyRun>& runs) {
+  std::vector<std::string> forms;
+  // Bound: the runs, and the few forms a unit can take.
+  for (const StudyRun& run : runs)
+    if (!run.unit.empty() && std::find(forms.begin(), forms.end(), run.unit) == forms.end()) forms.push_back(run.unit);
+  if (forms.empty()) return item_unit(program, study.item);
+  std::string text;
+  for (const std::string& form : forms) text += (text.empty() ? "" : " or ") + form;
+  return text;
 }
 
 }  // namespace
@@ -299,7 +315,7 @@ std::string study_table(const Program& program, const Study& study, const std::v
   Columns columns = columns_of(runs);
   const std::vector<std::string>& names = columns.names;
   bool checked = columns.checked;
-  std::string unit = item_unit(program, study.item);
+  std::string unit = study_unit(program, study, runs);
   std::string text = "STUDY: " + std::string(program.name) + " with " + study.item +
                      (unit.empty() ? "" : " (" + unit + ")") + " from " + study.values.front() + " to " +
                      study.values.back() + ", " + std::to_string(runs.size()) + " runs\n";
@@ -389,7 +405,7 @@ void write_study_json(const Program& program, const Study& study, const std::vec
   json.key("item");
   json.value(study.item);
   json.key("unit");
-  json.value(item_unit(program, study.item));
+  json.value(study_unit(program, study, runs));
   // Each run's rows stand in the order of the quantities, null where a run has none.
   json.key("quantities");
   json.array();
@@ -472,7 +488,7 @@ std::string study_plot(const Program& program, const Study& study, const std::ve
   Columns columns = columns_of(runs);
   const std::vector<std::string>& names = columns.names;
   bool checked = columns.checked;
-  std::string unit = item_unit(program, study.item);
+  std::string unit = study_unit(program, study, runs);
   std::string xlabel = gnuplot_text(study.item + (unit.empty() ? "" : " (" + std::string(unit) + ")"));
   std::size_t panels = std::min<std::size_t>(names.size(), 4);
   std::string script;

@@ -73,6 +73,19 @@ std::size_t points_of(const std::string& svg, const std::string& title) {
   return n - 1;  // the legend's sample point
 }
 
+// The unit system of a program's built-in data, as their G, GAM or UNIT
+// say it (and as its notes do); Unsettled for a program whose units no
+// item settles.
+console::UnitSystem built_in_units(std::string_view name) {
+  using enum console::UnitSystem;
+  for (std::string_view metric : {"critbisect", "trapjump", "pumpjunction", "junctionreservoirs", "reservoirdrain",
+                                  "regulafalsi", "gatemoment", "wsprofile"})
+    if (name == metric) return Metric;
+  for (std::string_view feet : {"parallelpipes", "minorlosses", "slotoutflow", "reservoirempty"})
+    if (name == feet) return Feet;
+  return Unsettled;
+}
+
 TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports";
   fs::create_directories(dir);
@@ -80,6 +93,8 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     if (program->method.series.empty()) continue;
     SCOPED_TRACE(program->name);
     const console::Series& main = program->method.series.front();
+    // Every unit in the exports is in the built-in data's units.
+    auto unit = [&](const char* declared) { return console::unit_in(declared, built_in_units(program->name)); };
     std::size_t rows = main_rows(*program);
     EXPECT_GT(rows, 0u);
 
@@ -91,7 +106,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     EXPECT_EQ(records[0].size(), main.columns.size() + (sets ? 1 : 0));
     for (std::size_t i = 0; i < main.columns.size(); ++i) {
       std::string head = main.columns[i].name;
-      if (*main.columns[i].unit != '\0') head += std::string(" (") + main.columns[i].unit + ")";
+      if (*main.columns[i].unit != '\0') head += " (" + unit(main.columns[i].unit) + ")";
       EXPECT_EQ(records[0][i + (sets ? 1 : 0)], head);
     }
     for (std::size_t r = 1; r < records.size(); ++r)
@@ -107,17 +122,17 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     EXPECT_EQ(doc["program"], program->name);
     EXPECT_EQ(doc["complete"], true);
     for (const nlohmann::json& item : doc["data"]) {
-      const std::string name = item["name"].get<std::string>(), unit = item["unit"].get<std::string>();
+      const std::string name = item["name"].get<std::string>(), item_unit = item["unit"].get<std::string>();
       bool declared = false;
       for (const console::DataRecord& record : program->method.layout)
-        for (const console::DataItem& d : record.items) declared = declared || (name == d.name && unit == d.unit);
+        for (const console::DataItem& d : record.items) declared = declared || (name == d.name && item_unit == unit(d.unit));
       EXPECT_TRUE(declared) << item.dump();
     }
     // Every key result it recorded is one it declares, with the declared unit.
     for (const nlohmann::json& result : doc["results"]) {
-      const std::string name = result["name"].get<std::string>(), unit = result["unit"].get<std::string>();
+      const std::string name = result["name"].get<std::string>(), result_unit = result["unit"].get<std::string>();
       bool declared = false;
-      for (const console::ResultItem& r : program->method.results) declared = declared || (name == r.name && unit == r.unit);
+      for (const console::ResultItem& r : program->method.results) declared = declared || (name == r.name && result_unit == unit(r.unit));
       EXPECT_TRUE(declared) << result.dump();
     }
 
@@ -131,7 +146,12 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
       if (std::string(ending) == ".svg") {
         EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
         EXPECT_NE(bytes.find("</svg>"), std::string::npos);
-        EXPECT_EQ(points_of(bytes, main.title), rows);
+        // The series it draws as points (the main one, or for a pipe
+        // program the history that leads to its table) point by point.
+        const console::Series* drawn = &main;
+        for (const console::Series& s : program->method.series)
+          if (drawn == &main && points_of(bytes, main.title) == 0 && points_of(bytes, s.title) > 0) drawn = &s;
+        EXPECT_EQ(points_of(bytes, drawn->title), support::recorded(*program).of(*drawn).size());
       } else if (std::string(ending) == ".png") {
         EXPECT_EQ(bytes.rfind("\x89PNG", 0), 0u);
       } else {

@@ -44,7 +44,7 @@ std::string plot(const Shown& r) {
       "DM(u, t) = (ZR + u) * (u - cos(t)) * (1 - u**2) * K\n"
       "MH(t) = t / N * sum [j = 1:N - 1] DM(cos(j * t / N), t)\n"
       "set title 'Moment on a hinged circular gate against the wetted angle'\n"
-      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
+      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (" + r.unit("N m or ft-lb") + ")'\n"
       "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
       "set grid\nset key outside below maxrows 2\n";
   // No moment to draw (no water, no weight) leaves gnuplot's own top.

@@ -19,7 +19,7 @@ std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "table");
   script +=
       "set title 'Drainage of a reservoir: level and outflow against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"
+      "set xlabel 'time T (s)'\nset ylabel 'level Y (" + r.unit("m or ft") + ")'\nset y2label 'outflow Q (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set ytics nomirror\nset y2tics\nset grid\nset key top right\nset offsets graph 0.03, graph 0.03, graph 0.05, graph 0.05\n";
   float last = 0;
   for (const RecordedRow& row : r.rows)

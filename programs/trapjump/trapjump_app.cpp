@@ -30,7 +30,7 @@ std::string plot(const Shown& r) {
       "MF(y) = 0.5*y**2*B + y**3*M/3 + Q**2/((M*y + B)*y*G)\n"
       "M1 = MF(Y1); MT = MF(3*YC); MX = 1.1*(M1 > MT ? M1 : MT)\n"
       "set title 'Hydraulic jump: momentum function against depth'\n"
-      "set xlabel 'momentum function M = A zbar + Q^2/(G A) (m^3)'\nset ylabel 'depth Y (m)'\n"
+      "set xlabel 'momentum function M = A zbar + Q^2/(G A) (" + r.unit("m^3 or ft^3") + ")'\nset ylabel 'depth Y (" + r.unit("m or ft") + ")'\n"
       "set grid\nset key top left box\nset samples 400\n"
       "set xrange [0:MX]\nset yrange [0:4.2*YC]\n"
       "set arrow from M1, Y1 to M1, Y2 head filled size screen 0.02,25 fixed lw 2 lc rgb '#1f5fbf'\n"

@@ -31,7 +31,6 @@ std::string plot(const Shown& r) {
     std::vector<float> control;  // YN, YC, YD, SG, DY
     std::vector<const RecordedRow*> rows;
     float length = 0;
-    bool si = true;
   };
   // The sets in the order of their control rows, and each profile row in
   // its set's list: one pass over the rows, so that a data file of many
@@ -44,13 +43,8 @@ std::string plot(const Shown& r) {
     if (row.series != &kSeries[0]) continue;
     if (auto at = set_of.find(row.set); at != set_of.end()) sets[at->second].rows.push_back(&row);
   }
-  for (Set& set : sets) {
-    set.length = static_cast<float>(r.run.single("XL", set.number));
-    set.si = r.run.text("UNIT", set.number) == "SI";
-  }
-  bool all_si = std::all_of(sets.begin(), sets.end(), [](const Set& s) { return s.si; });
-  bool no_si = std::none_of(sets.begin(), sets.end(), [](const Set& s) { return s.si; });
-  std::string unit = all_si ? "m" : no_si ? "ft" : "m or ft";
+  for (Set& set : sets) set.length = static_cast<float>(r.run.single("XL", set.number));
+  std::string unit = r.unit("m or ft");  // as the sets' UNIT settle it: "m or ft" where they differ
   auto station = [](const Set& set, float x) { return set.control[3] < 0 ? set.length - x : x; };
 
   float left = 0, right = 0, top = 0;
