@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "app/export_file.h"
+#include "app/study.h"
 
 namespace console {
 
@@ -124,10 +125,10 @@ void note_nothing_read(const Program& program, const DataList& data) {
 
 // Before a study's table: the items its runs leave unread, named where
 // they stand in the data as given (the runs read the same items up to the
-// one they vary), and the values that are stored alike.
-void note_study(const Program& program, const DataList& data, const Study& study, const std::vector<StudyRun>& runs,
-                bool note_unread) {
-  for (const StudyRun& run : runs) {
+// one they vary), the values that are stored alike, the results left out.
+void note_study(const Program& program, const DataList& data, const StudyRuns& runs, const StudyColumns& columns,
+                bool note_unread, bool picture) {
+  for (const StudyRun& run : runs.tables.empty() ? std::vector<StudyRun>{} : runs.tables.front()) {
     if (!run.fault.empty()) continue;
     if (note_unread) {
       // Past the items that the first run that ended normally read.
@@ -137,7 +138,8 @@ void note_study(const Program& program, const DataList& data, const Study& study
     }
     break;
   }
-  for (const std::string& note : study_notes(study, runs)) std::cerr << program.name << ": note: " << note << '\n';
+  for (const std::string& note : study_notes(runs, columns, picture))
+    std::cerr << program.name << ": note: " << note << '\n';
 }
 
 // Warnings on the data before the run: numbers that look written with a
@@ -165,7 +167,8 @@ struct Options {
   std::optional<std::string> data;  // --data FILE
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
-  std::optional<std::string> vary;             // --vary ITEM=...
+  std::optional<std::string> vary, vary_again;  // --vary ITEM=..., once or twice
+  std::optional<std::string> results;          // --results NAMES
   std::optional<std::string> tolerance;        // --tolerance PCT
   double tolerance_fraction = kTolerance;      // its fraction
 };
@@ -180,6 +183,7 @@ struct OptionRow {
   std::optional<std::string> Options::*value = nullptr;
   bool Options::*flag = nullptr;
   const char* needs = nullptr;  // what its argument must be, for the messages
+  std::optional<std::string> Options::*again = nullptr;  // its argument given a second time (--vary)
 };
 constexpr OptionRow kOptions[] = {
     {"--data", "FILE", "run on the data lines of FILE; - reads standard input", &Options::data, nullptr,
@@ -194,8 +198,15 @@ constexpr OptionRow kOptions[] = {
      "a file name (- for standard output)"},
     {"--plot", "FILE", "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv", &Options::plot, nullptr,
      "a file name (- for standard output)"},
-    {"--vary", "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", "a study: one run per value of one item, a table of the results",
-     &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
+    {"--vary", "ITEM=FROM:TO:STEP, ITEM=FROM:TO:*F or ITEM=V1,V2,...",
+     "a study: one run per value of one item (numbers, or texts as data write\n"
+     "                  them: UNIT=SI,US), a table of the results; given twice, one\n"
+     "                  run per pair of values of two items",
+     &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", &Options::vary_again},
+    {"--results", "all or NAME,...",
+     "the results a study shows (as its table names them: YN[3],YC[3]); by\n"
+     "                  default those that change from run to run",
+     &Options::results, nullptr, "all or the names of results"},
     {"--print-data", nullptr, "print the built-in data as a data file, a line per record"},
     {"--help", nullptr, "print this text"},
 };
@@ -419,36 +430,26 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
-int study_on(const Program& program, const DataList& data, const Study& study, bool note_unread,
+int study_on(const Program& program, const DataList& data, const StudySpec& study, bool note_unread,
              const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   std::string error;
-  std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
-  if (!runs) {
+  std::optional<StudyRuns> runs = run_studies(program, data, study, error);
+  std::optional<StudyColumns> columns = runs ? study_columns(*runs, error) : std::nullopt;
+  if (!columns) {
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
-  note_study(program, data, study, *runs, note_unread);
-  if (!exports.to_stdout) std::cout << study_table(program, study, *runs);
+  note_study(program, data, *runs, *columns, note_unread, options.plot.has_value());
+  if (!exports.to_stdout) std::cout << study_table(program, *runs, *columns);
   bool exported = write_exports(
-      program, exports, [&](std::ostream& out) { out << study_csv(study, *runs); },
-      [&](std::ostream& out) { write_study_json(program, study, *runs, out); },
+      program, exports, [&](std::ostream& out) { out << study_csv(*runs, *columns); },
+      [&](std::ostream& out) { write_study_json(program, *runs, *columns, out); },
       [&](std::string& why) {
-        return draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, why);
+        return draw_script(study_plot(program, *runs, *columns), *options.plot == "-" ? "study.svg" : *options.plot, why);
       });
-  long outside = 0, coarse = 0, faults = 0;
-  for (const StudyRun& run : *runs) {
-    faults += !run.fault.empty();
-    accurate::Status worst = accurate::Status::Ok;
-    for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, study.tolerance));
-    outside += worst == accurate::Status::Outside;
-    coarse += worst == accurate::Status::Coarse;
-  }
-  std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
-            << " with a result outside its bound, ";
-  if (coarse > 0) std::cerr << coarse << " with one coarse (more than " << 100 * study.tolerance << " % off), ";
-  std::cerr << faults << " stopped by a fault\n";
+  std::cerr << study_summary(program, *runs) << '\n';
   return final_status(0, output_status(program), exported);
 }
 
@@ -468,8 +469,10 @@ int main_of(const Program& program, int argc, char** argv) {
     if (row == nullptr)
       return usage_error(program, (args[i].starts_with("-") ? "unknown option " : "unexpected argument ") +
                                       shown_item(args[i]));
-    if (std::find(given.begin(), given.end(), row) != given.end())
-      return usage_error(program, std::string(row->name) + " given twice");
+    bool again = std::find(given.begin(), given.end(), row) != given.end();
+    if (again && (row->again == nullptr || options.*(row->again)))
+      return usage_error(program, std::string(row->name) + (row->again != nullptr ? " given three times: a study varies one item or two"
+                                                                                   : " given twice"));
     given.push_back(row);
     if (row->value == nullptr && row->flag == nullptr && args.size() > 1) {
       const std::string& other = args[i == 0 ? 1 : 0];
@@ -493,7 +496,7 @@ int main_of(const Program& program, int argc, char** argv) {
       std::cerr << '\n';
       return 2;
     }
-    options.*(row->value) = value;
+    options.*(again ? row->again : row->value) = value;
   }
   if (args.size() == 1 && args[0] == "--help") {
     print_help(program);
@@ -514,14 +517,19 @@ int main_of(const Program& program, int argc, char** argv) {
     }
     options.tolerance_fraction = pct / 100;
   }
-  std::optional<Study> study;
+  std::optional<StudySpec> study;
+  if (options.results && !options.vary) return usage_error(program, "--results chooses the results of a study: give --vary");
   if (options.vary) {
     std::string error;
-    study = parse_study(*options.vary, error);
-    if (!study) {
+    std::vector<std::string> vary{*options.vary};
+    if (options.vary_again) vary.push_back(*options.vary_again);
+    study = parse_studies(vary, error);
+    std::optional<StudyChoice> choice = options.results ? parse_results(*options.results, error) : StudyChoice{};
+    if (!study || !choice) {
       std::cerr << program.name << ": " << error << '\n';
       return 2;
     }
+    study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
   }
   if (!options.data) {

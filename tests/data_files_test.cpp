@@ -202,7 +202,7 @@ TEST(DataFiles, ArgumentsAndHelp) {
       {"--data a b", "critbisect: unexpected argument \"b\"" + try_help},
       {"--unknown", "critbisect: unknown option \"--unknown\"" + try_help},
       {"--check --check", "critbisect: --check given twice" + try_help},
-      {"--vary Q=1 --vary Q=2", "critbisect: --vary given twice" + try_help},
+      {"--vary Q=1 --vary M=2 --vary B=3", "critbisect: --vary given three times: a study varies one item or two" + try_help},
       {"--csv a.csv --check --csv b.csv", "critbisect: --csv given twice" + try_help},
       {"--help --check", "critbisect: --help goes alone, not with --check" + try_help},
       {"--check --help", "critbisect: --help goes alone, not with --check" + try_help},

@@ -476,7 +476,9 @@ async function runStudy() {
   }
   freeUrls('study');
   $('study-output').hidden = false;
-  $('study-summary').textContent = answer.summary + (answer.stopped ? '; ' + answer.stopped : '');
+  // The command line's notes (results left out, values stored alike) on lines of their own.
+  $('study-summary').textContent = [answer.summary + (answer.stopped ? '; ' + answer.stopped : ''),
+    ...answer.notes.map((n) => 'note: ' + n)].join('\n');
   $('study-table').textContent = answer.table;
   const url = showPicture($('study-picture'), answer.picture);
   if (url) state.urls.study.push(url);
