@@ -531,6 +531,7 @@ int main_of(const Program& program, int argc, char** argv) {
     }
     study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
+    study->detail = options.json.has_value();
   }
   if (!options.data) {
     DataList data(program.data);

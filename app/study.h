@@ -68,6 +68,10 @@ struct StudySpec {
   std::optional<Study> second;
   StudyChoice choice;
   double tolerance = kTolerance;
+  // Each run keeps its rows' reasons and its printed results beside its
+  // rows, which the JSON writes; without them a study of many runs holds
+  // about half the memory.
+  bool detail = true;
 };
 
 // Parses one or two texts of --vary (parse_study); nothing, with the reason

@@ -198,6 +198,11 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
       StudyRun run{value, {}, recording.run.results, status == 0 ? "" : console.fault_name(), std::nullopt, 0,
                    std::nullopt};
       if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, recording.run);
+      run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
+      if (!spec.detail && !run.rows.empty()) {
+        for (accurate::Row& row : run.rows) std::string().swap(row.reason);
+        std::vector<accurate::Result>().swap(run.results);
+      }
       // The items are recorded in the order they are read, as they stand on the line.
       auto stored = [&](std::size_t at) -> std::optional<double> {
         if (at < recording.run.items.size() && !std::isnan(recording.run.items[at].single))
