@@ -21,14 +21,21 @@ std::string cell(std::string text, std::size_t width) {
   return text + " ";
 }
 
+// A value as the table shows it: a text in quotes, as data write it, so
+// that an empty one or one with blanks shows.
+std::string shown_value(const Study& study, const std::string& value) {
+  return study.texts ? "\"" + value + "\"" : value;
+}
+
 // The values a study ran, for its heading: "from 1 to 100", or the texts
-// "over SI, US".
+// "over "SI", "US"".
 std::string values_text(const Study& study, const std::vector<std::string>& values) {
   if (values.empty()) return "";
   if (!study.texts) return "from " + values.front() + " to " + values.back();
   constexpr std::size_t kListed = 5;
   std::string text = "over ";
-  for (std::size_t i = 0; i < std::min(values.size(), kListed); ++i) text += (i > 0 ? ", " : "") + values[i];
+  for (std::size_t i = 0; i < std::min(values.size(), kListed); ++i)
+    text += (i > 0 ? ", " : "") + shown_value(study, values[i]);
   return values.size() > kListed ? text + ", ... (" + std::to_string(values.size()) + " texts)" : text;
 }
 
@@ -84,11 +91,12 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
   }
   heads += "\n";
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
-    if (spec.second) text += std::string(t > 0 ? "\n" : "") + "WITH " + spec.second->item + "=" + spec.second->values[t] + "\n";
+    if (spec.second)
+      text += std::string(t > 0 ? "\n" : "") + "WITH " + spec.second->item + "=" + shown_value(*spec.second, spec.second->values[t]) + "\n";
     text += heads;
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
-      text += cell(run.value, 12);
+      text += cell(shown_value(spec.first, run.value), 12);
       if (!run.fault.empty()) {
         text += run.fault + "\n";
         continue;

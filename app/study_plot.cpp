@@ -14,8 +14,9 @@ namespace {
 
 std::string number(double x, const char* format) { return std::isfinite(x) ? accurate::shown(x, format) : "NaN"; }
 
-// The most curves the legend names one by one; the others are drawn unnamed.
-constexpr std::size_t kNamedCurves = 10;
+// The most curves the legend names one by one, one for each of gnuplot's eight
+// colours; the others are drawn unnamed.
+constexpr std::size_t kNamedCurves = 8;
 
 }  // namespace
 
@@ -74,6 +75,8 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
             gnuplot_text(title) + "' margins 0.11,0.74,0.10,0.88 spacing " + (cols > 1 ? "0.12" : "0.0") + "," +
             (rows > 1 ? "0.17" : "0.0") + "\n";
   std::string unit = study_unit(program, first.item);
+  // Room above and below the curves, so no point sits on the frame.
+  script += "set offsets 0, 0, graph 0.05, graph 0.05\n";
   script += "set grid\nset xlabel '" + gnuplot_text(first.item + (unit.empty() ? "" : " (" + unit + ")")) + "'\n";
   if (log_axis) script += "set logscale x\n";
   if (first.texts) {
@@ -96,9 +99,11 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
     if (!drawn[p]) script += "set yrange [0:1]\n";
     std::string plot = "plot ";
     std::string q = std::to_string(p);
+    // Texts stand apart on x: their values as points, not joined.
     if (curves == 1 && !spec.second) {
-      plot += "$q" + q + "_0 using 1:2 with linespoints pt 7 ps 0.5 lc 1 title 'printed (the method)', "
-              "$q" + q + "_0 using 1:3 with lines lw 2 lc 2 title 'accurate', ";
+      plot += "$q" + q + "_0 using 1:2 with " + (first.texts ? "points pt 7 ps 1" : "linespoints pt 7 ps 0.5") +
+              " lc 1 title 'printed (the method)', $q" + q + "_0 using 1:3 with " +
+              (first.texts ? "points pt 2 ps 1.5" : "lines lw 2") + " lc 2 title 'accurate', ";
     } else {
       for (std::size_t t = 0; t < curves; ++t) {
         std::string block = "$q" + q + "_" + std::to_string(t), color = std::to_string(t % 8 + 1);

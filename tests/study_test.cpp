@@ -495,11 +495,11 @@ TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
     EXPECT_EQ(table.status, 0) << table.err;
     std::vector<std::string> lines = support::lines_of(table.out);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "STUDY: wsprofile with UNIT[1] over SI, US, 2 runs");
+    EXPECT_EQ(lines[0], "STUDY: wsprofile with UNIT[1] over \"SI\", \"US\", 2 runs");
     EXPECT_EQ(words(lines[1]), (std::vector<std::string>{"YN[1]", "set", "1:", "normal", "depth", "YN", "(m)"}));
     EXPECT_EQ(words(lines[4]), (std::vector<std::string>{"YN[1]#2", "set", "1:", "normal", "depth", "YN", "(ft)"}));
-    EXPECT_EQ(words(lines[lines.size() - 2])[0], "SI");
-    EXPECT_EQ(words(lines.back())[0], "US");
+    EXPECT_EQ(words(lines[lines.size() - 2])[0], "\"SI\"");
+    EXPECT_EQ(words(lines.back())[0], "\"US\"");
   }
   // Each run is the single run on the data with that text.
   std::vector<console::StudyRun> runs = study(programs::wsprofile, "UNIT[1]=US,\"a, b\"", support::data_of(programs::wsprofile));
