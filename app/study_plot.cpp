@@ -5,6 +5,7 @@
 // marked, and one legend beside the panels.
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/study.h"
 
@@ -14,9 +15,12 @@ namespace {
 
 std::string number(double x, const char* format) { return std::isfinite(x) ? accurate::shown(x, format) : "NaN"; }
 
-// The most curves the legend names one by one, one for each of gnuplot's eight
-// colours; the others are drawn unnamed.
-constexpr std::size_t kNamedCurves = 8;
+// The colours of a family's curves, apart from the marks' red and orange
+// and strong enough on white; and the most curves the legend names one by
+// one, one for each colour; the others are drawn unnamed.
+constexpr const char* kCurveColours[] = {"#9400d3", "#009e73", "#0072b2", "#e69f00",
+                                         "#56b4e9", "#000000", "#cc79a7", "#8b4513"};
+constexpr std::size_t kNamedCurves = std::size(kCurveColours);
 
 }  // namespace
 
@@ -75,8 +79,9 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
             gnuplot_text(title) + "' margins 0.11,0.74,0.10,0.88 spacing " + (cols > 1 ? "0.12" : "0.0") + "," +
             (rows > 1 ? "0.17" : "0.0") + "\n";
   std::string unit = study_unit(program, first.item);
-  // Room above and below the curves, so no point sits on the frame.
-  script += "set offsets 0, 0, graph 0.05, graph 0.05\n";
+  // A twentieth of room above and below the curves, so no point sits on the
+  // frame, rather than the range out to the next tics.
+  script += "set autoscale yfix\nset offsets 0, 0, graph 0.05, graph 0.05\n";
   script += "set grid\nset xlabel '" + gnuplot_text(first.item + (unit.empty() ? "" : " (" + unit + ")")) + "'\n";
   if (log_axis) script += "set logscale x\n";
   if (first.texts) {
@@ -106,7 +111,8 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
               (first.texts ? "points pt 2 ps 1.5" : "lines lw 2") + " lc 2 title 'accurate', ";
     } else {
       for (std::size_t t = 0; t < curves; ++t) {
-        std::string block = "$q" + q + "_" + std::to_string(t), color = std::to_string(t % 8 + 1);
+        std::string block = "$q" + q + "_" + std::to_string(t);
+        std::string color = std::string("rgb '") + kCurveColours[t % kNamedCurves] + "'";
         std::string name = t < kNamedCurves ? "title '" + gnuplot_text(spec.second->item + " = " + spec.second->values[t]) + "'"
                                             : "notitle";
         plot += block + " using 1:2 with linespoints pt 7 ps 0.4 lc " + color + " " + name + ", " + block +
@@ -126,7 +132,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
     }
     plot.resize(plot.size() - 2);
     script += plot + "\n";
-    if (!drawn[p]) script += "set autoscale y\n";
+    if (!drawn[p]) script += "set autoscale yfix\n";
   }
   script += "unset multiplot\n";
   return script;
