@@ -125,7 +125,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
         auto found = placed.find(keys[i]);
         if (found == placed.end()) {
           std::string name = names[i];
-          if (int earlier = times[name]++; earlier > 0) name += "#" + std::to_string(earlier + 1);
+          if (int earlier = times[name]++; earlier > 0) name.append("#").append(std::to_string(earlier + 1));
           found = placed.emplace(keys[i], Placed{order.insert(next, keys[i]), name}).first;
         }
         next = std::next(found->second.at);

@@ -133,9 +133,11 @@ std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
   std::string text = (spec.second ? csv_field(spec.second->item) + "," : "") + csv_field(spec.first.item);
   for (std::size_t q : columns.exported) {
     const std::string& key = columns.quantities[q].key;
-    text += checked ? "," + csv_field(key + " printed") + "," + csv_field(key + " accurate") + "," +
-                          csv_field(key + " error %") + "," + csv_field(key + " status")
-                    : "," + csv_field(key);
+    if (!checked) {
+      text.append(",").append(csv_field(key));
+      continue;
+    }
+    for (const char* part : {" printed", " accurate", " error %", " status"}) text.append(",").append(csv_field(key + part));
   }
   text += "\r\n";
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
@@ -145,7 +147,7 @@ std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
       text += csv_field(run.value);
       if (!run.fault.empty()) {
         for (std::size_t i = 0; i < columns.exported.size(); ++i)
-          text += checked ? ",,,," + csv_field(run.fault) : "," + csv_field(run.fault);
+          text.append(checked ? ",,,," : ",").append(csv_field(run.fault));
       } else if (checked) {
         std::vector<const accurate::Row*> rows = columns.cells(t, r, run.rows);
         for (std::size_t q : columns.exported) {

@@ -12,7 +12,7 @@ namespace console {
 
 std::string study_name(const ItemPlace& place) {
   std::string name = place.name();
-  if (place.record->repeat != DataRecord::Once) name += "[" + std::to_string(place.number) + "]";
+  if (place.record->repeat != DataRecord::Once) name.append("[").append(std::to_string(place.number)).append("]");
   return name;
 }
 

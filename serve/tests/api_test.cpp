@@ -148,6 +148,11 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   EXPECT_EQ(study["table"], cli.out);
   EXPECT_EQ(study["summary"].get<std::string>() + "\n", cli.err);
   EXPECT_EQ(study["quantities"][0]["quantity"], "critical depth YCR");
+  // The command line's notes, the results left out among them.
+  Json notes = Json::parse(api.study(R"({"program": "wsprofile", "vary": "Q[3]=20,25", "picture": false})").body)["notes"];
+  support::Run noted = support::execute("wsprofile", "--vary Q[3]=20,25");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ("wsprofile: note: " + notes[0].get<std::string>() + "\n", noted.err.substr(0, noted.err.find('\n') + 1));
 
   serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"]})");
   ASSERT_EQ(two.status, 200) << two.body;
