@@ -199,13 +199,13 @@ constexpr OptionRow kOptions[] = {
     {"--plot", "FILE", "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv", &Options::plot, nullptr,
      "a file name (- for standard output)"},
     {"--vary", "ITEM=FROM:TO:STEP, ITEM=FROM:TO:*F or ITEM=V1,V2,...",
-     "a study: one run per value of one item (numbers, or texts as data write\n"
-     "                  them: UNIT=SI,US), a table of the results; given twice, one\n"
-     "                  run per pair of values of two items",
+     "a study: one run per value of one item (numbers, or texts as\n"
+     "                  data write them: UNIT=SI,US), a table of the results; given\n"
+     "                  twice, one run per pair of values of two items",
      &Options::vary, nullptr, "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", &Options::vary_again},
     {"--results", "all or NAME,...",
-     "the results a study shows (as its table names them: YN[3],YC[3]); by\n"
-     "                  default those that change from run to run",
+     "the results a study shows, named as its table names them\n"
+     "                  (YN[3],YC[3]); by default those that change from run to run",
      &Options::results, nullptr, "all or the names of results"},
     {"--print-data", nullptr, "print the built-in data as a data file, a line per record"},
     {"--help", nullptr, "print this text"},

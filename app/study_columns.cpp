@@ -109,6 +109,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
   std::unordered_map<std::string, Placed> placed;
   std::unordered_map<std::string, int> times;
   std::vector<std::string> keys, names;
+  // Every run once, and each of its quantities once.
   for (const std::vector<StudyRun>& table : runs.tables) {
     for (const StudyRun& run : table) {
       if (!run.fault.empty()) continue;
@@ -138,6 +139,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
     columns.quantities.push_back({placed.at(key).name, key, true});
   }
   columns.of_run.resize(runs.tables.size());
+  // Every run once, and each of its quantities once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     for (const StudyRun& run : runs.tables[t]) {
       std::vector<std::size_t>& at = columns.of_run[t].emplace_back();
@@ -156,6 +158,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
   std::vector<bool> differs(columns.quantities.size(), false);
   std::vector<const accurate::Row*> first_rows(columns.quantities.size(), nullptr);
   std::vector<const accurate::Result*> first_results(columns.quantities.size(), nullptr);
+  // Every run once, and each quantity once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
@@ -238,6 +241,7 @@ std::vector<std::string> study_notes(const StudyRuns& runs, const StudyColumns& 
 std::string study_summary(const Program& program, const StudyRuns& runs) {
   const StudySpec& spec = runs.spec;
   long outside = 0, coarse = 0, faults = 0;
+  // Every run once, and each of its rows once.
   for (const std::vector<StudyRun>& table : runs.tables)
     for (const StudyRun& run : table) {
       faults += !run.fault.empty();

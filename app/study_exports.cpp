@@ -90,6 +90,7 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
                      : cell(head, widths.back());
   }
   heads += "\n";
+  // Every run once, and each quantity shown once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     if (spec.second)
       text += std::string(t > 0 ? "\n" : "") + "WITH " + spec.second->item + "=" + shown_value(*spec.second, spec.second->values[t]) + "\n";
@@ -140,6 +141,7 @@ std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
     for (const char* part : {" printed", " accurate", " error %", " status"}) text.append(",").append(csv_field(key + part));
   }
   text += "\r\n";
+  // Every run once, and each quantity exported once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
@@ -219,6 +221,7 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
   json.end();
   json.key("runs");
   json.array();
+  // Each run of the table once, and each quantity exported once.
   for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
     const StudyRun& run = runs.tables[t][r];
     json.object();

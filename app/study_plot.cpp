@@ -42,6 +42,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
   // each panel has a point to draw.
   std::string script;
   std::vector<bool> drawn(panels, false);
+  // Each panel (kStudyPanels at most), each curve, each run once.
   for (std::size_t p = 0; p < panels; ++p) {
     std::size_t q = columns.shown[p];
     for (std::size_t t = 0; t < curves; ++t) {
@@ -93,6 +94,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
   }
   script += "set key at screen 0.755,0.86 left top vertical Left reverse samplen 2 spacing 1.1 font ',10'\n";
   if (panels == 0) script += "set xrange [0:1]\nset yrange [0:1]\nplot NaN notitle\n";
+  // Each panel, kStudyPanels at most, and each curve once.
   for (std::size_t p = 0; p < panels; ++p) {
     const StudyQuantity& quantity = columns.quantities[columns.shown[p]];
     std::string qunit;
