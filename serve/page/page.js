@@ -409,7 +409,7 @@ function short(x) {
 // Values around an item's own: eleven from half of it to one and a half.
 function defaultRange(text, list) {
   const v = numberOf(text);
-  if (v === null) return '';
+  if (v === null) return '"' + text + '"';  // a text: itself, for a list of texts (SI,US)
   if (v === 0) return list ? '0,0.5,1' : '0:1:0.1';
   if (list) return [v / 2, v, 1.5 * v].map(short).join(',');
   const step = Math.abs(v) / 10;
@@ -420,7 +420,7 @@ function studyItems() {
   const items = [];
   for (const record of state.records)
     for (const item of record.items)
-      if (!item.quoted && numberOf(item.text) !== null) items.push(item);
+      items.push(item);  // a number, or a text varied over texts
   return items;
 }
 
