@@ -3,6 +3,7 @@
 // together, one curve for each value of a second item (a design chart's
 // family of curves), the runs outside their bound and the coarse ones
 // marked, and one legend beside the panels.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -14,6 +15,19 @@ namespace console {
 namespace {
 
 std::string number(double x, const char* format) { return std::isfinite(x) ? accurate::shown(x, format) : "NaN"; }
+
+// A quantity's words inside a single-quoted gnuplot string: as gnuplot_text
+// makes them, but an apostrophe doubled, as gnuplot reads one there
+// ("the profile's last row").
+std::string quantity_text(std::string_view text) {
+  std::string out;
+  // Each apostrophe once.
+  for (std::size_t at = 0, quote; at <= text.size(); at = quote + 1) {
+    quote = std::min(text.find('\'', at), text.size());
+    out += gnuplot_text(text.substr(at, quote - at)) + (quote < text.size() ? "''" : "");
+  }
+  return out;
+}
 
 // The colours of a family's curves, apart from the marks' red and orange
 // and strong enough on white; and the most curves the legend names one by
@@ -100,7 +114,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
     std::string qunit;
     if (std::size_t open = quantity.key.rfind(" ("); open != std::string::npos && quantity.key.back() == ')')
       qunit = quantity.key.substr(open);
-    script += "set title '" + gnuplot_text(quantity.key) + "' font ',10'\n";
+    script += "set title '" + quantity_text(quantity.key) + "' font ',10'\n";
     script += "set ylabel '" + gnuplot_text(quantity.name + qunit) + "'\n";
     if (p == 1) script += "unset key\n";
     if (!drawn[p]) script += "set yrange [0:1]\n";

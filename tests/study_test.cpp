@@ -546,6 +546,9 @@ TEST(Study, TheTableAndPictureShowTheResultsThatChangeOrThoseChosen) {
   EXPECT_NE(svg.out.find("<text>YN[2] (m)</text>"), std::string::npos);
   EXPECT_EQ(svg.out.find("YC[2] (m)"), std::string::npos);  // the fifth
   EXPECT_NE(svg.out.find("<text>Q[3] (m^3/s or ft^3/s)</text>"), std::string::npos);
+  support::Run apostrophe = support::execute("wsprofile", "--vary Q[2]=20:30:5 --results XEND[2] --plot -");
+  EXPECT_NE(apostrophe.out.find("<text>set 2: distance of the profile's last row (m)</text>"), std::string::npos)
+      << apostrophe.err;
   std::string error;
   console::StudySpec spec = *console::parse_studies(std::vector<std::string>{"Q[3]=20:30:5"}, error);
   spec.choice.all = true;
