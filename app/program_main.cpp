@@ -128,7 +128,7 @@ void note_nothing_read(const Program& program, const DataList& data) {
 // one they vary), the values that are stored alike, the results left out.
 void note_study(const Program& program, const DataList& data, const StudyRuns& runs, const StudyColumns& columns,
                 bool note_unread, bool picture) {
-  for (const StudyRun& run : runs.tables.empty() ? std::vector<StudyRun>{} : runs.tables.front()) {
+  for (const StudyRun& run : runs.tables.front()) {  // a study makes its first run always
     if (!run.fault.empty()) continue;
     if (note_unread) {
       // Past the items that the first run that ended normally read.
