@@ -30,7 +30,7 @@ std::string gnuplot_text(std::string_view text) {
   std::string out;
   for (char c : text) {
     bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 std::string_view(" .,:;()/+-_=%^").find(c) != std::string_view::npos;
+                 std::string_view(" .,:;()[]/+-*_=%^#").find(c) != std::string_view::npos;
     out += plain ? c : '?';
   }
   return out;
