@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "app/export_file.h"
 #include "app/options.h"
+#include "app/study.h"
 
 namespace app {
 
@@ -178,10 +179,10 @@ void note_nothing_read(const Program& program, const DataList& data) {
 
 // Before a study's table: the items its runs leave unread, named where
 // they stand in the data as given (the runs read the same items up to the
-// one they vary), and the values that are stored alike.
-void note_study(const Program& program, const DataList& data, const Study& study, const std::vector<StudyRun>& runs,
-                bool note_unread) {
-  for (const StudyRun& run : runs) {
+// one they vary), the values that are stored alike, the results left out.
+void note_study(const Program& program, const DataList& data, const StudyRuns& runs, const StudyColumns& columns,
+                bool note_unread, bool picture) {
+  for (const StudyRun& run : runs.tables.front()) {  // a study makes its first run always
     if (!run.fault.empty()) continue;
     if (note_unread) {
       // Past the items that the first run that ended normally read.
@@ -191,7 +192,8 @@ void note_study(const Program& program, const DataList& data, const Study& study
     }
     break;
   }
-  for (const std::string& note : study_notes(study, runs)) std::cerr << program.name << ": note: " << note << '\n';
+  for (const std::string& note : study_notes(runs, columns, picture))
+    std::cerr << program.name << ": note: " << note << '\n';
 }
 
 // Warnings on the data before the run: numbers that look written with a
@@ -220,7 +222,7 @@ struct Options {
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
   std::optional<std::string> series;           // --series NAME: --csv writes it
-  std::optional<std::string> vary;             // --vary ITEM=...
+  std::optional<std::string> results;          // --results NAMES
   std::optional<std::string> tolerance;        // --tolerance PCT
   double tolerance_fraction = kTolerance;      // its fraction
 };
@@ -442,36 +444,26 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
-int study_on(const Program& program, const DataList& data, const Study& study, bool note_unread,
+int study_on(const Program& program, const DataList& data, const StudySpec& study, bool note_unread,
              const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   std::string error;
-  std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
-  if (!runs) {
+  std::optional<StudyRuns> runs = run_studies(program, data, study, error);
+  std::optional<StudyColumns> columns = runs ? study_columns(*runs, error) : std::nullopt;
+  if (!columns) {
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
-  note_study(program, data, study, *runs, note_unread);
-  if (!exports.to_stdout) std::cout << study_table(program, study, *runs);
+  note_study(program, data, *runs, *columns, note_unread, options.plot.has_value());
+  if (!exports.to_stdout) std::cout << study_table(program, *runs, *columns);
   bool exported = write_exports(
-      program, exports, [&](std::ostream& out) { out << study_csv(study, *runs); },
-      [&](std::ostream& out) { write_study_json(program, study, *runs, out); },
+      program, exports, [&](std::ostream& out) { out << study_csv(*runs, *columns); },
+      [&](std::ostream& out) { write_study_json(program, *runs, *columns, out); },
       [&](std::string& why) {
-        return draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, why);
+        return draw_script(study_plot(program, *runs, *columns), *options.plot == "-" ? "study.svg" : *options.plot, why);
       });
-  long outside = 0, coarse = 0, faults = 0;
-  for (const StudyRun& run : *runs) {
-    faults += !run.fault.empty();
-    accurate::Status worst = accurate::Status::Ok;
-    for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, study.tolerance));
-    outside += worst == accurate::Status::Outside;
-    coarse += worst == accurate::Status::Coarse;
-  }
-  std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
-            << " with a result outside its bound, ";
-  if (coarse > 0) std::cerr << coarse << " with one coarse (more than " << 100 * study.tolerance << " % off), ";
-  std::cerr << faults << " stopped by a fault\n";
+  std::cerr << study_summary(program, *runs) << '\n';
   return final_status(0, output_status(program), exported);
 }
 
@@ -532,7 +524,8 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
   options.csv = parsed->value("--csv");
   options.json = parsed->value("--json");
   options.plot = parsed->value("--plot");
-  options.vary = parsed->value("--vary");
+  std::vector<std::string> vary = parsed->values("--vary");
+  options.results = parsed->value("--results");
   options.series = parsed->value("--series");
   bool print_data = parsed->has("--print-data");
   if (print_data) {
@@ -558,8 +551,8 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
   }
   if (options.series) {
     // A series of the run's own, for its --csv.
-    if (!options.csv || options.vary)
-      return usage_error(program, command, {options.vary ? "--series goes with --csv of a run, not of a study (--vary)"
+    if (!options.csv || !vary.empty())
+      return usage_error(program, command, {!vary.empty() ? "--series goes with --csv of a run, not of a study (--vary)"
                                                           : "--series goes with --csv FILE",
                                             true});
     if (find_series(program, *options.series) == nullptr || options.series->empty())
@@ -571,15 +564,21 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
                                                      " has " + series_names(program)),
                           false});
   }
-  std::optional<Study> study;
-  if (options.vary) {
+  std::optional<StudySpec> study;
+  if (options.results && vary.empty())
+    return usage_error(program, command, {"--results chooses the results of a study: give --vary"});
+  if (!vary.empty()) {
     std::string error;
-    study = parse_study(*options.vary, error);
-    if (!study) {
+    study = parse_studies(vary, error);
+    std::optional<StudyChoice> choice =
+        !study ? std::nullopt : options.results ? parse_results(*options.results, error) : StudyChoice{};
+    if (!study || !choice) {
       std::cerr << program.name << ": " << error << '\n';
       return 2;
     }
+    study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
+    study->detail = options.json.has_value();
   }
   if (!options.data) {
     if (print_data) {

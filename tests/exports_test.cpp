@@ -147,11 +147,14 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
         EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
         EXPECT_NE(bytes.find("</svg>"), std::string::npos);
         // The series it draws as points (the main one, or for a pipe
-        // program the history that leads to its table) point by point.
+        // program the history that leads to its table) point by point;
+        // wsprofile's panels draw it set by set, which its own test checks.
         const console::Series* drawn = &main;
         for (const console::Series& s : program->method.series)
           if (drawn == &main && points_of(bytes, main.title) == 0 && points_of(bytes, s.title) > 0) drawn = &s;
-        EXPECT_EQ(points_of(bytes, drawn->title), support::recorded(*program).of(*drawn).size());
+        if (std::string(program->name) != "wsprofile") {
+          EXPECT_EQ(points_of(bytes, drawn->title), support::recorded(*program).of(*drawn).size());
+        }
       } else if (std::string(ending) == ".png") {
         EXPECT_EQ(bytes.rfind("\x89PNG", 0), 0u);
       } else {

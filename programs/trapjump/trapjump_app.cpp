@@ -4,6 +4,7 @@
 
 #include "accurate/trapjump.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/trapjump/trapjump.h"
 
 namespace programs {
@@ -24,6 +25,7 @@ std::string plot(const Shown& r) {
     if (row.series == &kSeries[0]) y2 = row.values[1];
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + gnuplot_block(r.rows, kSeries[1], "critical");
+  script += kGrid;
   script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
   script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
   script +=
@@ -31,13 +33,14 @@ std::string plot(const Shown& r) {
       "M1 = MF(Y1); MT = MF(3*YC); MX = 1.1*(M1 > MT ? M1 : MT)\n"
       "set title 'Hydraulic jump: momentum function against depth'\n"
       "set xlabel 'momentum function M = A zbar + Q^2/(G A) (" + r.unit("m^3 or ft^3") + ")'\nset ylabel 'depth Y (" + r.unit("m or ft") + ")'\n"
-      "set grid\nset key top left box\nset samples 400\n"
+      "set key top left box\nset samples 400\n"
       "set xrange [0:MX]\nset yrange [0:4.2*YC]\n"
       "set arrow from M1, Y1 to M1, Y2 head filled size screen 0.02,25 fixed lw 2 lc rgb '#1f5fbf'\n"
       "set label 'jump' at M1, 0.5*(Y1 + Y2) offset 1, 0\n"
       "plot sample [t=0.4*Y1:3.2*YC] '+' using (MF($1)):1 with lines lw 2 lc rgb 'black' title 'momentum function M(Y)', "
-      "YC dashtype 3 lw 2 lc rgb '#c62828' title sprintf('critical depth YC = %.4f m', YC), "
-      "'+' using (M1):(Y1) with points pt 9 ps 2 lc rgb '#1f5fbf' title sprintf('depth before the jump Y1 = %.4f m', Y1), "
+      "YC dashtype 3 lw 2 lc rgb '#c62828' title sprintf('critical depth YC = %.4f " + r.unit("m or ft") + "', YC), "
+      "'+' using (M1):(Y1) with points pt 9 ps 2 lc rgb '#1f5fbf' title sprintf('depth before the jump Y1 = %.4f " +
+      r.unit("m or ft") + "', Y1), "
       "$critical using (MF($2)):2 with points pt 6 ps 1.5 lc rgb '#c62828' title '" +
       std::string(kSeries[1].title) +
       " (within the picture)', "

@@ -1,0 +1,294 @@
+// The runs of a study: the item or two items found in the data as given,
+// their values checked against what the program reads there (a number or
+// a text), then the program run once per value, or per pair of values, in
+// process, every other item as given.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <unordered_map>
+
+#include "app/options.h"
+#include "app/study.h"
+
+namespace app {
+
+using namespace console;
+
+std::string study_name(const ItemPlace& place) {
+  std::string name = place.name();
+  if (place.record->repeat != DataRecord::Once) name.append("[").append(std::to_string(place.number)).append("]");
+  return name;
+}
+
+std::string study_unit(const Program& program, const std::string& item, const StudyRuns* made) {
+  std::string base = item.substr(0, item.find_first_of("[("));
+  const char* declared = "";
+  for (const DataRecord& record : program.method.layout)
+    for (const DataItem& d : record.items)
+      if (base == d.name && *declared == '\0') declared = d.unit;
+  if (made == nullptr || std::string_view(declared).find(" or ") == std::string_view::npos) return declared;
+  bool second = made->spec.second && item == made->spec.second->item;
+  std::vector<std::string> forms;
+  // Bound: the runs, and the few forms a unit can take.
+  for (const std::vector<StudyRun>& table : made->tables)
+    for (const StudyRun& run : table) {
+      std::string form = unit_in(declared, second ? run.units_second : run.units);
+      if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+    }
+  std::string text;
+  for (const std::string& form : forms) text += (text.empty() ? "" : " or ") + form;
+  return forms.empty() ? std::string(declared) : text;
+}
+
+namespace {
+
+// A quantity's unit across a study's runs, where the runs' data settle
+// different unit systems (a study of G itself): each form once, in the
+// order the runs give them ("m or ft"), so that it stays one column.
+void one_unit_per_quantity(StudyRuns& made) {
+  // Only the study of the item that settles the units (G, UNIT[2]) changes
+  // them from run to run; any other keeps each run's as the first run's.
+  bool alike = true;
+  // Bound: the runs.
+  for (const std::vector<StudyRun>& table : made.tables)
+    for (const StudyRun& run : table)
+      alike = alike && run.units == made.tables.front().front().units &&
+              run.units_second == made.tables.front().front().units_second;
+  if (alike) return;
+  std::unordered_map<std::string, std::string> units;  // group and quantity: its units
+  auto key = [](const accurate::Row& row) { return std::to_string(row.group) + "\n" + row.quantity; };
+  // Bound: the runs' rows, twice.
+  for (const std::vector<StudyRun>& table : made.tables)
+    for (const StudyRun& run : table)
+      for (const accurate::Row& row : run.rows) {
+        auto [at, fresh] = units.try_emplace(key(row), row.unit);
+        if (!fresh && (" or " + at->second + " or ").find(" or " + row.unit + " or ") == std::string::npos)
+          at->second += " or " + row.unit;
+      }
+  for (std::vector<StudyRun>& table : made.tables)
+    for (StudyRun& run : table)
+      for (accurate::Row& row : run.rows) row.unit = units[key(row)];
+}
+
+}  // namespace
+
+std::size_t StudyRuns::runs() const {
+  std::size_t n = 0;
+  for (const std::vector<StudyRun>& table : tables) n += table.size();
+  return n;
+}
+
+namespace {
+
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+// Why a study cannot be run, as a message names it: with --vary's argument
+// as given (a study made in code names its item alone).
+std::string refused(const Study& study, std::string_view what) {
+  return argument_message("--vary", study.text.empty() ? study.item : study.text, what);
+}
+
+// Where a study's item stands among the items as given: the one of that
+// name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands for
+// where it stands for only one. Nothing, with the reason in `error`, where
+// there is none or a bare name stands for several.
+std::optional<std::size_t> find_item(const Program& program, const std::vector<SplitItem>& items,
+                                     const Study& study, std::string& error) {
+  const std::string& item = study.item;
+  LayoutCursor places(program.method.layout);
+  std::optional<std::size_t> target;
+  std::vector<std::pair<std::size_t, std::string>> bare;
+  std::string names;
+  std::size_t named = 0;
+  // One place per item given, to the layout's last.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    std::string name = study_name(*place);
+    if (name == item) {
+      target = i;
+    } else if (item == place->item->name || item == place->name()) {
+      bare.emplace_back(i, name);
+    }
+    if (named++ < 60) names += (names.empty() ? "" : ", ") + name;
+    places.advance(items[i].text);
+  }
+  if (!target && bare.size() == 1) target = bare[0].first;
+  if (!target && bare.size() > 1) {
+    constexpr std::size_t kListed = 10;
+    std::string listed;
+    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) listed += (i > 0 ? ", " : "") + bare[i].second;
+    if (bare.size() > kListed) listed += " and " + std::to_string(bare.size() - kListed) + " more";
+    error = refused(study, item + " stands for " + std::to_string(bare.size()) + " items here: " + listed + "; name one");
+    return std::nullopt;
+  }
+  if (!target)
+    error = refused(study, "no data item " + item + " in the data; " +
+                               (named == 0 ? "the data hold no items"
+                                           : "the items are " + names + (named > 60 ? ", ..." : "")));
+  return target;
+}
+
+// Notes, for the items at `targets`, whether the program reads each as a
+// text: what one run on the data as given reads there (none for an item
+// that run does not reach).
+class KindProbe final : public Recorder {
+ public:
+  explicit KindProbe(std::vector<std::size_t> targets) : targets_(std::move(targets)), texts_(targets_.size()) {}
+  void item_read(const std::optional<ItemPlace>&, std::string_view, float, bool is_text) override {
+    // Bound: the study's one or two items.
+    for (std::size_t j = 0; j < targets_.size(); ++j)
+      if (targets_[j] == read_) texts_[j] = is_text;
+    ++read_;
+  }
+  void result_printed(const ResultItem&, int, float, std::string_view, int) override {}
+  const std::vector<std::optional<bool>>& texts() const { return texts_; }
+
+ private:
+  std::vector<std::size_t> targets_;
+  std::vector<std::optional<bool>> texts_;
+  std::size_t read_ = 0;
+};
+
+// "" where the study's values are of the kind the program reads, or why not.
+std::string kinds_agree(const Program& program, const Study& study, std::optional<bool> text) {
+  if (!text || *text == study.texts) return "";
+  std::string meaning;
+  std::string base = study.item.substr(0, study.item.find_first_of("[("));
+  for (const DataRecord& record : program.method.layout)
+    for (const DataItem& d : record.items)
+      if (base == d.name) meaning = d.meaning;
+  std::string what = study.item + (meaning.empty() ? "" : " (" + meaning + ")");
+  const std::string& value = study.values.front();
+  if (*text)
+    return refused(study, value + " is a number, and " + what + " is read as a text: vary it over texts (" + study.item +
+                              "=SI,US), quoted where a text reads as a number (\"" + value + "\")");
+  return refused(study, shown_item(value) + " is not a number, and " + what + " is read as a number");
+}
+
+// A value as it stands on the study's data line: a text always in quotes,
+// so that a comma or '#' in it stays its own.
+void put_value(std::string& line, const std::string& value, bool text) {
+  if (text) {
+    line.append("\"").append(value).append("\"");
+  } else {
+    line.append(value);
+  }
+}
+
+}  // namespace
+
+std::optional<StudyRuns> run_studies(const Program& program, const DataList& data, const StudySpec& spec,
+                                     std::string& error, const StudyGoOn& go_on) {
+  if (program.method.layout.empty()) {
+    error = refused(spec.first, std::string(program.name) + " reads no data, so it has no item to vary");
+    return std::nullopt;
+  }
+  // The items as given, and where the study's one or two stand among them.
+  std::vector<SplitItem> items = data.remaining_items();
+  std::vector<const Study*> studies{&spec.first};
+  if (spec.second) studies.push_back(&*spec.second);
+  std::vector<std::size_t> targets;
+  for (const Study* study : studies) {
+    std::optional<std::size_t> at = find_item(program, items, *study, error);
+    if (!at) return std::nullopt;
+    targets.push_back(*at);
+  }
+  if (targets.size() == 2 && targets[0] == targets[1]) {
+    error = refused(*spec.second, "a study of two items varies two different items: " + spec.first.item + " and " +
+                                      spec.second->item + " are one item here");
+    return std::nullopt;
+  }
+
+  NullBuffer nothing;
+  std::ostream no_report(&nothing);
+  std::ostringstream no_messages;
+  {
+    // What the program reads at the study's items: a number or a text.
+    Console console(data, no_report, system_clock_now, [] {});
+    KindProbe probe(targets);
+    console.record_to(&probe);
+    run_program(program, console, no_messages);
+    for (std::size_t j = 0; j < studies.size(); ++j) {
+      error = kinds_agree(program, *studies[j], probe.texts()[j]);
+      if (!error.empty()) return std::nullopt;
+    }
+  }
+
+  StudyRuns out{spec, {}};
+  const Study& first = spec.first;
+  std::size_t tables = spec.second ? spec.second->values.size() : 1;
+  std::string line;
+  bool stopped = false;
+  // One table for each value of the second item (one without it), one run
+  // for each value of the first: at most kStudyValues runs in all.
+  for (std::size_t t = 0; t < tables && !stopped; ++t) {
+    std::vector<StudyRun>& table = out.tables.emplace_back();
+    table.reserve(first.values.size());
+    for (const std::string& value : first.values) {
+      if (go_on && out.runs() > 0 && !go_on()) {
+        stopped = true;
+        break;
+      }
+      // One data line of every item, the study's replaced. An item that
+      // starts with '#' is quoted, so it cannot begin a comment.
+      line.clear();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) line += ',';
+        if (i == targets[0]) {
+          put_value(line, value, first.texts);
+        } else if (targets.size() == 2 && i == targets[1]) {
+          put_value(line, spec.second->values[t], spec.second->texts);
+        } else {
+          put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+        }
+      }
+      Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
+      record::Recording recording;
+      record::Recorder recorder(recording);
+      console.record_to(&recorder);
+      no_messages.str("");
+      int status = run_program(program, console, no_messages);
+      accurate::Run checked = accurate_run(recording);
+      StudyRun run{value, {}, {}, status == 0 ? "" : console.fault_name(), std::nullopt, 0, std::nullopt};
+      if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, checked);
+      run.results = std::move(checked.results);
+      run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
+      if (!spec.detail && !run.rows.empty()) {
+        for (accurate::Row& row : run.rows) std::string().swap(row.reason);
+        std::vector<accurate::Result>().swap(run.results);
+      }
+      // The items are recorded in the order they are read, as they stand on the line.
+      auto stored = [&](std::size_t at) -> std::optional<double> {
+        if (at < recording.items.size() && !recording.items[at].text) return recording.items[at].single;
+        return std::nullopt;
+      };
+      run.stored = stored(targets[0]);
+      if (targets.size() == 2) run.stored_second = stored(targets[1]);
+      // The items' sets' units; an item the run did not reach has the run's.
+      auto units = [&](std::size_t at) {
+        return recording.units.of(at < recording.items.size() ? recording.items[at].number : 0);
+      };
+      run.units = units(targets[0]);
+      if (targets.size() == 2) run.units_second = units(targets[1]);
+      if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
+      table.push_back(std::move(run));
+    }
+    if (table.empty()) out.tables.pop_back();
+  }
+  one_unit_per_quantity(out);
+  return out;
+}
+
+std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
+                                               std::string& error) {
+  StudySpec spec;
+  spec.first = study;
+  std::optional<StudyRuns> runs = run_studies(program, data, spec, error);
+  if (!runs) return std::nullopt;
+  return runs->tables.empty() ? std::vector<StudyRun>{} : std::move(runs->tables.front());
+}
+
+}  // namespace app
