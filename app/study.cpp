@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/json_out.h"
 #include "app/options.h"
+#include "app/run_once.h"
 
 namespace app {
 
@@ -37,10 +38,6 @@ std::string read_number(std::string_view whole, std::string_view text, std::stri
 
 // The number a study's value stands for ("1D3" is 1000).
 double study_value(const std::string& value) { return std::strtod(numeric_form(value).c_str(), nullptr); }
-
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
 
 }  // namespace
 
@@ -159,9 +156,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
 
   std::vector<StudyRun> runs;
   runs.reserve(study.values.size());
-  NullBuffer nothing;
-  std::ostream no_report(&nothing);
-  std::ostringstream no_messages;
+  RunSetup setup;  // the report and the messages dropped
   for (const std::string& value : study.values) {
     // One data line of every item, the study's one replaced. An item that
     // starts with '#' is quoted, so it cannot begin a comment.
@@ -171,20 +166,13 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
       bool quote = i != *target && (items[i].quoted || text.starts_with("#"));
       line += (i > 0 ? "," : "") + (quote ? "\"" + text + "\"" : text);
     }
-    Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
-    record::Recording recording;
-    record::Recorder recorder(recording);
-    console.record_to(&recorder);
-    no_messages.str("");
-    int status = run_program(program, console, no_messages);
-    accurate::Run checked = accurate_run(recording);
-    StudyRun run{value, {}, {}, status == 0 ? "" : console.fault_name(), std::nullopt, 0};
-    if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, checked);
-    run.results = std::move(checked.results);
+    RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), setup);
+    StudyRun run{value, std::move(outcome.rows), std::move(outcome.run.results),
+                 outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0};
     // The items are recorded in the order they are read, as they stand on the line.
-    if (*target < recording.items.size() && !recording.items[*target].text)
-      run.stored = recording.items[*target].single;
-    if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
+    const std::vector<record::Item>& read = outcome.recording.items;
+    if (*target < read.size() && !read[*target].text) run.stored = read[*target].single;
+    if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
     runs.push_back(std::move(run));
   }
   return runs;
