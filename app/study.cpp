@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "app/app.h"
+#include "app/csv_out.h"
 #include "app/json_out.h"
 #include "app/options.h"
 #include "app/run_once.h"
@@ -331,41 +332,48 @@ std::string study_csv(const Study& study, const std::vector<StudyRun>& runs) {
   Columns columns = columns_of(runs);
   const std::vector<std::string>& names = columns.names;
   bool checked = columns.checked;
-  auto field = [](const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  };
-  std::string text = field(study.item);
-  for (const std::string& name : names)
-    text += checked ? "," + field(name + " printed") + "," + field(name + " accurate") + "," + field(name + " error %") +
-                          "," + field(name + " status")
-                    : "," + field(name);
-  text += "\r\n";
+  std::ostringstream text;
+  CsvOut csv(text);
+  csv.field(study.item);
+  for (const std::string& name : names) {
+    if (!checked) {
+      csv.field(name);
+      continue;
+    }
+    // Bound: the four columns of a quantity.
+    for (const char* part : {" printed", " accurate", " error %", " status"}) csv.field(name + part);
+  }
+  csv.end_row();
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const StudyRun& run = runs[r];
-    text += field(run.value);
+    csv.field(run.value);
     if (!run.fault.empty()) {
-      for (std::size_t q = 0; q < names.size(); ++q) text += checked ? ",,,," + field(run.fault) : "," + field(run.fault);
+      // A quantity's columns empty but its last, which names the fault.
+      for (std::size_t q = 0; q < names.size(); ++q) {
+        // Bound: the three empty columns of a checked quantity.
+        for (int empty = checked ? 3 : 0; empty > 0; --empty) csv.field("");
+        csv.field(run.fault);
+      }
     } else if (checked) {
       for (const accurate::Row* row : columns.cells(r, run.rows)) {
         if (row == nullptr) {
-          text += ",,,,";
+          // Bound: the four columns of a quantity.
+          for (int empty = 0; empty < 4; ++empty) csv.field("");
           continue;
         }
         bool relative = row->accurate && *row->accurate != 0;
-        text.append(",").append(field(row->printed)).append(",").append(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "");
-        text.append(",").append(relative ? accurate::shown(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
-        text.append(",").append(accurate::status_name(accurate::status(*row, study.tolerance)));
+        csv.field(row->printed);
+        csv.field(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "");
+        csv.field(relative ? accurate::shown(100 * row->difference() / std::fabs(*row->accurate), "%.6g") : "");
+        csv.field(accurate::status_name(accurate::status(*row, study.tolerance)));
       }
     } else {
       for (const accurate::Result* result : columns.cells(r, run.results))
-        text.append(",").append(result != nullptr ? field(result->printed) : "");
+        csv.field(result != nullptr ? std::string_view(result->printed) : std::string_view());
     }
-    text += "\r\n";
+    csv.end_row();
   }
-  return text;
+  return std::move(text).str();
 }
 
 void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out) {
