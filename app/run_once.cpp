@@ -123,8 +123,9 @@ void note_leftovers(const Program& program, const DataList& data, int left, std:
 
 RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup) {
   RunOutcome outcome;
-  NullBuffer nothing;
-  std::ostream dropped(&nothing);
+  // Made once for each thread: a stream costs more to make than a short run.
+  thread_local NullBuffer nothing;
+  thread_local std::ostream dropped(&nothing);
   std::ostream& said = setup.said != nullptr ? *setup.said : dropped;
   std::ostream& report = setup.report != nullptr ? *setup.report : dropped;
   std::optional<BudgetBuffer> budget;
