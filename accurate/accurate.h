@@ -85,6 +85,7 @@ struct Run {
 
 struct Row {
   std::string quantity;  // "critical depth YCR"
+  std::string result;    // the key result it checks, by name: "YCR"
   std::string unit;      // "m"; "" for a pure number
   int group = 0;         // the data set, for a program that reads several
   std::string printed;   // as the report printed it

@@ -225,6 +225,7 @@ Row row(const Result& result, std::string quantity, std::optional<double> accura
         std::string reason) {
   Row r;
   r.quantity = std::move(quantity);
+  r.result = result.name;
   r.unit = result.unit;
   r.group = result.group;
   r.printed = result.printed;

@@ -1,7 +1,7 @@
 // The application around the console run-time: a program's registration,
 // its check against the accurate answers, its exports (CSV, JSON) and
-// pictures, studies of one item, and the executable's main. Namespace app;
-// the run-time it stands on keeps namespace console.
+// pictures, and the executable's main (studies: app/study.h). Namespace
+// app; the run-time it stands on keeps namespace console.
 #pragma once
 
 #include <cstddef>
@@ -97,8 +97,9 @@ std::string gnuplot_real(float value);
 
 // A text from data, made safe inside a single-quoted gnuplot string: quotes
 // doubled, and every character but letters, digits, blanks and . , : ; ( )
-// / + - _ = % ^ replaced by '?', so no text can end the string or reach the
-// command language.
+// [ ] / + - * _ = % ^ # replaced by '?', so no text can end the string or
+// reach the command language (the terminals are set noenhanced, so none of
+// these is markup).
 std::string gnuplot_text(std::string_view text);
 
 // A gnuplot datablock "$NAME << EOD" of the `rows` of `series` in data set
@@ -125,65 +126,10 @@ std::string find_gnuplot();
 // ending); the picture, or nothing with the reason in `error`.
 std::optional<std::string> draw_script(const std::string& script, std::string_view path, std::string& error);
 
-// ---- Studies of one item ----------------------------------------------------------
+// ---- Runs and checks --------------------------------------------------------------
 
 // The tolerance of a check's statuses unless --tolerance says otherwise: 1 %.
 inline constexpr double kTolerance = 0.01;
-
-// A study: the program run once per value of one data item, every other
-// item as given. `item` names it as the layout does, with the record's
-// number in brackets where the record repeats ("Q", "D[2]", "Q[3]",
-// "H1(4)"); `values` as FROM:TO:STEP or V1,V2,...
-struct Study {
-  std::string item;
-  std::vector<std::string> values;  // the item's text in each run
-  double tolerance = kTolerance;    // of the rows' statuses (accurate::status), as --tolerance sets it
-  std::string text = "";            // as --vary was given, for the messages ("" for a study made in code)
-};
-
-// The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
-std::string study_name(const console::ItemPlace& place);
-
-// Parses "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."; nothing, with the reason
-// in `error`, for an empty range, a zero step or one of the wrong sign, more
-// than kStudyValues values, or a value that the data list does not read as
-// a number (blanks around a value are dropped).
-inline constexpr std::size_t kStudyValues = 100'000;
-std::optional<Study> parse_study(std::string_view text, std::string& error);
-
-// One run of a study: the value, and the check's rows (or the fault that
-// stopped the run).
-struct StudyRun {
-  std::string value;
-  std::vector<accurate::Row> rows;
-  std::vector<accurate::Result> results;  // as printed, for a program without a check
-  std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
-  std::optional<double> stored;  // what the program stored for the item; none where it was not read
-  int read = 0;                  // after a normal end, how many data items the run read
-};
-
-// The runs of a study on `data`, in process; nothing, with the reason in
-// `error`, where the data hold no such item (the reason lists those they
-// have), or where a bare name stands for several ("Q" for the Q of every
-// set: the reason lists them, Q[1], Q[2], ...).
-std::optional<std::vector<StudyRun>> run_study(const Program& program, const console::DataList& data,
-                                               const Study& study, std::string& error);
-
-// The notes before a study's table (after "NAME: note: "): values that the
-// program stores as an earlier value is stored, so that their runs repeat
-// that one's.
-std::vector<std::string> study_notes(const Study& study, const std::vector<StudyRun>& runs);
-
-// The study as a table for people, as CSV and as JSON, and its picture's
-// gnuplot commands: each key result against the item, printed and accurate,
-// the runs outside their bound marked. A column is one quantity (its name,
-// unit and data set), whatever place it has in each run's results; a run
-// without it shows "-" there, an empty CSV field, a JSON null.
-std::string study_table(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
-std::string study_csv(const Study& study, const std::vector<StudyRun>& runs);
-void write_study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs, std::ostream& out);
-std::string study_json(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
-std::string study_plot(const Program& program, const Study& study, const std::vector<StudyRun>& runs);
 
 // Runs a program on a console and ends the run (run_method).
 inline int run_program(const Program& program, console::Console& console, std::ostream& err) {

@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "app/study.h"
+
 namespace app {
 
 using namespace console;
@@ -128,12 +130,13 @@ std::string man_page(const Manual& manual) {
       << "With no option, \\fBhydraulics\\fR \\fINAME\\fR runs the worked example on its built-in data; "
          "the options below run it on data of the user's own (\\fB\\-\\-data\\fR), set its key results beside "
          "accurate answers (\\fB\\-\\-check\\fR), export what it computed (\\fB\\-\\-csv\\fR, \\fB\\-\\-json\\fR, "
-         "\\fB\\-\\-plot\\fR) or study how its results change with one data item (\\fB\\-\\-vary\\fR).\n"
+         "\\fB\\-\\-plot\\fR) or study how its results change with one data item or two (\\fB\\-\\-vary\\fR, "
+         "given once or twice).\n"
       << ".PP\n"
       << "Options follow the GNU conventions: \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR; "
          "\\fB\\-\\-\\fR ends the options; \\fB\\-\\-help\\fR (\\fB\\-h\\fR) and \\fB\\-\\-version\\fR anywhere "
          "before it print their text and do nothing else; a flag given twice is the flag, and an option with an "
-         "argument given twice is an error.\n"
+         "argument given twice is an error, but for \\fB\\-\\-vary\\fR, which a study of two items gives twice.\n"
          "An argument that begins with \\- is never taken for the option before it: a file named "
          "\\fI\\-x.dat\\fR is written \\fI./\\-x.dat\\fR or \\fB\\-\\-data\\fR=\\fI\\-x.dat\\fR.\n"
       << ".SH COMMANDS\n";

@@ -78,6 +78,15 @@ std::optional<std::string> ParsedOptions::value(std::string_view name) const {
   return std::nullopt;
 }
 
+std::vector<std::string> ParsedOptions::values(std::string_view name) const {
+  const Option* option = &table_row(table, name);
+  std::vector<std::string> out;
+  // Bound: the options given.
+  for (const auto& [given_option, value] : given)
+    if (given_option == option) out.push_back(value);
+  return out;
+}
+
 std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::span<const std::string> args,
                                            std::size_t operands, UsageError& error) {
   ParsedOptions parsed;
@@ -140,19 +149,25 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
         return std::nullopt;
       }
     }
-    bool again = false;
+    std::vector<const std::string*> earlier;
     // Bound: the options given before.
-    for (const auto& [given, earlier] : parsed.given) {
-      if (given != option) continue;
-      // A flag twice is the flag; an argument twice is one too many.
-      if (option->argument != nullptr) {
-        error = {std::string(option->name) + " given twice, " + shown_argument(earlier) + " and " +
+    for (const auto& [given, argument] : parsed.given)
+      if (given == option) earlier.push_back(&argument);
+    // A flag twice is the flag; an argument twice is one too many, but for
+    // an option that may be given again, where a third is.
+    if (!earlier.empty() && option->argument != nullptr) {
+      if (option->again == nullptr) {
+        error = {std::string(option->name) + " given twice, " + shown_argument(*earlier[0]) + " and " +
                  shown_argument(value) + ": give it once"};
         return std::nullopt;
       }
-      again = true;
+      if (earlier.size() > 1) {
+        error = {std::string(option->name) + " given three times, " + shown_argument(*earlier[0]) + ", " +
+                 shown_argument(*earlier[1]) + " and " + shown_argument(value) + ": " + option->again};
+        return std::nullopt;
+      }
     }
-    if (!again) parsed.given.emplace_back(option, std::move(value));
+    if (earlier.empty() || option->argument != nullptr) parsed.given.emplace_back(option, std::move(value));
   }
   return parsed;
 }

@@ -8,7 +8,8 @@
 // options; --help (or -h) and --version anywhere before -- print their text
 // and nothing else; a flag given twice is a flag; an option with an
 // argument given twice is an error that names both (an export's target is
-// never dropped). An argument that begins with '-' is not taken for the
+// never dropped), but for one that may be given again (--vary: a study of
+// two items), which is an error given a third time. An argument that begins with '-' is not taken for the
 // option before it ("--csv --check" would write a file named --check):
 // --csv=--check or ./--check names such a file.
 #pragma once
@@ -32,6 +33,10 @@ struct Option {
   Complete complete = Nothing;          // Items: the data items that --vary names
   const char* short_name = nullptr;     // "-h"
   Does does = Set;
+  // An option with an argument that may be given a second time: why not a
+  // third, for the message ("a study varies one item or two"); nullptr:
+  // once only.
+  const char* again = nullptr;
 };
 
 // A program's options (NAME [OPTION...]).
@@ -47,9 +52,15 @@ inline constexpr Option kProgramOptions[] = {
      .wants = "a file name (- for standard output)", .complete = Option::Files},
     {.name = "--plot", .argument = "FILE", .help = "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv",
      .wants = "a file name (- for standard output)", .complete = Option::Files},
-    {.name = "--vary", .argument = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...",
-     .help = "a study: one run per value of one item, a table of the results",
-     .wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", .complete = Option::Items},
+    {.name = "--vary", .argument = "ITEM=FROM:TO:STEP, ITEM=FROM:TO:*F or ITEM=V1,V2,...",
+     .help = "a study: one run per value of one item (numbers, or texts as data write them: UNIT=SI,US), "
+             "a table of the results; given twice, one run per pair of values of two items",
+     .wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", .complete = Option::Items,
+     .again = "a study varies one item or two"},
+    {.name = "--results", .argument = "all or NAME,...",
+     .help = "the results a study shows, named as its table names them (YN[3],YC[3]); by default those that "
+             "change from run to run",
+     .wants = "all or the names of results"},
     {.name = "--print-data", .help = "print the built-in data, or FILE's with --data, as a data file"},
     {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
     {.name = "--version", .help = "print the version", .does = Option::Version},
@@ -78,9 +89,9 @@ inline constexpr Option kCommandOptions[] = {
     {.name = "--version", .help = "print the version", .does = Option::Version},
 };
 
-// What a command line asked for: the options given, each once, in the
-// order first given (a flag's value ""), and the arguments that are not
-// options.
+// What a command line asked for: the options given, each once (one that
+// may be given again, as often as given), in the order given (a flag's
+// value ""), and the arguments that are not options.
 struct ParsedOptions {
   Option::Does ask = Option::Set;  // Help or Version: print that text and do nothing else
   std::vector<std::pair<const Option*, std::string>> given;
@@ -90,6 +101,8 @@ struct ParsedOptions {
   // must be one of the table's (else std::logic_error: a typo in the code).
   bool has(std::string_view name) const;
   std::optional<std::string> value(std::string_view name) const;
+  // Every argument given to the option of that name, in order.
+  std::vector<std::string> values(std::string_view name) const;
 
   std::span<const Option> table;
 };

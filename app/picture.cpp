@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "app/app.h"
+#include "app/picture.h"
 
 extern char** environ;
 
@@ -30,7 +31,7 @@ std::string gnuplot_text(std::string_view text) {
   std::string out;
   for (char c : text) {
     bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 std::string_view(" .,:;()/+-_=%^").find(c) != std::string_view::npos;
+                 std::string_view(" .,:;()[]/+-*_=%^#").find(c) != std::string_view::npos;
     out += plain ? c : '?';
   }
   return out;
@@ -39,6 +40,20 @@ std::string gnuplot_text(std::string_view text) {
 std::string gnuplot_real(float value) {
   std::string text = shortest(value);
   return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+}
+
+std::string marker_line(std::string_view x, std::string_view style) {
+  return std::string("set arrow from ").append(x).append(", graph 0 to ").append(x).append(", graph 1 nohead ").append(style) +
+         "\n";
+}
+
+std::string level_line(std::string_view y, std::string_view style) {
+  return std::string("set arrow from graph 0, first ").append(y).append(" to graph 1, first ").append(y).append(" nohead ")
+             .append(style) + "\n";
+}
+
+std::string marker_key(std::string_view title, std::string_view style) {
+  return std::string("NaN ").append(style).append(" title ").append(title);
 }
 
 std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& series, const char* name, int set) {

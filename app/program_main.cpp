@@ -21,6 +21,7 @@
 #include "app/export_file.h"
 #include "app/options.h"
 #include "app/run_once.h"
+#include "app/study.h"
 
 namespace app {
 
@@ -118,10 +119,10 @@ int output_status(const Program& program) {
 
 // Before a study's table: the items its runs leave unread, named where
 // they stand in the data as given (the runs read the same items up to the
-// one they vary), and the values that are stored alike.
-void note_study(const Program& program, const DataList& data, const Study& study, const std::vector<StudyRun>& runs,
-                bool note_unread) {
-  for (const StudyRun& run : runs) {
+// one they vary), the values that are stored alike, the results left out.
+void note_study(const Program& program, const DataList& data, const StudyRuns& runs, const StudyColumns& columns,
+                bool note_unread, bool picture) {
+  for (const StudyRun& run : runs.tables.front()) {  // a study makes its first run always
     if (!run.fault.empty()) continue;
     if (note_unread) {
       // Past the items that the first run that ended normally read.
@@ -131,7 +132,8 @@ void note_study(const Program& program, const DataList& data, const Study& study
     }
     break;
   }
-  for (const std::string& note : study_notes(study, runs)) std::cerr << program.name << ": note: " << note << '\n';
+  for (const std::string& note : study_notes(runs, columns, picture))
+    std::cerr << program.name << ": note: " << note << '\n';
 }
 
 namespace {
@@ -141,7 +143,7 @@ struct Options {
   std::optional<std::string> data;  // --data FILE
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
-  std::optional<std::string> vary;             // --vary ITEM=...
+  std::optional<std::string> results;          // --results NAMES
   std::optional<std::string> tolerance;        // --tolerance PCT
   double tolerance_fraction = kTolerance;      // its fraction
 };
@@ -339,36 +341,26 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their bound.
-int study_on(const Program& program, const DataList& data, const Study& study, bool note_unread,
+int study_on(const Program& program, const DataList& data, const StudySpec& study, bool note_unread,
              const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   std::string error;
-  std::optional<std::vector<StudyRun>> runs = run_study(program, data, study, error);
-  if (!runs) {
+  std::optional<StudyRuns> runs = run_studies(program, data, study, error);
+  std::optional<StudyColumns> columns = runs ? study_columns(*runs, error) : std::nullopt;
+  if (!columns) {
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
-  note_study(program, data, study, *runs, note_unread);
-  if (!exports.to_stdout) std::cout << study_table(program, study, *runs);
+  note_study(program, data, *runs, *columns, note_unread, options.plot.has_value());
+  if (!exports.to_stdout) std::cout << study_table(program, *runs, *columns);
   bool exported = write_exports(
-      program, exports, [&](std::ostream& out) { out << study_csv(study, *runs); },
-      [&](std::ostream& out) { write_study_json(program, study, *runs, out); },
+      program, exports, [&](std::ostream& out) { out << study_csv(*runs, *columns); },
+      [&](std::ostream& out) { write_study_json(program, *runs, *columns, out); },
       [&](std::string& why) {
-        return draw_script(study_plot(program, study, *runs), *options.plot == "-" ? "study.svg" : *options.plot, why);
+        return draw_script(study_plot(program, *runs, *columns), *options.plot == "-" ? "study.svg" : *options.plot, why);
       });
-  long outside = 0, coarse = 0, faults = 0;
-  for (const StudyRun& run : *runs) {
-    faults += !run.fault.empty();
-    accurate::Status worst = accurate::Status::Ok;
-    for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, study.tolerance));
-    outside += worst == accurate::Status::Outside;
-    coarse += worst == accurate::Status::Coarse;
-  }
-  std::cerr << program.name << ": study of " << study.item << ": " << runs->size() << " runs, " << outside
-            << " with a result outside its bound, ";
-  if (coarse > 0) std::cerr << coarse << " with one coarse (more than " << 100 * study.tolerance << " % off), ";
-  std::cerr << faults << " stopped by a fault\n";
+  std::cerr << study_summary(program, *runs) << '\n';
   return final_status(0, output_status(program), exported);
 }
 
@@ -429,7 +421,8 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
   options.csv = parsed->value("--csv");
   options.json = parsed->value("--json");
   options.plot = parsed->value("--plot");
-  options.vary = parsed->value("--vary");
+  std::vector<std::string> vary = parsed->values("--vary");
+  options.results = parsed->value("--results");
   bool print_data = parsed->has("--print-data");
   if (print_data) {
     // The data as a data file: the built-in data, or --data FILE's.
@@ -452,15 +445,21 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
     }
     options.tolerance_fraction = pct / 100;
   }
-  std::optional<Study> study;
-  if (options.vary) {
+  std::optional<StudySpec> study;
+  if (options.results && vary.empty())
+    return usage_error(program, command, {"--results chooses the results of a study: give --vary"});
+  if (!vary.empty()) {
     std::string error;
-    study = parse_study(*options.vary, error);
-    if (!study) {
+    study = parse_studies(vary, error);
+    std::optional<StudyChoice> choice =
+        !study ? std::nullopt : options.results ? parse_results(*options.results, error) : StudyChoice{};
+    if (!study || !choice) {
       std::cerr << program.name << ": " << error << '\n';
       return 2;
     }
+    study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
+    study->detail = options.json.has_value();
   }
   if (!options.data) {
     if (print_data) {

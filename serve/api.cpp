@@ -394,6 +394,7 @@ Reply Service::study(std::string_view body) {
                 {"picture", text_or_null(study.picture)},
                 {"picture_note", study.picture_note},
                 {"summary", study.summary},
+                {"notes", strings(study.notes)},
                 {"stopped", study.stopped},
                 {"quantities", quantities}};
     return json_reply(200, out);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/study.h"
 
 namespace serve {
 
@@ -94,6 +95,7 @@ struct StudyAnswer {
   std::optional<std::string> picture;  // an SVG
   std::string picture_note;            // why there is none, where one was wanted
   std::string summary;  // the command line's line on standard error: runs, outside, faults
+  std::vector<std::string> notes;  // the command line's notes before the table (after "NAME: note: ")
   std::size_t runs = 0, planned = 0;
   std::string stopped;  // where the time budget ended the study early ("" if it did not)
   std::vector<app::StudyRun> first;  // the runs of the first (or only) table, for the quantities
@@ -102,9 +104,6 @@ struct StudyAnswer {
 // Runs a study in process, one run at a time; once `budget` has passed, no
 // further run is started (the first always is) and `stopped` says so.
 StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds budget);
-
-// The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
-using app::study_name;  // app/app.h
 
 // ---- The API ---------------------------------------------------------------------------
 

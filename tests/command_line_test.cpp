@@ -78,8 +78,15 @@ TEST(CommandLine, ACommandLineThatCannotRunIsOneLineNamingTheArgumentAndWhatWasW
       {"--unknown", "critbisect: unknown option \"--unknown\"" + try_help},
       {"-x", "critbisect: unknown option \"-x\"" + try_help},
       {"--check=yes", "critbisect: --check takes no argument, not \"yes\"\n"},
-      // An option with an argument twice: neither is dropped silently.
-      {"--vary Q=1 --vary Q=2", "critbisect: --vary given twice, \"Q=1\" and \"Q=2\": give it once\n"},
+      // An option with an argument twice: neither is dropped silently;
+      // --vary, twice for a study of two items, not three times.
+      {"--tolerance 1 --tolerance=2", "critbisect: --tolerance given twice, \"1\" and \"2\": give it once\n"},
+      {"--vary Q=1 --vary M=2 --vary=B=3",
+       "critbisect: --vary given three times, \"Q=1\", \"M=2\" and \"B=3\": a study varies one item or two\n"},
+      {"--vary Q=1 --vary Q=2",
+       "critbisect: --vary: \"Q=2\": a study of two items varies two different items, not Q twice\n"},
+      {"--results YCR", "critbisect: --results chooses the results of a study: give --vary\n"},
+      {"--results=YCR --vary Q=1 --results=Q", "critbisect: --results given twice, \"YCR\" and \"Q\": give it once\n"},
       {"--csv a.csv --check --csv=b.csv", "critbisect: --csv given twice, \"a.csv\" and \"b.csv\": give it once\n"},
       {"--print-data x", "critbisect: unexpected argument \"x\"" + try_help},
       {"--print-data --check", "critbisect: --print-data goes with --data FILE alone, not with --check" + try_help},

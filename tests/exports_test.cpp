@@ -131,7 +131,10 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
       if (std::string(ending) == ".svg") {
         EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
         EXPECT_NE(bytes.find("</svg>"), std::string::npos);
-        EXPECT_EQ(points_of(bytes, main.title), rows);
+        // wsprofile's panels draw it set by set, which its own test checks.
+        if (std::string(program->name) != "wsprofile") {
+          EXPECT_EQ(points_of(bytes, main.title), rows);
+        }
       } else if (std::string(ending) == ".png") {
         EXPECT_EQ(bytes.rfind("\x89PNG", 0), 0u);
       } else {

@@ -17,7 +17,16 @@ void read_all(console::Console& c) {
   // Bound: the data's items.
   while (!c.data_exhausted()) c.read(x);
 }
-std::vector<accurate::Row> one_row(const accurate::Run&) { return {accurate::Row{"X", "", 0, "0", 0, 0.0, 1.0, "a fixture"}}; }
+// One row, ok: printed as accurate.
+std::vector<accurate::Row> one_row(const accurate::Run&) {
+  accurate::Row row;
+  row.quantity = "X";
+  row.printed = "0";
+  row.accurate = 0.0;
+  row.allowed = 1;
+  row.reason = "a fixture";
+  return {row};
+}
 const console::Method kReader{.layout = kLayout, .run = read_all};
 const app::Program kProgram{.name = "reader", .summary = "reads its data", .method = kReader, .check = one_row};
 

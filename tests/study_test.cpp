@@ -1,12 +1,15 @@
-// Studies of one item (--vary): every study row is the single run it
+// Studies (--vary, once or twice): every study row is the single run it
 // stands for; critbisect's depth flattens at its bracket's top where the
-// accurate depth goes on; bad ranges and names are one line and exit 2; a
-// run that faults shows its fault in its row and the study goes on.
+// accurate depth goes on; bad ranges, names and choices are one line and
+// exit 2; a run that faults shows its fault in its row and the study goes
+// on; a text item is varied over texts; the table and picture show the
+// results that change, or those chosen; ranges by a factor; two items.
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/study.h"
 #include "tests/support/data.h"
 #include "tests/support/run.h"
 
@@ -121,10 +124,12 @@ TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
       // Values are numbers as the data list reads them: what strtod reads
       // besides (hexadecimal, inf, a line end after the digits) would reach
       // the data line or a heading.
-      {"critbisect", "--vary Q=0x10", "critbisect: --vary: \"Q=0x10\": \"0x10\" is not a number\n"},
+      {"critbisect", "--vary Q=0x10",
+       "critbisect: --vary: \"Q=0x10\": \"0x10\" is not a number, and Q (discharge) is read as a number\n"},
       {"critbisect", "--vary Q=1:0x10:1", "critbisect: --vary: \"Q=1:0x10:1\": \"0x10\" is not a number\n"},
       {"critbisect", "--vary Q=8,inf", "critbisect: --vary: \"Q=8,inf\": \"inf\" is not a number\n"},
-      {"critbisect", "--vary 'Q=8\n9'", "critbisect: --vary: \"Q=8\\x0a9\": \"8\\x0a9\" is not a number\n"},
+      {"critbisect", "--vary 'Q=8\n9'",
+       "critbisect: --vary: \"Q=8\\x0a9\": \"8\\x0a9\" is neither a number nor a text a data line can hold\n"},
       {"critbisect", "--vary Q=1:1E999:1", "critbisect: --vary: \"Q=1:1E999:1\": \"1E999\" is too large\n"},
       {"critbisect", "--vary 'Q=1:2:3:4'", "critbisect: --vary: \"Q=1:2:3:4\": FROM:TO:STEP is three numbers\n"},
       {"critbisect", "--vary 'Q\n=1'", "critbisect: --vary: \"Q\\x0a=1\": \"Q\\x0a\" is not an item's name\n"},
@@ -140,6 +145,64 @@ TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
        "pumpjunction: --vary: \"D[9]=1:2:1\": no data item D[9] in the data; the items are N, G, KVIS, II, DQQ, A0, "
        "A1, A2, A3, Z[0], L[0], D[0], EP[0], Z[1], L[1], D[1], EP[1], Z[2], L[2], D[2], EP[2], Z[3], L[3], D[3], "
        "EP[3], Z[4], L[4], D[4], EP[4]\n"},
+      // Ranges by a factor: of one sign, toward TO, bounded in count.
+      {"critbisect", "--vary Q=1:10:*0.5", "critbisect: --vary: \"Q=1:10:*0.5\": the factor 0.5 leads away from 10\n"},
+      {"critbisect", "--vary Q=1000:1:*10", "critbisect: --vary: \"Q=1000:1:*10\": the factor 10 leads away from 1\n"},
+      {"critbisect", "--vary Q=-1:10:*2",
+       "critbisect: --vary: \"Q=-1:10:*2\": a range by a factor runs between two numbers of one sign, neither 0, "
+       "not from -1 to 10\n"},
+      {"critbisect", "--vary Q=0:10:*2",
+       "critbisect: --vary: \"Q=0:10:*2\": a range by a factor runs between two numbers of one sign, neither 0, "
+       "not from 0 to 10\n"},
+      {"critbisect", "--vary Q=1:10:*1",
+       "critbisect: --vary: \"Q=1:10:*1\": the factor of *F is a number above 0 other than 1, not 1\n"},
+      {"critbisect", "--vary Q=1:10:*-2",
+       "critbisect: --vary: \"Q=1:10:*-2\": the factor of *F is a number above 0 other than 1, not -2\n"},
+      {"critbisect", "--vary Q=1E-300:1E300:*1.0001",
+       "critbisect: --vary: \"Q=1E-300:1E300:*1.0001\": 13816202 values, more than 100000\n"},
+      // A text item takes texts, a number item numbers, each as a data line writes them.
+      {"wsprofile", "--vary UNIT[1]=1,2",
+       "wsprofile: --vary: \"UNIT[1]=1,2\": 1 is a number, and UNIT[1] (unit system: \"SI\" for metres or other "
+       "text for feet) is read as a text: vary it over texts (UNIT[1]=SI,US), quoted where a text reads as a number "
+       "(\"1\")\n"},
+      {"wsprofile", "--vary Q[2]=SI,US",
+       "wsprofile: --vary: \"Q[2]=SI,US\": \"SI\" is not a number, and Q[2] (discharge) is read as a number\n"},
+      {"wsprofile", "--vary 'Q[2]=\"25\"'",
+       "wsprofile: --vary: \"Q[2]=\"25\"\": \"25\" is not a number, and Q[2] (discharge) is read as a number\n"},
+      {"wsprofile", "--vary UNIT[1]=SI,1",
+       "wsprofile: --vary: \"UNIT[1]=SI,1\": 1 is a number among texts: quote it (\"1\") for the text\n"},
+      {"wsprofile", "--vary 'UNIT[1]=\"SI'", "wsprofile: --vary: \"UNIT[1]=\"SI\": a text without its closing quote\n"},
+      {"wsprofile", "--vary 'UNIT[1]=\"SI\"x,US'",
+       "wsprofile: --vary: \"UNIT[1]=\"SI\"x,US\": \"SI\" has more after its closing quote\n"},
+      {"wsprofile", "--vary 'UNIT[1]=a\"b'",
+       "wsprofile: --vary: \"UNIT[1]=a\"b\": a quote inside the value a\"b: quote a whole text (\"a b\")\n"},
+      // Two items: two different ones, at most kStudyValues runs; not three.
+      // The second --vary is the one named where the two cannot go together.
+      {"critbisect", "--vary Q=1,2 --vary Q=3",
+       "critbisect: --vary: \"Q=3\": a study of two items varies two different items, not Q twice\n"},
+      {"wsprofile", "--data - --vary Q=1,2 --vary Q[1]=3",
+       "wsprofile: --vary: \"Q[1]=3\": a study of two items varies two different items: Q and Q[1] are one item "
+       "here\n",
+       "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n"},
+      {"critbisect", "--vary Q=1:1000:1 --vary M=0:100:1",
+       "critbisect: --vary: \"M=0:100:1\": 1000 values of Q for each of 101 of M: 101000 runs, more than 100000\n"},
+      {"critbisect", "--vary Q=1 --vary D=2",
+       "critbisect: --vary: \"D=2\": no data item D in the data; the items are Q, B, M, G\n"},
+      {"critbisect", "--vary Q=1 --vary M=2 --vary B=3",
+       "critbisect: --vary given three times, \"Q=1\", \"M=2\" and \"B=3\": a study varies one item or two\n"},
+      // The results shown: all, or names the study has, each once.
+      {"critbisect", "--results all", "critbisect: --results chooses the results of a study: give --vary\n"},
+      {"wsprofile", "--vary Q[3]=20,25 --results ''",
+       "wsprofile: --results: \"\": all, or the names of results as the study's table heads them (YN[3],YC[3]), is "
+       "wanted\n"},
+      {"wsprofile", "--vary Q[3]=20,25 --results=YN[3],,YC[3]",
+       "wsprofile: --results: \"YN[3],,YC[3]\": all, or the names of results as the study's table heads them "
+       "(YN[3],YC[3]), is wanted\n"},
+      {"wsprofile", "--vary Q[3]=20,25 --results YN[3],YN[3]",
+       "wsprofile: --results: \"YN[3],YN[3]\": names \"YN[3]\" twice\n"},
+      {"wsprofile", "--vary Q[3]=20,25 --results 'YN[3],Q[3]'",
+       "wsprofile: --results: \"YN[3],Q[3]\": no result \"Q[3]\" in this study; its results are YN[1], YC[1], "
+       "YXL[1], YN[2], YC[2], XEND[2], YN[3], YC[3], YXL[3]\n"},
       // No item to vary at all.
       {"simpsonrule", "--vary X=1",
        "simpsonrule: --vary: \"X=1\": simpsonrule reads no data, so it has no item to vary\n"},
@@ -183,11 +246,25 @@ TEST(Study, NotesBeforeTheTable) {
       {"critbisect", "--vary Q=8:8.0000005:1e-7", "",
        "critbisect: note: --vary Q: 4 values are stored as an earlier one is, the first 8.0000001 as 8 (8): their "
        "runs repeat those\n" + study_of_q + "6 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
-      {"gatemoment", "--vary II=20,20.4,21", "",
+      {"gatemoment", "--vary II=20,20.4,21 --results all", "",
        "gatemoment: note: --vary II: 20.4 is stored as 20 is (20): its run repeats that one\ngatemoment: study of II: "
        "3 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
-      // Zero and minus zero are different values to a program.
-      {"critbisect", "--vary M=0,-0", "", "critbisect: study of M: 2 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      {"critbisect", "--vary Q=1,2 --vary M=1,1.00000001", "",
+       "critbisect: note: --vary M: 1.00000001 is stored as 1 is (1): its run repeats that one\ncritbisect: study of Q "
+       "and M: 4 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      // Zero and minus zero are different values to a program, though here they give the same result.
+      {"critbisect", "--vary M=0,-0", "",
+       "critbisect: note: --vary M: no result changes from run to run\n"
+       "critbisect: study of M: 2 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      // Results the same in every run are left out, and named; a picture draws four at most.
+      {"gatemoment", "--vary II=20,20.4,21", "",
+       "gatemoment: note: --vary II: 20.4 is stored as 20 is (20): its run repeats that one\ngatemoment: note: 2 results "
+       "are the same in every run, so the table and the picture leave them out (--results all shows them): THETAO, "
+       "DEPTH\ngatemoment: study of II: 3 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      {"wsprofile", "--vary Q[1]=20,25 --results all --plot picture.svg", "",
+       "wsprofile: note: --plot: the picture shows the first 4 of the 9 results in the table (YN[1], YC[1], YXL[1], "
+       "YN[2]); --results chooses which\nwsprofile: study of Q[1]: 2 runs, 0 with a result outside its bound, 0 stopped "
+       "by a fault\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);
@@ -209,13 +286,17 @@ TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
   support::Run table = support::execute("critbisect", "--data - --vary B=-51,-50,-49", "8,2,1,9.8\n");
   EXPECT_EQ(table.status, 0);
   EXPECT_NE(table.out.find("         -50 Division by zero\n"), std::string::npos) << table.out;
-  EXPECT_EQ(table.err, "critbisect: study of B: 3 runs, 2 with a result outside its bound, 1 stopped by a fault\n");
+  // Both runs that ended print the same depth, outside its bound.
+  EXPECT_EQ(table.err,
+            "critbisect: note: --vary B: no result changes from run to run\n"
+            "critbisect: study of B: 3 runs, 2 with a result outside its bound, 1 stopped by a fault\n");
 }
 
 // A check row of a made-up run: only its quantity, set and printed figure matter here.
 accurate::Row check_row(int set, const char* quantity, const char* printed) {
   accurate::Row row;
   row.quantity = quantity;
+  row.result = quantity;
   row.unit = "m";
   row.group = set;
   row.printed = printed;
@@ -232,52 +313,81 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// A made-up study of one item, and its columns as the table shows them.
+app::StudyRuns made_up(app::Study study, std::vector<app::StudyRun> runs) {
+  app::StudyRuns made;
+  made.spec.first = std::move(study);
+  made.tables.push_back(std::move(runs));
+  return made;
+}
+
+app::StudyRun made_run(const char* value, std::vector<accurate::Row> rows, const char* fault = "") {
+  app::StudyRun run;
+  run.value = value;
+  run.rows = std::move(rows);
+  run.fault = fault;
+  return run;
+}
+
+app::StudyColumns columns_of(const app::StudyRuns& runs) {
+  std::string error;
+  std::optional<app::StudyColumns> columns = app::study_columns(runs, error);
+  EXPECT_TRUE(columns.has_value()) << error;
+  return columns.value_or(app::StudyColumns{});
+}
+
 TEST(Study, ColumnsAreQuantitiesWhateverPlaceEachRunGivesThem) {
   // Runs that print different results: a quantity one run lacks keeps its
   // column, and the run shows "-" there (an empty CSV field, a JSON null).
-  const app::Study study{"S0[1]", {"1", "2", "3", "4"}};
-  std::vector<app::StudyRun> runs(4);
-  runs[0] = {"1", {check_row(1, "YC", "1.5"), check_row(2, "YC", "2.5")}, {}, "", std::nullopt, 0};
-  runs[1] = {"2", {check_row(1, "YN", "1.25"), check_row(1, "YC", "1.75"), check_row(2, "YC", "2.75")}, {}, "",
-             std::nullopt, 0};
-  runs[2] = {"3", {}, {}, "Division by zero", std::nullopt, 0};
-  runs[3] = {"4", {check_row(2, "YC", "2.25"), check_row(2, "YC", "2.125")}, {}, "", std::nullopt, 0};
+  std::vector<app::StudyRun> made(4);
+  made[0] = made_run("1", {check_row(1, "YC", "1.5"), check_row(2, "YC", "2.5")});
+  made[1] = made_run("2", {check_row(1, "YN", "1.25"), check_row(1, "YC", "1.75"), check_row(2, "YC", "2.75")});
+  made[2] = made_run("3", {}, "Division by zero");
+  made[3] = made_run("4", {check_row(2, "YC", "2.25"), check_row(2, "YC", "2.125")});
+  app::StudyRuns runs = made_up({"S0[1]", {"1", "2", "3", "4"}}, made);
+  app::StudyColumns columns = columns_of(runs);
 
-  std::vector<std::string> table = support::lines_of(app::study_table(programs::wsprofile, study, runs));
-  ASSERT_EQ(table.size(), 10u);
-  EXPECT_EQ(table[1], "  [1] set 1: YN (m): printed, accurate, error %, status");
-  EXPECT_EQ(table[2], "  [2] set 1: YC (m): printed, accurate, error %, status");
-  EXPECT_EQ(table[3], "  [3] set 2: YC (m): printed, accurate, error %, status");
-  EXPECT_EQ(table[4], "  [4] set 2: YC (m) #2: printed, accurate, error %, status");
+  std::vector<std::string> table = support::lines_of(app::study_table(programs::wsprofile, runs, columns));
+  ASSERT_EQ(table.size(), 11u);
+  EXPECT_EQ(table[1], "  YN[1]    set 1: YN (m)");
+  EXPECT_EQ(table[2], "  YC[1]    set 1: YC (m)");
+  EXPECT_EQ(table[3], "  YC[2]    set 2: YC (m)");
+  EXPECT_EQ(table[4], "  YC[2]#2  set 2: YC (m) #2");
+  EXPECT_EQ(table[5], "  each result: printed, accurate, error %, status");
   using Words = std::vector<std::string>;
+  EXPECT_EQ(words(table[6]), (Words{"S0[1]", "YN[1]", "printed", "accurate", "error", "%", "YC[1]", "printed", "accurate",
+                                    "error", "%", "YC[2]", "printed", "accurate", "error", "%", "YC[2]#2", "printed",
+                                    "accurate", "error", "%"}));
   auto cells = [](const char* printed) { return Words{printed, printed, "0.0000", "ok"}; };
   auto missing = Words{"-", "-", "-", "-"};
   struct Row {
     std::size_t line;
     std::vector<Words> columns;
-  } rows[] = {{6, {missing, cells("1.5"), cells("2.5"), missing}},
-              {7, {cells("1.25"), cells("1.75"), cells("2.75"), missing}},
-              {9, {missing, missing, cells("2.25"), cells("2.125")}}};
+  } rows[] = {{7, {missing, cells("1.5"), cells("2.5"), missing}},
+              {8, {cells("1.25"), cells("1.75"), cells("2.75"), missing}},
+              {10, {missing, missing, cells("2.25"), cells("2.125")}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(table[row.line]);
-    Words expected{std::to_string(row.line - 5)};
+    Words expected{std::to_string(row.line - 6)};
     for (const Words& column : row.columns) expected.insert(expected.end(), column.begin(), column.end());
     EXPECT_EQ(words(table[row.line]), expected);
   }
-  EXPECT_EQ(words(table[8]), (Words{"3", "Division", "by", "zero"}));
+  EXPECT_EQ(words(table[9]), (Words{"3", "Division", "by", "zero"}));
 
-  std::vector<std::string> csv = support::lines_of(app::study_csv(study, runs));
+  std::vector<std::string> csv = support::lines_of(app::study_csv(runs, columns));
   ASSERT_EQ(csv.size(), 5u);
   EXPECT_EQ(csv[1], "1,,,,,1.5,1.5,0,ok,2.5,2.5,0,ok,,,,\r");
   EXPECT_EQ(csv[4], "4,,,,,,,,,2.25,2.25,0,ok,2.125,2.125,0,ok\r");
 
-  nlohmann::json json = nlohmann::json::parse(app::study_json(programs::wsprofile, study, runs));
+  nlohmann::json json = nlohmann::json::parse(app::study_json(programs::wsprofile, runs, columns));
   EXPECT_EQ(json["quantities"].size(), 4u);
   EXPECT_EQ(json["quantities"][0], "set 1: YN (m)");
+  EXPECT_EQ(json["names"][3], "YC[2]#2");
   EXPECT_TRUE(json["runs"][0]["rows"][0].is_null());
   EXPECT_EQ(json["runs"][0]["rows"][1]["printed"], "1.5");
   EXPECT_TRUE(json["runs"][2]["rows"].empty());
   EXPECT_EQ(json["runs"][3]["rows"][3]["printed"], "2.125");
+  EXPECT_EQ(json["runs"][3]["rows"][3]["name"], "YC[2]#2");
 }
 
 TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
@@ -285,7 +395,8 @@ TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
   std::vector<app::StudyRun> runs = study(programs::wsprofile, "S0[1]=-0.01,0.025", support::data_of(programs::wsprofile));
   ASSERT_EQ(runs.size(), 2u);
   ASSERT_NE(runs[0].rows.size(), runs[1].rows.size());
-  std::string text = app::study_csv({"S0[1]", {"-0.01", "0.025"}}, runs);
+  app::StudyRuns made = made_up({"S0[1]", {"-0.01", "0.025"}}, runs);
+  std::string text = app::study_csv(made, columns_of(made));
   std::vector<std::vector<std::string>> fields;
   for (const std::string& line : support::lines_of(text)) {
     std::vector<std::string>& row = fields.emplace_back();
@@ -335,12 +446,12 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.err, c.count);
     std::vector<std::string> lines = support::lines_of(table.out);
-    ASSERT_EQ(lines.size(), 6u) << table.out;
+    ASSERT_EQ(lines.size(), 7u) << table.out;
     for (std::size_t i = 0; i < 3; ++i) {
-      std::istringstream row(lines[3 + i]);
+      std::istringstream row(lines[4 + i]);
       std::vector<std::string> cells;
       for (std::string cell; row >> cell;) cells.push_back(cell);
-      EXPECT_EQ(cells.back(), c.statuses[i]) << lines[3 + i];
+      EXPECT_EQ(cells.back(), c.statuses[i]) << lines[4 + i];
     }
     support::Run csv = support::execute("critbisect", args + " --csv -", data);
     std::vector<std::string> csv_lines = support::lines_of(csv.out);
@@ -362,7 +473,8 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
   std::optional<app::Study> s = app::parse_study("Q=0.001,8,1E6", error);
   ASSERT_TRUE(s.has_value());
   std::vector<app::StudyRun> runs = study(programs::critbisect, "Q=0.001,8,1E6", {".001,3.,1.2,9.8"});
-  std::string script = app::study_plot(programs::critbisect, *s, runs);
+  app::StudyRuns made = made_up(*s, runs);
+  std::string script = app::study_plot(programs::critbisect, made, columns_of(made));
   // The item, printed, accurate, printed where outside, printed where coarse.
   std::vector<std::vector<std::string>> points = {{"0.001", "0.003051758", "NaN", "0.003051758"},
                                                   {"8", "0.8026123", "NaN", "NaN"},
@@ -395,6 +507,162 @@ TEST(Study, ExportsOfAStudy) {
   nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["runs"][0]["value"], 10.0);
   EXPECT_EQ(doc["runs"][1]["value"], 20.0);
+}
+
+TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
+  // Set 1 in metres and in feet: bare texts and quoted ones are the same values.
+  for (const char* values : {"SI,US", "'\"SI\",\"US\"'"}) {
+    SCOPED_TRACE(values);
+    support::Run table = support::execute("wsprofile", std::string("--vary UNIT[1]=") + values);
+    EXPECT_EQ(table.status, 0) << table.err;
+    std::vector<std::string> lines = support::lines_of(table.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "STUDY: wsprofile with UNIT[1] over \"SI\", \"US\", 2 runs");
+    EXPECT_EQ(words(lines[1]), (std::vector<std::string>{"YN[1]", "set", "1:", "normal", "depth", "YN", "(m)"}));
+    EXPECT_EQ(words(lines[4]), (std::vector<std::string>{"YN[1]#2", "set", "1:", "normal", "depth", "YN", "(ft)"}));
+    EXPECT_EQ(words(lines[lines.size() - 2])[0], "\"SI\"");
+    EXPECT_EQ(words(lines.back())[0], "\"US\"");
+  }
+  // Each run is the single run on the data with that text.
+  std::vector<app::StudyRun> runs = study(programs::wsprofile, "UNIT[1]=US,\"a, b\"", support::data_of(programs::wsprofile));
+  ASSERT_EQ(runs.size(), 2u);
+  support::DataLines data = support::data_of(programs::wsprofile);
+  for (const app::StudyRun& run : runs) {
+    SCOPED_TRACE(run.value);
+    support::Run single = support::run(programs::wsprofile, support::with_item(data, 0, 0, "\"" + run.value + "\""));
+    ASSERT_EQ(run.rows.size(), single.rows.size());
+    for (std::size_t i = 0; i < run.rows.size(); ++i) EXPECT_EQ(run.rows[i].unit + run.rows[i].printed, single.rows[i].unit + single.rows[i].printed);
+  }
+  support::Run csv = support::execute("wsprofile", "--vary UNIT[1]=SI,US --csv -");
+  EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 3), "SI,");
+  nlohmann::json json = nlohmann::json::parse(support::execute("wsprofile", "--vary UNIT[1]=SI,US --json -").out);
+  EXPECT_EQ(json["runs"][1]["value"], "US");
+}
+
+TEST(Study, TheTableAndPictureShowTheResultsThatChangeOrThoseChosen) {
+  // Q of set 3 changes set 3's results alone.
+  struct Case {
+    const char* results;
+    std::vector<std::string> legend;  // the names the table heads
+    std::size_t exported;             // the quantities in the CSV
+  } cases[] = {
+      {"", {"YN[3]", "YC[3]", "YXL[3]"}, 9},
+      {"--results all", {"YN[1]", "YC[1]", "YXL[1]", "YN[2]", "YC[2]", "XEND[2]", "YN[3]", "YC[3]", "YXL[3]"}, 9},
+      {"--results 'YC[3],YN[1]'", {"YC[3]", "YN[1]"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.results);
+    support::Run table = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 ") + c.results);
+    EXPECT_EQ(table.status, 0) << table.err;
+    // The legend: the lines after the heading, to the one that says what each column holds.
+    std::vector<std::string> lines = support::lines_of(table.out), legend;
+    for (std::size_t i = 1; i < lines.size() && !lines[i].starts_with("  each"); ++i) legend.push_back(words(lines[i])[0]);
+    EXPECT_EQ(legend, c.legend);
+    support::Run csv = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 --csv - ") + c.results);
+    std::string head = csv.out.substr(0, csv.out.find('\n'));
+    EXPECT_EQ(static_cast<std::size_t>(std::count(head.begin(), head.end(), ',')), 4 * c.exported);
+  }
+  // The picture: four panels at most, each named with its brackets.
+  support::Run svg = support::execute("wsprofile", "--vary Q[3]=20:30:5 --results all --plot -");
+  EXPECT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(svg.out.find("<text>YN[2] (m)</text>"), std::string::npos);
+  EXPECT_EQ(svg.out.find("YC[2] (m)"), std::string::npos);  // the fifth
+  EXPECT_NE(svg.out.find("<text>Q[3] (m^3/s or ft^3/s)</text>"), std::string::npos);
+  support::Run apostrophe = support::execute("wsprofile", "--vary Q[2]=20:30:5 --results XEND[2] --plot -");
+  EXPECT_NE(apostrophe.out.find("<text>set 2: distance of the profile's last row (m)</text>"), std::string::npos)
+      << apostrophe.err;
+  std::string error;
+  app::StudySpec spec = *app::parse_studies(std::vector<std::string>{"Q[3]=20:30:5"}, error);
+  spec.choice.all = true;
+  std::optional<app::StudyRuns> runs =
+      app::run_studies(programs::wsprofile, console::DataList(programs::wsprofile.method.data), spec, error);
+  ASSERT_TRUE(runs.has_value()) << error;
+  std::string script = app::study_plot(programs::wsprofile, *runs, columns_of(*runs));
+  std::size_t plots = 0;
+  for (std::size_t at = 0; (at = script.find("\nplot ", at)) != std::string::npos; ++at) ++plots;
+  EXPECT_EQ(plots, 4u);
+}
+
+TEST(Study, ARangeByAFactorIsExactDecimalsOnALogarithmicAxis) {
+  struct Case {
+    const char* vary;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"Q=0.001:1000:*10", {"0.001", "0.01", "0.1", "1", "10", "100", "1000"}},
+      {"Q=1000:0.001:*0.1", {"1000", "100", "10", "1", "0.1", "0.01", "0.001"}},
+      {"Q=-1:-8:*2", {"-1", "-2", "-4", "-8"}},
+      {"Q=3:10:*1.5", {"3", "4.5", "6.75"}},
+      {"Q=2:2:*3", {"2"}},
+      {"Q=1:1:*0.5", {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vary);
+    std::string error;
+    std::optional<app::Study> s = app::parse_study(c.vary, error);
+    ASSERT_TRUE(s.has_value()) << error;
+    EXPECT_EQ(s->values, c.values);
+    EXPECT_TRUE(s->logarithmic);
+  }
+  // A factor near 1 over a wide range is refused by its count, before any value is formed.
+  std::string error;
+  EXPECT_FALSE(app::parse_study("Q=1:1E100:*1.0001", error).has_value());
+  EXPECT_EQ(error, "--vary: \"Q=1:1E100:*1.0001\": 2302701 values, more than 100000");
+
+  std::vector<app::StudyRun> runs = study(programs::critbisect, "Q=0.001:1000:*10", support::data_of(programs::critbisect));
+  app::StudyRuns log = made_up(*app::parse_study("Q=0.001:1000:*10", error), runs);
+  EXPECT_NE(app::study_plot(programs::critbisect, log, columns_of(log)).find("set logscale x\n"), std::string::npos);
+  app::StudyRuns linear = made_up(*app::parse_study("Q=1:7:1", error), runs);
+  EXPECT_EQ(app::study_plot(programs::critbisect, linear, columns_of(linear)).find("logscale"), std::string::npos);
+}
+
+TEST(Study, TwoItemsMakeATableForEachValueOfTheSecondAndAFamilyOfCurves) {
+  std::string error;
+  std::optional<app::StudySpec> spec =
+      app::parse_studies(std::vector<std::string>{"Q=1:3:1", "M=0,1"}, error);
+  ASSERT_TRUE(spec.has_value()) << error;
+  std::optional<app::StudyRuns> runs =
+      app::run_studies(programs::critbisect, console::DataList(programs::critbisect.method.data), *spec, error);
+  ASSERT_TRUE(runs.has_value()) << error;
+  ASSERT_EQ(runs->tables.size(), 2u);
+  // Every run is the single run with both items set.
+  for (std::size_t t = 0; t < 2; ++t)
+    for (const app::StudyRun& run : runs->tables[t]) {
+      std::string line = run.value + ",2.," + spec->second->values[t] + ",9.8";
+      SCOPED_TRACE(line);
+      support::Run single = support::run(programs::critbisect, {line});
+      ASSERT_EQ(run.rows.size(), 1u);
+      EXPECT_EQ(run.rows[0].printed, single.rows[0].printed);
+      EXPECT_EQ(run.stored_second, std::stod(spec->second->values[t]));
+    }
+  app::StudyColumns columns = columns_of(*runs);
+  std::vector<std::string> table = support::lines_of(app::study_table(programs::critbisect, *runs, columns));
+  ASSERT_EQ(table.size(), 14u);
+  EXPECT_EQ(table[0], "STUDY: critbisect with Q (m^3/s) from 1 to 3 for each M (horizontal per vertical) from 0 to 1, 6 runs");
+  EXPECT_EQ(table[3], "WITH M=0");
+  EXPECT_EQ(table[9], "WITH M=1");
+  EXPECT_EQ(words(table[12])[0], "2");
+  std::vector<std::string> csv = support::lines_of(app::study_csv(*runs, columns));
+  ASSERT_EQ(csv.size(), 7u);
+  EXPECT_EQ(csv[0].substr(0, 35), "M,Q,critical depth YCR (m) printed,");
+  EXPECT_EQ(csv[4].substr(0, 4), "1,1,");
+  nlohmann::json json = nlohmann::json::parse(app::study_json(programs::critbisect, *runs, columns));
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[1]["with"], (nlohmann::json{{"item", "M"}, {"value", 1.0}}));
+  EXPECT_EQ(json[1]["runs"][2]["value"], 3.0);
+  // One curve for each value of M, named in the legend, its runs marked where not ok.
+  std::string script = app::study_plot(programs::critbisect, *runs, columns);
+  EXPECT_NE(script.find("title 'M = 0'"), std::string::npos);
+  EXPECT_NE(script.find("title 'M = 1'"), std::string::npos);
+  EXPECT_NE(script.find("$q0_1 using 1:4 with points"), std::string::npos);
+
+  // A study stopped early holds the runs it made.
+  int asked = 0;
+  runs = app::run_studies(programs::critbisect, console::DataList(programs::critbisect.method.data), *spec, error,
+                              [&] { return ++asked < 4; });
+  ASSERT_TRUE(runs.has_value());
+  EXPECT_EQ(runs->runs(), 4u);
+  ASSERT_EQ(runs->tables.size(), 2u);
+  EXPECT_EQ(runs->tables[1].size(), 1u);
 }
 
 }  // namespace

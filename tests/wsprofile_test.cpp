@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accurate/wsprofile.h"
+#include "programs/wsprofile/wsprofile.h"
 #include "tests/support/data.h"
 #include "tests/support/items.h"
 #include "tests/support/run.h"
@@ -561,11 +562,10 @@ TEST(Wsprofile, EachSetsDepthsAreRecordedAsPrintedAndItsSearchesEndHalfABracketF
   }
 }
 
-// The picture's points, one per computed depth, and each set's line, from
-// the SVG: a plot element's legend text, and the positions it draws (the
-// vertices of its line after the legend's sample, or its points' places).
+// The picture's plot elements in the panels, in order, from the SVG: the
+// positions each draws (the vertices of its line, or its
+// points' places). The legend's own elements (a sample each) are left out.
 struct Drawn {
-  std::string title;
   std::vector<std::string> vertices, points;  // "x,y" as the SVG writes them
 };
 std::vector<Drawn> drawn(const std::string& svg) {
@@ -575,30 +575,33 @@ std::vector<Drawn> drawn(const std::string& svg) {
   for (std::size_t at = svg.find(head); at != std::string::npos;) {
     std::size_t next = svg.find(head, at + 1);
     std::string part = svg.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    part = part.substr(0, part.find("\n\t</g>"));  // the element alone, not the frame and grid after it
+    at = next;
+    if (part.find("<text>") != std::string::npos) continue;  // the legend's
     Drawn d;
-    std::size_t text = part.find("<text>");
-    if (text != std::string::npos) d.title = part.substr(text + 6, part.find("</text>") - text - 6);
     std::size_t path = part.find(" d='M");
     if (path != std::string::npos) {
-      std::string line = part.substr(path + 4, part.find('\'', path + 4) - path - 4);
-      std::istringstream words(line);
-      std::vector<std::string> vertices;
-      // Each vertex once, "M" or "L" before it; the legend's sample is the first two.
+      std::istringstream words(part.substr(path + 4, part.find('\'', path + 4) - path - 4));
+      // Each vertex once, "M" or "L" before it.
       for (std::string word; words >> word;)
-        if (word.size() > 1 && (word[0] == 'M' || word[0] == 'L')) vertices.push_back(word.substr(1));
-      if (vertices.size() > 2) d.vertices.assign(vertices.begin() + 2, vertices.end());
+        if (word.size() > 1 && (word[0] == 'M' || word[0] == 'L')) d.vertices.push_back(word.substr(1));
     }
     // Each point once.
     for (std::size_t use = part.find("translate("); use != std::string::npos; use = part.find("translate(", use + 1))
       if (part.rfind("<use", use) != std::string::npos && part.rfind("<use", use) > part.rfind('\n', use))
         d.points.push_back(part.substr(use + 10, part.find(')', use) - use - 10));
     found.push_back(std::move(d));
-    at = next;
   }
   return found;
 }
 
-TEST(Wsprofile, ThePictureDrawsEveryComputedDepthOnItsOwnSetsLine) {
+std::string input_of(const support::DataLines& data) {
+  std::string input;
+  for (const std::string& line : data) input += line + "\n";
+  return input;
+}
+
+TEST(Wsprofile, ThePictureDrawsEachSetInItsPanelWithEveryComputedDepthOnItsWaterSurface) {
   // Sets drawn from either end of channels of several lengths, in both
   // units, so that each computed depth's station comes from its own set.
   support::DataLines data;
@@ -606,30 +609,71 @@ TEST(Wsprofile, ThePictureDrawsEveryComputedDepthOnItsOwnSetsLine) {
   // Eight sets: the built-in three's channels in turn, at four lengths in turn.
   for (int k = 0; k < 8; ++k) {
     support::DataLines set = support::with_item({built_in()[static_cast<std::size_t>(k % 3)]}, 0, 1, lengths[k % 4]);
-    if (k >= 6) set = support::with_item(set, 0, 0, "\"US\"");
+    if (k >= 4) set = support::with_item(set, 0, 0, "\"US\"");
     data.push_back(set[0]);
   }
-  std::string input;
-  for (const std::string& line : data) input += line + "\n";
-  support::Run run = support::execute("wsprofile", "--data - --plot -", input);
-  ASSERT_EQ(run.status, 0) << run.err;
-
-  std::vector<std::string> on_lines, points;
-  int sets = 0, downstream = 0;
-  for (const Drawn& d : drawn(run.out)) {
-    if (d.title.rfind("set ", 0) == 0) {
-      ++sets;
-      downstream += d.title.find("control downstream") != std::string::npos;
-      on_lines.insert(on_lines.end(), d.vertices.begin(), d.vertices.end());
+  for (std::size_t sets : {std::size_t{6}, std::size_t{8}}) {
+    SCOPED_TRACE(sets);
+    support::Run run = support::execute("wsprofile", "--data - --plot -",
+                                        input_of(support::DataLines(data.begin(), data.begin() + static_cast<long>(sets))));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Panel by panel: the computed depths (points after a line) lie on the
+    // water surface, the line drawn just before them.
+    std::vector<Drawn> elements = drawn(run.out);
+    std::size_t panels = 0;
+    for (std::size_t i = 1; i < elements.size(); ++i) {
+      if (elements[i].points.empty() || elements[i - 1].vertices.empty()) continue;
+      ++panels;
+      EXPECT_EQ(elements[i - 1].vertices, elements[i].points);
     }
-    if (d.title == "computed depths") points = d.points;
+    EXPECT_EQ(panels, 6u);  // the first six sets; a note names the others
+    EXPECT_EQ(run.out.find("sets 7 to 8 not drawn") != std::string::npos, sets == 8);
+    EXPECT_NE(run.out.find("set 1: S2"), std::string::npos);
+    EXPECT_NE(run.out.find("set 2: M3"), std::string::npos);
+    EXPECT_NE(run.out.find("set 3: M2"), std::string::npos);
   }
-  EXPECT_EQ(sets, 8);
-  EXPECT_GT(downstream, 0);
-  EXPECT_LT(downstream, 8);
-  ASSERT_FALSE(points.empty());
-  points.pop_back();  // the legend's sample point
-  EXPECT_EQ(points, on_lines);
+}
+
+TEST(Wsprofile, ThePictureMarksAProfileThatEndsShortOfItsChannel) {
+  // The built-in set 2 reaches the critical depth some 260 m into its 600;
+  // set 3 runs the whole channel; a third set cut short stops the run.
+  support::DataLines sets = {built_in()[1], built_in()[2]};
+  support::Run run = support::execute("wsprofile", "--data - --plot -", input_of(sets));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("ends at X = 261.5 m"), std::string::npos);
+  // The end's mark: one point after set 2's computed depths, at its last.
+  std::vector<Drawn> elements = drawn(run.out);
+  std::size_t ends = 0;
+  for (std::size_t i = 1; i < elements.size(); ++i)
+    if (!elements[i].points.empty() && elements[i - 1].vertices.empty() && !elements[i - 1].points.empty()) {
+      ++ends;
+      EXPECT_EQ(elements[i].points, std::vector<std::string>{elements[i - 1].points.back()});
+    }
+  EXPECT_EQ(ends, 1u);
+
+  support::Run full = support::execute("wsprofile", "--data - --plot -", input_of({built_in()[2]}));
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out.find("profile ends short"), std::string::npos);
+}
+
+TEST(Wsprofile, ProfileTypesFromTheDepthsTheSlopeAndTheControl) {
+  struct Case {
+    float yn, yc, s0, yd;
+    const char* type;
+  };
+  // yn, yc, s0, yd: one row a type, then the depths at the zones' edges.
+  const Case cases[] = {
+      {3, 2, 0.001f, 4, "M1"},    {3, 2, 0.001f, 2.5f, "M2"}, {3, 2, 0.001f, 1, "M3"},
+      {1, 2, 0.02f, 3, "S1"},     {1, 2, 0.02f, 1.5f, "S2"},  {1, 2, 0.02f, 0.5f, "S3"},
+      {2, 2, 0.005f, 3, "C"},     {2, 2, 0.005f, 1, "C"},     {6, 2, 0, 3, "H2"},
+      {6, 2, 0, 1, "H3"},         {6, 2, -0.001f, 3, "A2"},   {6, 2, -0.001f, 1, "A3"},
+      {3, 2, 0.001f, 3, "M2"},    {3, 2, 0.001f, 2, "M2"},    {1, 2, 0.02f, 2, "S2"},
+      {1, 2, 0.02f, 1, "S2"},     {6, 2, -0.001f, 2, "A2"},   {6, 2, -0.0f, 1, "H3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "YN " << c.yn << " YC " << c.yc << " S0 " << c.s0 << " YD " << c.yd);
+    EXPECT_EQ(programs::profile_type(c.yn, c.yc, c.s0, c.yd), c.type);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // critbisect as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "accurate/critbisect.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/critbisect/critbisect.h"
 
 namespace programs {
@@ -26,20 +30,36 @@ std::string plot(const Shown& r) {
   float least = 100;  // the smallest depth tested sets the left end of the axis
   for (const RecordedRow& row : r.rows) least = std::min(least, row.values[1]);
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
+  script += kGrid;
   if (channel) script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
   script +=
       "FC(y) = 1 - Q**2 * (B + 2*M*y) / (G * ((B + M*y)*y)**3)\n"
       "set title 'Critical depth by bisection: 1 - Froude number squared against depth'\n"
       "set xlabel 'depth Y (m)'\nset ylabel '1 - Fr^2'\n"
       "set logscale x\nset yrange [-2:1.2]\nset samples 800\n"
-      "set grid\nset key bottom right\nset zeroaxis\n";
+      "set key bottom right\nset zeroaxis\n";
   script += "set xrange [" + shortest(least / 4) + ":100]\n";
-  if (!ycr.empty()) script += "set arrow from " + ycr + ", graph 0 to " + ycr + ", graph 1 nohead dashtype 2\n";
+  if (!ycr.empty()) script += marker_line(ycr);
+  // Pass numbers beside the depths that stand apart from every one already
+  // numbered, so the last passes do not pile up at the root: apart means
+  // more than about three characters across (the axis runs from `least`/4
+  // to 100 on a log scale, some 800 points wide) or two lines up or down
+  // (-2 to 1.2, some 450 points high).
+  std::vector<std::pair<double, double>> numbered;
+  double decades = std::log10(100.0 / (least / 4.0));
+  for (const RecordedRow& row : r.rows) {
+    double x = std::log10(static_cast<double>(row.values[1])) / decades * 800;
+    double y = std::max(-2.0, static_cast<double>(row.values[2])) / 3.2 * 450;
+    bool apart = std::isfinite(x) && std::isfinite(y);
+    for (auto [nx, ny] : numbered) apart = apart && (std::abs(x - nx) > 26 || std::abs(y - ny) > 30);
+    if (!apart) continue;
+    numbered.emplace_back(x, y);
+    script += "set label '" + shortest(row.values[0]) + "' at " + shortest(row.values[1]) + ", " +
+              shortest(std::max(-2.0f, row.values[2])) + " center offset 0, 1 front\n";
+  }
   script +=
-      "plot FC(x) title 'critical-flow function FC(Y)' lw 2, "
-      "NaN dashtype 2 lc 'black' title 'printed critical depth YCR', "
-      "$passes using 2:(($3 < -2) ? -2 : $3) with linespoints pt 7 title 'depths tested by the bisection', "
-      "$passes using 2:(($3 < -2) ? -2 : $3):(sprintf('%d', $1)) with labels offset 0, 1 notitle\n";
+      "plot FC(x) title 'critical-flow function FC(Y)' lw 2, " + marker_key("'printed critical depth YCR'") +
+      ", $passes using 2:(($3 < -2) ? -2 : $3) with linespoints pt 7 title 'depths tested by the bisection'\n";
   return script;
 }
 

@@ -4,6 +4,7 @@
 
 #include "accurate/dropletforce.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/dropletforce/dropletforce.h"
 
 namespace programs {
@@ -19,6 +20,7 @@ using namespace dropletforce_series;
 std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string script = gnuplot_block(r.rows, kSeries[0], "force");
+  script += kGrid;
   script += "R = " + item("R") + "; X = " + item("X") + "; TH = " + item("TH") + "; PI = " + item("PI") +
             "; SIGMA = " + item("SIGMA") + "\n";
   script +=
@@ -28,7 +30,7 @@ std::string plot(const Shown& r) {
       "set title 'Surface-tension force on a droplet in a conical tube'\n"
       "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (mN)'\n"
       "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\nset samples 200\n"
-      "set yrange [-0.1:*]\nset grid\nset key bottom right\nset zeroaxis\n";
+      "set yrange [-0.1:*]\nset key bottom right\nset zeroaxis\n";
   script +=
       "plot WIDE(x) * 1000 title 'pull at the wide end, 2 PI SIGMA (X tan AL + R) cos(TH + AL)' lw 1.5 dashtype 3, "
       "NARROW(x) * 1000 title 'pull at the narrow end, 2 PI SIGMA R cos(TH - AL)' lw 1.5 dashtype 4, "

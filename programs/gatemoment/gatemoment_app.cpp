@@ -5,6 +5,7 @@
 
 #include "accurate/gatemoment.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/gatemoment/gatemoment.h"
 
 namespace programs {
@@ -37,6 +38,7 @@ std::string plot(const Shown& r) {
     }
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
+  script += kGrid;
   script += "R = " + shortest(item("R")) + "; ZO = " + shortest(item("ZO")) + "; GAM = " + shortest(item("GAM")) +
             "; MOMENT = " + shortest(moment) + "\n";
   script +=
@@ -46,15 +48,20 @@ std::string plot(const Shown& r) {
       "set title 'Moment on a hinged circular gate against the wetted angle'\n"
       "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
       "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
-      "set grid\nset key outside below maxrows 2\n";
+      "set key top left box\n";
   // No moment to draw (no water, no weight) leaves gnuplot's own top.
   script += top > 0 ? "set yrange [0:" + shortest(top * 1.15f) + "]\n" : "set yrange [0:*]\n";
   script += "THETAO = " + shortest((tl + tu) * 90 / 3.1416f) + "\n";
+  // The balancing depth above the gate's lowest point, as printed, beside
+  // the balancing angle's line.
+  if (const accurate::Result* depth = r.run.result("DEPTH"))
+    script += "set label 3 'balancing depth DEPTH = " + accurate::shown(depth->value, "%.4f") +
+              " m' at THETAO, graph 0.45 right offset -0.8, 0 front\n";
   script +=
-      "set arrow from THETAO, graph 0 to THETAO, graph 1 nohead dashtype 2 lc 'black'\n"
+      marker_line("THETAO") +
       "plot MH(x / DEG) title 'pressure moment about the hinge' lw 2, "
-      "MOMENT title sprintf('moment to balance, B W = %g N m', MOMENT) dashtype 3 lw 2 lc 'red', "
-      "NaN dashtype 2 lc 'black' title sprintf('balancing angle THETAO = %.2f degrees', THETAO), "
+      "MOMENT title sprintf('moment to balance, B W = %g N m', MOMENT) dashtype 3 lw 2 lc 'red', " +
+      marker_key("sprintf('balancing angle THETAO = %.2f degrees', THETAO)") + ", "
       "$passes using ($4 * DEG):5 with linespoints pt 7 title 'moment at the trial angles', "
       "$passes using ($4 * DEG):5:($1 <= 3 ? sprintf('%d', $1) : '') with labels offset -1, 0.8 notitle\n";
   return script;

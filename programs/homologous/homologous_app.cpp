@@ -4,6 +4,7 @@
 
 #include "accurate/homologous.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/homologous/homologous.h"
 
 namespace programs {
@@ -19,10 +20,11 @@ using namespace homologous_series;
 std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string script = gnuplot_block(r.rows, kSeries[0], "points");
+  script += kGrid;
   script +=
       "set title 'Homologous characteristics: head against discharge at both speeds'\n"
       "set xlabel 'discharge Q (ft^3/s)'\nset ylabel 'head H (ft)'\n"
-      "set grid\nset key top right\nset offsets graph 0.05, graph 0.05, graph 0.08, graph 0.08\n";
+      "set key top right\nset offsets graph 0.05, graph 0.05, graph 0.08, graph 0.08\n";
   // The resized machine's speed and diameter, and the discharge it delivers
   // at the required head: the last sizing row.
   std::string sizing;

@@ -5,6 +5,7 @@
 
 #include "accurate/junctionreservoirs.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/junctionreservoirs/junctionreservoirs.h"
 
 namespace programs {
@@ -20,6 +21,7 @@ using namespace junctionreservoirs_series;
 // shows only the steps it recorded.
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "bisection");
+  script += kGrid;
   float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {
@@ -48,17 +50,16 @@ std::string plot(const Shown& r) {
       float z = static_cast<float>(r.run.single("Z", i));
       left = std::min(left, z);
       right = std::max(right, z);
-      levels += "set arrow from " + shortest(z) + ", graph 0 to " + shortest(z) +
-                ", graph 1 nohead dashtype 3 lw 2 lc 'dark-green'\n";
+      levels += marker_line(shortest(z), "dashtype 3 lw 2 lc 'dark-green'");
       levels += "set label 'Z(" + std::to_string(i) + ")' at " + shortest(z) + ", graph 0.04 offset 0.5, 0 tc 'dark-green'\n";
     }
     script += "\n" + levels;
     curve = "S(x) lw 2 title 'net inflow into the junction', ";
-    if (!levels.empty()) curve += "NaN dashtype 3 lw 2 lc 'dark-green' title 'reservoir levels Z', ";
+    if (!levels.empty()) curve += marker_key("'reservoir levels Z'", "dashtype 3 lw 2 lc 'dark-green'") + ", ";
     if (const accurate::Result* hj = r.run.result("HJ")) {
       std::string x = shortest(static_cast<float>(hj->value));
-      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 2 lc 'black'\n";
-      curve += "NaN dashtype 2 lc 'black' title 'printed junction elevation', ";
+      script += marker_line(x);
+      curve += marker_key("'printed junction elevation'") + ", ";
     }
   } else {
     script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
@@ -67,7 +68,7 @@ std::string plot(const Shown& r) {
   script +=
       "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
       "set xlabel 'elevation of the junction HJ (m)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
-      "set grid\nset key top right\nset samples 1000\nset xzeroaxis lt -1\n";
+      "set key top right\nset samples 1000\nset xzeroaxis lt -1\n";
   script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   script += "plot " + curve;

@@ -5,6 +5,7 @@
 
 #include "accurate/minorlosses.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/minorlosses/minorlosses.h"
 
 namespace programs {
@@ -18,6 +19,7 @@ using namespace minorlosses_series;
 // data's starting value at pass 0), on two axes.
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
+  script += kGrid;
   float qlo = 0, qhi = 0, flo = 0, fhi = 0;
   bool any = false;
   for (const RecordedRow& row : r.rows) {
@@ -45,7 +47,7 @@ std::string plot(const Shown& r) {
       "set title 'Pipe with friction and minor losses: successive substitution, pass by pass'\n"
       "set xlabel 'pass I'\nset ylabel 'discharge Q (ft^3/s)'\nset y2label 'friction factor F'\n"
       "set xrange [-0.5:4.5]\nset xtics 1\nset ytics nomirror\nset y2tics\n"
-      "set grid\nset key top right\n";
+      "set key top right\n";
   script += "set yrange [" + shortest(qlo - qm) + ":" + shortest(qhi + qm) + "]\n";
   script += "set y2range [" + shortest(flo - fm) + ":" + shortest(fhi + fm) + "]\n";
   script += "plot " + start + (any ? "$passes using 1:2 axes x1y2 with linespoints pt 5 dashtype 2 lc 'dark-orange' "

@@ -6,6 +6,7 @@
 
 #include "accurate/newtonroot.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/newtonroot/newtonroot.h"
 
 namespace programs {
@@ -33,13 +34,14 @@ std::string plot(const Shown& r) {
   tangents += "EOD\n";
   float span = std::max(most - least, 1e-3f * std::max(1.0f, std::abs(most)));
   std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents;
+  script += kGrid;
   script += "A0 = " + item("A0") + "; A1 = " + item("A1") + "; A2 = " + item("A2") + "; A3 = " + item("A3") +
             "; OMEGA = " + item("OMEGA") + "; X0 = " + item("X0") + "\n";
   script +=
       "F(x) = ((A2*x + A1)*x + A0) + sin(OMEGA*x)*A3\n"
       "set title 'Newton-Raphson: the function and its successive estimates'\n"
       "set xlabel 'x'\nset ylabel 'F(x) = A0 + A1 x + A2 x^2 + A3 sin(OMEGA x)'\n"
-      "set samples 1000\nset grid\nset key bottom right\nset zeroaxis lt -1 lw 0.5\n";
+      "set samples 1000\nset key bottom right\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(least - span / 20) + ":" + shortest(most + span / 20) + "]\n";
   // The range holds every estimate's value and the start's, computed by
   // gnuplot's F (the program does not store it).

@@ -5,6 +5,7 @@
 
 #include "accurate/parabolicarea.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/parabolicarea/parabolicarea.h"
 
 namespace programs {
@@ -19,6 +20,7 @@ using namespace parabolicarea_series;
 // gives at the wanted elevation.
 std::string plot(const Shown& r) {
   float area[11] = {};  // A(0) to A(10): entries never read are zero, as in the run
+  bool read[11] = {};   // the entries the table has
   float low = 0, high = 0, left = 0, right = 0;
   bool any = false;
   const RecordedRow* at = nullptr;
@@ -27,7 +29,8 @@ std::string plot(const Shown& r) {
       at = &row;
       continue;
     }
-    area[static_cast<int>(row.values[0])] = row.values[2];
+    int k = static_cast<int>(row.values[0]);
+    if (k >= 0 && k <= 10) area[k] = row.values[2], read[k] = true;
     left = any ? std::min(left, row.values[1]) : row.values[1];
     right = any ? std::max(right, row.values[1]) : row.values[1];
     low = std::min(low, row.values[2]);
@@ -35,24 +38,38 @@ std::string plot(const Shown& r) {
     any = true;
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "table") + gnuplot_block(r.rows, kSeries[1], "at");
+  script += kGrid;
   script +=
       "set title 'Reservoir surface area: a parabola through three table entries'\n"
       "set xlabel 'elevation (unit of Z0 and DZ)'\nset ylabel 'surface area (unit of the table)'\n"
-      "set grid\nset key top left\nset samples 400\n";
+      "set key top left\nset samples 400\n";
   std::string parabola = "NaN notitle";
-  if (at != nullptr) {
-    int i = static_cast<int>(at->values[0]);
+  int i = at != nullptr ? static_cast<int>(at->values[0]) : 0;
+  if (at != nullptr && i >= 1 && i <= 9) {
     float z = at->values[2], dz = static_cast<float>(r.run.single("DZ"));
     float middle = z - at->values[1] * dz;  // the elevation of A(I)
-    left = std::min(left, std::min(z, middle - dz));
-    right = std::max(right, std::max(z, middle + dz));
+    // The parabola is drawn from Z over the entries of the three that the
+    // table has: an entry it lacks (taken as 0 by the run) is not drawn.
+    float from = z, to = z;
+    std::string lacking;
+    for (int k : {i - 1, i, i + 1}) {
+      float zk = middle + static_cast<float>(k - i) * dz;
+      if (read[k]) {
+        from = std::min(from, zk);
+        to = std::max(to, zk);
+      } else {
+        lacking += (lacking.empty() ? "" : ", ") + ("A(" + std::to_string(k) + ")");
+      }
+    }
+    left = std::min(left, from);
+    right = std::max(right, to);
     low = std::min(low, at->values[3]);
     high = std::max(high, at->values[3]);
     script += "AL = " + shortest(area[i - 1]) + "; AI = " + shortest(area[i]) + "; AU = " + shortest(area[i + 1]) +
               "; ZI = " + shortest(middle) + "; DZ = " + shortest(dz) + "\n";
     script +=
         "P(t) = (AI + (AU - AL)*0.5*t) + ((AL - AI*2) + AU)*0.5*t*t\n"
-        "PZ(z) = (z >= ZI - abs(DZ) && z <= ZI + abs(DZ)) ? P((z - ZI)/DZ) : NaN\n";
+        "PZ(z) = (z >= " + shortest(from) + " && z <= " + shortest(to) + ") ? P((z - ZI)/DZ) : NaN\n";
     // Read off as on paper: up from the wanted elevation to the parabola,
     // across to the area axis.
     std::string point = shortest(z) + ", " + shortest(at->values[3]);
@@ -60,9 +77,11 @@ std::string plot(const Shown& r) {
     script += "set arrow from graph 0, first " + shortest(at->values[3]) + " to " + point +
               " nohead dashtype 2 lc 'black'\n";
     parabola = "PZ(x) lw 2 title sprintf('parabola through A(%d), A(%d), A(%d)', " + std::to_string(i - 1) + ", " +
-               std::to_string(i) + ", " + std::to_string(i + 1) + "), "
-               "NaN dashtype 2 lc 'black' title 'wanted elevation Z', "
-               "$at using 3:4 with points pt 9 ps 2 lc 'dark-green' title 'interpolated AREA at Z'";
+               std::to_string(i) + ", " + std::to_string(i + 1) + ")" +
+               (lacking.empty() ? std::string() : " . ' (' . '" + lacking + " not in the table: taken as 0)'") + ", " +
+               marker_key("sprintf('wanted elevation Z = %g', " + shortest(z) + ")") + ", "
+               "$at using 3:4 with points pt 9 ps 2 lc 'dark-green' title 'interpolated AREA = " +
+               shortest(at->values[3]) + " at Z'";
   }
   float span = std::max(right - left, 1.0f), aspan = std::max(high - low, 1.0f);
   script += "set xrange [" + shortest(left - span / 20) + ":" + shortest(right + span / 20) + "]\n";

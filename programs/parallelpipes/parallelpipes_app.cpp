@@ -5,6 +5,7 @@
 
 #include "accurate/parallelpipes.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/parallelpipes/parallelpipes.h"
 
 namespace programs {
@@ -20,6 +21,7 @@ using namespace parallelpipes_series;
 // head loss. A run that stopped early shows only the steps it recorded.
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "pipes");
+  script += kGrid;
   float top = 0, right = 0;  // the discharges and head losses recorded
   bool bisected = false, printed = false;
   for (const RecordedRow& row : r.rows) {
@@ -56,8 +58,8 @@ std::string plot(const Shown& r) {
              "QQ lc 'black' title 'total discharge QQ', ";
     if (const accurate::Result* hff = r.run.result("HFF")) {
       std::string x = shortest(static_cast<float>(hff->value));
-      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 3 lw 2 lc 'black'\n";
-      curves += "NaN dashtype 3 lw 2 lc 'black' title 'printed head loss HFF', ";
+      script += marker_line(x, "dashtype 3 lw 2 lc 'black'");
+      curves += marker_key("'printed head loss HFF'", "dashtype 3 lw 2 lc 'black'") + ", ";
     }
   } else {
     script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.94\n";
@@ -65,7 +67,7 @@ std::string plot(const Shown& r) {
   script +=
       "set title 'Pipes in parallel: discharge against the head loss they share'\n"
       "set xlabel 'head loss between A and B (ft)'\nset ylabel 'discharge (ft^3/s)'\n"
-      "set grid\nset key top left box\nset samples 1000\n";
+      "set key top left box\nset samples 1000\n";
   script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
   script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
   if (printed) curves += "$pipes using 2:3 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";

@@ -5,6 +5,7 @@
 
 #include "accurate/pumpjunction.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/pumpjunction/pumpjunction.h"
 
 namespace programs {
@@ -20,6 +21,7 @@ using namespace pumpjunction_series;
 // stopped early shows only the steps it recorded.
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "search");
+  script += kGrid;
   float lo = 0, hi = 0, right = 0;  // the net inflows and pump discharges recorded
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {
@@ -33,7 +35,7 @@ std::string plot(const Shown& r) {
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
       "set xlabel 'pump discharge Q(0) (m^3/s)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
-      "set grid\nset key top left\nset samples 1000\nset xzeroaxis lt -1\n";
+      "set key top left\nset samples 1000\nset xzeroaxis lt -1\n";
   script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   std::string curve;
@@ -63,8 +65,8 @@ std::string plot(const Shown& r) {
     curve = "S(x) lw 2 title 'net inflow into the junction', ";
     if (const accurate::Result* q0 = r.run.result("Q")) {
       std::string x = shortest(static_cast<float>(q0->value));
-      script += "set arrow from " + x + ", graph 0 to " + x + ", graph 1 nohead dashtype 2 lc 'black'\n";
-      curve += "NaN dashtype 2 lc 'black' title 'printed pump discharge Q(0)', ";
+      script += marker_line(x);
+      curve += marker_key("'printed pump discharge Q(0)'") + ", ";
     }
   } else {
     script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";

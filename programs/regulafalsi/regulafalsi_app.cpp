@@ -6,6 +6,7 @@
 
 #include "accurate/regulafalsi.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/regulafalsi/regulafalsi.h"
 
 namespace programs {
@@ -46,12 +47,13 @@ std::string plot(const Shown& r) {
   // Not across the pole at Y1 where every estimate lies above it.
   if (least > y1 && left <= y1) left = (y1 + least) / 2;
   std::string script = gnuplot_block(r.rows, kSeries[0], "estimates") + gnuplot_block(r.rows, kSeries[1], "start") + lines;
+  script += kGrid;
   script += "V1 = " + item("V1") + "; Y1 = " + item("Y1") + "; Q2 = " + item("Q2") + "; G = " + item("G") + "\n";
   script +=
       "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
       "set xlabel 'depth Y (m)'\nset ylabel 'surge function F(Y) (m^2)'\n"
-      "set samples 1000\nset grid\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
+      "set samples 1000\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
   float fspan = std::max(high - low, 1.0f);
   script += "set yrange [" + shortest(low - fspan / 20) + ":" + shortest(high + fspan / 20) + "]\n";
@@ -65,12 +67,12 @@ std::string plot(const Shown& r) {
     previous = row.values[1];
   }
   if (any)
-    script += "set arrow from " + from + ", graph 0 to " + from + ", graph 1 nohead dashtype 2 lc 'black'\n";
+    script += marker_line(from);
   script +=
       "plot F(x) title 'surge function F(Y)' lw 2, "
       "$secants using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 2 lc 'gray40' "
-      "title 'difference-quotient line of each step', "
-      "NaN dashtype 2 lc 'black' title 'last estimate', "
+      "title 'difference-quotient line of each step', " +
+      marker_key("'last estimate'") + ", " +
       "$start using 1:2 with points pt 6 ps 1.5 lc 'black' title 'starting points Y and Y - DYY', "
       "$estimates using 2:3 with points pt 7 ps 1.3 lc 'dark-red' title 'successive estimates of the depth Y'\n";
   return script;

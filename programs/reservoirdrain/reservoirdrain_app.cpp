@@ -4,6 +4,7 @@
 
 #include "accurate/reservoirdrain.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/reservoirdrain/reservoirdrain.h"
 
 namespace programs {
@@ -17,21 +18,22 @@ using namespace reservoirdrain_series;
 // the right, each at the printed rows, with the level at the last row.
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "table");
+  script += kGrid;
   script +=
       "set title 'Drainage of a reservoir: level and outflow against time'\n"
       "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"
-      "set ytics nomirror\nset y2tics\nset grid\nset key top right\nset offsets graph 0.03, graph 0.03, graph 0.05, graph 0.05\n";
+      "set ytics nomirror\nset y2tics\nset key top right\nset offsets 0, graph 0.03, graph 0.05, graph 0.05\nset xrange [0:*]\n";
   float last = 0;
   for (const RecordedRow& row : r.rows)
     if (row.series == &kSeries[0]) last = row.values[1];
   if (!r.rows.empty()) {
     script += "YEND = " + shortest(last) + "\n";
-    script += "set arrow from graph 0, first YEND to graph 1, first YEND nohead dashtype 2 lc 'black'\n";
+    script += level_line("YEND");
   }
   script +=
       "plot $table using 1:2 with linespoints pt 7 lw 2 title 'level Y every 30 steps', "
       "$table using 1:3 axes x1y2 with linespoints pt 5 lw 2 title 'outflow Q (right axis)'";
-  if (!r.rows.empty()) script += ", NaN dashtype 2 lc 'black' title sprintf('level at the last row: %.3f m', YEND)";
+  if (!r.rows.empty()) script += ", " + marker_key("sprintf('level at the last row: %.3f m', YEND)");
   script += "\n";
   return script;
 }

@@ -4,6 +4,7 @@
 
 #include "accurate/reservoirempty.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/reservoirempty/reservoirempty.h"
 
 namespace programs {
@@ -16,12 +17,15 @@ using namespace reservoirempty_series;
 // The head against time at every step down to the end head 20, with the
 // end head as a line and the time the report prints where the line across
 // the last step crosses it.
+constexpr std::string_view kEnd = "dashtype 4 lw 1.5 lc 'dark-red'";  // the marker of the end time
+
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "march");
+  script += kGrid;
   script +=
       "set title 'Emptying of a reservoir through a pipe: head against time'\n"
       "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (ft)'\n"
-      "set grid\nset key left center\nset offsets 0, 0, graph 0.05, graph 0.05\n";
+      "set key left center\nset offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string end;
   float first = 0, last = 0;  // the times of the first and last steps
   bool any = false;
@@ -37,12 +41,12 @@ std::string plot(const Shown& r) {
   script += "set xrange [" + shortest(first - margin) + ":" + shortest(last + margin) + "]\n";
   if (!end.empty()) {
     script += "TEND = " + end + "\n";
-    script += "set arrow from TEND, graph 0 to TEND, graph 1 nohead dashtype 4 lw 1.5 lc 'dark-red'\n";
+    script += marker_line("TEND", kEnd);
   }
   script +=
       "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', "
       "20 with lines dashtype 2 lc 'black' title 'end head 20 ft'";
-  if (!end.empty()) script += ", NaN dashtype 4 lw 1.5 lc 'dark-red' title sprintf('time at head 20: %.2f s', TEND)";
+  if (!end.empty()) script += ", " + marker_key("sprintf('time at head 20: %.2f s', TEND)", kEnd);
   script += "\n";
   return script;
 }

@@ -1,9 +1,11 @@
 // simpsonrule as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <string>
+#include <string_view>
 
 #include "accurate/simpsonrule.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/simpsonrule/simpsonrule.h"
 
 namespace programs {
@@ -16,15 +18,20 @@ using namespace simpsonrule_series;
 // The integrand over the limits with the area under it and its nodes, and
 // on the right-hand axis the running integral at each pair's right end.
 std::string plot(const Shown& r) {
+  // The integral as printed (the last pair's V), in the legend of the area.
+  std::string integral;
+  for (const accurate::Result& result : r.run.results)
+    if (std::string_view(result.name) == "V") integral = ", V = " + result.printed;
   std::string script = gnuplot_block(r.rows, kSeries[0], "nodes") + gnuplot_block(r.rows, kSeries[1], "pairs");
+  script += kGrid;
   script +=
       "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
       "set title \"Simpson's rule by pairs: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2\"\n"
       "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\nset y2label 'integral V from 1 to Y'\n"
-      "set xrange [0.95:2.05]\nset yrange [0:50]\nset y2range [0:35]\n"
-      "set ytics nomirror\nset y2tics\nset grid\nset key bottom left\nset samples 400\n"
+      "set xrange [0.95:2.05]\nset yrange [0:65]\nset y2range [0:50]\n"
+      "set ytics nomirror\nset y2tics\nset key top center\nset samples 400\n"
       "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
-      "title 'area integrated, Y from 1 to 2', "
+      "title 'area integrated, Y from 1 to 2" + integral + "', "
       "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
       "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
       "$pairs using 1:2 axes x1y2 with linespoints pt 5 lc 'dark-green' "

@@ -1,9 +1,11 @@
 // simpsonsum as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <string>
+#include <string_view>
 
 #include "accurate/simpsonsum.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/simpsonsum/simpsonsum.h"
 
 namespace programs {
@@ -16,15 +18,20 @@ using namespace simpsonsum_series;
 // The integrand over the limits with the area under it and its nodes, each
 // marked with its weight in the sum.
 std::string plot(const Shown& r) {
+  // The integral as printed (the sum's V), in the legend of the area.
+  std::string integral;
+  for (const accurate::Result& result : r.run.results)
+    if (std::string_view(result.name) == "V") integral = ", V = " + result.printed;
   std::string script = gnuplot_block(r.rows, kSeries[0], "nodes");
+  script += kGrid;
   script +=
       "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
       "set title 'One Simpson sum: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2, weights 1, 4, 2, ..., 4, 1'\n"
       "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\n"
       "set xrange [0.95:2.05]\nset yrange [0:50]\n"
-      "set grid\nset key bottom left title 'figure above a node: its weight W'\nset samples 400\n"
+      "set key bottom left title 'figure above a node: its weight W'\nset samples 400\n"
       "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
-      "title 'area integrated, Y from 1 to 2', "
+      "title 'area integrated, Y from 1 to 2" + integral + "', "
       "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
       "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
       "$nodes using 2:3:(sprintf('%d', $4)) with labels offset 0, 1 notitle\n";

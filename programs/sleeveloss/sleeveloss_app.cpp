@@ -5,6 +5,7 @@
 
 #include "accurate/sleeveloss.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/sleeveloss/sleeveloss.h"
 
 namespace programs {
@@ -32,12 +33,13 @@ std::string plot(const Shown& r) {
   float R = static_cast<float>(r.run.single("R"));
   float RR = static_cast<float>(r.run.single("RR"));
   std::string script = gnuplot_block(r.rows, kSeries[0], "stroke");
+  script += kGrid;
   script +=
       "set title 'Viscous force on a crank-driven slider over half a revolution'\n"
       "set xlabel 'slider position from the crank axis XP (ft)'\nset ylabel 'viscous force FA (lb)'\n"
-      "set grid\nset key outside below\n";
+      "set key top center box\n";
   script += "set xrange [" + shortest(R - RR * 1.1f) + ":" + shortest(R + RR * 1.1f) + "]\n";
-  // A margin below the axis: the last step's force is a hair below zero
+  // Room above the curve for the legend, and a margin below the axis: the last step's force is a hair below zero
   // (its crank angle, 3.1416, lies just past pi).
   // No force at all (no step taken, or a fluid without viscosity): a range
   // about zero, which gnuplot could not find in the rows.
@@ -45,17 +47,13 @@ std::string plot(const Shown& r) {
     least = -1;
     top = 1;
   }
-  script += "set yrange [" + shortest(least - top * 0.03f) + ":" + shortest(top * 1.15f) + "]\n";
-  script +=
-      "set arrow from " + shortest(R - RR) + ", graph 0 to " + shortest(R - RR) +
-      ", graph 1 nohead dashtype 2 lc 'black'\n"
-      "set arrow from " + shortest(R + RR) + ", graph 0 to " + shortest(R + RR) +
-      ", graph 1 nohead dashtype 2 lc 'black'\n";
+  script += "set yrange [" + shortest(least - top * 0.03f) + ":" + shortest(top * 1.5f) + "]\n";
+  script += marker_line(shortest(R - RR)) + marker_line(shortest(R + RR));
   script +=
       "plot $stroke using 3:5 with filledcurves y=0 fillcolor 'light-blue' title 'energy of half a revolution, E = " +
       shortest(energy) +
-      " ft-lb', "
-      "NaN dashtype 2 lc 'black' title 'dead centres, R - RR and R + RR', "
+      " ft-lb', " +
+      marker_key("'dead centres, R - RR and R + RR'") + ", " +
       "$stroke using 3:5 with linespoints pt 7 lc 'dark-blue' title 'viscous force around the stroke'\n";
   return script;
 }

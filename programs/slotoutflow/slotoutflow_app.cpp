@@ -5,6 +5,7 @@
 
 #include "accurate/slotoutflow.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/slotoutflow/slotoutflow.h"
 
 namespace programs {
@@ -17,13 +18,16 @@ using namespace slotoutflow_series;
 // Along the slot: the head and the velocity in the conduit (left axis) and
 // the outflow per foot (right axis) at the printed rows, with the length of
 // slot where the velocity is gone.
+constexpr std::string_view kLength = "dashtype 4 lw 1.5 lc 'dark-red'";  // the marker of the slot's length
+
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "table");
+  script += kGrid;
   script +=
       "set title 'Flow out of a slot: head, velocity and outflow along the slot'\n"
       "set xlabel 'distance along the slot X (ft)'\n"
       "set ylabel 'head H (ft), velocity V (ft/s)'\nset y2label 'outflow Q (ft^3/s per ft)'\n"
-      "set ytics nomirror\nset y2tics\nset grid\nset key below maxrows 2\n"
+      "set ytics nomirror\nset y2tics\nset key below maxrows 2 height 1\n"
       "set offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string length;
   // The ends of the rows' distances and outflows, each range widened by a
@@ -45,7 +49,7 @@ std::string plot(const Shown& r) {
   script += "set y2range [" + shortest(q0 - dq) + ":" + shortest(q1 + dq) + "]\n";
   if (!length.empty()) {
     script += "LENGTH = " + length + "\n";
-    script += "set arrow from LENGTH, graph 0 to LENGTH, graph 1 nohead dashtype 4 lw 1.5 lc 'dark-red'\n";
+    script += marker_line("LENGTH", kLength);
   }
   script +=
       "plot $table using 3:1 with linespoints pt 7 lw 2 title 'head H at the printed rows', "
@@ -53,7 +57,7 @@ std::string plot(const Shown& r) {
       "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per foot (right axis)', "
       "0 with lines lc 'black' notitle";
   if (!length.empty())
-    script += ", NaN dashtype 4 lw 1.5 lc 'dark-red' title sprintf('length of slot: %.4f ft', LENGTH)";
+    script += ", " + marker_key("sprintf('length of slot: %.4f ft', LENGTH)", kLength);
   script += "\n";
   return script;
 }

@@ -4,6 +4,7 @@
 
 #include "accurate/trapjump.h"
 #include "app/app.h"
+#include "app/picture.h"
 #include "programs/trapjump/trapjump.h"
 
 namespace programs {
@@ -24,6 +25,7 @@ std::string plot(const Shown& r) {
     if (row.series == &kSeries[0]) y2 = row.values[1];
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + gnuplot_block(r.rows, kSeries[1], "critical");
+  script += kGrid;
   script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
   script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
   script +=
@@ -31,7 +33,7 @@ std::string plot(const Shown& r) {
       "M1 = MF(Y1); MT = MF(3*YC); MX = 1.1*(M1 > MT ? M1 : MT)\n"
       "set title 'Hydraulic jump: momentum function against depth'\n"
       "set xlabel 'momentum function M = A zbar + Q^2/(G A) (m^3)'\nset ylabel 'depth Y (m)'\n"
-      "set grid\nset key top left box\nset samples 400\n"
+      "set key top left box\nset samples 400\n"
       "set xrange [0:MX]\nset yrange [0:4.2*YC]\n"
       "set arrow from M1, Y1 to M1, Y2 head filled size screen 0.02,25 fixed lw 2 lc rgb '#1f5fbf'\n"
       "set label 'jump' at M1, 0.5*(Y1 + Y2) offset 1, 0\n"

@@ -2,6 +2,8 @@
 // the series the method records, which the picture reads, and the method.
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 
 namespace programs {
@@ -25,6 +27,15 @@ inline constexpr console::Series kSeries[] = {
 };
 
 }  // namespace wsprofile_series
+
+// The type of a gradually varied profile, as engineers name it, from the
+// normal depth YN, the critical depth YC, the bed slope S0 and the depth YD
+// the profile starts from, as the run stored them: the slope's letter (M
+// mild, S steep, C critical, H horizontal, A adverse) and the zone YD lies
+// in (1 above both depths, 2 between them, 3 below both). A depth equal to
+// YN or YC counts in the zone the program computes it in (YD = YC on a mild
+// slope: M2, on a steep one: S2); a critical slope is "C" whatever YD.
+std::string_view profile_type(float yn, float yc, float s0, float yd);
 
 // The method of wsprofile: its layout, built-in data, procedure, key results and series.
 extern const console::Method wsprofile_method;

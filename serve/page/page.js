@@ -409,7 +409,7 @@ function short(x) {
 // Values around an item's own: eleven from half of it to one and a half.
 function defaultRange(text, list) {
   const v = numberOf(text);
-  if (v === null) return '';
+  if (v === null) return '"' + text + '"';  // a text: itself, for a list of texts (SI,US)
   if (v === 0) return list ? '0,0.5,1' : '0:1:0.1';
   if (list) return [v / 2, v, 1.5 * v].map(short).join(',');
   const step = Math.abs(v) / 10;
@@ -420,7 +420,7 @@ function studyItems() {
   const items = [];
   for (const record of state.records)
     for (const item of record.items)
-      if (!item.quoted && numberOf(item.text) !== null) items.push(item);
+      items.push(item);  // a number, or a text varied over texts
   return items;
 }
 
@@ -476,7 +476,9 @@ async function runStudy() {
   }
   freeUrls('study');
   $('study-output').hidden = false;
-  $('study-summary').textContent = answer.summary + (answer.stopped ? '; ' + answer.stopped : '');
+  // The command line's notes (results left out, values stored alike) on lines of their own.
+  $('study-summary').textContent = [answer.summary + (answer.stopped ? '; ' + answer.stopped : ''),
+    ...answer.notes.map((n) => 'note: ' + n)].join('\n');
   $('study-table').textContent = answer.table;
   const url = showPicture($('study-picture'), answer.picture);
   if (url) state.urls.study.push(url);

@@ -56,13 +56,13 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"M=0\", \"B=1\"]}", 400,
        "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"Q=3\"]}", 400,
-       "critbisect: a study of two items varies two different items, not Q twice"},
+       "critbisect: --vary: \"Q=3\": a study of two items varies two different items, not Q twice"},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"NOSUCH=3\"]}", 400,
        "critbisect: --vary: \"NOSUCH=3\": no data item NOSUCH in the data; the items are Q, B, M, G"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1,\\n2\"}", 400,
        "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:1000:1\", \"M=0:100:1\"]}", 400,
-       "critbisect: 101000 runs, more than 100000"},
+       "critbisect: --vary: \"M=0:100:1\": 1000 values of Q for each of 101 of M: 101000 runs, more than 100000"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [0]}", 400,
        "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
   };
@@ -148,14 +148,26 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   EXPECT_EQ(study["table"], cli.out);
   EXPECT_EQ(study["summary"].get<std::string>() + "\n", cli.err);
   EXPECT_EQ(study["quantities"][0]["quantity"], "critical depth YCR");
+  // The command line's notes, the results left out among them.
+  Json notes = Json::parse(api.study(R"({"program": "wsprofile", "vary": "Q[3]=20,25", "picture": false})").body)["notes"];
+  support::Run noted = support::execute("wsprofile", "--vary Q[3]=20,25");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ("wsprofile: note: " + notes[0].get<std::string>() + "\n", noted.err.substr(0, noted.err.find('\n') + 1));
 
   serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"]})");
   ASSERT_EQ(two.status, 200) << two.body;
   Json pair = Json::parse(two.body);
   EXPECT_EQ(pair["runs"], 6);
+  // The command line's study of the same two items, table, CSV and JSON.
+  const std::string vary = "--vary Q=1:3:1 --vary M=0,1";
+  support::Run cli_pair = support::execute("critbisect", vary);
+  EXPECT_EQ(pair["table"], cli_pair.out);
+  EXPECT_EQ(pair["summary"].get<std::string>() + "\n", cli_pair.err);
+  EXPECT_EQ(pair["csv"], support::execute("critbisect", vary + " --csv -").out);
+  EXPECT_EQ(pair["json"], support::execute("critbisect", vary + " --json -").out);
   std::string table = pair["table"];
-  EXPECT_EQ(table.rfind("WITH M=0\nSTUDY: critbisect with Q (m^3/s) from 1 to 3, 3 runs\n", 0), 0u) << table;
-  EXPECT_NE(table.find("\nWITH M=1\nSTUDY: critbisect with Q"), std::string::npos) << table;
+  EXPECT_NE(table.find("\nWITH M=0\n           Q "), std::string::npos) << table;
+  EXPECT_NE(table.find("\nWITH M=1\n           Q "), std::string::npos) << table;
   std::string csv = pair["csv"];
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "M,Q,critical depth YCR (m) printed,critical depth YCR (m) accurate,"
                                            "critical depth YCR (m) error %,critical depth YCR (m) status\r");

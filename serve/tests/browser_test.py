@@ -252,7 +252,9 @@ def main():
         driver.execute_script("document.getElementById('study-status').textContent = ''")
         driver.find_element(By.ID, "study-run").click()
         wait.until(lambda d: text_of("study-status").endswith(" ms"))
-        heads = [line for line in text_of("study-table").splitlines() if line.startswith("  [")]
+        # The table's legend: the lines after its heading, to the one that says what each column holds.
+        legend = text_of("study-table").splitlines()[1:]
+        heads = legend[:next((i for i, line in enumerate(legend) if line.startswith("  each")), len(legend))]
         check(len(heads) == 3 and all("set 3: " in line for line in heads),
               "a study of chosen results shows those alone: " + "; ".join(heads))
         wait.until(lambda d: d.execute_script(

@@ -1,0 +1,210 @@
+// The runs of a study: the item or two items found in the data as given,
+// their values checked against what the program reads there (a number or
+// a text), then the program run once per value, or per pair of values, in
+// process, every other item as given.
+#include <algorithm>
+#include <cmath>
+
+#include "app/options.h"
+#include "app/run_once.h"
+#include "app/study.h"
+
+namespace app {
+
+using namespace console;
+
+std::string study_name(const ItemPlace& place) {
+  std::string name = place.name();
+  if (place.record->repeat != DataRecord::Once) name.append("[").append(std::to_string(place.number)).append("]");
+  return name;
+}
+
+std::string study_unit(const Program& program, const std::string& item) {
+  std::string base = item.substr(0, item.find_first_of("[("));
+  for (const DataRecord& record : program.method.layout)
+    for (const DataItem& d : record.items)
+      if (base == d.name) return d.unit;
+  return "";
+}
+
+std::size_t StudyRuns::runs() const {
+  std::size_t n = 0;
+  for (const std::vector<StudyRun>& table : tables) n += table.size();
+  return n;
+}
+
+namespace {
+
+// Why a study cannot be run, as a message names it: with --vary's argument
+// as given (a study made in code names its item alone).
+std::string refused(const Study& study, std::string_view what) {
+  return argument_message("--vary", study.text.empty() ? study.item : study.text, what);
+}
+
+// Where a study's item stands among the items as given: the one of that
+// name, or the one a bare name ("Q" for Q[1], "H1" for H1(1)) stands for
+// where it stands for only one. Nothing, with the reason in `error`, where
+// there is none or a bare name stands for several.
+std::optional<std::size_t> find_item(const Program& program, const std::vector<SplitItem>& items,
+                                     const Study& study, std::string& error) {
+  const std::string& item = study.item;
+  LayoutCursor places(program.method.layout);
+  std::optional<std::size_t> target;
+  std::vector<std::pair<std::size_t, std::string>> bare;
+  std::string names;
+  std::size_t named = 0;
+  // One place per item given, to the layout's last.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    std::string name = study_name(*place);
+    if (name == item) {
+      target = i;
+    } else if (item == place->item->name || item == place->name()) {
+      bare.emplace_back(i, name);
+    }
+    if (named++ < 60) names += (names.empty() ? "" : ", ") + name;
+    places.advance(items[i].text);
+  }
+  if (!target && bare.size() == 1) target = bare[0].first;
+  if (!target && bare.size() > 1) {
+    constexpr std::size_t kListed = 10;
+    std::string listed;
+    for (std::size_t i = 0; i < std::min(bare.size(), kListed); ++i) listed += (i > 0 ? ", " : "") + bare[i].second;
+    if (bare.size() > kListed) listed += " and " + std::to_string(bare.size() - kListed) + " more";
+    error = refused(study, item + " stands for " + std::to_string(bare.size()) + " items here: " + listed + "; name one");
+    return std::nullopt;
+  }
+  if (!target)
+    error = refused(study, "no data item " + item + " in the data; " +
+                               (named == 0 ? "the data hold no items"
+                                           : "the items are " + names + (named > 60 ? ", ..." : "")));
+  return target;
+}
+
+// "" where the study's values are of the kind the program reads, or why not.
+std::string kinds_agree(const Program& program, const Study& study, std::optional<bool> text) {
+  if (!text || *text == study.texts) return "";
+  std::string meaning;
+  std::string base = study.item.substr(0, study.item.find_first_of("[("));
+  for (const DataRecord& record : program.method.layout)
+    for (const DataItem& d : record.items)
+      if (base == d.name) meaning = d.meaning;
+  std::string what = study.item + (meaning.empty() ? "" : " (" + meaning + ")");
+  const std::string& value = study.values.front();
+  if (*text)
+    return refused(study, value + " is a number, and " + what + " is read as a text: vary it over texts (" + study.item +
+                              "=SI,US), quoted where a text reads as a number (\"" + value + "\")");
+  return refused(study, shown_item(value) + " is not a number, and " + what + " is read as a number");
+}
+
+// A value as it stands on the study's data line: a text always in quotes,
+// so that a comma or '#' in it stays its own.
+void put_value(std::string& line, const std::string& value, bool text) {
+  if (text) {
+    line.append("\"").append(value).append("\"");
+  } else {
+    line.append(value);
+  }
+}
+
+}  // namespace
+
+std::optional<StudyRuns> run_studies(const Program& program, const DataList& data, const StudySpec& spec,
+                                     std::string& error, const StudyGoOn& go_on) {
+  if (program.method.layout.empty()) {
+    error = refused(spec.first, std::string(program.name) + " reads no data, so it has no item to vary");
+    return std::nullopt;
+  }
+  // The items as given, and where the study's one or two stand among them.
+  std::vector<SplitItem> items = data.remaining_items();
+  std::vector<const Study*> studies{&spec.first};
+  if (spec.second) studies.push_back(&*spec.second);
+  std::vector<std::size_t> targets;
+  for (const Study* study : studies) {
+    std::optional<std::size_t> at = find_item(program, items, *study, error);
+    if (!at) return std::nullopt;
+    targets.push_back(*at);
+  }
+  if (targets.size() == 2 && targets[0] == targets[1]) {
+    error = refused(*spec.second, "a study of two items varies two different items: " + spec.first.item + " and " +
+                                      spec.second->item + " are one item here");
+    return std::nullopt;
+  }
+
+  {
+    // What the program reads at the study's items, a number or a text: what
+    // one run on the data as given reads there (nothing for an item that run
+    // does not reach).
+    RunOutcome probe = run_once(program, data, {.check = false});
+    const std::vector<record::Item>& read = probe.recording.items;
+    for (std::size_t j = 0; j < studies.size(); ++j) {
+      std::optional<bool> text;
+      if (targets[j] < read.size()) text = read[targets[j]].text;
+      error = kinds_agree(program, *studies[j], text);
+      if (!error.empty()) return std::nullopt;
+    }
+  }
+
+  StudyRuns out{spec, {}};
+  const Study& first = spec.first;
+  std::size_t tables = spec.second ? spec.second->values.size() : 1;
+  std::string line;
+  bool stopped = false;
+  // One table for each value of the second item (one without it), one run
+  // for each value of the first: at most kStudyValues runs in all.
+  for (std::size_t t = 0; t < tables && !stopped; ++t) {
+    std::vector<StudyRun>& table = out.tables.emplace_back();
+    table.reserve(first.values.size());
+    for (const std::string& value : first.values) {
+      if (go_on && out.runs() > 0 && !go_on()) {
+        stopped = true;
+        break;
+      }
+      // One data line of every item, the study's replaced. An item that
+      // starts with '#' is quoted, so it cannot begin a comment.
+      line.clear();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) line += ',';
+        if (i == targets[0]) {
+          put_value(line, value, first.texts);
+        } else if (targets.size() == 2 && i == targets[1]) {
+          put_value(line, spec.second->values[t], spec.second->texts);
+        } else {
+          put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+        }
+      }
+      RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {});
+      StudyRun run{value, std::move(outcome.rows), std::move(outcome.run.results),
+                   outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
+      run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
+      if (!spec.detail && !run.rows.empty()) {
+        for (accurate::Row& row : run.rows) std::string().swap(row.reason);
+        std::vector<accurate::Result>().swap(run.results);
+      }
+      // The items are recorded in the order they are read, as they stand on the line.
+      const std::vector<record::Item>& read = outcome.recording.items;
+      auto stored = [&](std::size_t at) -> std::optional<double> {
+        if (at < read.size() && !read[at].text) return read[at].single;
+        return std::nullopt;
+      };
+      run.stored = stored(targets[0]);
+      if (targets.size() == 2) run.stored_second = stored(targets[1]);
+      if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
+      table.push_back(std::move(run));
+    }
+    if (table.empty()) out.tables.pop_back();
+  }
+  return out;
+}
+
+std::optional<std::vector<StudyRun>> run_study(const Program& program, const DataList& data, const Study& study,
+                                               std::string& error) {
+  StudySpec spec;
+  spec.first = study;
+  std::optional<StudyRuns> runs = run_studies(program, data, spec, error);
+  if (!runs) return std::nullopt;
+  return runs->tables.empty() ? std::vector<StudyRun>{} : std::move(runs->tables.front());
+}
+
+}  // namespace app
