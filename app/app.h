@@ -159,12 +159,9 @@ std::string print_data_text(const Program& program);
 // "# not read: ...".
 std::string print_data_text(const Program& program, std::span<const console::SplitItem> items);
 
-// What a run writes on standard error besides its fault: the warnings on
-// the data, record by record, before the run (a repeated record's named for
-// it, "set 2: "); and after a normal end on a data file, the note on the
-// `left` items not read, naming the first few and where they stand, so
-// that a shifted item can be found.
-void warn_on_data(const Program& program, const console::DataList& data, std::ostream& err);
+// The note on the `left` data items not read (a line "NAME: note: ..."),
+// naming the first few and where they stand, so that a shifted item can be
+// found. A run's other messages are its outcome's (app/run_once.h).
 void note_leftovers(const Program& program, const console::DataList& data, int left, std::ostream& err);
 
 // The check after a run: the table of key results beside the accurate

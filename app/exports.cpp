@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/csv_out.h"
 #include "app/json_out.h"
 
 namespace app {
@@ -26,14 +27,6 @@ std::string headed(const char* name, const char* unit) {
   std::string text = name;
   if (*unit != '\0') text.append(" (").append(unit).append(")");
   return text;
-}
-
-// A CSV field: quoted where it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
 }
 
 bool several_sets(const record::Recording& recording) {
@@ -62,24 +55,22 @@ void write_csv(const Program& program, const record::Recording& recording, std::
   if (chosen == nullptr) return;
   const Series& main = *chosen;
   bool sets = several_sets(recording);
-  if (sets) out << "set";
-  for (std::size_t i = 0; i < main.columns.size(); ++i)
-    out << (i > 0 || sets ? "," : "")
-        << csv_field(headed(main.columns[i].name, recording.units.unit(main.columns[i].unit).c_str()));
-  out << "\r\n";
+  CsvOut csv(out);
+  if (sets) csv.field("set");
+  for (const Column& column : main.columns) csv.field(headed(column.name, recording.units.unit(column.unit).c_str()));
+  csv.end_row();
   std::size_t rows = 0;
   for (const RecordedRow& row : recording.rows) {
     if (row.series != &main) continue;
     ++rows;
-    if (sets) out << row.set;
-    for (std::size_t i = 0; i < row.values.size(); ++i) out << (i > 0 || sets ? "," : "") << shortest(row.values[i]);
-    out << "\r\n";
+    if (sets) csv.field(std::to_string(row.set));
+    for (float value : row.values) csv.field(shortest(value));
+    csv.end_row();
   }
-  // A table cut short says where, in a comment line that readers of
-  // comments skip and a person sees.
+  // A table cut short says where.
   if (recording.rows_cut)
-    out << "# cut after row " << rows << ": the run recorded more rows than the " << Console::kRecordedRows
-        << " kept\r\n";
+    csv.comment("# cut after row " + std::to_string(rows) + ": the run recorded more rows than the " +
+                std::to_string(Console::kRecordedRows) + " kept");
 }
 
 void write_json(const Program& program, const record::Recording& recording, std::ostream& out) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <new>
 #include <stdexcept>
@@ -277,46 +278,57 @@ std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::st
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> draw_script(const std::string& body, std::string_view path, std::string& error) {
+// The one path of every picture: gnuplot found, the terminal of `path`'s
+// ending set, and the script's body as `body` makes it (or nothing, with
+// the reason in `error`).
+std::optional<std::string> draw(std::string_view path, const std::function<std::optional<std::string>(std::string&)>& body,
+                                std::string& error) {
   std::string terminal = picture_terminal(path);
   std::string gnuplot = find_gnuplot();
   if (terminal.empty() || gnuplot.empty()) {
     error = terminal.empty() ? "a picture is drawn as .svg, .png or .pdf" : "gnuplot was not found on PATH";
     return std::nullopt;
   }
-  return run_gnuplot(gnuplot, terminal + "set output\n" + body, error);
+  std::optional<std::string> script = body(error);
+  if (!script) return std::nullopt;
+  // The picture goes to standard output.
+  return run_gnuplot(gnuplot, terminal + "set output\n" + *script, error);
+}
+
+}  // namespace
+
+std::optional<std::string> draw_script(const std::string& body, std::string_view path, std::string& error) {
+  return draw(path, [&](std::string&) { return std::optional<std::string>(body); }, error);
 }
 
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
                                         const accurate::Run& run, std::string_view path, std::string& error) {
-  std::string terminal = picture_terminal(path);
-  std::string gnuplot = find_gnuplot();
-  if (terminal.empty() || gnuplot.empty() || program.plot == nullptr) {
-    error = terminal.empty() ? "a picture is drawn as .svg, .png or .pdf"
-                             : gnuplot.empty() ? "gnuplot was not found on PATH" : "this program has no picture";
-    return std::nullopt;
-  }
-  // The picture goes to standard output; a run stopped by a fault says so.
-  std::string script = terminal + "set output\n";
-  if (!recording.complete)
-    script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
-  if (!recording.complete && recording.rows.empty()) {
-    // Stopped before anything was computed: empty axes and the fault.
-    script += "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
-  } else {
-    // A run stopped early may lack what a script needs: said, not a crash.
-    try {
-      script += program.plot(Shown{run, recording.rows, recording.complete, recording.fault, &recording.units});
-    } catch (const std::bad_alloc&) {
-      throw;  // out of memory, as anywhere else
-    } catch (const std::exception& e) {
-      error = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
-      return std::nullopt;
-    }
-  }
-  return run_gnuplot(gnuplot, script, error);
+  return draw(
+      path,
+      [&](std::string& why) -> std::optional<std::string> {
+        if (program.plot == nullptr) {
+          why = "this program has no picture";
+          return std::nullopt;
+        }
+        // A run stopped by a fault says so.
+        std::string script;
+        if (!recording.complete)
+          script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
+        if (!recording.complete && recording.rows.empty()) {
+          // Stopped before anything was computed: empty axes and the fault.
+          return script + "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
+        }
+        // A run stopped early may lack what a script needs: said, not a crash.
+        try {
+          return script + program.plot(Shown{run, recording.rows, recording.complete, recording.fault, &recording.units});
+        } catch (const std::bad_alloc&) {
+          throw;  // out of memory, as anywhere else
+        } catch (const std::exception& e) {
+          why = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
+          return std::nullopt;
+        }
+      },
+      error);
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "app/export_file.h"
 #include "app/options.h"
+#include "app/run_once.h"
 #include "app/study.h"
 
 namespace app {
@@ -148,35 +149,6 @@ int output_status(const Program& program) {
 
 }  // namespace
 
-void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err) {
-  constexpr int kNamed = 3;
-  std::vector<UnreadItem> first = data.unread(kNamed);
-  err << program.name << ": note: " << left << " data item" << (left == 1 ? " was" : "s were") << " not read";
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    const UnreadItem& item = first[i];
-    std::string line = (i == 0 ? data.source() + " line " : "line ") + std::to_string(item.place.line);
-    err << (i == 0 ? ": " : ", ");
-    if (item.splits) {
-      err << item.text << " (" << line << ", item " << item.place.item << ")";
-    } else {
-      err << "a line that cannot be split (" << line << ", " << item.text << ")";
-    }
-  }
-  if (left > static_cast<int>(first.size())) err << " and " << left - static_cast<int>(first.size()) << " more";
-  err << '\n';
-}
-
-// A run on data that hold no record of a layout's record that repeats to
-// the data end (wsprofile on an empty file) ends normally with nothing
-// computed: it says so.
-void note_nothing_read(const Program& program, const DataList& data) {
-  for (const DataRecord& record : program.method.layout) {
-    if (record.repeat != DataRecord::UntilEnd) continue;
-    const std::optional<ItemPlace>& last = data.last_place();
-    if (!last || last->record != &record) std::cerr << program.name << ": note: no data " << record.name << " was read\n";
-  }
-}
-
 // Before a study's table: the items its runs leave unread, named where
 // they stand in the data as given (the runs read the same items up to the
 // one they vary), the values that are stored alike, the results left out.
@@ -194,24 +166,6 @@ void note_study(const Program& program, const DataList& data, const StudyRuns& r
   }
   for (const std::string& note : study_notes(runs, columns, picture))
     std::cerr << program.name << ": note: " << note << '\n';
-}
-
-// Warnings on the data before the run: numbers that look written with a
-// decimal comma, then record by record the program's own; a repeated
-// record's are named for it ("set 2: ").
-void warn_on_data(const Program& program, const DataList& data, std::ostream& err) {
-  // At most four: three pairs named, one line counting the rest.
-  for (const std::string& warning : data.decimal_commas(program.method.layout))
-    err << program.name << ": warning: " << warning << '\n';
-  if (program.data_warnings == nullptr) return;
-  data.each_record(program.method.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
-    accurate::Run record = written_record(items);
-    std::string where;
-    if (first.record->repeat != DataRecord::Once)
-      where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
-    for (const std::string& warning : program.data_warnings(record))
-      err << program.name << ": warning: " << where << warning << '\n';
-  });
 }
 
 namespace {
@@ -249,12 +203,6 @@ void print_help(const Program& p, std::string_view command) {
 // Set when standard output was closed at the start: it is then /dev/null,
 // and nothing written to it may count as written.
 bool stdout_closed = false;
-
-// A stream that writes nothing: the report's place when an export goes to
-// standard output.
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
 
 // The files of a run's or a study's exports, opened before anything is
 // run, so that a picture that cannot be drawn or a file that cannot be
@@ -406,39 +354,23 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
   // With an export on standard output the report is not printed, and no
   // key is waited for.
-  NullBuffer nothing;
-  std::ostream no_report(&nothing);
   bool exporting = exports.csv || exports.json || exports.plot;
-  Console console(std::move(data), to_stdout > 0 ? no_report : std::cout, system_clock_now,
-                  to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin));
-  warn_on_data(program, console.data(), std::cerr);
-  record::Recording recording;
-  record::Recorder recorder(recording);
-  if (program.check != nullptr || exporting) console.record_to(&recorder);
-  if (exporting) console.record_rows_to(&recording.rows);
-  int status = run_program(program, console, std::cerr);
-  int left = note_unread && status == 0 ? console.data().items_left() : 0;
-  if (left > 0) note_leftovers(program, console.data(), left, std::cerr);
-  if (status == 0) note_nothing_read(program, console.data());
-
-  recording.complete = status == 0;
-  recording.fault = console.fault();
-  recording.rows_cut = console.rows_overflowed();
-  accurate::Run run = accurate_run(recording);
-  bool exported = !exporting || export_run(program, options, recording, run, exports);
+  RunOutcome outcome = run_once(program, std::move(data),
+                                {.from_file = note_unread,
+                                 .report = to_stdout > 0 ? nullptr : &std::cout,
+                                 .key_wait = to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
+                                 .record_rows = exporting,
+                                 .tolerance = options.tolerance_fraction,
+                                 .said = &std::cerr});
+  int status = outcome.status;
+  std::cerr << notes_text(program, outcome);
+  bool exported = !exporting || export_run(program, options, outcome.recording, outcome.run, exports);
 
   if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
-  if (console.record_overflowed()) {
-    std::cerr << program.name << ": note: too many data items to check the results\n";
-    return final_status(status, 0, exported);
-  }
   // After a normal end: the warnings, and with --check the table after the report.
-  std::vector<accurate::Row> rows = accurate::run_check(program.check, run);
-  for (const accurate::Row& row : rows)
-    if (std::optional<std::string> warning = check_warning(row, options.tolerance_fraction))
-      std::cerr << program.name << ": warning: " << *warning << '\n';
-  if (!options.check || to_stdout > 0) return final_status(status, 0, exported);
-  std::cout << check_table(rows, options.tolerance_fraction);
+  std::cerr << check_messages_text(program, outcome);
+  if (outcome.record_overflowed || !options.check || to_stdout > 0) return final_status(status, 0, exported);
+  std::cout << check_table(outcome.rows, options.tolerance_fraction);
   return final_status(status, output_status(program), exported);
 }
 

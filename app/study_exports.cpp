@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/csv_out.h"
 #include "app/json_out.h"
 #include "app/study.h"
 
@@ -50,13 +51,6 @@ std::string item_text(const Program& program, const std::string& item, const Stu
 std::optional<double> error_percent(const accurate::Row& row) {
   if (!row.accurate || *row.accurate == 0) return std::nullopt;
   return 100 * row.difference() / std::fabs(*row.accurate);
-}
-
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
 }
 
 }  // namespace
@@ -133,48 +127,57 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
 std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
   const StudySpec& spec = runs.spec;
   bool checked = columns.checked;
-  std::string text = (spec.second ? csv_field(spec.second->item) + "," : "") + csv_field(spec.first.item);
+  std::ostringstream text;
+  CsvOut csv(text);
+  if (spec.second) csv.field(spec.second->item);
+  csv.field(spec.first.item);
   for (std::size_t q : columns.exported) {
     const std::string& key = columns.quantities[q].key;
     if (!checked) {
-      text.append(",").append(csv_field(key));
+      csv.field(key);
       continue;
     }
-    for (const char* part : {" printed", " accurate", " error %", " status"}) text.append(",").append(csv_field(key + part));
+    // Bound: the four columns of a quantity.
+    for (const char* part : {" printed", " accurate", " error %", " status"}) csv.field(key + part);
   }
-  text += "\r\n";
+  csv.end_row();
   // Every run once, and each quantity exported once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
-      if (spec.second) text.append(csv_field(spec.second->values[t])).append(",");
-      text += csv_field(run.value);
+      if (spec.second) csv.field(spec.second->values[t]);
+      csv.field(run.value);
       if (!run.fault.empty()) {
-        for (std::size_t i = 0; i < columns.exported.size(); ++i)
-          text.append(checked ? ",,,," : ",").append(csv_field(run.fault));
+        // A quantity's columns empty but its last, which names the fault.
+        for (std::size_t i = 0; i < columns.exported.size(); ++i) {
+          // Bound: the three empty columns of a checked quantity.
+          for (int empty = checked ? 3 : 0; empty > 0; --empty) csv.field("");
+          csv.field(run.fault);
+        }
       } else if (checked) {
         std::vector<const accurate::Row*> rows = columns.cells(t, r, run.rows);
         for (std::size_t q : columns.exported) {
           const accurate::Row* row = rows[q];
           if (row == nullptr) {
-            text += ",,,,";
+            // Bound: the four columns of a quantity.
+            for (int empty = 0; empty < 4; ++empty) csv.field("");
             continue;
           }
           std::optional<double> error = error_percent(*row);
-          text.append(",").append(csv_field(row->printed)).append(",");
-          text.append(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "").append(",");
-          text.append(error ? accurate::shown(*error, "%.6g") : "").append(",");
-          text.append(accurate::status_name(accurate::status(*row, spec.tolerance)));
+          csv.field(row->printed);
+          csv.field(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "");
+          csv.field(error ? accurate::shown(*error, "%.6g") : "");
+          csv.field(accurate::status_name(accurate::status(*row, spec.tolerance)));
         }
       } else {
         std::vector<const accurate::Result*> results = columns.cells(t, r, run.results);
         for (std::size_t q : columns.exported)
-          text.append(",").append(results[q] != nullptr ? csv_field(results[q]->printed) : "");
+          csv.field(results[q] != nullptr ? std::string_view(results[q]->printed) : std::string_view());
       }
-      text += "\r\n";
+      csv.end_row();
     }
   }
-  return text;
+  return std::move(text).str();
 }
 
 namespace {

@@ -4,10 +4,10 @@
 // process, every other item as given.
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <unordered_map>
 
 #include "app/options.h"
+#include "app/run_once.h"
 #include "app/study.h"
 
 namespace app {
@@ -80,10 +80,6 @@ std::size_t StudyRuns::runs() const {
 
 namespace {
 
-struct NullBuffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
-
 // Why a study cannot be run, as a message names it: with --vary's argument
 // as given (a study made in code names its item alone).
 std::string refused(const Study& study, std::string_view what) {
@@ -130,27 +126,6 @@ std::optional<std::size_t> find_item(const Program& program, const std::vector<S
                                            : "the items are " + names + (named > 60 ? ", ..." : "")));
   return target;
 }
-
-// Notes, for the items at `targets`, whether the program reads each as a
-// text: what one run on the data as given reads there (none for an item
-// that run does not reach).
-class KindProbe final : public Recorder {
- public:
-  explicit KindProbe(std::vector<std::size_t> targets) : targets_(std::move(targets)), texts_(targets_.size()) {}
-  void item_read(const std::optional<ItemPlace>&, std::string_view, float, bool is_text) override {
-    // Bound: the study's one or two items.
-    for (std::size_t j = 0; j < targets_.size(); ++j)
-      if (targets_[j] == read_) texts_[j] = is_text;
-    ++read_;
-  }
-  void result_printed(const ResultItem&, int, float, std::string_view, int) override {}
-  const std::vector<std::optional<bool>>& texts() const { return texts_; }
-
- private:
-  std::vector<std::size_t> targets_;
-  std::vector<std::optional<bool>> texts_;
-  std::size_t read_ = 0;
-};
 
 // "" where the study's values are of the kind the program reads, or why not.
 std::string kinds_agree(const Program& program, const Study& study, std::optional<bool> text) {
@@ -202,17 +177,16 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
     return std::nullopt;
   }
 
-  NullBuffer nothing;
-  std::ostream no_report(&nothing);
-  std::ostringstream no_messages;
   {
-    // What the program reads at the study's items: a number or a text.
-    Console console(data, no_report, system_clock_now, [] {});
-    KindProbe probe(targets);
-    console.record_to(&probe);
-    run_program(program, console, no_messages);
+    // What the program reads at the study's items, a number or a text: what
+    // one run on the data as given reads there (nothing for an item that run
+    // does not reach).
+    RunOutcome probe = run_once(program, data, {.check = false});
+    const std::vector<record::Item>& read = probe.recording.items;
     for (std::size_t j = 0; j < studies.size(); ++j) {
-      error = kinds_agree(program, *studies[j], probe.texts()[j]);
+      std::optional<bool> text;
+      if (targets[j] < read.size()) text = read[targets[j]].text;
+      error = kinds_agree(program, *studies[j], text);
       if (!error.empty()) return std::nullopt;
     }
   }
@@ -245,35 +219,29 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
           put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
         }
       }
-      Console console(DataList({{line, 1}}, "the study's data"), no_report, system_clock_now, [] {});
-      record::Recording recording;
-      record::Recorder recorder(recording);
-      console.record_to(&recorder);
-      no_messages.str("");
-      int status = run_program(program, console, no_messages);
-      accurate::Run checked = accurate_run(recording);
-      StudyRun run{value, {}, {}, status == 0 ? "" : console.fault_name(), std::nullopt, 0, std::nullopt};
-      if (status == 0 && program.check != nullptr) run.rows = accurate::run_check(program.check, checked);
-      run.results = std::move(checked.results);
+      RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {});
+      StudyRun run{value, std::move(outcome.rows), std::move(outcome.run.results),
+                   outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
       run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
       if (!spec.detail && !run.rows.empty()) {
         for (accurate::Row& row : run.rows) std::string().swap(row.reason);
         std::vector<accurate::Result>().swap(run.results);
       }
       // The items are recorded in the order they are read, as they stand on the line.
+      const std::vector<record::Item>& read = outcome.recording.items;
       auto stored = [&](std::size_t at) -> std::optional<double> {
-        if (at < recording.items.size() && !recording.items[at].text) return recording.items[at].single;
+        if (at < read.size() && !read[at].text) return read[at].single;
         return std::nullopt;
       };
       run.stored = stored(targets[0]);
       if (targets.size() == 2) run.stored_second = stored(targets[1]);
       // The items' sets' units; an item the run did not reach has the run's.
       auto units = [&](std::size_t at) {
-        return recording.units.of(at < recording.items.size() ? recording.items[at].number : 0);
+        return outcome.recording.units.of(at < read.size() ? read[at].number : 0);
       };
       run.units = units(targets[0]);
       if (targets.size() == 2) run.units_second = units(targets[1]);
-      if (status == 0) run.read = static_cast<int>(items.size()) - console.data().items_left();
+      if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
       table.push_back(std::move(run));
     }
     if (table.empty()) out.tables.pop_back();

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/run_once.h"
 #include "app/study.h"
 #include "serve/serve.h"
 
@@ -12,60 +13,6 @@ namespace serve {
 
 using namespace console;
 using namespace app;
-
-namespace {
-
-// Thrown by the report's buffer once the report passes its budget.
-struct ReportBudgetSpent {};
-
-// The report of one run, kept up to its budget: the write that passes it
-// keeps what fits and stops the run; nothing after that is kept.
-class ReportBuffer : public std::streambuf {
- public:
-  explicit ReportBuffer(std::size_t limit) : limit_(limit) {}
-  std::string text;
-  bool spent = false;
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (spent) return n;
-    std::size_t room = limit_ - text.size();
-    if (static_cast<std::size_t>(n) <= room) {
-      text.append(s, static_cast<std::size_t>(n));
-      return n;
-    }
-    text.append(s, room);
-    spent = true;
-    throw ReportBudgetSpent{};
-  }
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    xsputn(&ch, 1);
-    return c;
-  }
-
- private:
-  std::size_t limit_;
-};
-
-// The lines of `text` that start with `head`, without it.
-std::vector<std::string> lines_after(const std::string& text, const std::string& head) {
-  std::vector<std::string> found;
-  std::istringstream in(text);
-  // One pass over the lines of the text.
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with(head)) found.push_back(line.substr(head.size()));
-  return found;
-}
-
-std::string megabytes(std::size_t bytes) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g MiB", static_cast<double>(bytes) / (1u << 20));
-  return buf;
-}
-
-}  // namespace
 
 DataList data_of(const Program& program, const std::optional<std::string>& text, const std::string& source) {
   return text ? data_file(*text, source) : DataList(program.method.data);
@@ -86,35 +33,21 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   RunAnswer answer;
   answer.data_file = data_file_text(program, request.data, request.source);
 
-  ReportBuffer report(budget.report);
-  std::ostream out(&report);
-  out.exceptions(std::ios::badbit);  // the budget's end reaches the run
-  Console console(data_of(program, request.data, request.source), out, request.clock, [] {});
-  std::ostringstream err;
-  warn_on_data(program, console.data(), err);
-  record::Recording& recording = answer.recording;
+  std::ostringstream report, err;
   bool exporting = request.csv || request.json || request.picture;
-  record::Recorder recorder(recording);
-  if (program.check != nullptr || exporting) console.record_to(&recorder);
-  if (exporting) console.record_rows_to(&recording.rows);
+  RunOutcome outcome = app::run_once(program, data_of(program, request.data, request.source),
+                                     {.from_file = request.data.has_value(),
+                                      .report = &report,
+                                      .clock = request.clock,
+                                      .record_rows = exporting,
+                                      .report_budget = budget.report,
+                                      .said = &err});
+  answer.status = outcome.status;
+  answer.report = std::move(report).str();
+  if (answer.status != 0) answer.fault = std::string(program.name) + ": " + outcome.fault;
+  err << notes_text(program, outcome);
 
-  try {
-    answer.status = run_program(program, console, err);
-    recording.fault = console.fault();
-  } catch (const ReportBudgetSpent&) {
-    answer.status = 1;
-    recording.fault = "Work budget spent (the report passed " + megabytes(budget.report) +
-                      ", the most a run here may print; the command line prints it all)";
-    err << program.name << ": " << recording.fault << '\n';
-  }
-  answer.report = std::move(report.text);
-  if (answer.status != 0) answer.fault = std::string(program.name) + ": " + recording.fault;
-  recording.complete = answer.status == 0;
-  recording.rows_cut = console.rows_overflowed();
-  int left = request.data && answer.status == 0 ? console.data().items_left() : 0;
-  if (left > 0) note_leftovers(program, console.data(), left, err);
-
-  accurate::Run run = accurate_run(recording);
+  const record::Recording& recording = outcome.recording;
   if (exporting && recording.rows.size() > budget.rows) {
     answer.exports_note = "the run recorded more than " + std::to_string(budget.rows) +
                           " rows: its exports are not made here (the command line writes them)";
@@ -123,26 +56,22 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     if (request.json) answer.json = json_text(program, recording);
     if (request.picture && program.plot != nullptr) {
       std::string error;
-      answer.picture = draw_picture(program, recording, run, "picture.svg", error);
+      answer.picture = draw_picture(program, recording, outcome.run, "picture.svg", error);
       if (!answer.picture) answer.exports_note = error;
     }
   }
 
-  if (program.check != nullptr && answer.status == 0) {
-    if (console.record_overflowed()) {
-      err << program.name << ": note: too many data items to check the results\n";
-    } else {
-      // After a normal end: the warnings, and with --check the table.
-      answer.rows = accurate::run_check(program.check, run);
-      for (const accurate::Row& row : answer.rows)
-        if (std::optional<std::string> warning = check_warning(row))
-          err << program.name << ": warning: " << *warning << '\n';
-      if (request.check) answer.check_table = check_table(answer.rows);
-    }
-  }
+  // After a normal end: the warnings, and with --check the table.
+  err << check_messages_text(program, outcome);
+  answer.rows = std::move(outcome.rows);
+  if (request.check && answer.status == 0 && program.check != nullptr && !outcome.record_overflowed)
+    answer.check_table = check_table(answer.rows);
+  answer.recording = std::move(outcome.recording);
   answer.err = err.str();
-  answer.warnings = lines_after(answer.err, std::string(program.name) + ": warning: ");
-  answer.notes = lines_after(answer.err, std::string(program.name) + ": note: ");
+  answer.warnings = outcome.warnings_before;
+  answer.warnings.insert(answer.warnings.end(), outcome.warnings_after.begin(), outcome.warnings_after.end());
+  answer.notes = outcome.notes;
+  answer.notes.insert(answer.notes.end(), outcome.check_notes.begin(), outcome.check_notes.end());
   return answer;
 }
 

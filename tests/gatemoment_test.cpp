@@ -40,13 +40,10 @@ struct Recorded {
 };
 Recorded recorded() {
   const app::Program& program = programs::gatemoment;
-  std::vector<console::RecordedRow> rows;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(program.method.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&rows);
-  EXPECT_EQ(app::run_program(program, console, err), 0) << err.str();
-  Recorded result{out.str(), {}, {}};
-  for (const console::RecordedRow& row : rows)
+  support::Recorded run = support::recorded(program);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Recorded result{run.out, {}, {}};
+  for (const console::RecordedRow& row : run.rows)
     (row.series == &program.method.series[0] ? result.passes : result.steps).push_back(row);
   return result;
 }

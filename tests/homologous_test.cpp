@@ -246,13 +246,10 @@ TEST(Homologous, DataWarningsNameTheItem) {
 TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
   const console::Series& points = programs::homologous.method.series[0];
   const console::Series& sizing = programs::homologous.method.series[1];
-  record::Recording recording;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(programs::homologous.method.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&recording.rows);
-  ASSERT_EQ(app::run_program(programs::homologous, console, err), 0) << err.str();
+  support::Recorded recording = support::recorded(programs::homologous);
+  ASSERT_EQ(recording.status, 0) << recording.err;
   support::Run run;
-  run.out = out.str();
+  run.out = recording.out;
 
   // Each table line: its label, then one template use per recorded point.
   struct Line {

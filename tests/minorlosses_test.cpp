@@ -40,12 +40,10 @@ std::vector<Row> printed_rows() {
 }
 
 TEST(Minorlosses, RecordedPassesAreThePrintedRows) {
-  std::vector<console::RecordedRow> rows;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(programs::minorlosses.method.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&rows);
-  EXPECT_EQ(app::run_program(programs::minorlosses, console, err), 0);
-  std::vector<std::string> lines = lines_of(out.str());
+  support::Recorded run = support::recorded(programs::minorlosses);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<console::RecordedRow>& rows = run.rows;
+  std::vector<std::string> lines = run.lines;
   ASSERT_EQ(lines.size(), 14u);
   ASSERT_EQ(rows.size(), 4u);
   using console::format_with, console::parse_template;

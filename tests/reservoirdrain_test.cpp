@@ -264,12 +264,11 @@ struct Recorded {
   std::string out;
 };
 Recorded recorded_run() {
+  support::Recorded run = support::recorded(programs::reservoirdrain);
+  EXPECT_EQ(run.status, 0) << run.err;
   Recorded r;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(programs::reservoirdrain.method.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.recording.rows);
-  EXPECT_EQ(app::run_program(programs::reservoirdrain, console, err), 0) << err.str();
-  r.out = out.str();
+  r.recording.rows = std::move(run.rows);
+  r.out = run.out;
   return r;
 }
 

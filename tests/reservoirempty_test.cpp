@@ -238,13 +238,8 @@ TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrinte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    record::Recording recording;
-    std::ostringstream out, err;
-    std::vector<console::DataLine> lines;
-    for (const std::string& text : c.data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-    console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-    console.record_rows_to(&recording.rows);
-    ASSERT_EQ(app::run_program(programs::reservoirempty, console, err), 0) << err.str();
+    support::Recorded recording = support::recorded(programs::reservoirempty, c.data);
+    ASSERT_EQ(recording.status, 0) << recording.err;
     std::vector<const console::RecordedRow*> steps, ends;
     for (const console::RecordedRow& row : recording.rows) {
       if (row.series == &march) steps.push_back(&row);
@@ -269,7 +264,7 @@ TEST(Reservoirempty, RecordedMarchEndsInTheStepThatPassesTwentyAndGivesThePrinte
     EXPECT_EQ(ends[0]->values[1], steps[steps.size() - 2]->values[1]);
     EXPECT_EQ(ends[0]->values[2], steps.back()->values[1]);
     EXPECT_EQ("T=" + console::format_with(console::parse_template("####.##"), ends[0]->values[0]) + " SECONDS",
-              lines_of(out.str()).back());
+              recording.lines.back());
   }
 }
 

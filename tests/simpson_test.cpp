@@ -39,13 +39,8 @@ struct Recorded {
   std::vector<console::RecordedRow> rows;
 };
 Recorded recorded(const app::Program& program) {
-  Recorded r;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(program.method.data), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  app::run_program(program, console, err);
-  r.out = out.str();
-  return r;
+  support::Recorded run = support::recorded(program);
+  return {run.out, std::move(run.rows)};
 }
 
 // A recorded node: at a whole index times the single H plus 1, with G there.

@@ -28,15 +28,10 @@ struct Recorded {
   std::vector<console::RecordedRow> stroke, energy;
 };
 Recorded recorded(const support::DataLines& data) {
-  std::vector<console::DataLine> lines;
-  for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-  std::vector<console::RecordedRow> rows;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-  console.record_rows_to(&rows);
-  EXPECT_EQ(app::run_program(programs::sleeveloss, console, err), 0) << err.str();
-  Recorded result{out.str(), {}, {}};
-  for (const console::RecordedRow& row : rows)
+  support::Recorded run = support::recorded(programs::sleeveloss, data);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Recorded result{run.out, {}, {}};
+  for (const console::RecordedRow& row : run.rows)
     (row.series == &programs::sleeveloss.method.series[0] ? result.stroke : result.energy).push_back(row);
   return result;
 }

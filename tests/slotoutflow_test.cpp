@@ -219,14 +219,9 @@ TEST(Slotoutflow, RecordedRowsAreThePrintedTableAndTheStepsGiveTheLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.every);
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
-    std::vector<console::DataLine> lines;
-    for (const std::string& text : data) lines.push_back({text, static_cast<int>(lines.size()) + 1});
-    record::Recording recording;
-    std::ostringstream out, err;
-    console::Console console(console::DataList(std::move(lines), "DATA"), out, support::fixed_clock, [] {});
-    console.record_rows_to(&recording.rows);
-    ASSERT_EQ(app::run_program(programs::slotoutflow, console, err), 0) << err.str();
-    std::vector<std::string> report = lines_of(out.str());
+    support::Recorded recording = support::recorded(programs::slotoutflow, data);
+    ASSERT_EQ(recording.status, 0) << recording.err;
+    std::vector<std::string> report = recording.lines;
 
     // Each printed row is a recorded row through the template.
     std::vector<const console::RecordedRow*> rows, marched, ends;

@@ -118,15 +118,11 @@ TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
 
 // The rows a run on `data` recorded of series `k`, and its report.
 std::vector<console::RecordedRow> recorded(const support::DataLines& data, std::size_t k, std::string& out) {
-  std::vector<console::DataLine> lines;
-  for (std::size_t i = 0; i < data.size(); ++i) lines.push_back({data[i], static_cast<int>(i + 1)});
-  std::vector<console::RecordedRow> rows, found;
-  std::ostringstream text, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), text, support::fixed_clock, [] {});
-  console.record_rows_to(&rows);
-  EXPECT_EQ(app::run_program(programs::trapjump, console, err), 0) << err.str();
-  out = text.str();
-  for (const console::RecordedRow& row : rows)
+  support::Recorded run = support::recorded(programs::trapjump, data);
+  EXPECT_EQ(run.status, 0) << run.err;
+  out = run.out;
+  std::vector<console::RecordedRow> found;
+  for (const console::RecordedRow& row : run.rows)
     if (row.series == &programs::trapjump.method.series[k]) found.push_back(row);
   return found;
 }

@@ -467,16 +467,11 @@ struct Recorded {
 };
 
 Recorded recorded(const support::DataLines& lines) {
-  std::vector<console::DataLine> data;
-  for (std::size_t i = 0; i < lines.size(); ++i) data.push_back({lines[i], static_cast<int>(i + 1)});
+  support::Recorded run = support::recorded(programs::wsprofile, lines);
+  EXPECT_EQ(run.status, 0) << run.err;
   Recorded r;
-  std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(data), "DATA"), out, support::fixed_clock, [] {});
-  console.record_rows_to(&r.recording.rows);
-  record::Recorder recorder(r.recording);
-  console.record_to(&recorder);
-  EXPECT_EQ(app::run_program(programs::wsprofile, console, err), 0) << err.str();
-  r.out = out.str();
+  r.recording.rows = std::move(run.rows);
+  r.out = run.out;
   return r;
 }
 
@@ -509,7 +504,7 @@ TEST(Wsprofile, EveryRecordedProfileRowIsTheTableRowPrinted) {
     }
     std::vector<const console::RecordedRow*> rows = r.rows(0);
     ASSERT_EQ(rows.size(), printed.size());
-    accurate::Run run = app::accurate_run(r.recording);
+    accurate::Run run = support::record(programs::wsprofile, data);
     std::vector<const console::RecordedRow*> controls = r.rows(1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(printed[i].second);

@@ -79,6 +79,11 @@ TEST(ServeRun, ANoteAndAWarningStandApartFromTheFault) {
   serve::RunAnswer warned = run_fixed(programs::critbisect, "8.,-2.,1.2,9.8\n");
   ASSERT_FALSE(warned.warnings.empty());
   EXPECT_EQ(warned.warnings[0].rfind("B = -2", 0), 0u) << warned.warnings[0];
+  // Data that hold no set: the note the command line writes, that none was read.
+  serve::RunAnswer none = run_fixed(programs::wsprofile, "# no set\n");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.notes, std::vector<std::string>{"no data set was read"});
+  EXPECT_EQ(none.err, serve_test::command("wsprofile", "# no set\n", false).err);
 }
 
 // A run that would print without end is stopped at its report's budget,

@@ -40,17 +40,22 @@ namespace {
 
 Run run_on(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
   Run result;
-  std::ostringstream out, err;
-  console::Console console(std::move(data), out, fixed_clock, [&result] { ++result.keys; });
-  console.set_march_limit(march_limit);
-  record::Recording recording;
-  record::Recorder recorder(recording);
-  if (program.check != nullptr) console.record_to(&recorder);
-  result.status = app::run_program(program, console, err);
-  result.record = app::accurate_run(recording);
-  if (program.check != nullptr && result.status == 0) result.rows = accurate::run_check(program.check, result.record);
+  std::ostringstream out, said;
+  app::RunOutcome outcome = app::run_once(program, std::move(data),
+                                          {.report = &out,
+                                           .clock = fixed_clock,
+                                           .key_wait = [&result] { ++result.keys; },
+                                           .march_limit = march_limit,
+                                           .said = &said});
+  result.status = outcome.status;
   result.out = out.str();
-  result.err = err.str();
+  if (outcome.status != 0) result.err = std::string(program.name) + ": " + outcome.fault + "\n";
+  result.record = std::move(outcome.run);
+  result.rows = std::move(outcome.rows);
+  result.warnings = std::move(outcome.warnings_before);
+  result.warnings.insert(result.warnings.end(), outcome.warnings_after.begin(), outcome.warnings_after.end());
+  result.notes = std::move(outcome.notes);
+  result.notes.insert(result.notes.end(), outcome.check_notes.begin(), outcome.check_notes.end());
   return result;
 }
 
@@ -112,10 +117,12 @@ Recorded recorded(const app::Program& program, const std::vector<std::string>& d
   for (const std::string& text : data_lines) lines.push_back({text, ++number});
   Recorded r;
   std::ostringstream out, err;
-  console::Console console(console::DataList(std::move(lines), "DATA"), out, fixed_clock, [] {});
-  console.record_rows_to(&r.rows);
-  r.status = app::run_program(program, console, err);
+  app::RunOutcome outcome = app::run_once(program, console::DataList(std::move(lines), "DATA"),
+                                          {.report = &out, .clock = fixed_clock, .record_rows = true, .check = false, .said = &err});
+  r.rows = std::move(outcome.recording.rows);
+  r.status = outcome.status;
   r.out = out.str();
+  r.err = err.str();
   r.lines = lines_of(r.out);
   return r;
 }

@@ -11,19 +11,23 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/run_once.h"
 #include "programs/all_programs.h"
 
 namespace support {
 
 struct Run {
   std::string out;  // standard output
-  std::string err;  // standard error
+  std::string err;  // standard error; in process, the fault's line alone (its warnings and notes below)
   int status = 0;   // exit status
   int keys = 0;     // how many times the program waited for a key
   // What the run recorded (its data items and key results), and the
   // program's check of it after a normal end (none without a check).
   accurate::Run record;
   std::vector<accurate::Row> rows;
+  // In process, the texts of the warnings (after "NAME: warning: ") on the
+  // data and of the check, and of the notes (after "NAME: note: ").
+  std::vector<std::string> warnings, notes;
 };
 
 // The clock of every in-process run: 01-02-2026 03:04:05.
@@ -54,6 +58,7 @@ struct Recorded {
   std::string out;                 // the report
   std::vector<std::string> lines;  // its lines
   int status = 0;
+  std::string err;  // the warnings on the data and the fault's line
   // The rows of one series, in order.
   std::vector<const console::RecordedRow*> of(const console::Series& series) const;
 };

@@ -1,0 +1,192 @@
+// One run of a program on a data list, in process: the console it runs on,
+// the warnings on its data before it, the notes after it and its check, as
+// every caller takes them.
+#include "app/run_once.h"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+namespace app {
+
+using namespace console;
+
+namespace {
+
+struct NullBuffer : std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+// Thrown by the report's budget once the report passes it.
+struct ReportBudgetSpent {};
+
+// The report passed on to its stream up to a budget of bytes: the write
+// that passes it passes on what fits and stops the run; nothing after that
+// is passed on.
+class BudgetBuffer : public std::streambuf {
+ public:
+  BudgetBuffer(std::ostream& to, std::size_t limit) : to_(to), limit_(limit) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (spent_) return n;
+    std::size_t room = limit_ - used_;
+    if (static_cast<std::size_t>(n) <= room) {
+      to_.write(s, n);
+      used_ += static_cast<std::size_t>(n);
+      return n;
+    }
+    to_.write(s, static_cast<std::streamsize>(room));
+    used_ = limit_;
+    spent_ = true;
+    throw ReportBudgetSpent{};
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+  }
+  int sync() override { return to_.flush() ? 0 : -1; }
+
+ private:
+  std::ostream& to_;
+  std::size_t limit_, used_ = 0;
+  bool spent_ = false;
+};
+
+std::string megabytes(std::size_t bytes) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g MiB", static_cast<double>(bytes) / (1u << 20));
+  return buf;
+}
+
+// Warnings on the data before the run: numbers that look written with a
+// decimal comma, then record by record the program's own; a repeated
+// record's are named for it ("set 2: ").
+std::vector<std::string> warnings_on_data(const Program& program, const DataList& data) {
+  // At most four: three pairs named, one line counting the rest.
+  std::vector<std::string> warnings = data.decimal_commas(program.method.layout);
+  if (program.data_warnings == nullptr) return warnings;
+  data.each_record(program.method.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
+    accurate::Run record = written_record(items);
+    std::string where;
+    if (first.record->repeat != DataRecord::Once)
+      where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
+    for (const std::string& warning : program.data_warnings(record)) warnings.push_back(where + warning);
+  });
+  return warnings;
+}
+
+// A run on data that hold no record of a layout's record that repeats to
+// the data end (wsprofile on an empty file) ends normally with nothing
+// computed: it says so.
+void note_nothing_read(const Program& program, const DataList& data, std::vector<std::string>& notes) {
+  for (const DataRecord& record : program.method.layout) {
+    if (record.repeat != DataRecord::UntilEnd) continue;
+    const std::optional<ItemPlace>& last = data.last_place();
+    if (!last || last->record != &record) notes.push_back("no data " + std::string(record.name) + " was read");
+  }
+}
+
+std::string lines_of(const Program& program, const char* kind, const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& said : texts) text.append(program.name).append(kind).append(said).append("\n");
+  return text;
+}
+
+std::string leftovers_note(const DataList& data, int left) {
+  constexpr int kNamed = 3;
+  std::vector<UnreadItem> first = data.unread(kNamed);
+  std::string note = std::to_string(left) + " data item" + (left == 1 ? " was" : "s were") + " not read";
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const UnreadItem& item = first[i];
+    std::string line = (i == 0 ? data.source() + " line " : "line ") + std::to_string(item.place.line);
+    note += i == 0 ? ": " : ", ";
+    if (item.splits) {
+      note += item.text + " (" + line + ", item " + std::to_string(item.place.item) + ")";
+    } else {
+      note += "a line that cannot be split (" + line + ", " + item.text + ")";
+    }
+  }
+  if (left > static_cast<int>(first.size()))
+    note += " and " + std::to_string(left - static_cast<int>(first.size())) + " more";
+  return note;
+}
+
+}  // namespace
+
+void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err) {
+  err << program.name << ": note: " << leftovers_note(data, left) << '\n';
+}
+
+RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup) {
+  RunOutcome outcome;
+  // Made once for each thread: a stream costs more to make than a short run.
+  thread_local NullBuffer nothing;
+  thread_local std::ostream dropped(&nothing);
+  std::ostream& said = setup.said != nullptr ? *setup.said : dropped;
+  std::ostream& report = setup.report != nullptr ? *setup.report : dropped;
+  std::optional<BudgetBuffer> budget;
+  std::optional<std::ostream> budgeted;
+  if (setup.report_budget) {
+    budget.emplace(report, *setup.report_budget);
+    budgeted.emplace(&*budget);
+    budgeted->exceptions(std::ios::badbit);  // the budget's end reaches the run
+  }
+
+  Console console(std::move(data), budgeted ? *budgeted : report, setup.clock, setup.key_wait);
+  console.set_march_limit(setup.march_limit);
+  if (setup.said != nullptr) {
+    outcome.warnings_before = warnings_on_data(program, console.data());
+    said << lines_of(program, ": warning: ", outcome.warnings_before);
+  }
+  record::Recording& recording = outcome.recording;
+  record::Recorder recorder(recording);
+  console.record_to(&recorder);
+  if (setup.record_rows) console.record_rows_to(&recording.rows);
+
+  try {
+    outcome.status = run_program(program, console, said);
+    outcome.fault = console.fault();
+    outcome.fault_name = console.fault_name();
+  } catch (const ReportBudgetSpent&) {
+    outcome.status = 1;
+    outcome.fault_name = "Work budget spent";
+    outcome.fault = "Work budget spent (the report passed " + megabytes(*setup.report_budget) +
+                    ", the most a run here may print; the command line prints it all)";
+    said << program.name << ": " << outcome.fault << '\n';
+  }
+  recording.complete = outcome.status == 0;
+  recording.fault = outcome.fault;
+  recording.rows_cut = console.rows_overflowed();
+  outcome.record_overflowed = console.record_overflowed();
+  outcome.run = accurate_run(recording);
+  if (outcome.status != 0) return outcome;
+
+  outcome.items_left = console.data().items_left();
+  if (setup.from_file && outcome.items_left > 0)
+    outcome.notes.push_back(leftovers_note(console.data(), outcome.items_left));
+  note_nothing_read(program, console.data(), outcome.notes);
+  if (!setup.check || program.check == nullptr) return outcome;
+  if (outcome.record_overflowed) {
+    outcome.check_notes.push_back("too many data items to check the results");
+    return outcome;
+  }
+  outcome.rows = accurate::run_check(program.check, outcome.run);
+  for (const accurate::Row& row : outcome.rows)
+    if (std::optional<std::string> warning = check_warning(row, setup.tolerance))
+      outcome.warnings_after.push_back(std::move(*warning));
+  return outcome;
+}
+
+std::string notes_text(const Program& program, const RunOutcome& outcome) {
+  return lines_of(program, ": note: ", outcome.notes);
+}
+
+std::string check_messages_text(const Program& program, const RunOutcome& outcome) {
+  return lines_of(program, ": note: ", outcome.check_notes) + lines_of(program, ": warning: ", outcome.warnings_after);
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// One run of a program on a data list, in process: what every caller that
+// runs a program takes (a program's main, a study's runs, the server, the
+// tests), so that a run reads, prints, records, warns and checks alike
+// wherever it is made. It says nothing on standard error itself: the
+// messages come back in the outcome, and those that must come while the run
+// goes go to a stream the caller gives.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace app {
+
+// How a run is made, besides its program and data.
+struct RunSetup {
+  bool from_file = false;          // the data are a file's: the items a normal end leaves unread are noted
+  std::ostream* report = nullptr;  // the report's stream; nullptr: the report is dropped
+  console::Console::Clock clock = system_clock_now;
+  console::Console::KeyWait key_wait = [] {};  // returns at once unless told otherwise
+  bool record_rows = false;        // keep the series' rows, for the exports
+  bool check = true;               // check the key results after a normal end (the warnings, the table's rows)
+  double tolerance = kTolerance;   // the check's warnings' (accurate::status)
+  long march_limit = console::kMarchStepLimit;
+  // The report's bytes past which the run is stopped, as a fault (the
+  // server's budget); none: the report is as long as the run makes it.
+  std::optional<std::size_t> report_budget = std::nullopt;
+  // Where the messages said while the run goes are written as they come,
+  // each a line "NAME: ...": the warnings on the data before the run, the
+  // fault's line when one stops it. nullptr: none is written, and the
+  // warnings on the data are not looked for (a study's runs drop them).
+  std::ostream* said = nullptr;
+};
+
+// What a run did.
+struct RunOutcome {
+  int status = 0;          // 0 after a normal end, 1 for a run a fault stopped
+  std::string fault;       // what stopped it, as its error line says it after "NAME: "; "" after a normal end
+  std::string fault_name;  // the fault's name alone ("Division by zero")
+  record::Recording recording;  // its items, results, rows (with record_rows), how it ended
+  accurate::Run run;            // the recording as the accurate checks read it
+  std::vector<accurate::Row> rows;  // the check after a normal end (none unchecked, or past kRecordedItems)
+  // The messages' texts, after "NAME: warning: " or "NAME: note: ": the
+  // warnings on the data before the run; the notes after it (items not
+  // read, a repeated record never read); the check's note (too many items to
+  // check) or its warnings at the tolerance.
+  std::vector<std::string> warnings_before, notes, check_notes, warnings_after;
+  int items_left = 0;              // after a normal end, the data items not read
+  bool record_overflowed = false;  // more items were read than kRecordedItems: the results are not checked
+};
+
+// Runs `program` once on `data` as `setup` says.
+RunOutcome run_once(const Program& program, console::DataList data, const RunSetup& setup);
+
+// The outcome's messages as a run's standard error shows them, each line
+// "NAME: note: ..." or "NAME: warning: ...": the notes after the run, and
+// the check's note or warnings (which a run's main writes after its
+// exports).
+std::string notes_text(const Program& program, const RunOutcome& outcome);
+std::string check_messages_text(const Program& program, const RunOutcome& outcome);
+
+}  // namespace app
