@@ -44,7 +44,7 @@ struct Result {
   // What it is and its unit, as the program declares the result ("critical
   // depth", "m"; "" for a pure number).
   const char* meaning = "";
-  const char* unit = "";
+  std::string unit = "";  // in the unit system of the run's data: "m", not "m or ft"
 
   double printed_value() const;  // the printed number ("%" dropped)
   // Half a unit of its last digit as printed: of the seventh significant
@@ -62,6 +62,12 @@ struct Result {
 struct Run {
   std::vector<Item> items;
   std::vector<Result> results;
+  // The unit system its data settled (as the console's UnitSystem), for the
+  // units of the reasons: unit("m or ft") is "m", "ft", "consistent units",
+  // or both forms where nothing is known.
+  enum class Units { Either, Unsettled, Metric, Feet };
+  Units units = Units::Either;
+  std::string unit(std::string_view declared) const;
 
   // The item named so in record `number` (0: the lone records), table entry
   // `index` (the first such, if several); nullptr if the run has none.

@@ -52,7 +52,7 @@ std::vector<Row> dropletforce(const Run& run) {
       // The template keeps the digits from the force's leading one down to its 6th decimal.
       int kept = accurate == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(accurate)))) + 7;
       reason = "a closed form, off only by pi = " + shown(droplet.PI, "%g") + " (" + shown(std::fabs(pi_shift), "%.0e") +
-               " N); the template's 6 decimals keep " + (kept > 0 ? std::to_string(kept) : std::string("no")) +
+               " in the force unit of SIGMA); the template's 6 decimals keep " + (kept > 0 ? std::to_string(kept) : std::string("no")) +
                " significant digits";
     }
     rows.push_back(row(result, quantity, accurate, allowed, reason));

@@ -122,7 +122,7 @@ std::vector<Row> gatemoment(const Run& run) {
         depth_move(root_bias + last_width + root_rounding) + single_ulp(depth) + depth_printed->half_unit();
     rows.push_back(row(*depth_printed, depth_quantity, depth, depth_allowed,
                        "R (1 - cos) of the last trial angle, within one last bracket of the trapezoid's root: about " +
-                           shown(depth_move(root_bias + last_width), "%.0e") + " m; 4 printed decimals"));
+                           shown(depth_move(root_bias + last_width), "%.0e") + " " + run.unit("m or ft") + "; 4 printed decimals"));
   } else {
     // The gate fully under water, the surface S R above its centre: the
     // moment K (ZR S pi/2 + pi/8) grows with S only for a hinge above the centre.
@@ -131,8 +131,8 @@ std::vector<Row> gatemoment(const Run& run) {
     std::string top = shown(2 * gate.R, "%g");
     if (s > 1) {
       double depth = gate.R * (1 + s);
-      std::string why = "the balancing level " + shown(depth, "%.6g") + " m lies above the gate's top " + top +
-                        " m, beyond the bracket [0, 3.1416] of wetted angles";
+      std::string why = "the balancing level " + shown(depth, "%.6g") + " " + run.unit("m or ft") + " lies above the gate's top " +
+                        top + " " + run.unit("m or ft") + ", beyond the bracket [0, 3.1416] of wetted angles";
       rows.push_back(row(*thetao, angle_quantity, std::nullopt, 0, why));
       rows.push_back(row(*depth_printed, depth_quantity, depth, single_ulp(depth) + depth_printed->half_unit(), why));
     } else {

@@ -120,7 +120,7 @@ std::vector<Row> pumpjunction(const Run& run) {
                " more by Q(0) held in single; printed to 3 decimals";
     double dhead = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
     hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(dhead, "%.2g") +
-                " m per m^3/s) turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
+                " " + run.unit("m or ft") + " per " + run.unit("m^3/s or ft^3/s") + ") turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
   }
   double q_allowed = reach + printed_q0->half_unit();
   double hj_allowed = std::fmax(std::fabs(sys.head(q0 - reach) - hj), std::fabs(sys.head(q0 + reach) - hj)) +

@@ -58,13 +58,13 @@ std::vector<Row> reservoirdrain(const Run& run) {
       return none("the loss coefficient " + shown(r.loss(time), "%g") + " at T = " + shown(time, "%g") +
                   " s is not positive: no outflow");
   if (!(r.area(r.Y) > 0))
-    return none("the surface area " + shown(r.area(r.Y), "%g") + " m^2 at the start is not positive");
+    return none("the surface area " + shown(r.area(r.Y), "%g") + " " + run.unit("m^2 or ft^2") + " at the start is not positive");
 
   // The time the level takes to fall by its own depth at the start rate.
   double rate0 = r.outflow(r.Y, 0) / r.area(r.Y);
   if (!(rate0 > 0)) {
     const std::string why = "PI = " + shown(r.PI, "%g") + " gives the outlet no area: the level stays at Y = " +
-                            shown(r.Y, "%g") + " m";
+                            shown(r.Y, "%g") + " " + run.unit("m or ft");
     return {row(*printed_y, level_name, r.Y, single_ulp(r.Y) + printed_y->half_unit(), why),
             row(*printed_q, flow_name, 0.0, printed_q->half_unit(), why)};
   }
@@ -108,10 +108,10 @@ std::vector<Row> reservoirdrain(const Run& run) {
     level_allowed += std::fabs(heun - fine);
     flow_allowed += std::fabs(q_heun - q);
     level_reason = "Heun's method at " + shown(r.H, "%g") + " s steps (error of order dt^2) ends " +
-                   shown(std::fabs(heun - fine), "%.1e") + (heun < fine ? " m low" : " m high") +
+                   shown(std::fabs(heun - fine), "%.1e") + " " + run.unit("m or ft") + (heun < fine ? " low" : " high") +
                    "; the table prints 3 decimals";
     flow_reason = "the outflow at Heun's level is " + shown(std::fabs(q_heun - q), "%.0e") +
-                  (q_heun < q ? " m^3/s low" : " m^3/s high") + "; the table prints only 3 decimals";
+                  " " + run.unit("m^3/s or ft^3/s") + (q_heun < q ? " low" : " high") + "; the table prints only 3 decimals";
   }
   return {row(*printed_y, level_name, fine, level_allowed, level_reason),
           row(*printed_q, flow_name, q, flow_allowed, flow_reason)};

@@ -79,14 +79,14 @@ std::vector<Row> slotoutflow(const Run& run) {
   const Slot s = Slot::of(run);
   const char* length_name = "length of slot";
   const std::string v_name =
-      printed_x ? "velocity V at the last row, X = " + shown(printed_x->printed_value(), "%g") + " ft" : "";
+      printed_x ? "velocity V at the last row, X = " + shown(printed_x->printed_value(), "%g") + " " + run.unit("m or ft") : "";
   auto none = [&](const std::string& why) {
     std::vector<Row> rows{row(*printed_length, length_name, std::nullopt, 0, why)};
     if (printed_v) rows.push_back(row(*printed_v, v_name, std::nullopt, 0, why));
     return rows;
   };
   if (!(s.VO >= 0))
-    return none("the velocity " + shown(s.VO, "%g") + " ft/s runs back up the conduit: no slot lets it out");
+    return none("the velocity " + shown(s.VO, "%g") + " " + run.unit("m/s or ft/s") + " runs back up the conduit: no slot lets it out");
   if (!(s.HO > 0 && s.AR > 0 && s.CD > 0 && s.B > 0 && s.DX > 0 && s.G > 0))
     return none("the head, area, discharge coefficient, slot width, step and gravity must be positive for a slot");
 
@@ -142,24 +142,25 @@ std::vector<Row> slotoutflow(const Run& run) {
   // Heun turns the velocity's phase by k DX a step; past 0.5 rad the step
   // no longer follows the sine the velocity falls along.
   if (phase > 0.5 || !heun) {
-    length_reason = v_reason = "the step DX = " + shown(s.DX, "%g") + " ft turns the velocity's phase by k DX = " +
+    length_reason = v_reason = "the step DX = " + shown(s.DX, "%g") + " " + run.unit("m or ft") + " turns the velocity's phase by k DX = " +
                                shown(phase, "%.3g") + " rad (above 0.5): Heun cannot follow the velocity's fall";
     if (heun)
       length_reason += " (" + shown(std::fabs(heun->length - length), "%.3g") +
-                       (heun->length < length ? " ft short)" : " ft long)");
+                       " " + run.unit("m or ft") + (heun->length < length ? " short)" : " long)");
   } else {
     length_allowed += std::fabs(heun->length - length);
     v_allowed += std::fabs(heun_v - v_accurate.value_or(0));
-    length_reason = "Heun at " + shown(s.DX, "%g") + " ft steps and a straight line across the last step: " +
+    length_reason = "Heun at " + shown(s.DX, "%g") + " " + run.unit("m or ft") + " steps and a straight line across the last step: " +
                     shown(std::fabs(heun->length - length), "%.1e") +
-                    (heun->length < length ? " ft short" : " ft long") + " of " + shown(length, "%.6g") + " ft";
+                    " " + run.unit("m or ft") + (heun->length < length ? " short" : " long") + " of " +
+                    shown(length, "%.6g") + " " + run.unit("m or ft");
     if (v_accurate)
-      v_reason = "Heun at " + shown(s.DX, "%g") + " ft steps (error of order dx^2) is " +
-                 shown(std::fabs(heun_v - *v_accurate), "%.1e") + (heun_v < *v_accurate ? " ft/s low" : " ft/s high") +
+      v_reason = "Heun at " + shown(s.DX, "%g") + " " + run.unit("m or ft") + " steps (error of order dx^2) is " +
+                 shown(std::fabs(heun_v - *v_accurate), "%.1e") + " " + run.unit("m/s or ft/s") + (heun_v < *v_accurate ? " low" : " high") +
                  "; the table prints 3 decimals";
   }
   if (printed_v && !v_accurate)
-    v_reason = "the march to X = " + shown(printed_x->value, "%g") + " ft takes more than 4e6 steps of RK4";
+    v_reason = "the march to X = " + shown(printed_x->value, "%g") + " " + run.unit("m or ft") + " takes more than 4e6 steps of RK4";
   std::vector<Row> rows{row(*printed_length, length_name, length, length_allowed, length_reason)};
   if (printed_v) rows.push_back(row(*printed_v, v_name, v_accurate, v_allowed, v_reason));
   return rows;

@@ -50,6 +50,11 @@ struct Shown {
   std::span<const console::RecordedRow> rows;
   bool complete = true;
   std::string_view fault;  // what stopped it, where it did not end normally
+  const record::UnitSystems* units = nullptr;  // as its data settled them
+
+  // A declared unit ("m or ft") as a label says it: in the run's units, or
+  // in those of data set `set`; both forms where nothing is known.
+  std::string unit(std::string_view declared, int set = -1) const;
 };
 
 // A program of the suite as the application shows it: its name, what it
@@ -77,7 +82,16 @@ struct Program {
 // "name (unit)", a "set" column first where the run read several data sets,
 // each value the shortest decimal that reads back to the same single; where
 // the recorded rows were cut, a last line "# cut after row N: ...".
-void write_csv(const Program& program, const record::Recording& recording, std::ostream& out);
+// `series` names the series to write instead of the main one (find_series).
+// Every unit in the exports is in the unit system the run's data settled
+// (record::UnitSystems): "m", not "m or ft".
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
+               std::string_view series = {});
+
+// The program's series of that name, the main one for ""; nullptr where it
+// has none such. series_names lists them: "profile, control, critical".
+const console::Series* find_series(const Program& program, std::string_view name);
+std::string series_names(const Program& program);
 
 // Everything recorded as one JSON document on `out`, written as it goes: the
 // program, its data items (name, record, value, unit), its key results,
@@ -85,7 +99,7 @@ void write_csv(const Program& program, const record::Recording& recording, std::
 void write_json(const Program& program, const record::Recording& recording, std::ostream& out);
 
 // The same documents as texts, for a caller that holds them whole.
-std::string csv_text(const Program& program, const record::Recording& recording);
+std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series = {});
 std::string json_text(const Program& program, const record::Recording& recording);
 
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").

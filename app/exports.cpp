@@ -37,13 +37,27 @@ bool several_sets(const record::Recording& recording) {
 
 }  // namespace
 
-void write_csv(const Program& program, const record::Recording& recording, std::ostream& out) {
-  if (program.method.series.empty()) return;
-  const Series& main = program.method.series.front();
+const Series* find_series(const Program& program, std::string_view name) {
+  for (const Series& s : program.method.series)
+    if (name.empty() || name == s.name) return &s;
+  return nullptr;
+}
+
+std::string series_names(const Program& program) {
+  std::string text;
+  for (const Series& s : program.method.series) text += (text.empty() ? "" : ", ") + std::string(s.name);
+  return text;
+}
+
+void write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
+               std::string_view series) {
+  const Series* chosen = find_series(program, series);
+  if (chosen == nullptr) return;
+  const Series& main = *chosen;
   bool sets = several_sets(recording);
   CsvOut csv(out);
   if (sets) csv.field("set");
-  for (const Column& column : main.columns) csv.field(headed(column.name, column.unit));
+  for (const Column& column : main.columns) csv.field(headed(column.name, recording.units.unit(column.unit).c_str()));
   csv.end_row();
   std::size_t rows = 0;
   for (const RecordedRow& row : recording.rows) {
@@ -106,7 +120,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
       json.value(item.written);
     }
     json.key("unit");
-    json.value(item_unit(item.name));
+    json.value(recording.units.unit(item_unit(item.name), item.number));
     json.end();
   }
   json.end();
@@ -126,7 +140,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
     json.key("printed");
     json.value(result.printed);
     json.key("unit");
-    json.value(result.declared->unit);
+    json.value(recording.units.unit(result.declared->unit, result.set));
     json.end();
   }
   json.end();
@@ -146,7 +160,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
       json.key("name");
       json.value(column.name);
       json.key("unit");
-      json.value(column.unit);
+      json.value(recording.units.unit(column.unit));
       json.end();
     }
     json.end();
@@ -173,9 +187,9 @@ void write_json(const Program& program, const record::Recording& recording, std:
   json.finish();
 }
 
-std::string csv_text(const Program& program, const record::Recording& recording) {
+std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series) {
   std::ostringstream out;
-  write_csv(program, recording, out);
+  write_csv(program, recording, out, series);
   return out.str();
 }
 

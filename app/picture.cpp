@@ -25,6 +25,11 @@ extern char** environ;
 
 namespace app {
 
+std::string Shown::unit(std::string_view declared, int set) const {
+  if (units == nullptr) return console::unit_in(declared, console::UnitSystem::Either);
+  return set < 0 ? units->unit(declared) : units->unit(declared, set);
+}
+
 using namespace console;
 
 std::string gnuplot_text(std::string_view text) {
@@ -315,7 +320,7 @@ std::optional<std::string> draw_picture(const Program& program, const record::Re
         }
         // A run stopped early may lack what a script needs: said, not a crash.
         try {
-          return script + program.plot(Shown{run, recording.rows, recording.complete, recording.fault});
+          return script + program.plot(Shown{run, recording.rows, recording.complete, recording.fault, &recording.units});
         } catch (const std::bad_alloc&) {
           throw;  // out of memory, as anywhere else
         } catch (const std::exception& e) {

@@ -37,8 +37,40 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
   std::string text, line;
   LayoutCursor cursor(program.method.layout);
   bool past_end = false;
+  // The units of a record's comment are those the data settle: a set's
+  // own (a record that repeats to the data end), else the run's.
+  auto settled = [&](const ItemPlace& place, const SplitItem& written) {
+    return settled_by(place.item->settles, std::strtod(numeric_form(written.text).c_str(), nullptr), written.text);
+  };
+  UnitSystem run_units = UnitSystem::Unsettled;
+  {
+    LayoutCursor ahead = cursor;
+    // Bound: the items, to the first that settles the run's units.
+    for (const SplitItem& written : items) {
+      std::optional<ItemPlace> place = ahead.next();
+      if (!place) break;
+      if (place->item->settles != Settles::Nothing && place->record->repeat != DataRecord::UntilEnd) {
+        run_units = settled(*place, written);
+        break;
+      }
+      ahead.advance(written.text);
+    }
+  }
+  auto record_units = [&](std::size_t at, const ItemPlace& first) {
+    if (first.record->repeat != DataRecord::UntilEnd) return run_units;
+    LayoutCursor ahead = cursor;
+    // Bound: the set's items, at most every item left.
+    for (std::size_t k = at; k < items.size(); ++k) {
+      std::optional<ItemPlace> place = ahead.next();
+      if (!place || place->record != first.record || place->number != first.number) break;
+      if (place->item->settles != Settles::Nothing) return settled(*place, items[k]);
+      ahead.advance(items[k].text);
+    }
+    return run_units;
+  };
   // Bound: the items.
-  for (const SplitItem& item : items) {
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    const SplitItem& item = items[at];
     std::optional<ItemPlace> place = cursor.next();
     if ((!place && !past_end) || (place && place->starts_record)) {
       if (!line.empty()) text += line + "\n";
@@ -57,7 +89,7 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
         } else if (*record.name != '\0') {
           text += std::string(record.name) + ": ";
         }
-        text += record_items_text(record, again) + "\n";
+        text += record_items_text(record, again, record_units(at, *place)) + "\n";
       }
     }
     if (!line.empty()) line += ',';
@@ -143,6 +175,7 @@ struct Options {
   std::optional<std::string> data;  // --data FILE
   bool check = false;                // --check
   std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
+  std::optional<std::string> series;           // --series NAME: --csv writes it
   std::optional<std::string> results;          // --results NAMES
   std::optional<std::string> tolerance;        // --tolerance PCT
   double tolerance_fraction = kTolerance;      // its fraction
@@ -158,6 +191,8 @@ void print_help(const Program& p, std::string_view command) {
             << "Exit status: 0 a normal end; 1 a run-time fault, or output that could not be\n"
             << "written (still 1 when an export then fails too); 2 a usage error, or an export\n"
             << "or picture that could not be written after a normal end.\n";
+  if (!p.method.series.empty())
+    std::cout << "Series (--csv writes the first, --series NAME another): " << series_names(p) << ".\n";
   if (p.method.layout.empty()) {
     std::cout << "Data items: none; the program reads no data.\n";
   } else {
@@ -295,7 +330,7 @@ int final_status(int run, int output, bool exported) {
 bool export_run(const Program& program, const Options& options, const record::Recording& recording,
                 const accurate::Run& run, Exports& exports) {
   bool written = write_exports(
-      program, exports, [&](std::ostream& out) { write_csv(program, recording, out); },
+      program, exports, [&](std::ostream& out) { write_csv(program, recording, out, options.series.value_or("")); },
       [&](std::ostream& out) { write_json(program, recording, out); },
       [&](std::string& error) {
         // A picture on standard output is an SVG.
@@ -423,6 +458,7 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
   options.plot = parsed->value("--plot");
   std::vector<std::string> vary = parsed->values("--vary");
   options.results = parsed->value("--results");
+  options.series = parsed->value("--series");
   bool print_data = parsed->has("--print-data");
   if (print_data) {
     // The data as a data file: the built-in data, or --data FILE's.
@@ -444,6 +480,21 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
       return 2;
     }
     options.tolerance_fraction = pct / 100;
+  }
+  if (options.series) {
+    // A series of the run's own, for its --csv.
+    if (!options.csv || !vary.empty())
+      return usage_error(program, command, {!vary.empty() ? "--series goes with --csv of a run, not of a study (--vary)"
+                                                          : "--series goes with --csv FILE",
+                                            true});
+    if (find_series(program, *options.series) == nullptr || options.series->empty())
+      return usage_error(program, command,
+                         {argument_message("--series", *options.series,
+                                           program.method.series.empty()
+                                               ? std::string(program.name) + " records no series"
+                                               : "no such series; " + std::string(program.name) +
+                                                     " has " + series_names(program)),
+                          false});
   }
   std::optional<StudySpec> study;
   if (options.results && vary.empty())

@@ -11,6 +11,10 @@ namespace app {
 using namespace console;
 
 static_assert(kFreeFormat == accurate::Result::kFreeFormat, "the console and the check name free format alike");
+static_assert(static_cast<int>(accurate::Run::Units::Feet) == static_cast<int>(UnitSystem::Feet) &&
+                  static_cast<int>(accurate::Run::Units::Metric) == static_cast<int>(UnitSystem::Metric) &&
+                  static_cast<int>(accurate::Run::Units::Unsettled) == static_cast<int>(UnitSystem::Unsettled),
+              "the check's unit systems are the console's");
 
 namespace {
 
@@ -43,6 +47,7 @@ accurate::Item checked_item(const char* name, int index, int number, std::string
 
 accurate::Run accurate_run(const record::Recording& recording) {
   accurate::Run run;
+  run.units = static_cast<accurate::Run::Units>(recording.units.of(0));
   run.items.reserve(recording.items.size());
   // Every item once, then every result once.
   for (const record::Item& item : recording.items)
@@ -52,7 +57,7 @@ accurate::Run accurate_run(const record::Recording& recording) {
     accurate::Result result;
     result.name = printed.declared->name;
     result.meaning = printed.declared->meaning;
-    result.unit = printed.declared->unit;
+    result.unit = recording.units.unit(printed.declared->unit, printed.set);
     result.group = printed.set;
     result.value = printed.value;
     result.decimals = printed.decimals;
@@ -72,6 +77,8 @@ accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
     // which items the program reads as texts, and an unquoted one (SI)
     // must show as the program will read it.
     recorded.text = item.text;
+    if (item.place.item->settles != Settles::Nothing)
+      run.units = static_cast<accurate::Run::Units>(settled_by(item.place.item->settles, recorded.decimal, item.text));
     run.items.push_back(std::move(recorded));
   }
   return run;

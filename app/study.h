@@ -93,6 +93,8 @@ struct StudyRun {
   std::optional<double> stored;  // what the program stored for the item; none where it was not read
   int read = 0;                  // after a normal end, how many data items the run read
   std::optional<double> stored_second;  // the same for the second item of a study of two
+  // The unit systems the run's data settled for the items' data sets.
+  console::UnitSystem units = console::UnitSystem::Either, units_second = console::UnitSystem::Either;
 };
 
 // A study made: one table of runs of the first item, its values in order,
@@ -188,7 +190,9 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
 // The name a study gives the item at `place`: "Q", "H1(4)", "D[2]".
 std::string study_name(const console::ItemPlace& place);
 
-// The unit of a study's item as its layout declares it ("" for none).
-std::string study_unit(const Program& program, const std::string& item);
+// The unit of a study's item as its layout declares it ("" for none); with
+// `made`, in the units its runs' data settled, each form once in the order
+// the runs give them ("m", "m or ft" for a study of G itself).
+std::string study_unit(const Program& program, const std::string& item, const StudyRuns* made = nullptr);
 
 }  // namespace app

@@ -42,8 +42,8 @@ std::string values_text(const Study& study, const std::vector<std::string>& valu
   return values.size() > kListed ? text + ", ... (" + std::to_string(values.size()) + " texts)" : text;
 }
 
-std::string item_text(const Program& program, const std::string& item) {
-  std::string unit = study_unit(program, item);
+std::string item_text(const Program& program, const std::string& item, const StudyRuns& runs) {
+  std::string unit = study_unit(program, item, &runs);
   return item + (unit.empty() ? "" : " (" + unit + ")");
 }
 
@@ -62,9 +62,9 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
   if (!runs.tables.empty())
     for (const StudyRun& run : runs.tables.front()) firsts.push_back(run.value);
   if (spec.second) seconds.assign(spec.second->values.begin(), spec.second->values.begin() + runs.tables.size());
-  std::string text = "STUDY: " + std::string(program.name) + " with " + item_text(program, spec.first.item) + " " +
+  std::string text = "STUDY: " + std::string(program.name) + " with " + item_text(program, spec.first.item, runs) + " " +
                      values_text(spec.first, firsts);
-  if (spec.second) text += " for each " + item_text(program, spec.second->item) + " " + values_text(*spec.second, seconds);
+  if (spec.second) text += " for each " + item_text(program, spec.second->item, runs) + " " + values_text(*spec.second, seconds);
   text += ", " + std::to_string(runs.runs()) + " runs\n";
 
   // The legend: each quantity shown by its name, then in full.
@@ -212,7 +212,7 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
   json.key("item");
   json.value(spec.first.item);
   json.key("unit");
-  json.value(study_unit(program, spec.first.item));
+  json.value(study_unit(program, spec.first.item, &runs));
   // Each run's rows stand in the order of the quantities, null where a run has none.
   json.key("quantities");
   json.array();

@@ -95,7 +95,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
   script += "set multiplot layout " + std::to_string(rows) + "," + std::to_string(cols) + " rowsfirst title '" +
             gnuplot_text(title) + "' margins 0.11,0.74,0.10,0.88 spacing " + (cols > 1 ? "0.12" : "0.0") + "," +
             (rows > 1 ? "0.17" : "0.0") + "\n";
-  std::string unit = study_unit(program, first.item);
+  std::string unit = study_unit(program, first.item, &runs);
   // A twentieth of room above and below the curves, so no point sits on the
   // frame, rather than the range out to the next tics.
   script += "set autoscale yfix\nset offsets 0, 0, graph 0.05, graph 0.05\n";

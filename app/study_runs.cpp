@@ -4,6 +4,7 @@
 // process, every other item as given.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/options.h"
 #include "app/run_once.h"
@@ -19,13 +20,57 @@ std::string study_name(const ItemPlace& place) {
   return name;
 }
 
-std::string study_unit(const Program& program, const std::string& item) {
+std::string study_unit(const Program& program, const std::string& item, const StudyRuns* made) {
   std::string base = item.substr(0, item.find_first_of("[("));
+  const char* declared = "";
   for (const DataRecord& record : program.method.layout)
     for (const DataItem& d : record.items)
-      if (base == d.name) return d.unit;
-  return "";
+      if (base == d.name && *declared == '\0') declared = d.unit;
+  if (made == nullptr || std::string_view(declared).find(" or ") == std::string_view::npos) return declared;
+  bool second = made->spec.second && item == made->spec.second->item;
+  std::vector<std::string> forms;
+  // Bound: the runs, and the few forms a unit can take.
+  for (const std::vector<StudyRun>& table : made->tables)
+    for (const StudyRun& run : table) {
+      std::string form = unit_in(declared, second ? run.units_second : run.units);
+      if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+    }
+  std::string text;
+  for (const std::string& form : forms) text += (text.empty() ? "" : " or ") + form;
+  return forms.empty() ? std::string(declared) : text;
 }
+
+namespace {
+
+// A quantity's unit across a study's runs, where the runs' data settle
+// different unit systems (a study of G itself): each form once, in the
+// order the runs give them ("m or ft"), so that it stays one column.
+void one_unit_per_quantity(StudyRuns& made) {
+  // Only the study of the item that settles the units (G, UNIT[2]) changes
+  // them from run to run; any other keeps each run's as the first run's.
+  bool alike = true;
+  // Bound: the runs.
+  for (const std::vector<StudyRun>& table : made.tables)
+    for (const StudyRun& run : table)
+      alike = alike && run.units == made.tables.front().front().units &&
+              run.units_second == made.tables.front().front().units_second;
+  if (alike) return;
+  std::unordered_map<std::string, std::string> units;  // group and quantity: its units
+  auto key = [](const accurate::Row& row) { return std::to_string(row.group) + "\n" + row.quantity; };
+  // Bound: the runs' rows, twice.
+  for (const std::vector<StudyRun>& table : made.tables)
+    for (const StudyRun& run : table)
+      for (const accurate::Row& row : run.rows) {
+        auto [at, fresh] = units.try_emplace(key(row), row.unit);
+        if (!fresh && (" or " + at->second + " or ").find(" or " + row.unit + " or ") == std::string::npos)
+          at->second += " or " + row.unit;
+      }
+  for (std::vector<StudyRun>& table : made.tables)
+    for (StudyRun& run : table)
+      for (accurate::Row& row : run.rows) row.unit = units[key(row)];
+}
+
+}  // namespace
 
 std::size_t StudyRuns::runs() const {
   std::size_t n = 0;
@@ -190,11 +235,18 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
       };
       run.stored = stored(targets[0]);
       if (targets.size() == 2) run.stored_second = stored(targets[1]);
+      // The items' sets' units; an item the run did not reach has the run's.
+      auto units = [&](std::size_t at) {
+        return outcome.recording.units.of(at < read.size() ? read[at].number : 0);
+      };
+      run.units = units(targets[0]);
+      if (targets.size() == 2) run.units_second = units(targets[1]);
       if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
       table.push_back(std::move(run));
     }
     if (table.empty()) out.tables.pop_back();
   }
+  one_unit_per_quantity(out);
   return out;
 }
 

@@ -184,6 +184,37 @@ std::string format_with(const NumericTemplate& tmpl, float value);
 // writes one data line per record under a '#' line naming its items, and
 // the data list's messages say which item of which record was wanted.
 
+// ---- Units -------------------------------------------------------------------
+//
+// A unit that the data's unit system decides is declared once as its metric
+// and its feet form, "m or ft", "m^3/s or ft^3/s"; every other unit ("s",
+// "degrees", "unit of D1") is the same whatever the data. A run's data
+// settle the system through the one item declared to settle it (G, GAM,
+// UNIT); where they do not, such a unit is shown as "consistent units".
+
+// The unit system of a run or data set. Either: no data to decide by (the
+// help, which shows both forms); Unsettled: data that settle nothing.
+enum class UnitSystem { Either, Unsettled, Metric, Feet };
+
+// How an item settles the unit system by its value: gravitational
+// acceleration (9.7 to 9.9 metric, 32.0 to 32.3 feet), the specific weight
+// of water (9700 to 9900 metric, 62.0 to 62.7 feet), or a text ("SI" metric,
+// any other text feet).
+enum class Settles { Nothing, Gravity, SpecificWeight, SiText };
+
+// The system that an item of that kind, read as `value` (or the text
+// `text`), settles.
+UnitSystem settled_by(Settles settles, double value, std::string_view text);
+
+// The unit a declared one is in `system`: "m or ft" is "m" in Metric, "ft"
+// in Feet, "m or ft" in Either and "consistent units" in Unsettled; a unit
+// without an " or " is itself in every system.
+std::string unit_in(std::string_view declared, UnitSystem system);
+
+// How the help says what settles the units: "G settles the units: 9.7 to
+// 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units".
+std::string settles_text(const char* name, Settles settles);
+
 // One item, or a table of `count` items NAME(1)..NAME(count).
 struct DataItem {
   const char* name;     // as the report labels it: "Q", "KVIS"
@@ -196,6 +227,9 @@ struct DataItem {
   int most = 0;
   // Read as a whole number (an Int: a count, a number of steps), not a real.
   bool whole = false;
+  // The unit system its value settles, for the units of its record and of
+  // the records that follow (a record that repeats to the data end: its own).
+  Settles settles = Settles::Nothing;
 };
 
 // A record: items read together. It stands once, once for each of a count
@@ -247,11 +281,12 @@ class LayoutCursor {
 };
 
 // A record's items, "Z reservoir elevation (m), L length (m)"; brief, by
-// name and unit alone, "Z (m), L (m)".
-std::string record_items_text(const DataRecord& record, bool brief = false);
+// name and unit alone, "Z (m), L (m)"; units in `system`.
+std::string record_items_text(const DataRecord& record, bool brief = false, UnitSystem system = UnitSystem::Either);
 
 // The layout as --help lists it: one line per record, each item with its
-// meaning and unit.
+// meaning and unit (both forms of a unit the data decide), and a last line
+// naming the item that settles them.
 std::string layout_text(DataLayout layout);
 
 // ---- Recorded results -----------------------------------------------------------

@@ -84,18 +84,52 @@ std::string shown_name(const DataItem& item) {
 }
 
 // "Q discharge (m^3/s)", "H1(1)..H1(15) measured head (ft)"; briefly, "Q (m^3/s)".
-std::string item_text(const DataItem& item, bool brief) {
+std::string item_text(const DataItem& item, bool brief, UnitSystem system) {
   std::string text = shown_name(item);
   if (!brief) text += std::string(" ") + item.meaning;
-  if (*item.unit != '\0') text += " (" + std::string(item.unit) + ")";
+  if (*item.unit != '\0') text += " (" + unit_in(item.unit, system) + ")";
   return text;
 }
 
 }  // namespace
 
-std::string record_items_text(const DataRecord& record, bool brief) {
+UnitSystem settled_by(Settles settles, double value, std::string_view text) {
+  auto within = [&](double lo, double hi) { return value >= lo && value <= hi; };
+  switch (settles) {
+    case Settles::Nothing: break;
+    case Settles::Gravity: return within(9.7, 9.9) ? UnitSystem::Metric : within(32.0, 32.3) ? UnitSystem::Feet : UnitSystem::Unsettled;
+    case Settles::SpecificWeight:
+      return within(9700, 9900) ? UnitSystem::Metric : within(62.0, 62.7) ? UnitSystem::Feet : UnitSystem::Unsettled;
+    case Settles::SiText: return text == "SI" ? UnitSystem::Metric : UnitSystem::Feet;
+  }
+  return UnitSystem::Unsettled;
+}
+
+std::string unit_in(std::string_view declared, UnitSystem system) {
+  constexpr std::string_view sep = " or ";
+  std::size_t at = declared.find(sep);
+  if (at == std::string_view::npos || system == UnitSystem::Either) return std::string(declared);
+  switch (system) {
+    case UnitSystem::Metric: return std::string(declared.substr(0, at));
+    case UnitSystem::Feet: return std::string(declared.substr(at + sep.size()));
+    default: return "consistent units";
+  }
+}
+
+std::string settles_text(const char* name, Settles settles) {
+  std::string text = std::string(name) + " settles the units: ";
+  switch (settles) {
+    case Settles::Nothing: return "";
+    case Settles::Gravity: return text + "9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units";
+    case Settles::SpecificWeight: return text + "9700 to 9900 metric, 62.0 to 62.7 feet, otherwise consistent units";
+    case Settles::SiText: return text + "\"SI\" metric, any other text feet";
+  }
+  return "";
+}
+
+std::string record_items_text(const DataRecord& record, bool brief, UnitSystem system) {
   std::string text;
-  for (const DataItem& item : record.items) text += (text.empty() ? "" : ", ") + item_text(item, brief);
+  for (const DataItem& item : record.items) text += (text.empty() ? "" : ", ") + item_text(item, brief, system);
   return text;
 }
 
@@ -127,6 +161,9 @@ std::string layout_text(DataLayout layout) {
       text += "\n";
     }
   }
+  for (const DataRecord& record : layout)
+    for (const DataItem& item : record.items)
+      if (item.settles != Settles::Nothing) text += settles_text(item.name, item.settles) + ".\n";
   return text;
 }
 

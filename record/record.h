@@ -32,6 +32,22 @@ struct Result {
   int decimals = console::kFreeFormat;  // of its template, or kFreeFormat
 };
 
+// The unit systems a run's data settled (console::Settles): each data set's
+// of a layout whose record repeats to the data end, else the run's (set 0).
+struct UnitSystems {
+  std::vector<std::optional<console::UnitSystem>> by_set;  // by set number; none where nothing settled it
+
+  void settle(int set, console::UnitSystem system);
+  // The set's own system, else the run's, else Unsettled.
+  console::UnitSystem of(int set) const;
+  // A declared unit in the system of `set`.
+  std::string unit(std::string_view declared, int set) const { return console::unit_in(declared, of(set)); }
+  // A declared unit for the whole run, as a table heading shows it: each
+  // system's form once, in the order of the sets, joined by " or " ("m",
+  // "m or ft" where the sets differ).
+  std::string unit(std::string_view declared) const;
+};
+
 // What a run recorded: its data items and key results (when a recorder is
 // given to the console) and its series' rows (when the console is given
 // `rows`); whether it ran to its end, and the fault that stopped it if not.
@@ -42,6 +58,7 @@ struct Recording {
   bool complete = true;
   std::string fault;
   bool rows_cut = false;  // more rows were computed than were kept
+  UnitSystems units;      // as the items read settled them
 };
 
 // The recorder that keeps what a console reports in a Recording: each item

@@ -180,7 +180,9 @@ TEST(Checks, CoarseAndOutsideRowsShowInTheTableAndWarn) {
   } cases[] = {
       // 14 halvings of [0, 100] allow 3.05e-3 on a depth of 2e-13.
       {"critbisect", "", "1E38,1E38,1E38,1E38", {"COARSE"},
-       "critbisect: warning: critical depth YCR (m) printed 3.051758E-03, accurate 2.154435e-13, 1.4e+12 % off: "},
+       // (G = 1E38 settles no units.)
+       "critbisect: warning: critical depth YCR (consistent units) printed 3.051758E-03, accurate 2.154435e-13, "
+       "1.4e+12 % off: "},
       {"critbisect", "--tolerance 1E15", "1E38,1E38,1E38,1E38", {"ok"}, ""},
       // A small channel: 36 % off, within the bisection's bound.
       {"critbisect", "", ".001,3.,1.2,9.8", {"COARSE"},

@@ -162,7 +162,10 @@ TEST(CommandLine, PrintDataLaysOutAGivenFileRecordByRecord) {
   // A line that cannot be split ends it as a run would end there.
   support::Run bad = support::execute("critbisect", "--print-data --data -", "8,2\n\"open\n");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.out, support::lines_of(support::execute("critbisect", "--print-data").out)[0] + "\n8,2\n");
+  // (Its units unsettled: the items before the line hold no G.)
+  EXPECT_EQ(bad.out,
+            "# Q discharge (consistent units), B bottom width (consistent units), M side slope of the banks (horizontal "
+            "per vertical), G gravitational acceleration (consistent units)\n8,2\n");
   EXPECT_EQ(bad.err, "critbisect: standard input line 2 cannot be split (item 1: text without its closing quote): "
                      "the items before it are printed\n");
 }

@@ -73,7 +73,8 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
       {".002, .01, 0, 3.14159265, .07", ""},
       // A force of 1e-8 N: the template's 6 decimals print 0.000000, within
       // their half unit but all of the force off: COARSE.
-      {".0001, .0001, 25., 3.1416, .01", "dropletforce: warning: force at 6 degrees (N) printed 0.000000, accurate",
+      {".0001, .0001, 25., 3.1416, .01",
+       "dropletforce: warning: force at 6 degrees (force unit of SIGMA) printed 0.000000, accurate",
        "COARSE"},
   };
   for (const auto& c : cases) {

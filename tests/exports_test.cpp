@@ -73,6 +73,19 @@ std::size_t points_of(const std::string& svg, const std::string& title) {
   return n - 1;  // the legend's sample point
 }
 
+// The unit system of a program's built-in data, as their G, GAM or UNIT
+// say it (and as its notes do); Unsettled for a program whose units no
+// item settles.
+console::UnitSystem built_in_units(std::string_view name) {
+  using enum console::UnitSystem;
+  for (std::string_view metric : {"critbisect", "trapjump", "pumpjunction", "junctionreservoirs", "reservoirdrain",
+                                  "regulafalsi", "gatemoment", "wsprofile"})
+    if (name == metric) return Metric;
+  for (std::string_view feet : {"parallelpipes", "minorlosses", "slotoutflow", "reservoirempty"})
+    if (name == feet) return Feet;
+  return Unsettled;
+}
+
 TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports";
   fs::create_directories(dir);
@@ -80,6 +93,8 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     if (program->method.series.empty()) continue;
     SCOPED_TRACE(program->name);
     const console::Series& main = program->method.series.front();
+    // Every unit in the exports is in the built-in data's units.
+    auto unit = [&](const char* declared) { return console::unit_in(declared, built_in_units(program->name)); };
     std::size_t rows = main_rows(*program);
     EXPECT_GT(rows, 0u);
 
@@ -91,7 +106,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     EXPECT_EQ(records[0].size(), main.columns.size() + (sets ? 1 : 0));
     for (std::size_t i = 0; i < main.columns.size(); ++i) {
       std::string head = main.columns[i].name;
-      if (*main.columns[i].unit != '\0') head += std::string(" (") + main.columns[i].unit + ")";
+      if (*main.columns[i].unit != '\0') head += " (" + unit(main.columns[i].unit) + ")";
       EXPECT_EQ(records[0][i + (sets ? 1 : 0)], head);
     }
     for (std::size_t r = 1; r < records.size(); ++r)
@@ -107,17 +122,17 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     EXPECT_EQ(doc["program"], program->name);
     EXPECT_EQ(doc["complete"], true);
     for (const nlohmann::json& item : doc["data"]) {
-      const std::string name = item["name"].get<std::string>(), unit = item["unit"].get<std::string>();
+      const std::string name = item["name"].get<std::string>(), item_unit = item["unit"].get<std::string>();
       bool declared = false;
       for (const console::DataRecord& record : program->method.layout)
-        for (const console::DataItem& d : record.items) declared = declared || (name == d.name && unit == d.unit);
+        for (const console::DataItem& d : record.items) declared = declared || (name == d.name && item_unit == unit(d.unit));
       EXPECT_TRUE(declared) << item.dump();
     }
     // Every key result it recorded is one it declares, with the declared unit.
     for (const nlohmann::json& result : doc["results"]) {
-      const std::string name = result["name"].get<std::string>(), unit = result["unit"].get<std::string>();
+      const std::string name = result["name"].get<std::string>(), result_unit = result["unit"].get<std::string>();
       bool declared = false;
-      for (const console::ResultItem& r : program->method.results) declared = declared || (name == r.name && unit == r.unit);
+      for (const console::ResultItem& r : program->method.results) declared = declared || (name == r.name && result_unit == unit(r.unit));
       EXPECT_TRUE(declared) << result.dump();
     }
 
@@ -131,9 +146,14 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
       if (std::string(ending) == ".svg") {
         EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
         EXPECT_NE(bytes.find("</svg>"), std::string::npos);
+        // The series it draws as points (the main one, or for a pipe
+        // program the history that leads to its table) point by point;
         // wsprofile's panels draw it set by set, which its own test checks.
+        const console::Series* drawn = &main;
+        for (const console::Series& s : program->method.series)
+          if (drawn == &main && points_of(bytes, main.title) == 0 && points_of(bytes, s.title) > 0) drawn = &s;
         if (std::string(program->name) != "wsprofile") {
-          EXPECT_EQ(points_of(bytes, main.title), rows);
+          EXPECT_EQ(points_of(bytes, drawn->title), support::recorded(*program).of(*drawn).size());
         }
       } else if (std::string(ending) == ".png") {
         EXPECT_EQ(bytes.rfind("\x89PNG", 0), 0u);
@@ -142,6 +162,97 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
       }
     }
   }
+}
+
+// Where the data settle the unit system (G, GAM, wsprofile's UNIT) every
+// unit of the run is in it: the CSV's header, the JSON, the check table, the
+// data's comments and the picture's labels; where they do not, the units say
+// "consistent units", never a unit the data contradict.
+TEST(Exports, EveryUnitIsTheOneTheDataSettle) {
+  const std::string wsprofile_usc = "\"USC\",600.,8.,.8,.012,.0002,800., 3.\n";
+  struct Case {
+    const char* program;
+    std::string data;
+    const char* args;
+    const char* wanted;
+    bool hedged = false;  // the data hold both systems: "m or ft" is what is true
+  } cases[] = {
+      {"critbisect", "8.,2.,1.2,9.81\n", "--csv -", "K,YCR (m),FY\r\n"},
+      {"critbisect", "8.,2.,1.2,32.2\n", "--csv -", "K,YCR (ft),FY\r\n"},
+      {"critbisect", "8.,2.,1.2,15\n", "--csv -", "K,YCR (consistent units),FY\r\n"},
+      {"critbisect", "8.,2.,1.2,32.2\n", "--check", "critical depth YCR (ft)"},
+      {"critbisect", "8.,2.,1.2,32.2\n", "--plot -", "depth Y (ft)"},
+      {"critbisect", "8.,2.,1.2,32.2\n", "--print-data", "# Q discharge (ft^3/s), B bottom width (ft), "},
+      // Metric data in a program whose built-in data are in feet.
+      {"minorlosses", "2,.00002,.0004,20000\n36,14,9.81,3.1416,.022\n", "--csv -", "I,F,Q (m^3/s),R\r\n"},
+      {"minorlosses", "2,.00002,.0004,20000\n36,14,9.81,3.1416,.022\n", "--json -", R"("unit": "m^3/s"})"},
+      {"minorlosses", "2,.00002,.0004,20000\n36,14,9.81,3.1416,.022\n", "--plot -", "discharge Q (m^3/s)"},
+      // G is read after the items above it: their comment is in its units too.
+      {"parallelpipes", "3,12,1.94,.00003\n80,100,80,9.81,15\n3000,1,.001\n2000,.6667,.0001\n4000,1.3333,.0008\n",
+       "--print-data", "# N parallel pipes, QQ total discharge (m^3/s), RH0 density (kg/m^3), "},
+      {"gatemoment", ".5,.65,62.4,.5,5000.,40\n", "--json -", R"({"name": "W", "value": 5000.0, "unit": "lb"})"},
+      {"wsprofile", wsprofile_usc, "--csv -", "DISTANCE (ft),DEPTH (ft),ENERGY (ft),F+M (lb),STATION (ft)\r\n"},
+      {"wsprofile", wsprofile_usc, "--check", "normal depth YN (ft)"},
+      {"wsprofile", "\"SI\",600.,2.5,.8,.012,.0002,25., .907\n" + wsprofile_usc, "--csv -",
+       "set,DISTANCE (m or ft),", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args + " " + c.data);
+    support::Run run = support::execute(c.program, std::string("--data - ") + c.args, c.data);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.wanted), std::string::npos) << run.out;
+    if (!c.hedged) {
+      EXPECT_EQ(run.out.find(" or ft"), std::string::npos) << run.out;
+    }
+  }
+  // Each set's own in the JSON: set 1 metric, set 2 in feet.
+  nlohmann::json doc = nlohmann::json::parse(
+      support::execute("wsprofile", "--data - --json -", "\"SI\",600.,2.5,.8,.012,.0002,25., .907\n" + wsprofile_usc)
+          .out);
+  for (const nlohmann::json& result : doc["results"]) {
+    SCOPED_TRACE(result.dump());
+    EXPECT_EQ(result["unit"], result["set"] == 1 ? "m" : "ft");
+  }
+}
+
+// --csv writes the main series, or with --series NAME another; the names are
+// in --help, and a name there is not, or --series without --csv, is refused.
+TEST(Exports, SeriesNamesTheSeriesThatCsvWrites) {
+  struct Case {
+    const char* program;
+    const char* args;
+    int status;
+    const char* out;  // the start of standard output
+    const char* err;
+  } cases[] = {
+      {"pumpjunction", "--csv -", 0, "I,Z (m),L (m),D (m),EP (m),Q (m^3/s)\r\n0,0,10000,4.5,6e-05,20.325417\r\n", ""},
+      {"pumpjunction", "--csv - --series bisection", 0, "K,Q(0) (m^3/s),HJ (m),S (m^3/s)\r\n1,20,", ""},
+      {"pumpjunction", "--series=search --csv -", 0, "K,QQ (m^3/s),HJ (m),S (m^3/s)\r\n1,8,", ""},
+      {"parallelpipes", "--csv -", 0, "I,L (ft),D (ft),EPS (ft),HFF (ft),Q (ft^3/s)\r\n1,3000,1,0.001,", ""},
+      {"junctionreservoirs", "--csv -", 0, "I,L (m),D (m),EP (m),Z (m),Q (m^3/s)\r\n1,3000,1,2e-04,30,", ""},
+      {"pumpjunction", "--csv - --series pipe", 2, "",
+       "pumpjunction: --series: \"pipe\": no such series; pumpjunction has pipes, bisection, search\n"},
+      {"pumpjunction", "--csv - --series ''", 2, "",
+       "pumpjunction: --series: \"\": no such series; pumpjunction has pipes, bisection, search\n"},
+      {"pumpjunction", "--series search", 2, "",
+       "pumpjunction: --series goes with --csv FILE (try pumpjunction --help)\n"},
+      {"critbisect", "--csv - --series bisection --vary Q=1,2", 2, "",
+       "critbisect: --series goes with --csv of a run, not of a study (--vary) (try critbisect --help)\n"},
+      {"simpsonsum", "--csv - --series x", 2, "", "simpsonsum: --series: \"x\": no such series; simpsonsum has "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    support::Run run = support::execute(c.program, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    if (*c.err != '\0') {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_NE(support::execute("pumpjunction", "--help").out.find(
+                "Series (--csv writes the first, --series NAME another): pipes, bisection, search.\n"),
+            std::string::npos);
 }
 
 TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {

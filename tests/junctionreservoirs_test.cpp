@@ -22,17 +22,24 @@ TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   const auto& series = programs::junctionreservoirs.method.series;
   ASSERT_EQ(series.size(), 2u);
   ASSERT_EQ(r.lines.size(), 11u);
-  // The discharge line: "Q(", I, ")=" and a " ###.### " field per recorded pipe.
+  // The main series is the pipe table: each row the pipe's echoed line and
+  // its field of the discharge line, "Q(", I, ")=" and " ###.### ".
+  using console::free_format;
+  std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
+  ASSERT_EQ(pipes.size(), 3u);
   std::string fields;
-  for (const console::RecordedRow* row : r.of(series[1]))
-    fields += "Q(" + console::free_format(row->values[0]) + ")=" +
-              console::format_with(console::parse_template(" ###.### "), row->values[1]);
-  EXPECT_EQ(r.of(series[1]).size(), 3u);
+  for (std::size_t i = 0; i < pipes.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::vector<float>& v = pipes[i]->values;
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(r.lines[4 + i], "L,D,EP,Z=" + free_format(v[1]) + free_format(v[2]) + free_format(v[3]) + free_format(v[4]));
+    fields += "Q(" + free_format(v[0]) + ")=" + console::format_with(console::parse_template(" ###.### "), v[5]);
+  }
   EXPECT_EQ(r.lines[10], fields);
   // The printed elevation is the last midpoint; bisection of [1, 30]: the
   // first midpoint 15.5, then each step moves by half the one before, up
   // after a net inflow (S > 0), down otherwise.
-  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  std::vector<const console::RecordedRow*> steps = r.of(series[1]);
   ASSERT_EQ(steps.size(), 15u);
   EXPECT_EQ(r.lines[7], "ELEVATION OF JUNCTION IS " + console::free_format(steps.back()->values[1]));
   EXPECT_EQ(steps[0]->values[1], 15.5f);

@@ -33,26 +33,29 @@ TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
   ASSERT_EQ(series.size(), 2u);
   ASSERT_EQ(r.lines.size(), 16u);
   using console::free_format;
-  // One recorded row per printed pipe line, in free format.
-  std::vector<const console::RecordedRow*> pipes = r.of(series[1]);
+  // The main series is the pipe table: one row per pipe, its echoed line
+  // and its printed head loss and discharge, in free format.
+  std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
   ASSERT_EQ(pipes.size(), 3u);
   for (std::size_t i = 0; i < pipes.size(); ++i) {
     SCOPED_TRACE(i + 1);
     const std::vector<float>& v = pipes[i]->values;
-    EXPECT_EQ(r.lines[11 + i], "I,HFF,Q=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]));
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(r.lines[7 + i], "I,L,D,EPS=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]) + free_format(v[3]));
+    EXPECT_EQ(r.lines[11 + i], "I,HFF,Q=" + free_format(v[0]) + free_format(v[4]) + free_format(v[5]));
   }
   // Bisection of [0, SMAX] on the square root of the head loss: the first
   // midpoint SMAX/2, then each step moves by half the one before, down
   // after a total above QQ = 12, up otherwise; the printed head loss is the
   // square of one halving more.
-  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  std::vector<const console::RecordedRow*> steps = r.of(series[1]);
   ASSERT_EQ(steps.size(), 15u);
   double smax = 2.0 * steps[0]->values[1];
   // The midpoints are singles near 4.5.
   EXPECT_TRUE(
       support::halves_each_step(steps, smax, 1e-6, [](const std::vector<float>& before) { return !(before[2] - 12 > 0); }));
   const std::vector<float>& last = steps.back()->values;
-  EXPECT_NEAR(std::sqrt(pipes[0]->values[1]), last[1], smax / std::pow(2.0, 16) + 1e-6);
+  EXPECT_NEAR(std::sqrt(pipes[0]->values[4]), last[1], smax / std::pow(2.0, 16) + 1e-6);
 }
 
 TEST(Parallelpipes, DischargesShareOneHeadLossAndSumToTheTotal) {

@@ -93,14 +93,22 @@ TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
   ASSERT_EQ(series.size(), 3u);
   ASSERT_EQ(r.lines.size(), 16u);
   using console::free_format;
-  // The discharge line: one " ###.### " field per recorded pipe, in order.
+  // The main series is the pipe table: each row the pipe's echoed line and
+  // its field of the discharge line, in order.
+  std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
+  ASSERT_EQ(pipes.size(), 5u);
   std::string fields = "Q(I)=";
-  for (const console::RecordedRow* row : r.of(series[2]))
-    fields += console::format_with(console::parse_template(" ###.### "), row->values[1]);
-  EXPECT_EQ(r.of(series[2]).size(), 5u);
+  for (std::size_t i = 0; i < pipes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<float>& v = pipes[i]->values;
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(r.lines[6 + i], "I, Z, L, D, EP=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]) +
+                                  free_format(v[3]) + free_format(v[4]));
+    fields += console::format_with(console::parse_template(" ###.### "), v[5]);
+  }
   EXPECT_EQ(r.lines[15], fields);
   // The bracket line shows the search's last step: 3 steps of 8 to 24.
-  std::vector<const console::RecordedRow*> search = r.of(series[1]);
+  std::vector<const console::RecordedRow*> search = r.of(series[2]);
   ASSERT_EQ(search.size(), 3u);
   const std::vector<float>& last = search.back()->values;
   EXPECT_EQ(r.lines[11].rfind("QQ, HJ, S, QMIN, QMAX=" + free_format(last[1]) + free_format(last[2]) +
@@ -108,7 +116,7 @@ TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
             0u);
   // The sum and head lines are those of the bisection's last midpoint, the
   // first discharge field its Q(0).
-  std::vector<const console::RecordedRow*> steps = r.of(series[0]);
+  std::vector<const console::RecordedRow*> steps = r.of(series[1]);
   ASSERT_EQ(steps.size(), 20u);
   const std::vector<float>& end = steps.back()->values;
   EXPECT_EQ(r.lines[13], "SUM OF Q'S INTO J=" + free_format(end[3]) + "   HEAD AT JUNCTION=" + free_format(end[2]));

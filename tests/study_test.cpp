@@ -518,8 +518,10 @@ TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
     std::vector<std::string> lines = support::lines_of(table.out);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "STUDY: wsprofile with UNIT[1] over \"SI\", \"US\", 2 runs");
-    EXPECT_EQ(words(lines[1]), (std::vector<std::string>{"YN[1]", "set", "1:", "normal", "depth", "YN", "(m)"}));
-    EXPECT_EQ(words(lines[4]), (std::vector<std::string>{"YN[1]#2", "set", "1:", "normal", "depth", "YN", "(ft)"}));
+    // One column a quantity, in the units of either run.
+    EXPECT_EQ(words(lines[1]),
+              (std::vector<std::string>{"YN[1]", "set", "1:", "normal", "depth", "YN", "(m", "or", "ft)"}));
+    EXPECT_EQ(table.out.find("YN[1]#2"), std::string::npos) << table.out;
     EXPECT_EQ(words(lines[lines.size() - 2])[0], "\"SI\"");
     EXPECT_EQ(words(lines.back())[0], "\"US\"");
   }
@@ -567,7 +569,7 @@ TEST(Study, TheTableAndPictureShowTheResultsThatChangeOrThoseChosen) {
   EXPECT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(svg.out.find("<text>YN[2] (m)</text>"), std::string::npos);
   EXPECT_EQ(svg.out.find("YC[2] (m)"), std::string::npos);  // the fifth
-  EXPECT_NE(svg.out.find("<text>Q[3] (m^3/s or ft^3/s)</text>"), std::string::npos);
+  EXPECT_NE(svg.out.find("<text>Q[3] (m^3/s)</text>"), std::string::npos);
   support::Run apostrophe = support::execute("wsprofile", "--vary Q[2]=20:30:5 --results XEND[2] --plot -");
   EXPECT_NE(apostrophe.out.find("<text>set 2: distance of the profile's last row (m)</text>"), std::string::npos)
       << apostrophe.err;

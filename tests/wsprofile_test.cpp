@@ -504,14 +504,25 @@ TEST(Wsprofile, EveryRecordedProfileRowIsTheTableRowPrinted) {
     }
     std::vector<const console::RecordedRow*> rows = r.rows(0);
     ASSERT_EQ(rows.size(), printed.size());
+    accurate::Run run = support::record(programs::wsprofile, data);
+    std::vector<const console::RecordedRow*> controls = r.rows(1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(printed[i].second);
       const std::vector<float>& v = rows[i]->values;
-      ASSERT_EQ(v.size(), 4u);
+      ASSERT_EQ(v.size(), 5u);
       EXPECT_EQ(rows[i]->set, printed[i].first);
       EXPECT_EQ("    " + console::format_with(distance, v[0]) + console::format_with(depth, v[1]) +
                     console::format_with(depth, v[2]) + console::format_with(force, v[3]),
                 printed[i].second);
+      // STATION is measured from the channel's upstream end: the distance
+      // itself below an upstream control, XL less it above a downstream one
+      // (a profile computed upstream, SG -1), whose control row is at XL.
+      const float sg = controls.at(static_cast<std::size_t>(rows[i]->set - 1))->values[3];
+      const float xl = static_cast<float>(run.single("XL", rows[i]->set));
+      EXPECT_NEAR(sg < 0 ? xl - v[4] : v[4], v[0], 1e-6 * std::abs(xl));
+      if (v[0] == 0) {
+        EXPECT_EQ(v[4], sg < 0 ? xl : 0.0f);
+      }
     }
   }
 }

@@ -2,6 +2,8 @@
 // reads take them, and the text that --help shows of it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/console.h"
 
 namespace {
@@ -65,6 +67,58 @@ TEST(Layout, HelpTextNamesEveryItemWithItsUnit) {
             "for each set, to the end of the data:\n"
             "  UNIT  unit system\n"
             "  Q     discharge (m^3/s)\n");
+}
+
+// The settling item's value against the edges of its ranges: G 9.7 to 9.9
+// metric, 32.0 to 32.3 feet; GAM 9700 to 9900 and 62.0 to 62.7; a text
+// "SI" alone metric. Anything else, a NaN too, settles nothing.
+TEST(Units, AnItemSettlesTheSystemOnlyWithinItsRanges) {
+  using enum UnitSystem;
+  struct Case {
+    Settles settles;
+    double value;
+    const char* text;
+    UnitSystem system;
+  } cases[] = {
+      {Settles::Gravity, 9.806, "", Metric},         {Settles::Gravity, 9.7, "", Metric},
+      {Settles::Gravity, 9.9, "", Metric},           {Settles::Gravity, 9.69, "", Unsettled},
+      {Settles::Gravity, 32.2, "", Feet},            {Settles::Gravity, 32.0, "", Feet},
+      {Settles::Gravity, 32.31, "", Unsettled},      {Settles::Gravity, 1.0, "", Unsettled},
+      {Settles::Gravity, -9.81, "", Unsettled},      {Settles::Gravity, std::nan(""), "", Unsettled},
+      {Settles::SpecificWeight, 9806, "", Metric},   {Settles::SpecificWeight, 62.4, "", Feet},
+      {Settles::SpecificWeight, 9.806, "", Unsettled}, {Settles::SiText, 0, "SI", Metric},
+      {Settles::SiText, 0, "USC", Feet},             {Settles::SiText, 0, "si", Feet},
+      {Settles::Nothing, 9.806, "", Unsettled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.settles)) + " " + std::to_string(c.value) + " " + c.text);
+    EXPECT_EQ(settled_by(c.settles, c.value, c.text), c.system);
+  }
+}
+
+TEST(Units, ADeclaredUnitIsItsFormInTheSystem) {
+  using enum UnitSystem;
+  struct Case {
+    const char* declared;
+    UnitSystem system;
+    const char* shown;
+  } cases[] = {
+      {"m^3/s or ft^3/s", Metric, "m^3/s"},   {"m^3/s or ft^3/s", Feet, "ft^3/s"},
+      {"m^3/s or ft^3/s", Either, "m^3/s or ft^3/s"}, {"m^3/s or ft^3/s", Unsettled, "consistent units"},
+      {"s", Feet, "s"},                       {"s", Unsettled, "s"},
+      {"", Metric, ""},                       {"", Unsettled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.declared) + " " + std::to_string(static_cast<int>(c.system)));
+    EXPECT_EQ(unit_in(c.declared, c.system), c.shown);
+  }
+  // The help shows both forms and says which item settles them.
+  static constexpr DataItem kG[] = {{.name = "G", .meaning = "gravity", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity}};
+  static constexpr DataRecord kRecord[] = {{"", kG}};
+  EXPECT_EQ(layout_text(kRecord),
+            "  G  gravity (m/s^2 or ft/s^2)\n"
+            "G settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units.\n");
+  EXPECT_EQ(record_items_text(kRecord[0], true, Feet), "G (ft/s^2)");
 }
 
 }  // namespace

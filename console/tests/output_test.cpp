@@ -158,7 +158,7 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     const ResultItem& declared = c.decimals == kFree ? kLength : kTime;
     EXPECT_STREQ(run.results[0].name, declared.name);
     EXPECT_STREQ(run.results[0].meaning, declared.meaning);
-    EXPECT_STREQ(run.results[0].unit, declared.unit);
+    EXPECT_EQ(run.results[0].unit, declared.unit);
   }
 }
 

@@ -10,10 +10,10 @@ using namespace critbisect_series;
 
 // Any consistent set of units works; the built-in data are metric (G = 9.8).
 constexpr DataItem kChannel[] = {
-    {"Q", "discharge", "m^3/s"},
-    {"B", "bottom width", "m"},
+    {"Q", "discharge", "m^3/s or ft^3/s"},
+    {"B", "bottom width", "m or ft"},
     {"M", "side slope of the banks", "horizontal per vertical"},
-    {"G", "gravitational acceleration", "m/s^2"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
 };
 constexpr DataRecord kLayout[] = {{"", kChannel}};
 
@@ -21,7 +21,7 @@ constexpr std::string_view kData[] = {
     " 8.,2.,1.2,9.8",  // Q, B, M, G
 };
 
-constexpr ResultItem kYCR{"YCR", "critical depth", "m"};
+constexpr ResultItem kYCR{"YCR", "critical depth", "m or ft"};
 constexpr ResultItem kResults[] = {kYCR};
 
 void run(Console& c) {

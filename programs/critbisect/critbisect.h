@@ -10,7 +10,7 @@ namespace critbisect_series {
 
 // Each pass of the bisection: the depth it tests and the critical-flow
 // function there.
-inline constexpr console::Column kPassColumns[] = {{"K"}, {"YCR", "m"}, {"FY"}};
+inline constexpr console::Column kPassColumns[] = {{"K"}, {"YCR", "m or ft"}, {"FY"}};
 inline constexpr console::Series kSeries[] = {{"bisection", "depths tested by the bisection", kPassColumns}};
 
 }  // namespace critbisect_series

@@ -35,7 +35,7 @@ std::string plot(const Shown& r) {
   script +=
       "FC(y) = 1 - Q**2 * (B + 2*M*y) / (G * ((B + M*y)*y)**3)\n"
       "set title 'Critical depth by bisection: 1 - Froude number squared against depth'\n"
-      "set xlabel 'depth Y (m)'\nset ylabel '1 - Fr^2'\n"
+      "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel '1 - Fr^2'\n"
       "set logscale x\nset yrange [-2:1.2]\nset samples 800\n"
       "set key bottom right\nset zeroaxis\n";
   script += "set xrange [" + shortest(least / 4) + ":100]\n";

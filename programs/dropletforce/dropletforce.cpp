@@ -12,11 +12,11 @@ using namespace dropletforce_series;
 // SIGMA times a length, whatever the column heading says); the built-in
 // data are SI.
 constexpr DataItem kDroplet[] = {
-    {"R", "tube radius at the narrow end", "m"},
-    {"X", "droplet length along the axis", "m"},
+    {"R", "tube radius at the narrow end", "any unit"},
+    {"X", "droplet length along the axis", "unit of R"},
     {"TH", "contact angle", "degrees"},
     {"PI", "the number pi"},
-    {"SIGMA", "surface tension", "N/m"},
+    {"SIGMA", "surface tension", "a force unit per unit of R"},
 };
 constexpr DataRecord kLayout[] = {{"", kDroplet}};
 
@@ -24,7 +24,7 @@ constexpr std::string_view kData[] = {
     "  .003, .015, 25., 3.1416, .05",  // R, X, TH (degrees), PI, SIGMA
 };
 
-constexpr ResultItem kFORCE{"FORCE", "net axial surface-tension force at each cone angle", "N"};
+constexpr ResultItem kFORCE{"FORCE", "net axial surface-tension force at each cone angle", "force unit of SIGMA"};
 constexpr ResultItem kResults[] = {kFORCE};
 
 void run(Console& c) {

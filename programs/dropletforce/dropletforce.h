@@ -9,7 +9,7 @@ namespace programs {
 namespace dropletforce_series {
 
 // The table as printed: each whole-degree cone angle and the net force there.
-inline constexpr console::Column kForceColumns[] = {{"AL", "deg"}, {"FORCE", "N"}};
+inline constexpr console::Column kForceColumns[] = {{"AL", "deg"}, {"FORCE", "force unit of SIGMA"}};
 inline constexpr console::Series kSeries[] = {{"force", "net force against cone angle", kForceColumns}};
 
 }  // namespace dropletforce_series

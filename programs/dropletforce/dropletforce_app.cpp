@@ -15,8 +15,8 @@ using namespace app;
 using namespace dropletforce_series;
 
 // The net force against cone angle as tabulated, and the pulls of the two
-// ends whose difference it is, in millinewtons (the forces are fractions of
-// a millinewton).
+// ends whose difference it is, in thousandths of SIGMA's force unit
+// (millinewtons for the built-in data, whose forces are fractions of one).
 std::string plot(const Shown& r) {
   auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string script = gnuplot_block(r.rows, kSeries[0], "force");
@@ -28,7 +28,7 @@ std::string plot(const Shown& r) {
       "WIDE(a) = (X*tan(a*RAD) + R) * cos(TH*RAD + a*RAD) * 2*PI*SIGMA\n"
       "NARROW(a) = cos(TH*RAD - a*RAD) * R * 2*PI*SIGMA\n"
       "set title 'Surface-tension force on a droplet in a conical tube'\n"
-      "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (mN)'\n"
+      "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (1/1000 of the force unit of SIGMA)'\n"
       "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\nset samples 200\n"
       "set yrange [-0.1:*]\nset key bottom right\nset zeroaxis\n";
   script +=

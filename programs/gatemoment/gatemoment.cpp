@@ -12,11 +12,11 @@ using namespace gatemoment_series;
 // Any consistent set of units works; the built-in data are SI (GAM = 9806).
 // II bounds the integration loop, whose counter must reach II + 1.
 constexpr DataItem kGate[] = {
-    {"R", "gate radius", "m"},
-    {"ZO", "height of the hinge above the gate centre", "m"},
-    {"GAM", "specific weight of the water", "N/m^3"},
-    {"B", "lever arm of the weight", "m"},
-    {"W", "weight holding the gate shut", "N"},
+    {"R", "gate radius", "m or ft"},
+    {"ZO", "height of the hinge above the gate centre", "m or ft"},
+    {.name = "GAM", .meaning = "specific weight of the water", .unit = "N/m^3 or lb/ft^3", .settles = Settles::SpecificWeight},
+    {"B", "lever arm of the weight", "m or ft"},
+    {"W", "weight holding the gate shut", "N or lb"},
     {.name = "II", .meaning = "steps of the moment integration", .most = 32766, .whole = true},
 };
 constexpr DataRecord kLayout[] = {{"", kGate}};
@@ -25,10 +25,10 @@ constexpr std::string_view kData[] = {
     " .5, .65, 9806., .5, 5000., 40",  // R, ZO, GAM, B, W, II
 };
 
-constexpr ResultItem kDEPTH{"DEPTH", "water depth above the gate's lowest point at the last trial angle", "m"};
-constexpr ResultItem kMOMENT{"MOMENT", "moment of the weight on its lever, B W", "N m"};
+constexpr ResultItem kDEPTH{"DEPTH", "water depth above the gate's lowest point at the last trial angle", "m or ft"};
+constexpr ResultItem kMOMENT{"MOMENT", "moment of the weight on its lever, B W", "N m or ft-lb"};
 constexpr ResultItem kTHETAO{"THETAO", "balancing wetted angle, the midpoint of the last bracket", "degrees"};
-constexpr ResultItem kMH{"MH", "pressure moment about the hinge at the last trial angle", "N m"};
+constexpr ResultItem kMH{"MH", "pressure moment about the hinge at the last trial angle", "N m or ft-lb"};
 constexpr ResultItem kTU{"TU", "upper end of the bracket before the pass", "rad"};
 constexpr ResultItem kTL{"TL", "lower end of the bracket before the pass", "rad"};
 constexpr ResultItem kResults[] = {kDEPTH, kMOMENT, kTHETAO, kMH, kTU, kTL};

@@ -12,8 +12,8 @@ namespace gatemoment_series {
 // trial angle at its midpoint and the moment there; and the steps of each
 // pass's trapezoidal rule, with the moment summed so far.
 inline constexpr console::Column kPassColumns[] = {
-    {"ITER"}, {"TU", "rad"}, {"TL", "rad"}, {"TM", "rad"}, {"MH", "N m"}};
-inline constexpr console::Column kStepColumns[] = {{"ITER"}, {"J"}, {"TJ", "rad"}, {"FJ", "N m/rad"}, {"MH", "N m"}};
+    {"ITER"}, {"TU", "rad"}, {"TL", "rad"}, {"TM", "rad"}, {"MH", "N m or ft-lb"}};
+inline constexpr console::Column kStepColumns[] = {{"ITER"}, {"J"}, {"TJ", "rad"}, {"FJ", "N m/rad or ft-lb/rad"}, {"MH", "N m or ft-lb"}};
 inline constexpr console::Series kSeries[] = {
     {"bisection", "moment at the trial angles", kPassColumns},
     {"integration", "steps of the moment integration", kStepColumns},

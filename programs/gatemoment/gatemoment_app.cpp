@@ -46,7 +46,7 @@ std::string plot(const Shown& r) {
       "DM(u, t) = (ZR + u) * (u - cos(t)) * (1 - u**2) * K\n"
       "MH(t) = t / N * sum [j = 1:N - 1] DM(cos(j * t / N), t)\n"
       "set title 'Moment on a hinged circular gate against the wetted angle'\n"
-      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (N m)'\n"
+      "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (" + r.unit("N m or ft-lb") + ")'\n"
       "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
       "set key top left box\n";
   // No moment to draw (no water, no weight) leaves gnuplot's own top.
@@ -56,11 +56,11 @@ std::string plot(const Shown& r) {
   // the balancing angle's line.
   if (const accurate::Result* depth = r.run.result("DEPTH"))
     script += "set label 3 'balancing depth DEPTH = " + accurate::shown(depth->value, "%.4f") +
-              " m' at THETAO, graph 0.45 right offset -0.8, 0 front\n";
+              " " + r.unit("m or ft") + "' at THETAO, graph 0.45 right offset -0.8, 0 front\n";
   script +=
       marker_line("THETAO") +
       "plot MH(x / DEG) title 'pressure moment about the hinge' lw 2, "
-      "MOMENT title sprintf('moment to balance, B W = %g N m', MOMENT) dashtype 3 lw 2 lc 'red', " +
+      "MOMENT title sprintf('moment to balance, B W = %g " + r.unit("N m or ft-lb") + "', MOMENT) dashtype 3 lw 2 lc 'red', " +
       marker_key("sprintf('balancing angle THETAO = %.2f degrees', THETAO)") + ", "
       "$passes using ($4 * DEG):5 with linespoints pt 7 title 'moment at the trial angles', "
       "$passes using ($4 * DEG):5:($1 <= 3 ? sprintf('%d', $1) : '') with labels offset -1, 0.8 notitle\n";

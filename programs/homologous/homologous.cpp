@@ -11,17 +11,18 @@ using namespace console;
 using namespace homologous_series;
 
 // Any units work: each quantity is compared only with its own kind (heads
-// with heads, speeds with speeds). The built-in data are in feet, ft^3/s,
-// inches and rpm, the efficiencies in percent.
-constexpr DataItem kHeads[] = {{"H1", "measured head", "ft", 15}};
-constexpr DataItem kDischarges[] = {{"Q", "measured discharge", "ft^3/s", 15}};
+// with heads, speeds with speeds), so the data settle no unit: each result
+// is in the unit of the items of its kind. The built-in data are in feet,
+// ft^3/s, inches and rpm, the efficiencies in percent.
+constexpr DataItem kHeads[] = {{"H1", "measured head", "any unit", 15}};
+constexpr DataItem kDischarges[] = {{"Q", "measured discharge", "any unit", 15}};
 constexpr DataItem kEfficiencies[] = {{"E", "measured efficiency", "percent", 15}};
 constexpr DataItem kSizing[] = {
-    {"HH", "required head", "ft"},
-    {"QQ", "required discharge", "ft^3/s"},
-    {"NSYN", "synchronous speed", "rpm"},
-    {"D1", "rotor diameter of the measured machine", "in"},
-    {"N1", "speed of the measured machine", "rpm"},
+    {"HH", "required head", "unit of H1"},
+    {"QQ", "required discharge", "unit of Q"},
+    {"NSYN", "synchronous speed", "unit of N1"},
+    {"D1", "rotor diameter of the measured machine", "any unit"},
+    {"N1", "speed of the measured machine", "any unit"},
 };
 constexpr DataRecord kLayout[] = {
     {"measured heads", kHeads},
@@ -41,10 +42,10 @@ constexpr std::string_view kData[] = {
     " 60., 200., 3600., 72., 225",
 };
 
-constexpr ResultItem kD{"D", "diameter for the required head and discharge, then at the chosen speed", "in"};
-constexpr ResultItem kN{"N", "speed for the required head and discharge, then the chosen synchronous speed", "rpm"};
-constexpr ResultItem kDSYNC{"DSYNC", "diameter at the chosen synchronous speed", "in"};
-constexpr ResultItem kQQ{"QQ", "discharge at the chosen speed", "ft^3/s"};
+constexpr ResultItem kD{"D", "diameter for the required head and discharge, then at the chosen speed", "unit of D1"};
+constexpr ResultItem kN{"N", "speed for the required head and discharge, then the chosen synchronous speed", "unit of N1"};
+constexpr ResultItem kDSYNC{"DSYNC", "diameter at the chosen synchronous speed", "unit of D1"};
+constexpr ResultItem kQQ{"QQ", "discharge at the chosen speed", "unit of Q"};
 constexpr ResultItem kResults[] = {kD, kN, kDSYNC, kQQ};
 
 void run(Console& c) {

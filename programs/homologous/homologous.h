@@ -11,9 +11,9 @@ namespace homologous_series {
 // The characteristic point by point: measured, then of the resized machine
 // at its chosen speed; and the two sizings the report prints: equal
 // coefficients at the required duty, then the chosen synchronous speed.
-inline constexpr console::Column kPointColumns[] = {{"I"}, {"Q", "ft^3/s"}, {"H1", "ft"}, {"E", "percent"},
-                                                    {"QN", "ft^3/s"}, {"H", "ft"}};
-inline constexpr console::Column kSizingColumns[] = {{"D", "in"}, {"N", "rpm"}, {"QQ", "ft^3/s"}};
+inline constexpr console::Column kPointColumns[] = {{"I"},       {"Q", "unit of Q"},  {"H1", "unit of H1"},
+                                                    {"E", "percent"}, {"QN", "unit of Q"}, {"H", "unit of H1"}};
+inline constexpr console::Column kSizingColumns[] = {{"D", "unit of D1"}, {"N", "unit of N1"}, {"QQ", "unit of Q"}};
 inline constexpr console::Series kSeries[] = {
     {"characteristics", "measured head H1 against discharge Q", kPointColumns},
     {"sizing", "diameter, speed and discharge of the resized machine", kSizingColumns},

@@ -23,7 +23,7 @@ std::string plot(const Shown& r) {
   script += kGrid;
   script +=
       "set title 'Homologous characteristics: head against discharge at both speeds'\n"
-      "set xlabel 'discharge Q (ft^3/s)'\nset ylabel 'head H (ft)'\n"
+      "set xlabel 'discharge Q (unit of Q)'\nset ylabel 'head H (unit of H1)'\n"
       "set key top right\nset offsets graph 0.05, graph 0.05, graph 0.08, graph 0.08\n";
   // The resized machine's speed and diameter, and the discharge it delivers
   // at the required head: the last sizing row.
@@ -37,14 +37,14 @@ std::string plot(const Shown& r) {
       "plot $points using 2:3 with linespoints pt 7 lw 2 title 'measured head H1 against discharge Q', "
       "$points using 5:6 with linespoints pt 5 lw 2 title ";
   script += sizing.empty() ? std::string("'resized head H against discharge'")
-                           : std::string("sprintf('resized at N = %g rpm, D = %.2f in', N, D)");
+                           : std::string("sprintf('resized at N = %g, D = %.2f (units of N1, D1)', N, D)");
   script +=
       ", '+' using (QQ):(HH) every ::0::0 with points pt 6 ps 2.5 lw 2 lc 'black' "
-      "title sprintf('required duty: %g ft^3/s at %g ft', QQ, HH)";
+      "title sprintf('required duty: QQ = %g at HH = %g', QQ, HH)";
   if (!sizing.empty()) {
     script +=
         ", '+' using (QD):(HH) every ::0::0 with points pt 3 ps 2.5 lw 2 lc 'dark-red' "
-        "title sprintf('delivered at the required head: %.2f ft^3/s', QD)";
+        "title sprintf('delivered at the required head: %.2f', QD)";
   }
   script += "\n";
   return script;

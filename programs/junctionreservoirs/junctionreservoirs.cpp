@@ -12,15 +12,15 @@ using namespace junctionreservoirs_series;
 // Any consistent set of units works; the built-in data are metric (G = 9.806).
 constexpr DataItem kHead[] = {
     {.name = "N", .meaning = "reservoirs each with its pipe", .whole = true},
-    {"G", "gravitational acceleration", "m/s^2"},
-    {"KVIS", "kinematic viscosity", "m^2/s"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"KVIS", "kinematic viscosity", "m^2/s or ft^2/s"},
     {.name = "II", .meaning = "echoed only: the bisection takes 15 steps", .whole = true},
 };
 constexpr DataItem kPipe[] = {
-    {"L", "length", "m"},
-    {"D", "diameter", "m"},
-    {"EP", "absolute roughness", "m"},
-    {"Z", "reservoir elevation", "m"},
+    {"L", "length", "m or ft"},
+    {"D", "diameter", "m or ft"},
+    {"EP", "absolute roughness", "m or ft"},
+    {"Z", "reservoir elevation", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {{"", kHead}, {"pipe", kPipe, DataRecord::Counted, "N"}};
 
@@ -29,8 +29,8 @@ constexpr std::string_view kData[] = {
     " 3000.,1.,.0002,30.,600.,.45,.0009,18.,1000.,.6,.0006,9.",  // L, D, EP, Z of pipes 1 to 3
 };
 
-constexpr ResultItem kHJ{"HJ", "elevation of the hydraulic grade line at the junction", "m"};
-constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction", "m^3/s"};
+constexpr ResultItem kHJ{"HJ", "elevation of the hydraulic grade line at the junction", "m or ft"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction", "m^3/s or ft^3/s"};
 constexpr ResultItem kResults[] = {kHJ, kQ};
 
 void run(Console& c) {
@@ -85,7 +85,7 @@ void run(Console& c) {
       Q[I] = math::sgn(DH) * QPIPE(CQ[I], ER[I], CR[I], SDH);
       S = Q[I] + S;
     }
-    c.record(kSeries[0], K, HJ, S);
+    c.record(kSeries[1], K, HJ, S);
     if (S > 0) {
       HMIN = HJ;
     } else {
@@ -99,7 +99,7 @@ void run(Console& c) {
   // Every pipe 1 to N, all on one line.
   for (I = 1; I <= N; I = I + 1) {
     c.print("Q(", I, ")=", Semicolon);
-    c.record(kSeries[1], I, Q[I]);
+    c.record(kSeries[0], I, L[I], D[I], EP[I], Z[I], Q[I]);
     c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();  // ends the discharge line

@@ -8,15 +8,17 @@ namespace programs {
 
 namespace junctionreservoirs_series {
 
-// The bisection on the junction elevation: each midpoint with the net
-// inflow there; and the printed discharge of each pipe.
-inline constexpr console::Column kStepColumns[] = {{"K"}, {"HJ", "m"}, {"S", "m^3/s"}};
-inline constexpr console::Column kPipeColumns[] = {{"I"}, {"Q", "m^3/s"}};
+// The pipes as the report gives them: each pipe's number, length,
+// diameter, roughness and reservoir elevation as echoed, and its printed
+// discharge (the main series); and the bisection on the junction
+// elevation: each midpoint with the net inflow there.
+inline constexpr console::Column kPipeColumns[] = {{"I"},          {"L", "m or ft"}, {"D", "m or ft"},
+                                                   {"EP", "m or ft"}, {"Z", "m or ft"}, {"Q", "m^3/s or ft^3/s"}};
+inline constexpr console::Column kStepColumns[] = {{"K"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
 inline constexpr console::Series kSeries[] = {
+    {"pipes", "each pipe and its discharge", kPipeColumns},
     {"bisection", "junction elevations tried by the bisection", kStepColumns},
-    {"pipes", "discharge of each pipe", kPipeColumns},
 };
-
 }  // namespace junctionreservoirs_series
 
 // The method of junctionreservoirs: its layout, built-in data, procedure, key results and series.

@@ -20,12 +20,12 @@ using namespace junctionreservoirs_series;
 // reservoir levels and the printed elevation. A run that stopped early
 // shows only the steps it recorded.
 std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection");
+  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection");
   script += kGrid;
   float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {
-    if (row.series != &kSeries[0]) continue;
+    if (row.series != &kSeries[1]) continue;
     lo = std::min(lo, row.values[2]);
     hi = std::max(hi, row.values[2]);
     left = std::min(left, row.values[1]);
@@ -67,7 +67,7 @@ std::string plot(const Shown& r) {
   float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
   script +=
       "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
-      "set xlabel 'elevation of the junction HJ (m)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
+      "set xlabel 'elevation of the junction HJ (" + r.unit("m or ft") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top right\nset samples 1000\nset xzeroaxis lt -1\n";
   script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";

@@ -12,13 +12,13 @@ using namespace minorlosses_series;
 // Any consistent set of units works; the built-in data are in feet and
 // seconds (G = 32.2).
 constexpr DataItem kPipe[] = {
-    {"D", "diameter", "ft"},
-    {"NU", "kinematic viscosity", "ft^2/s"},
-    {"EPS", "absolute roughness", "ft"},
-    {"L", "length", "ft"},
-    {"HF", "total head loss", "ft"},
+    {"D", "diameter", "m or ft"},
+    {"NU", "kinematic viscosity", "m^2/s or ft^2/s"},
+    {"EPS", "absolute roughness", "m or ft"},
+    {"L", "length", "m or ft"},
+    {"HF", "total head loss", "m or ft"},
     {"K", "sum of the minor-loss coefficients"},
-    {"G", "gravitational acceleration", "ft/s^2"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
     {"PI", "the number pi"},
     {"F", "starting friction factor"},
 };
@@ -29,7 +29,7 @@ constexpr std::string_view kData[] = {
 };
 
 constexpr ResultItem kF{"F", "friction factor of each pass"};
-constexpr ResultItem kQ{"Q", "discharge of each pass", "ft^3/s"};
+constexpr ResultItem kQ{"Q", "discharge of each pass", "m^3/s or ft^3/s"};
 constexpr ResultItem kR{"R", "Reynolds number of each pass"};
 constexpr ResultItem kResults[] = {kF, kQ, kR};
 

@@ -9,7 +9,7 @@ namespace programs {
 namespace minorlosses_series {
 
 // The four passes as the table prints them.
-inline constexpr console::Column kPassColumns[] = {{"I"}, {"F"}, {"Q", "ft^3/s"}, {"R"}};
+inline constexpr console::Column kPassColumns[] = {{"I"}, {"F"}, {"Q", "m^3/s or ft^3/s"}, {"R"}};
 inline constexpr console::Series kSeries[] = {{"passes", "discharge of each pass", kPassColumns}};
 
 }  // namespace minorlosses_series

@@ -45,7 +45,7 @@ std::string plot(const Shown& r) {
   float qm = (qhi - qlo) * 0.15f + 0.01f, fm = (fhi - flo) * 0.15f + 0.0001f;
   script +=
       "set title 'Pipe with friction and minor losses: successive substitution, pass by pass'\n"
-      "set xlabel 'pass I'\nset ylabel 'discharge Q (ft^3/s)'\nset y2label 'friction factor F'\n"
+      "set xlabel 'pass I'\nset ylabel 'discharge Q (" + r.unit("m^3/s or ft^3/s") + ")'\nset y2label 'friction factor F'\n"
       "set xrange [-0.5:4.5]\nset xtics 1\nset ytics nomirror\nset y2tics\n"
       "set key top right\n";
   script += "set yrange [" + shortest(qlo - qm) + ":" + shortest(qhi + qm) + "]\n";

@@ -13,20 +13,20 @@ using namespace parallelpipes_series;
 // ties the pressures to these units.
 constexpr DataItem kHead[] = {
     {.name = "N", .meaning = "parallel pipes", .whole = true},
-    {"QQ", "total discharge", "ft^3/s"},
-    {"RH0", "density", "slug/ft^3"},
-    {"KVIS", "kinematic viscosity", "ft^2/s"},
-    {"PA", "pressure at A", "psi"},
-    {"ZA", "elevation of A", "ft"},
-    {"ZB", "elevation of B", "ft"},
-    {"G", "gravitational acceleration", "ft/s^2"},
+    {"QQ", "total discharge", "m^3/s or ft^3/s"},
+    {"RH0", "density", "kg/m^3 or slug/ft^3"},
+    {"KVIS", "kinematic viscosity", "m^2/s or ft^2/s"},
+    {"PA", "pressure at A", "Pa/144 or psi"},
+    {"ZA", "elevation of A", "m or ft"},
+    {"ZB", "elevation of B", "m or ft"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
     // The loop counter K must pass II to end the bisection.
     {.name = "II", .meaning = "bisection steps", .most = 32766, .whole = true},
 };
 constexpr DataItem kPipe[] = {
-    {"L", "length", "ft"},
-    {"D", "diameter", "ft"},
-    {"EPS", "absolute roughness", "ft"},
+    {"L", "length", "m or ft"},
+    {"D", "diameter", "m or ft"},
+    {"EPS", "absolute roughness", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {{"", kHead}, {"pipe", kPipe, DataRecord::Counted, "N"}};
 
@@ -35,9 +35,9 @@ constexpr std::string_view kData[] = {
     " 3000.,1.,.001,2000.,.6667,.0001,4000.,1.3333,.0008",  // L, D, EPS of pipes 1 to 3
 };
 
-constexpr ResultItem kHFF{"HFF", "head loss shared by the pipes", "ft"};
-constexpr ResultItem kQ{"Q", "discharge of each pipe", "ft^3/s"};
-constexpr ResultItem kPB{"PB", "pressure at B", "psi"};
+constexpr ResultItem kHFF{"HFF", "head loss shared by the pipes", "m or ft"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe", "m^3/s or ft^3/s"};
+constexpr ResultItem kPB{"PB", "pressure at B", "Pa/144 or psi"};
 constexpr ResultItem kResults[] = {kHFF, kQ, kPB};
 
 void run(Console& c) {
@@ -95,7 +95,7 @@ void run(Console& c) {
     for (I = 1; I <= N; I = I + 1) {
       SQ = SQ + QPIPE(CQ[I], ER[I], CR[I], SM);
     }
-    c.record(kSeries[0], K, SM, SQ);
+    c.record(kSeries[1], K, SM, SQ);
     if (SQ - QQ > 0) {
       SMAX = SM;
     } else {
@@ -108,7 +108,7 @@ void run(Console& c) {
 
   // Every pipe 1 to N, its discharge at the final head loss.
   for (I = 1; I <= N; I = I + 1) {
-    c.record(kSeries[1], I, HFF, QPIPE(CQ[I], ER[I], CR[I], SF));
+    c.record(kSeries[0], I, L[I], D[I], EPS[I], HFF, QPIPE(CQ[I], ER[I], CR[I], SF));
     c.print("I,HFF,Q=", I, result(kHFF, HFF), result(kQ, QPIPE(CQ[I], ER[I], CR[I], SF)));
   }
   c.print();

@@ -8,15 +8,17 @@ namespace programs {
 
 namespace parallelpipes_series {
 
-// The bisection on the square root of the head loss: each midpoint with the
-// pipes' total discharge there; and the printed rows of the pipes.
-inline constexpr console::Column kStepColumns[] = {{"K"}, {"SM", "ft^0.5"}, {"SQ", "ft^3/s"}};
-inline constexpr console::Column kPipeColumns[] = {{"I"}, {"HFF", "ft"}, {"Q", "ft^3/s"}};
+// The pipes as the report gives them: each pipe's number, length,
+// diameter and roughness as echoed, with the shared head loss and its
+// discharge as printed (the main series); and the bisection on the square
+// root of the head loss: each midpoint with the pipes' total discharge there.
+inline constexpr console::Column kPipeColumns[] = {{"I"},           {"L", "m or ft"},   {"D", "m or ft"},
+                                                   {"EPS", "m or ft"}, {"HFF", "m or ft"}, {"Q", "m^3/s or ft^3/s"}};
+inline constexpr console::Column kStepColumns[] = {{"K"}, {"SM", "m^0.5 or ft^0.5"}, {"SQ", "m^3/s or ft^3/s"}};
 inline constexpr console::Series kSeries[] = {
+    {"pipes", "each pipe and its discharge at the final head loss", kPipeColumns},
     {"bisection", "head losses tried by the bisection", kStepColumns},
-    {"pipes", "discharge of each pipe at the final head loss", kPipeColumns},
 };
-
 }  // namespace parallelpipes_series
 
 // The method of parallelpipes: its layout, built-in data, procedure, key results and series.

@@ -20,17 +20,17 @@ using namespace parallelpipes_series;
 // head losses the bisection tried, the total discharge QQ and the printed
 // head loss. A run that stopped early shows only the steps it recorded.
 std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "pipes");
+  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection") + gnuplot_block(r.rows, kSeries[0], "pipes");
   script += kGrid;
   float top = 0, right = 0;  // the discharges and head losses recorded
   bool bisected = false, printed = false;
   for (const RecordedRow& row : r.rows) {
-    if (row.series == &kSeries[0]) {
+    if (row.series == &kSeries[1]) {
       top = std::max(top, row.values[2]);
       right = std::max(right, row.values[1] * row.values[1]);
       bisected = true;
     } else {
-      top = std::max(top, row.values[2]);
+      top = std::max(top, row.values[5]);  // Q of each pipe
       printed = true;
     }
   }
@@ -66,11 +66,11 @@ std::string plot(const Shown& r) {
   }
   script +=
       "set title 'Pipes in parallel: discharge against the head loss they share'\n"
-      "set xlabel 'head loss between A and B (ft)'\nset ylabel 'discharge (ft^3/s)'\n"
+      "set xlabel 'head loss between A and B (" + r.unit("m or ft") + ")'\nset ylabel 'discharge (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left box\nset samples 1000\n";
   script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
   script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
-  if (printed) curves += "$pipes using 2:3 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
+  if (printed) curves += "$pipes using 5:6 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
   script += "plot " + curves;
   script += bisected ? "$bisection using ($2**2):3 with linespoints pt 7 lc 'blue' title 'head losses tried by the bisection'\n"
                      : "NaN with linespoints pt 7 lc 'blue' title 'head losses tried by the bisection'\n";

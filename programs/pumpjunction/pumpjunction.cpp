@@ -12,26 +12,26 @@ using namespace pumpjunction_series;
 // Any consistent set of units works; the built-in data are metric (G = 9.806).
 constexpr DataItem kHead[] = {
     {.name = "N", .meaning = "pipes from the junction to reservoirs", .whole = true},
-    {"G", "gravitational acceleration", "m/s^2"},
-    {"KVIS", "kinematic viscosity", "m^2/s"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"KVIS", "kinematic viscosity", "m^2/s or ft^2/s"},
     // The loop counter K must pass II to end each of the two loops.
     {.name = "II", .meaning = "bracket-search and bisection steps", .most = 32766, .whole = true},
-    {"DQQ", "pump-discharge step of the bracket search", "m^3/s"},
+    {"DQQ", "pump-discharge step of the bracket search", "m^3/s or ft^3/s"},
 };
 // Pump head = A0 + A1 Q + A2 Q^2 + A3 Q^3 at pump discharge Q.
 constexpr DataItem kPumpCurve[] = {
-    {"A0", "shut-off head", "m"},
-    {"A1", "head coefficient of Q", "s/m^2"},
-    {"A2", "head coefficient of Q^2", "s^2/m^5"},
-    {"A3", "head coefficient of Q^3", "s^3/m^8"},
+    {"A0", "shut-off head", "m or ft"},
+    {"A1", "head coefficient of Q", "s/m^2 or s/ft^2"},
+    {"A2", "head coefficient of Q^2", "s^2/m^5 or s^2/ft^5"},
+    {"A3", "head coefficient of Q^3", "s^3/m^8 or s^3/ft^8"},
 };
 // Pipe 0 is the pump line from the suction reservoir; pipes 1 to N lead to
 // the reservoirs.
 constexpr DataItem kPipe[] = {
-    {"Z", "reservoir elevation", "m"},
-    {"L", "length", "m"},
-    {"D", "diameter", "m"},
-    {"EP", "absolute roughness", "m"},
+    {"Z", "reservoir elevation", "m or ft"},
+    {"L", "length", "m or ft"},
+    {"D", "diameter", "m or ft"},
+    {"EP", "absolute roughness", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {
     {"", kHead},
@@ -46,8 +46,8 @@ constexpr std::string_view kData[] = {
     " 23.,1800.,2.2,.00005,25.,2000.,2.3,.00009",                        // Z, L, D, EP of pipes 3 and 4
 };
 
-constexpr ResultItem kHJ{"HJ", "head at the junction", "m"};
-constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction (pipe 0: the pump line)", "m^3/s"};
+constexpr ResultItem kHJ{"HJ", "head at the junction", "m or ft"};
+constexpr ResultItem kQ{"Q", "discharge of each pipe, positive into the junction (pipe 0: the pump line)", "m^3/s or ft^3/s"};
 constexpr ResultItem kResults[] = {kHJ, kQ};
 
 void run(Console& c) {
@@ -129,7 +129,7 @@ void run(Console& c) {
     S = QQ;
     HJ = HPUMP(QQ);
     SUMQ();
-    c.record(kSeries[1], K, QQ, HJ, S);
+    c.record(kSeries[2], K, QQ, HJ, S);
     if (S < 0) {
       QMIN = QQ;
     } else {
@@ -146,7 +146,7 @@ void run(Console& c) {
     S = Q[0];
     HJ = HPUMP(Q[0]);
     SUMQ();
-    c.record(kSeries[0], K, Q[0], HJ, S);
+    c.record(kSeries[1], K, Q[0], HJ, S);
     if (S < 0) {
       QMIN = Q[0];
     } else {
@@ -160,7 +160,7 @@ void run(Console& c) {
   c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
-    c.record(kSeries[2], I, Q[I]);
+    c.record(kSeries[0], I, Z[I], L[I], D[I], EP[I], Q[I]);
     c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();

@@ -8,16 +8,19 @@ namespace programs {
 
 namespace pumpjunction_series {
 
-// The bisection on the pump discharge: each midpoint with the junction head
-// and the net inflow there; the bracket search before it in steps of DQQ;
-// the printed discharge of each pipe.
-inline constexpr console::Column kStepColumns[] = {{"K"}, {"Q(0)", "m^3/s"}, {"HJ", "m"}, {"S", "m^3/s"}};
-inline constexpr console::Column kSearchColumns[] = {{"K"}, {"QQ", "m^3/s"}, {"HJ", "m"}, {"S", "m^3/s"}};
-inline constexpr console::Column kPipeColumns[] = {{"I"}, {"Q", "m^3/s"}};
+// The pipes as the report gives them: each pipe's number, elevation,
+// length, diameter and roughness as echoed, and its printed discharge (the
+// main series); the bisection on the pump discharge: each midpoint with the
+// junction head and the net inflow there; the bracket search before it in
+// steps of DQQ.
+inline constexpr console::Column kPipeColumns[] = {{"I"},           {"Z", "m or ft"},  {"L", "m or ft"},
+                                                   {"D", "m or ft"}, {"EP", "m or ft"}, {"Q", "m^3/s or ft^3/s"}};
+inline constexpr console::Column kStepColumns[] = {{"K"}, {"Q(0)", "m^3/s or ft^3/s"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
+inline constexpr console::Column kSearchColumns[] = {{"K"}, {"QQ", "m^3/s or ft^3/s"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
 inline constexpr console::Series kSeries[] = {
+    {"pipes", "each pipe and its discharge", kPipeColumns},
     {"bisection", "pump discharges tried by the bisection", kStepColumns},
     {"search", "bracket search in steps of DQQ", kSearchColumns},
-    {"pipes", "discharge of each pipe", kPipeColumns},
 };
 
 }  // namespace pumpjunction_series

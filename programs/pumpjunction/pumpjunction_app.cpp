@@ -20,21 +20,21 @@ using namespace pumpjunction_series;
 // the bisection's midpoints and the printed pump discharge Q(0). A run that
 // stopped early shows only the steps it recorded.
 std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "bisection") + gnuplot_block(r.rows, kSeries[1], "search");
+  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection") + gnuplot_block(r.rows, kSeries[2], "search");
   script += kGrid;
   float lo = 0, hi = 0, right = 0;  // the net inflows and pump discharges recorded
   bool bisected = false;
   for (const RecordedRow& row : r.rows) {
-    if (row.series == &kSeries[2]) continue;
+    if (row.series == &kSeries[0]) continue;
     lo = std::min(lo, row.values[3]);
     hi = std::max(hi, row.values[3]);
     right = std::max(right, row.values[1]);
-    bisected = bisected || row.series == &kSeries[0];
+    bisected = bisected || row.series == &kSeries[1];
   }
   float margin = (hi - lo) * 0.08f + 1;
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
-      "set xlabel 'pump discharge Q(0) (m^3/s)'\nset ylabel 'net inflow into the junction S (m^3/s)'\n"
+      "set xlabel 'pump discharge Q(0) (" + r.unit("m^3/s or ft^3/s") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left\nset samples 1000\nset xzeroaxis lt -1\n";
   script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";

@@ -11,12 +11,12 @@ using namespace regulafalsi_series;
 
 // Any consistent set of units works; the built-in data are SI (G = 9.806).
 constexpr DataItem kSurge[] = {
-    {"V1", "velocity ahead of the surge", "m/s"},
-    {"Y1", "depth ahead of the surge", "m"},
-    {"Q2", "discharge per unit width behind the surge", "m^2/s"},
-    {"G", "gravitational acceleration", "m/s^2"},
-    {"Y", "starting estimate of the depth", "m"},
-    {"DYY", "offset of the second starting point", "m"},
+    {"V1", "velocity ahead of the surge", "m/s or ft/s"},
+    {"Y1", "depth ahead of the surge", "m or ft"},
+    {"Q2", "discharge per unit width behind the surge", "m^2/s or ft^2/s"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"Y", "starting estimate of the depth", "m or ft"},
+    {"DYY", "offset of the second starting point", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {{"", kSurge}};
 
@@ -24,8 +24,8 @@ constexpr std::string_view kData[] = {
     " 3.,2.,4.,9.806,29.,1E-4",  // V1, Y1, Q2, G, Y, DYY
 };
 
-constexpr ResultItem kY{"Y", "depth behind the surge, the last estimate", "m"};
-constexpr ResultItem kY2{"Y2", "depth behind the surge, to three decimals", "m"};
+constexpr ResultItem kY{"Y", "depth behind the surge, the last estimate", "m or ft"};
+constexpr ResultItem kY2{"Y2", "depth behind the surge, to three decimals", "m or ft"};
 constexpr ResultItem kResults[] = {kY, kY2};
 
 void run(Console& c) {

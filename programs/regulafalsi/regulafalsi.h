@@ -10,9 +10,9 @@ namespace regulafalsi_series {
 
 // Each step: its number, the new estimate of the depth and the surge
 // function there.
-inline constexpr console::Column kStepColumns[] = {{"I"}, {"Y", "m"}, {"FY", "m^2"}};
+inline constexpr console::Column kStepColumns[] = {{"I"}, {"Y", "m or ft"}, {"FY", "m^2 or ft^2"}};
 // The two starting points of the first quotient: Y and Y - DYY.
-inline constexpr console::Column kStartColumns[] = {{"Y", "m"}, {"FY", "m^2"}};
+inline constexpr console::Column kStartColumns[] = {{"Y", "m or ft"}, {"FY", "m^2 or ft^2"}};
 inline constexpr console::Series kSeries[] = {{"estimates", "successive estimates of the depth Y", kStepColumns},
                                               {"start", "starting points of the first quotient", kStartColumns}};
 

@@ -52,7 +52,7 @@ std::string plot(const Shown& r) {
   script +=
       "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
-      "set xlabel 'depth Y (m)'\nset ylabel 'surge function F(Y) (m^2)'\n"
+      "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel 'surge function F(Y) (" + r.unit("m^2 or ft^2") + ")'\n"
       "set samples 1000\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
   float fspan = std::max(high - low, 1.0f);

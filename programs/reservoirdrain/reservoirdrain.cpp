@@ -11,18 +11,18 @@ using namespace reservoirdrain_series;
 
 // Metric, as the table heading says: metres, seconds, m^2 and m^3/s.
 constexpr DataItem kReservoir[] = {
-    {"A1", "surface area at level 0", "m^2"},
-    {"A2", "area coefficient of the level", "m^2 per m"},
-    {"A3", "area coefficient of the level squared", "m^2 per m^2"},
+    {"A1", "surface area at level 0", "m^2 or ft^2"},
+    {"A2", "area coefficient of the level", "m^2 per m or ft^2 per ft"},
+    {"A3", "area coefficient of the level squared", "m^2 per m^2 or ft^2 per ft^2"},
     {"K1", "outlet loss coefficient at time 0"},
     {"K2", "loss coefficient of the time", "1/s"},
     {"K3", "loss coefficient of the time squared", "1/s^2"},
-    {"Y", "initial level", "m"},
+    {"Y", "initial level", "m or ft"},
     {"TMAX", "end time", "s"},
     {"PI", "the number pi"},
     {"H", "time step", "s"},
-    {"G", "gravitational acceleration", "m/s^2"},
-    {"D", "outlet diameter", "m"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"D", "outlet diameter", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {{"", kReservoir}};
 
@@ -32,8 +32,8 @@ constexpr std::string_view kData[] = {
 };
 
 constexpr ResultItem kT{"T", "time at the last printed row", "s"};
-constexpr ResultItem kY{"Y", "level at the last printed row", "m"};
-constexpr ResultItem kQ{"Q", "outflow at the last printed row", "m^3/s"};
+constexpr ResultItem kY{"Y", "level at the last printed row", "m or ft"};
+constexpr ResultItem kQ{"Q", "outflow at the last printed row", "m^3/s or ft^3/s"};
 constexpr ResultItem kResults[] = {kT, kY, kQ};
 
 void run(Console& c) {

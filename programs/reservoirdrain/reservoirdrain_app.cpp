@@ -21,7 +21,7 @@ std::string plot(const Shown& r) {
   script += kGrid;
   script +=
       "set title 'Drainage of a reservoir: level and outflow against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'level Y (m)'\nset y2label 'outflow Q (m^3/s)'\n"
+      "set xlabel 'time T (s)'\nset ylabel 'level Y (" + r.unit("m or ft") + ")'\nset y2label 'outflow Q (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set ytics nomirror\nset y2tics\nset key top right\nset offsets 0, graph 0.03, graph 0.05, graph 0.05\nset xrange [0:*]\n";
   float last = 0;
   for (const RecordedRow& row : r.rows)
@@ -33,7 +33,7 @@ std::string plot(const Shown& r) {
   script +=
       "plot $table using 1:2 with linespoints pt 7 lw 2 title 'level Y every 30 steps', "
       "$table using 1:3 axes x1y2 with linespoints pt 5 lw 2 title 'outflow Q (right axis)'";
-  if (!r.rows.empty()) script += ", " + marker_key("sprintf('level at the last row: %.3f m', YEND)");
+  if (!r.rows.empty()) script += ", " + marker_key("sprintf('level at the last row: %.3f " + r.unit("m or ft") + "', YEND)");
   script += "\n";
   return script;
 }

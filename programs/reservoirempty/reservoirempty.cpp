@@ -12,11 +12,11 @@ using namespace reservoirempty_series;
 // In feet and seconds (G = 32.2): the end head 20 and the 5-second step are
 // the program's own constants, so the data must be in the same units.
 constexpr DataItem kReservoir[] = {
-    {"V0", "initial and steady pipe velocity", "ft/s"},
-    {"H", "initial reservoir head", "ft"},
-    {"HF", "head that drives V0 steadily", "ft"},
-    {"G", "gravitational acceleration", "ft/s^2"},
-    {"L", "pipe length", "ft"},
+    {"V0", "initial and steady pipe velocity", "m/s or ft/s"},
+    {"H", "initial reservoir head", "m or ft"},
+    {"HF", "head that drives V0 steadily", "m or ft"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"L", "pipe length", "m or ft"},
 };
 constexpr DataRecord kLayout[] = {{"", kReservoir}};
 

@@ -10,8 +10,8 @@ namespace reservoirempty_series {
 
 // The march, its start and every step; and the line across its last step,
 // from the head before it (HP) to the head after it (H), that gives the time.
-inline constexpr console::Column kStepColumns[] = {{"T", "s"}, {"H", "ft"}, {"V", "ft/s"}};
-inline constexpr console::Column kEndColumns[] = {{"T", "s"}, {"HP", "ft"}, {"H", "ft"}};
+inline constexpr console::Column kStepColumns[] = {{"T", "s"}, {"H", "m or ft"}, {"V", "m/s or ft/s"}};
+inline constexpr console::Column kEndColumns[] = {{"T", "s"}, {"HP", "m or ft"}, {"H", "m or ft"}};
 inline constexpr console::Series kSeries[] = {
     {"march", "head H at every step", kStepColumns},
     {"end", "time at head 20 across the last step", kEndColumns},

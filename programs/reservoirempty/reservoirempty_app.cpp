@@ -24,7 +24,7 @@ std::string plot(const Shown& r) {
   script += kGrid;
   script +=
       "set title 'Emptying of a reservoir through a pipe: head against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (ft)'\n"
+      "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (" + r.unit("m or ft") + ")'\n"
       "set key left center\nset offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string end;
   float first = 0, last = 0;  // the times of the first and last steps
@@ -45,7 +45,7 @@ std::string plot(const Shown& r) {
   }
   script +=
       "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', "
-      "20 with lines dashtype 2 lc 'black' title 'end head 20 ft'";
+      "20 with lines dashtype 2 lc 'black' title 'end head 20 " + r.unit("m or ft") + "'";
   if (!end.empty()) script += ", " + marker_key("sprintf('time at head 20: %.2f s', TEND)", kEnd);
   script += "\n";
   return script;

@@ -11,13 +11,13 @@ using namespace slotoutflow_series;
 
 // Feet and seconds, as the report's length line says (G = 32.2).
 constexpr DataItem kSlot[] = {
-    {"VO", "velocity in the conduit", "ft/s"},
-    {"HO", "head at the start of the slot", "ft"},
-    {"AR", "conduit area", "ft^2"},
+    {"VO", "velocity in the conduit", "m/s or ft/s"},
+    {"HO", "head at the start of the slot", "m or ft"},
+    {"AR", "conduit area", "m^2 or ft^2"},
     {"CD", "discharge coefficient of the slot"},
-    {"B", "slot width", "ft"},
-    {"DX", "step length", "ft"},
-    {"G", "gravitational acceleration", "ft/s^2"},
+    {"B", "slot width", "m or ft"},
+    {"DX", "step length", "m or ft"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
     {.name = "N", .meaning = "steps between printed rows", .whole = true},
 };
 constexpr DataRecord kLayout[] = {{"", kSlot}};
@@ -26,9 +26,9 @@ constexpr std::string_view kData[] = {
     " 20.,20.,.5,.85,.02,.25,32.2,4",  // VO, HO, AR, CD, B, DX, G, N
 };
 
-constexpr ResultItem kLENGTH{"LENGTH", "length of slot", "ft"};
-constexpr ResultItem kV{"V", "velocity at the last step", "ft/s"};
-constexpr ResultItem kX{"X", "distance at the last step", "ft"};
+constexpr ResultItem kLENGTH{"LENGTH", "length of slot", "m or ft"};
+constexpr ResultItem kV{"V", "velocity at the last step", "m/s or ft/s"};
+constexpr ResultItem kX{"X", "distance at the last step", "m or ft"};
 constexpr ResultItem kResults[] = {kLENGTH, kV, kX};
 
 void run(Console& c) {

@@ -11,10 +11,10 @@ namespace slotoutflow_series {
 // The printed table, a row at the start and after every N-th step; every
 // step of the march; and the last step's line to zero velocity, which
 // gives the length.
-inline constexpr console::Column kRowColumns[] = {{"H", "ft"}, {"V", "ft/s"}, {"X", "ft"}, {"Q", "ft^3/s per ft"}};
+inline constexpr console::Column kRowColumns[] = {{"H", "m or ft"}, {"V", "m/s or ft/s"}, {"X", "m or ft"}, {"Q", "m^3/s per m or ft^3/s per ft"}};
 inline constexpr console::Column kStepColumns[] = {
-    {"I"}, {"H", "ft"}, {"V", "ft/s"}, {"X", "ft"}, {"Q", "ft^3/s per ft"}};
-inline constexpr console::Column kEndColumns[] = {{"VP", "ft/s"}, {"V", "ft/s"}, {"XF", "ft"}, {"LENGTH", "ft"}};
+    {"I"}, {"H", "m or ft"}, {"V", "m/s or ft/s"}, {"X", "m or ft"}, {"Q", "m^3/s per m or ft^3/s per ft"}};
+inline constexpr console::Column kEndColumns[] = {{"VP", "m/s or ft/s"}, {"V", "m/s or ft/s"}, {"XF", "m or ft"}, {"LENGTH", "m or ft"}};
 inline constexpr console::Series kSeries[] = {
     {"table", "head H at the printed rows", kRowColumns},
     {"steps", "every step of the march", kStepColumns},

@@ -25,8 +25,8 @@ std::string plot(const Shown& r) {
   script += kGrid;
   script +=
       "set title 'Flow out of a slot: head, velocity and outflow along the slot'\n"
-      "set xlabel 'distance along the slot X (ft)'\n"
-      "set ylabel 'head H (ft), velocity V (ft/s)'\nset y2label 'outflow Q (ft^3/s per ft)'\n"
+      "set xlabel 'distance along the slot X (" + r.unit("m or ft") + ")'\n"
+      "set ylabel 'head H (" + r.unit("m or ft") + "), velocity V (" + r.unit("m/s or ft/s") + ")'\nset y2label 'outflow Q (" + r.unit("m^3/s per m or ft^3/s per ft") + ")'\n"
       "set ytics nomirror\nset y2tics\nset key below maxrows 2 height 1\n"
       "set offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string length;
@@ -57,7 +57,7 @@ std::string plot(const Shown& r) {
       "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per foot (right axis)', "
       "0 with lines lc 'black' notitle";
   if (!length.empty())
-    script += ", " + marker_key("sprintf('length of slot: %.4f ft', LENGTH)", kLength);
+    script += ", " + marker_key("sprintf('length of slot: %.4f " + r.unit("m or ft") + "', LENGTH)", kLength);
   script += "\n";
   return script;
 }

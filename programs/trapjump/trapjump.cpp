@@ -12,11 +12,11 @@ using namespace trapjump_series;
 // Any consistent set of units works; the built-in data are SI (G = 9.806),
 // so the printed power GAM Q LOSS / 1000 is in kW.
 constexpr DataItem kJump[] = {
-    {"G", "gravitational acceleration", "m/s^2"},
-    {"Q", "discharge", "m^3/s"},
-    {"B", "bottom width", "m"},
+    {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
+    {"Q", "discharge", "m^3/s or ft^3/s"},
+    {"B", "bottom width", "m or ft"},
     {"M", "side slope of the banks", "horizontal per vertical"},
-    {"GAM", "specific weight of water", "N/m^3"},
+    {"GAM", "specific weight of water", "N/m^3 or lb/ft^3"},
 };
 constexpr DataRecord kLayout[] = {{"", kJump}};
 
@@ -24,13 +24,13 @@ constexpr std::string_view kData[] = {
     " 9.806,16.,4.,.4,9806.",  // G, Q, B, M, GAM
 };
 
-constexpr ResultItem kYC{"YC", "critical depth", "m"};
-constexpr ResultItem kY1{"Y1", "depth before the jump", "m"};
-constexpr ResultItem kY2{"Y2", "conjugate depth after the jump", "m"};
-constexpr ResultItem kV1{"V1", "mean velocity before the jump", "m/s"};
-constexpr ResultItem kV2{"V2", "mean velocity after the jump", "m/s"};
-constexpr ResultItem kLOSS{"LOSS", "head loss of the jump", "m"};
-constexpr ResultItem kPOWER{"POWER", "power dissipated in the jump", "kW"};
+constexpr ResultItem kYC{"YC", "critical depth", "m or ft"};
+constexpr ResultItem kY1{"Y1", "depth before the jump", "m or ft"};
+constexpr ResultItem kY2{"Y2", "conjugate depth after the jump", "m or ft"};
+constexpr ResultItem kV1{"V1", "mean velocity before the jump", "m/s or ft/s"};
+constexpr ResultItem kV2{"V2", "mean velocity after the jump", "m/s or ft/s"};
+constexpr ResultItem kLOSS{"LOSS", "head loss of the jump", "m or ft"};
+constexpr ResultItem kPOWER{"POWER", "power dissipated in the jump", "kW or 1000 ft-lb/s"};
 constexpr ResultItem kResults[] = {kYC, kY1, kY2, kV1, kV2, kLOSS, kPOWER};
 
 void run(Console& c) {

@@ -11,8 +11,8 @@ namespace trapjump_series {
 // The two searches pass by pass (the report prints only their ends): the
 // conjugate depth tested with its momentum function, and the depth tested
 // for the critical depth with the critical-flow function there.
-inline constexpr console::Column kConjugateColumns[] = {{"I"}, {"Y2", "m"}, {"M2", "m^3"}};
-inline constexpr console::Column kCriticalColumns[] = {{"I"}, {"YC", "m"}, {"FY", "m^7/s^2"}};
+inline constexpr console::Column kConjugateColumns[] = {{"I"}, {"Y2", "m or ft"}, {"M2", "m^3 or ft^3"}};
+inline constexpr console::Column kCriticalColumns[] = {{"I"}, {"YC", "m or ft"}, {"FY", "m^7/s^2 or ft^7/s^2"}};
 inline constexpr console::Series kSeries[] = {
     {"conjugate", "depths tested for the conjugate depth Y2", kConjugateColumns},
     {"critical", "depths tested for the critical depth YC", kCriticalColumns},

@@ -15,7 +15,7 @@ using namespace wsprofile_series;
 // One data set per profile, to the end of the data. UNIT sets the units of
 // the other items: "SI" metres and seconds, any other text feet and seconds.
 constexpr DataItem kSet[] = {
-    {"UNIT", "unit system: \"SI\" for metres or other text for feet"},
+    {.name = "UNIT", .meaning = "unit system: \"SI\" for metres or other text for feet", .settles = Settles::SiText},
     {"XL", "channel length", "m or ft"},
     {"B", "bottom width", "m or ft"},
     {"Z", "side slope of the banks", "horizontal per vertical"},
@@ -93,7 +93,9 @@ void run(Console& c) {
     c.print_using("    ####.#", x_key ? result(*x_key, X) : PrintItem(X), Semicolon);
     c.print_using("     ###.###", y_key ? result(*y_key, Y) : PrintItem(Y), E, Semicolon);
     c.print_using("    ########.", FM);
-    c.record(kSeries[0], X, Y, E, FM);
+    // Its station from the channel's upstream end as well: a profile
+    // computed upstream (SG -1) measures X from the downstream control.
+    c.record(kSeries[0], X, Y, E, FM, SG < 0 ? Real(XL - X) : X);
   };
 
   c.print("PROFILES WATER SURFACE PROFILES IN STEADY STATE");

@@ -10,11 +10,13 @@ namespace programs {
 
 namespace wsprofile_series {
 
-// The profile table of each set; the depths and direction of each set as
-// printed above its table; the two bisections, pass by pass (the tested
-// depth and the function there: the report shows only their ends).
+// The profile table of each set (DISTANCE from the control section, as
+// printed, and STATION from the channel's upstream end, as drawn); the
+// depths and direction of each set as printed above its table; the two
+// bisections, pass by pass (the tested depth and the function there: the
+// report shows only their ends).
 inline constexpr console::Column kProfileColumns[] = {
-    {"DISTANCE", "m or ft"}, {"DEPTH", "m or ft"}, {"ENERGY", "m or ft"}, {"F+M", "N or lb"}};
+    {"DISTANCE", "m or ft"}, {"DEPTH", "m or ft"}, {"ENERGY", "m or ft"}, {"F+M", "N or lb"}, {"STATION", "m or ft"}};
 inline constexpr console::Column kControlColumns[] = {
     {"YN", "m or ft"}, {"YC", "m or ft"}, {"YD", "m or ft"}, {"SG"}, {"DY", "m or ft"}};
 inline constexpr console::Column kCriticalColumns[] = {{"I"}, {"YC", "m or ft"}, {"FY"}};

@@ -48,7 +48,6 @@ std::string plot(const Shown& r) {
     std::vector<float> control;  // YN, YC, YD, SG, DY
     std::vector<const RecordedRow*> rows;
     float length = 0, slope = 0;
-    bool si = true;
   };
   // The sets in the order of their control rows, and each profile row in
   // its set's list: one pass over the rows, so that a data file of many
@@ -73,7 +72,6 @@ std::string plot(const Shown& r) {
   for (Set& set : sets) {
     set.length = static_cast<float>(r.run.single("XL", set.number));
     set.slope = static_cast<float>(r.run.single("S0", set.number));
-    set.si = r.run.text("UNIT", set.number) == "SI";
   }
   auto station = [](const Set& set, float x) { return set.control[3] < 0 ? set.length - x : x; };
 
@@ -96,7 +94,7 @@ std::string plot(const Shown& r) {
   bool short_end = false;
   for (std::size_t k = 0; k < n; ++k) {
     const Set& set = sets[k];
-    std::string unit = set.si ? "m" : "ft";
+    std::string unit = r.unit("m or ft", set.number);  // as the set's UNIT settles it
     std::string name = "set" + std::to_string(set.number);
     // Every computed depth at its station: the distance itself, or XL - X
     // for a set drawn from its downstream end, reckoned in double from the
