@@ -52,14 +52,15 @@ struct Result {
   double half_unit() const;
 };
 
-// The look-ups by name go through an index of the items (by name, record
+// The record of a run that the checks and the pictures read: the data items
+// it read and the key results it printed. The look-ups by name go through an index of the items (by name, record
 // and table entry) and of the results (by name and group), built at the
 // first look-up after either list last changed its size or storage, so that
 // a check of a long run costs no more per look-up than a short one. An item
 // or result renamed in place, keeping both lists' sizes, is not a thing a
 // recording does: a look-up after it may not see the change. Look-ups on one
-// Run are not for several threads at once.
-struct Run {
+// RunRecord are not for several threads at once.
+struct RunRecord {
   std::vector<Item> items;
   std::vector<Result> results;
   // The unit system its data settled (as the console's UnitSystem), for the
@@ -129,18 +130,18 @@ const char* status_name(Status status);  // "ok", "COARSE", "OUTSIDE"
 bool shows_non_finite(std::string_view text);
 
 // A program's check: its rows for one run.
-using Check = std::vector<Row> (*)(const Run& run);
+using Check = std::vector<Row> (*)(const RunRecord& run);
 // A check run so that it ends, with rows, on any data: within a limit of
 // work (kCheckWork for each data set of the run), and a check that throws
 // (a tool without an accurate answer, an item the run lacks) turned into a
 // row without an accurate answer for the last printed result of each name
 // in each data set, its reason saying why. Every caller of a check uses it.
 inline constexpr long kCheckWork = 500'000;
-std::vector<Row> run_check(Check check, const Run& run);
+std::vector<Row> run_check(Check check, const RunRecord& run);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the
 // end), each one line naming the item and its value; run before the run.
-using DataWarnings = std::vector<std::string> (*)(const Run& record);
+using DataWarnings = std::vector<std::string> (*)(const RunRecord& record);
 
 // A row for a result: its unit and printed value from `result`, its quantity
 // ("critical depth YCR", as the check's table words it), `accurate` and

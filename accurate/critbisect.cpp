@@ -13,7 +13,7 @@ std::optional<double> TrapezoidalChannel::critical_depth() const {
   return root_near([this](double y) { return critical_excess(y); }, guess);
 }
 
-std::vector<Row> critbisect(const Run& run) {
+std::vector<Row> critbisect(const RunRecord& run) {
   const Result* printed = run.result("YCR");
   if (printed == nullptr) return {};
   TrapezoidalChannel channel{run.decimal("Q"), run.decimal("B"), run.decimal("M"), run.decimal("G")};
@@ -40,7 +40,7 @@ std::vector<Row> critbisect(const Run& run) {
   return {row(*printed, quantity, yc, allowed, reason)};
 }
 
-std::vector<std::string> critbisect_data(const Run& record) {
+std::vector<std::string> critbisect_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   double Q = record.decimal("Q"), B = record.decimal("B"), M = record.decimal("M"), G = record.decimal("G");
   if (B <= 0 && M <= 0) warnings.push_back("B = " + shown(B, "%g") + " and M = " + shown(M, "%g") + ": the channel has no width");

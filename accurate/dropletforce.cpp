@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-Droplet Droplet::of(const Run& run) {
+Droplet Droplet::of(const RunRecord& run) {
   return {run.decimal("R"), run.decimal("X"), run.decimal("TH"), run.decimal("PI"), run.decimal("SIGMA")};
 }
 
@@ -19,7 +19,7 @@ double Droplet::end_pull(double degrees, double pi) const {
   return 2 * pi * SIGMA * (R + X * std::tan(degrees * pi / 180));
 }
 
-std::vector<Row> dropletforce(const Run& run) {
+std::vector<Row> dropletforce(const RunRecord& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
   std::vector<const Result*> printed;
   // Every result once.
@@ -60,7 +60,7 @@ std::vector<Row> dropletforce(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> dropletforce_data(const Run& record) {
+std::vector<std::string> dropletforce_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   double R = record.decimal("R"), X = record.decimal("X"), TH = record.decimal("TH"), PI = record.decimal("PI"),
          SIGMA = record.decimal("SIGMA");

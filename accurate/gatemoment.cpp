@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Gate Gate::of(const Run& run) {
+Gate Gate::of(const RunRecord& run) {
   double ii = run.decimal("II");
   return {run.decimal("R"), run.decimal("ZO"), run.decimal("GAM"), run.decimal("B"), run.decimal("W"),
           std::isfinite(ii) && std::fabs(ii) < 1e9 ? static_cast<int>(ii) : 0};
@@ -66,7 +66,7 @@ std::optional<double> Gate::first_balance(double (Gate::*m)(double) const) const
 namespace {
 
 // The last printed row of `name`, the result of the last pass.
-const Result* last(const Run& run, std::string_view name) {
+const Result* last(const RunRecord& run, std::string_view name) {
   // Every result at most once, from the last.
   for (auto r = run.results.rbegin(); r != run.results.rend(); ++r)
     if (name == r->name) return &*r;
@@ -75,7 +75,7 @@ const Result* last(const Run& run, std::string_view name) {
 
 }  // namespace
 
-std::vector<Row> gatemoment(const Run& run) {
+std::vector<Row> gatemoment(const RunRecord& run) {
   const Result* thetao = run.result("THETAO");
   const Result* depth_printed = run.result("DEPTH");
   const Result *tu = last(run, "TU"), *tl = last(run, "TL"), *mh_printed = last(run, "MH");
@@ -164,7 +164,7 @@ std::vector<Row> gatemoment(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> gatemoment_data(const Run& record) {
+std::vector<std::string> gatemoment_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   double R = record.decimal("R"), GAM = record.decimal("GAM"), B = record.decimal("B"), W = record.decimal("W"),
          II = record.decimal("II");

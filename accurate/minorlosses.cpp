@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-MinorLosses MinorLosses::from(const Run& run) {
+MinorLosses MinorLosses::from(const RunRecord& run) {
   MinorLosses m;
   m.pipe = {run.single("L"), run.single("D"), run.single("EPS")};
   m.NU = run.single("NU");
@@ -54,7 +54,7 @@ namespace {
 
 // The last result named so: the program prints one row per pass, the
 // fourth is the answer.
-const Result* last_result(const Run& run, std::string_view name) {
+const Result* last_result(const RunRecord& run, std::string_view name) {
   const Result* found = nullptr;
   // Every result once.
   for (const Result& result : run.results)
@@ -64,7 +64,7 @@ const Result* last_result(const Run& run, std::string_view name) {
 
 }  // namespace
 
-std::vector<Row> minorlosses(const Run& run) {
+std::vector<Row> minorlosses(const RunRecord& run) {
   const Result* printed_f = last_result(run, "F");
   const Result* printed_q = last_result(run, "Q");
   const Result* printed_r = last_result(run, "R");
@@ -178,7 +178,7 @@ std::vector<Row> minorlosses(const Run& run) {
   return {discharge, factor, reynolds, colebrook};
 }
 
-std::vector<std::string> minorlosses_data(const Run& record) {
+std::vector<std::string> minorlosses_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_pipe(record, "L", "D", "EPS", warnings);
   pipe_flow::warn_fluid(record, "NU", warnings);

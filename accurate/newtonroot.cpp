@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-NewtonFunction NewtonFunction::from(const Run& run) {
+NewtonFunction NewtonFunction::from(const RunRecord& run) {
   return {run.decimal("A0"), run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("OMEGA"),
           run.decimal("X0")};
 }
@@ -103,7 +103,7 @@ double NewtonFunction::data_stores(double root) const {
          slope;
 }
 
-std::vector<Row> newtonroot(const Run& run) {
+std::vector<Row> newtonroot(const RunRecord& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
   const Result *printed_x = nullptr, *printed_fx = nullptr;
   // Every result once.
@@ -158,7 +158,7 @@ std::vector<Row> newtonroot(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> newtonroot_data(const Run& record) {
+std::vector<std::string> newtonroot_data(const RunRecord& record) {
   NewtonFunction fn = NewtonFunction::from(record);
   std::vector<std::string> warnings;
   bool no_sine = fn.A3 == 0 || fn.OMEGA == 0;

@@ -15,7 +15,7 @@ struct NewtonFunction {
   double A3 = 0, OMEGA = 0;       // amplitude and factor (radians) of the sine term
   double X0 = 0;                  // starting estimate
 
-  static NewtonFunction from(const Run& run);
+  static NewtonFunction from(const RunRecord& run);
   double f(double x) const;
   double fd(double x) const;
   // The estimates of `count` Newton steps from X0 (fewer if F' is 0 on the way).
@@ -33,10 +33,10 @@ struct NewtonFunction {
 // the bounds are the nine steps' bias in double, the data and X in single
 // and the printed digits. Nine steps that have not reached the root come
 // out outside, and the reason says how far they stopped.
-std::vector<Row> newtonroot(const Run& run);
+std::vector<Row> newtonroot(const RunRecord& run);
 
 // A function without a root: a constant, or a quadratic without a real
 // root where the sine term is absent.
-std::vector<std::string> newtonroot_data(const Run& record);
+std::vector<std::string> newtonroot_data(const RunRecord& record);
 
 }  // namespace accurate

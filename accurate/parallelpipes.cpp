@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-ParallelPipes ParallelPipes::from(const Run& run) {
+ParallelPipes ParallelPipes::from(const RunRecord& run) {
   ParallelPipes p;
   p.N = static_cast<int>(run.single("N"));
   p.II = static_cast<int>(run.single("II"));
@@ -53,7 +53,7 @@ double ParallelPipes::pb(double hf) const { return (ZA - ZB - hf) * RH0 * G / 14
 namespace {
 
 // The n-th result named so (from 1): the program prints one line per pipe.
-const Result* nth_result(const Run& run, std::string_view name, int n) {
+const Result* nth_result(const RunRecord& run, std::string_view name, int n) {
   // Every result at most once.
   for (const Result& result : run.results)
     if (name == result.name && --n == 0) return &result;
@@ -62,7 +62,7 @@ const Result* nth_result(const Run& run, std::string_view name, int n) {
 
 }  // namespace
 
-std::vector<Row> parallelpipes(const Run& run) {
+std::vector<Row> parallelpipes(const RunRecord& run) {
   const Result* printed_hff = run.result("HFF");
   const Result* printed_pb = run.result("PB");
   if (printed_hff == nullptr || printed_pb == nullptr) return {};
@@ -183,7 +183,7 @@ std::vector<Row> parallelpipes(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> parallelpipes_data(const Run& record) {
+std::vector<std::string> parallelpipes_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no pipes to carry the discharge", warnings);
   pipe_flow::warn_item(record, "QQ", pipe_flow::not_positive, "no total discharge to share", warnings);

@@ -5,7 +5,7 @@
 
 namespace accurate {
 
-Surge Surge::from(const Run& run) {
+Surge Surge::from(const RunRecord& run) {
   return {run.decimal("V1"), run.decimal("Y1"), run.decimal("Q2"), run.decimal("G"), run.decimal("Y"),
           run.decimal("DYY")};
 }
@@ -50,7 +50,7 @@ std::vector<double> Surge::steps() const {
   return estimates;
 }
 
-std::vector<Row> regulafalsi(const Run& run) {
+std::vector<Row> regulafalsi(const RunRecord& run) {
   const Result* last = nullptr;
   // Every result once.
   for (const Result& result : run.results)
@@ -114,7 +114,7 @@ std::vector<Row> regulafalsi(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> regulafalsi_data(const Run& record) {
+std::vector<std::string> regulafalsi_data(const RunRecord& record) {
   const Surge s = Surge::from(record);
   std::vector<std::string> warnings;
   if (s.Y1 <= 0) warnings.push_back("Y1 = " + shown(s.Y1, "%g") + ": the depth ahead of the surge must be positive");

@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-DrainingReservoir DrainingReservoir::of(const Run& run) {
+DrainingReservoir DrainingReservoir::of(const RunRecord& run) {
   return {run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("K1"),
           run.decimal("K2"), run.decimal("K3"), run.decimal("Y"),  run.decimal("TMAX"),
           run.decimal("PI"), run.decimal("H"),  run.decimal("G"),  run.decimal("D")};
@@ -37,7 +37,7 @@ double DrainingReservoir::level_after(long steps, Step step, double h) const {
   return y[0];
 }
 
-std::vector<Row> reservoirdrain(const Run& run) {
+std::vector<Row> reservoirdrain(const RunRecord& run) {
   const Result* printed_t = run.result("T");
   const Result* printed_y = run.result("Y");
   const Result* printed_q = run.result("Q");
@@ -117,7 +117,7 @@ std::vector<Row> reservoirdrain(const Run& run) {
           row(*printed_q, flow_name, q, flow_allowed, flow_reason)};
 }
 
-std::vector<std::string> reservoirdrain_data(const Run& record) {
+std::vector<std::string> reservoirdrain_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   const DrainingReservoir r = DrainingReservoir::of(record);
   auto positive = [&](const char* name, double value, const char* what) {

@@ -55,13 +55,13 @@ State EmptyingReservoir::rk4_state(double t, double h, long max_steps) const {
 
 namespace {
 
-EmptyingReservoir of(const Run& run) {
+EmptyingReservoir of(const RunRecord& run) {
   return {run.decimal("V0"), run.decimal("H"), run.decimal("HF"), run.decimal("G"), run.decimal("L")};
 }
 
 }  // namespace
 
-std::vector<Row> reservoirempty(const Run& run) {
+std::vector<Row> reservoirempty(const RunRecord& run) {
   const Result* printed = run.result("T");
   if (printed == nullptr) return {};
   const EmptyingReservoir r = of(run);
@@ -139,7 +139,7 @@ std::vector<Row> reservoirempty(const Run& run) {
   return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
-std::vector<std::string> reservoirempty_data(const Run& record) {
+std::vector<std::string> reservoirempty_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   const EmptyingReservoir r = of(record);
   if (r.H <= EmptyingReservoir::kEnd)

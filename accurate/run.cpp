@@ -93,7 +93,7 @@ class Slots {
 
 // The lists' sizes and storage when it was built, its two tables, and the
 // groups in order.
-struct Run::Index {
+struct RunRecord::Index {
   std::size_t item_count = 0, result_count = 0;
   const Item* item_data = nullptr;
   const Result* result_data = nullptr;
@@ -101,7 +101,7 @@ struct Run::Index {
   std::vector<int> groups;
 };
 
-const Run::Index& Run::index() const {
+const RunRecord::Index& RunRecord::index() const {
   if (index_ && index_->item_count == items.size() && index_->result_count == results.size() &&
       index_->item_data == items.data() && index_->result_data == results.data())
     return *index_;
@@ -140,7 +140,7 @@ const Run::Index& Run::index() const {
   return *index_;
 }
 
-const Item* Run::item(std::string_view name, int number, int index) const {
+const Item* RunRecord::item(std::string_view name, int number, int index) const {
   std::size_t at = this->index().items.find(key_hash(name, number, index), [&](std::size_t j) {
     return items[j].number == number && items[j].index == index && name == items[j].name;
   });
@@ -149,7 +149,7 @@ const Item* Run::item(std::string_view name, int number, int index) const {
 
 namespace {
 
-const Item& needed(const Run& run, std::string_view name, int number, int index) {
+const Item& needed(const RunRecord& run, std::string_view name, int number, int index) {
   const Item* item = run.item(name, number, index);
   if (item == nullptr) throw std::out_of_range("the run has no data item " + std::string(name));
   return *item;
@@ -157,22 +157,22 @@ const Item& needed(const Run& run, std::string_view name, int number, int index)
 
 }  // namespace
 
-double Run::decimal(std::string_view name, int number, int index) const {
+double RunRecord::decimal(std::string_view name, int number, int index) const {
   return needed(*this, name, number, index).decimal;
 }
-double Run::single(std::string_view name, int number, int index) const {
+double RunRecord::single(std::string_view name, int number, int index) const {
   return needed(*this, name, number, index).single;
 }
-std::string Run::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
+std::string RunRecord::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
 
-const Result* Run::result(std::string_view name, int group) const {
+const Result* RunRecord::result(std::string_view name, int group) const {
   std::size_t at = index().results.find(key_hash(name, group, 0), [&](std::size_t j) {
     return results[j].group == group && name == results[j].name;
   });
   return at == Slots::kNone ? nullptr : &results[at];
 }
 
-std::vector<int> Run::groups() const {
+std::vector<int> RunRecord::groups() const {
   return index().groups;
 }
 
@@ -221,7 +221,7 @@ const char* status_name(Status status) {
   return "OUTSIDE";
 }
 
-std::string Run::unit(std::string_view declared) const {
+std::string RunRecord::unit(std::string_view declared) const {
   constexpr std::string_view sep = " or ";
   const std::size_t at = declared.find(sep);
   if (at == std::string_view::npos || units == Units::Either) return std::string(declared);

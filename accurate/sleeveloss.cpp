@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Sleeve Sleeve::of(const Run& run) {
+Sleeve Sleeve::of(const RunRecord& run) {
   double n = run.decimal("N");
   return {run.decimal("R"),     run.decimal("RR"),  run.decimal("D"),
           run.decimal("L"),     run.decimal("MU"),  run.decimal("DELTA"),
@@ -42,7 +42,7 @@ double Sleeve::trapezoid_power(double pi) const {
   return energy / (pi / om);
 }
 
-std::vector<Row> sleeveloss(const Run& run) {
+std::vector<Row> sleeveloss(const RunRecord& run) {
   const Result* printed = run.result("POWER");
   if (printed == nullptr) return {};
   const Sleeve s = Sleeve::of(run);
@@ -94,7 +94,7 @@ std::vector<Row> sleeveloss(const Run& run) {
   return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
-std::vector<std::string> sleeveloss_data(const Run& record) {
+std::vector<std::string> sleeveloss_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   const Sleeve s = Sleeve::of(record);
   // A NaN (an item that is not a number) fails none of these tests.

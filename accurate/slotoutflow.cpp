@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Slot Slot::of(const Run& run) {
+Slot Slot::of(const RunRecord& run) {
   return {run.decimal("VO"), run.decimal("HO"), run.decimal("AR"), run.decimal("CD"),
           run.decimal("B"),  run.decimal("DX"), run.decimal("G")};
 }
@@ -70,7 +70,7 @@ double Slot::heun_velocity(long steps) const {
   return s[0];
 }
 
-std::vector<Row> slotoutflow(const Run& run) {
+std::vector<Row> slotoutflow(const RunRecord& run) {
   const Result* printed_length = run.result("LENGTH");
   if (printed_length == nullptr) return {};
   const Result* printed_v = run.result("V");
@@ -166,7 +166,7 @@ std::vector<Row> slotoutflow(const Run& run) {
   return rows;
 }
 
-std::vector<std::string> slotoutflow_data(const Run& record) {
+std::vector<std::string> slotoutflow_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   auto positive = [&](const char* name, const char* what) {
     const Item* item = record.item(name);

@@ -8,7 +8,7 @@
 
 namespace accurate {
 
-WsChannel WsChannel::of(const Run& run, int set) {
+WsChannel WsChannel::of(const RunRecord& run, int set) {
   return {run.text("UNIT", set),   run.decimal("XL", set), run.decimal("B", set),  run.decimal("Z", set),
           run.decimal("RN", set),  run.decimal("S0", set), run.decimal("Q", set), run.decimal("YD", set)};
 }
@@ -135,7 +135,7 @@ double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile,
 namespace {
 
 // The depth rows of one set: normal depth (if printed) and critical depth.
-void depth_rows(const Run& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+void depth_rows(const RunRecord& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
                 std::vector<Row>& out) {
   if (const Result* printed = run.result("YN", set)) {
     const double half = 40.0 / 65536;  // half the last bracket of 15 halvings of [0, 40]
@@ -180,7 +180,7 @@ bool between(double y, double a, double b) { return std::min(a, b) <= y && y <= 
 
 // The row of a profile's end: the distance of its last row, or the depth
 // at the channel length.
-void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+void end_row(const RunRecord& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
              std::vector<Row>& out) {
   const Result* printed_x = run.result("XEND", set);
   const Result* printed_y = run.result("YXL", set);
@@ -345,7 +345,7 @@ void end_row(const Run& run, int set, const WsChannel& ch, std::optional<double>
 
 }  // namespace
 
-std::vector<Row> wsprofile(const Run& run) {
+std::vector<Row> wsprofile(const RunRecord& run) {
   std::vector<Row> out;
   // Every data set once.
   for (int set : run.groups()) {
@@ -407,7 +407,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> wsprofile_data(const Run& record) {
+std::vector<std::string> wsprofile_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   // Exactly "SI" is metric and every other text feet; a text that says
   // feet (in any case, blanks around it) needs no word.

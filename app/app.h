@@ -23,11 +23,11 @@ namespace app {
 // with the decimal it was written as (a D exponent read as an E one, a type
 // mark ending the number; NaN for a text, or a number that does not read as
 // one), each key result with its declaration's meaning and unit.
-accurate::Run accurate_run(const record::Recording& recording);
+accurate::RunRecord run_record(const record::Recording& recording);
 
 // A record of the data items not yet read as DataList::each_record hands it
 // out: each item numbered 0, with its text as written.
-accurate::Run written_record(std::span<const console::DataList::WrittenItem> items);
+accurate::RunRecord written_record(std::span<const console::DataList::WrittenItem> items);
 
 // The system's local time, and the keyboard wait of standard input: one key
 // without echo on a terminal (the terminal restored by a signal that ends
@@ -42,11 +42,11 @@ void wait_key_on_stdin();
 // ---- Programs -----------------------------------------------------------------
 
 // What a run's picture reads: its data items and key results, looked up by
-// name in the run the checks read (accurate_run, whose index makes a
+// name in the run the checks read (run_record, whose index makes a
 // look-up cost as much on a long run as on a short one), its series' rows
 // as recorded, and how the run ended.
 struct Shown {
-  const accurate::Run& run;
+  const accurate::RunRecord& run;
   std::span<const console::RecordedRow> rows;
   bool complete = true;
   std::string_view fault;  // what stopped it, where it did not end normally
@@ -125,9 +125,9 @@ std::string gnuplot_block(std::span<const console::RecordedRow> rows, const cons
 // gnuplot started without a shell, the program's script and the terminal
 // on its standard input, the picture taken from its standard output.
 // Returns the picture, or nothing with the reason in `error`.
-// `run` is the recording's accurate_run.
+// `run` is the recording's run_record.
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::Run& run, std::string_view path, std::string& error);
+                                        const accurate::RunRecord& run, std::string_view path, std::string& error);
 
 // The picture format for a file name's ending, "" for an ending gnuplot is
 // not asked to draw here.

@@ -302,7 +302,7 @@ std::optional<std::string> draw_script(const std::string& body, std::string_view
 }
 
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::Run& run, std::string_view path, std::string& error) {
+                                        const accurate::RunRecord& run, std::string_view path, std::string& error) {
   return draw(
       path,
       [&](std::string& why) -> std::optional<std::string> {

@@ -328,7 +328,7 @@ int final_status(int run, int output, bool exported) {
 
 // A run's exports; false if one could not be written.
 bool export_run(const Program& program, const Options& options, const record::Recording& recording,
-                const accurate::Run& run, Exports& exports) {
+                const accurate::RunRecord& run, Exports& exports) {
   bool written = write_exports(
       program, exports, [&](std::ostream& out) { write_csv(program, recording, out, options.series.value_or("")); },
       [&](std::ostream& out) { write_json(program, recording, out); },

@@ -11,9 +11,9 @@ namespace app {
 using namespace console;
 
 static_assert(kFreeFormat == accurate::Result::kFreeFormat, "the console and the check name free format alike");
-static_assert(static_cast<int>(accurate::Run::Units::Feet) == static_cast<int>(UnitSystem::Feet) &&
-                  static_cast<int>(accurate::Run::Units::Metric) == static_cast<int>(UnitSystem::Metric) &&
-                  static_cast<int>(accurate::Run::Units::Unsettled) == static_cast<int>(UnitSystem::Unsettled),
+static_assert(static_cast<int>(accurate::RunRecord::Units::Feet) == static_cast<int>(UnitSystem::Feet) &&
+                  static_cast<int>(accurate::RunRecord::Units::Metric) == static_cast<int>(UnitSystem::Metric) &&
+                  static_cast<int>(accurate::RunRecord::Units::Unsettled) == static_cast<int>(UnitSystem::Unsettled),
               "the check's unit systems are the console's");
 
 namespace {
@@ -45,9 +45,9 @@ accurate::Item checked_item(const char* name, int index, int number, std::string
 
 }  // namespace
 
-accurate::Run accurate_run(const record::Recording& recording) {
-  accurate::Run run;
-  run.units = static_cast<accurate::Run::Units>(recording.units.of(0));
+accurate::RunRecord run_record(const record::Recording& recording) {
+  accurate::RunRecord run;
+  run.units = static_cast<accurate::RunRecord::Units>(recording.units.of(0));
   run.items.reserve(recording.items.size());
   // Every item once, then every result once.
   for (const record::Item& item : recording.items)
@@ -67,8 +67,8 @@ accurate::Run accurate_run(const record::Recording& recording) {
   return run;
 }
 
-accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
-  accurate::Run run;
+accurate::RunRecord written_record(std::span<const DataList::WrittenItem> items) {
+  accurate::RunRecord run;
   // Every item of the record once.
   for (const DataList::WrittenItem& item : items) {
     accurate::Item recorded = checked_item(item.place.item->name, item.place.index, 0, item.text, 0, item.quoted);
@@ -78,7 +78,7 @@ accurate::Run written_record(std::span<const DataList::WrittenItem> items) {
     // must show as the program will read it.
     recorded.text = item.text;
     if (item.place.item->settles != Settles::Nothing)
-      run.units = static_cast<accurate::Run::Units>(settled_by(item.place.item->settles, recorded.decimal, item.text));
+      run.units = static_cast<accurate::RunRecord::Units>(settled_by(item.place.item->settles, recorded.decimal, item.text));
     run.items.push_back(std::move(recorded));
   }
   return run;

@@ -14,7 +14,7 @@ namespace {
 TEST(AllPrograms, PrintTheirGoldenReportOnTheirBuiltInData) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    support::Run run = support::run(*program);
+    support::Outcome run = support::run(*program);
     EXPECT_TRUE(support::matches_golden(run, program->name));
     EXPECT_EQ(run.err, "");
   }
@@ -38,7 +38,7 @@ TEST(AllPrograms, RunOutOfDataKeepingTheReportSoFarWhenTheirDataLoseTheLastItem)
     support::DataLines data = support::data_of(*program);
     if (data.empty()) continue;  // nothing to cut: the program reads no data
     support::DataLines cut = support::first_items(data, support::item_count(data) - 1);
-    support::Run run = support::run(*program, cut);
+    support::Outcome run = support::run(*program, cut);
     EXPECT_EQ(run.status, 1);
     // The message names the item wanted, the line where the data ended and,
     // where the item is not its record's first, the record one item short.
@@ -78,8 +78,8 @@ TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
     EXPECT_EQ(lines.size() % 2, 0u);
     EXPECT_EQ(lines.empty(), program->method.data.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("# ", 0) == 0, i % 2 == 0) << lines[i];
-    support::Run built_in = support::run(*program);
-    support::Run from_file = support::run(*program, console::data_file(text, "standard input"));
+    support::Outcome built_in = support::run(*program);
+    support::Outcome from_file = support::run(*program, console::data_file(text, "standard input"));
     EXPECT_EQ(from_file.out, built_in.out);
     EXPECT_EQ(from_file.err, built_in.err);
     EXPECT_EQ(from_file.status, built_in.status);
@@ -90,7 +90,7 @@ TEST(AllPrograms, RunTheSameOnTheirPrintedDataReadBack) {
 TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPrintedDataPipedBack) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    support::Run printed = support::execute(program->name, "--print-data");
+    support::Outcome printed = support::execute(program->name, "--print-data");
     ASSERT_EQ(printed.status, 0);
     EXPECT_EQ(printed.out, app::print_data_text(*program));
     EXPECT_EQ(printed.err, "");
@@ -104,7 +104,7 @@ TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPri
       // The executable reads the real clock: its report is the golden one
       // at some second between the start of the run and its end.
       std::time_t start = std::time(nullptr);
-      support::Run run = support::execute(program->name, c.args, c.input);
+      support::Outcome run = support::execute(program->name, c.args, c.input);
       std::time_t end = std::time(nullptr);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err, "");

@@ -51,7 +51,7 @@ std::string trimmed(const std::string& text) {
 // layout: every one but the counts of records (pipes, sets), named as the
 // built-in run's record names the items, in the order they are read.
 std::vector<NumberItem> number_items(const app::Program& program, const support::DataLines& lines) {
-  const accurate::Run record = support::run(program).record;
+  const accurate::RunRecord record = support::run(program).record;
   std::set<std::string> counts;
   // Every record and item of the layout once.
   for (const console::DataRecord& r : program.method.layout)
@@ -119,7 +119,7 @@ std::string joined(const support::DataLines& lines) {
 void expect_sound_check(const app::Program& program, const support::DataLines& lines, long work_per_set) {
   SCOPED_TRACE(joined(lines));
   long before = accurate::work_done();
-  support::Run run = support::run(program, support::data_list(lines), kMarchLimit);
+  support::Outcome run = support::run(program, support::data_list(lines), kMarchLimit);
   long work = accurate::work_done() - before;
   if (run.status != 0) return;  // a fault, which the program's own tests cover: no check to make
   std::set<int> sets;

@@ -42,10 +42,10 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
   for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
-    std::vector<support::Run> runs{support::run(*program)};
+    std::vector<support::Outcome> runs{support::run(*program)};
     if (std::string_view(program->name) == "wsprofile")
       runs.push_back(support::run(*program, {" \"US\",2000.,8.,.8,.012,.0002,800.,6.5"}));
-    for (const support::Run& run : runs)
+    for (const support::Outcome& run : runs)
       for (const accurate::Row& row : run.rows) {
         SCOPED_TRACE(row.quantity);
         // The results printed as the row shows, in its data set: one of them is its own.
@@ -61,7 +61,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
 
 // The record of a run with the printed text of the results printed as
 // `printed` in `group` replaced by `text`.
-accurate::Run with_printed(accurate::Run record, int group, const std::string& printed, const std::string& text) {
+accurate::RunRecord with_printed(accurate::RunRecord record, int group, const std::string& printed, const std::string& text) {
   for (accurate::Result& result : record.results)
     if (result.group == group && result.printed == printed) result.printed = text;
   return record;
@@ -71,7 +71,7 @@ TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
   for (const app::Program* program : programs::all_programs) {
     if (program->check == nullptr) continue;
     SCOPED_TRACE(program->name);
-    support::Run run = support::run(*program);
+    support::Outcome run = support::run(*program);
     for (std::size_t i = 0; i < run.rows.size(); ++i) {
       const accurate::Row& row = run.rows[i];
       SCOPED_TRACE(row.quantity);
@@ -116,7 +116,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program->name);
-    support::Run run = support::run(*c.program, c.data);
+    support::Outcome run = support::run(*c.program, c.data);
     ASSERT_EQ(run.rows.size(), c.rows);
     for (const accurate::Row& row : run.rows) {
       SCOPED_TRACE(row.quantity + " printed " + row.printed);
@@ -196,7 +196,7 @@ TEST(Checks, CoarseAndOutsideRowsShowInTheTableAndWarn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args + " " + c.data);
-    support::Run run = support::execute(c.program, std::string("--data - --check ") + c.args, std::string(c.data) + "\n");
+    support::Outcome run = support::execute(c.program, std::string("--data - --check ") + c.args, std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     std::vector<std::string> verdicts;
@@ -231,7 +231,7 @@ TEST(Checks, ToleranceTakesAPercentage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run run = support::execute("critbisect", c.args);
+    support::Outcome run = support::execute("critbisect", c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
@@ -246,7 +246,7 @@ TEST(Checks, ToleranceTakesAPercentage) {
 TEST(Checks, ACheckStoppedByItsLimitOfWorkSaysSo) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    const accurate::Run record = support::run(*program).record;
+    const accurate::RunRecord record = support::run(*program).record;
     const std::vector<accurate::Row> whole = accurate::run_check(program->check, record);
     for (long limit = 1; limit <= 1'000'000; limit *= 3) {
       SCOPED_TRACE(limit);

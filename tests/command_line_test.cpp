@@ -53,7 +53,7 @@ TEST(CommandLine, OptionsTakeTheGnuForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run r = support::execute("critbisect", c.args, c.input);
+    support::Outcome r = support::execute("critbisect", c.args, c.input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
@@ -112,23 +112,23 @@ TEST(CommandLine, ACommandLineThatCannotRunIsOneLineNamingTheArgumentAndWhatWasW
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run r = support::execute("critbisect", c.args);
+    support::Outcome r = support::execute("critbisect", c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
   // A path is named whole, up to 1024 bytes; a longer argument is cut.
   std::string path = "no/such/folder/of/data/files/for/the/channel/of/the/test/case.dat";
-  support::Run named = support::execute("critbisect", "--data " + path);
+  support::Outcome named = support::execute("critbisect", "--data " + path);
   EXPECT_EQ(named.err, "critbisect: --data: \"" + path + "\": cannot read: No such file or directory\n");
-  support::Run cut = support::execute("critbisect", "--vary Q=1,x" + std::string(2000, '9'));
+  support::Outcome cut = support::execute("critbisect", "--vary Q=1,x" + std::string(2000, '9'));
   EXPECT_EQ(cut.status, 2);
   EXPECT_EQ(cut.err.rfind("critbisect: --vary: \"Q=1,x" + std::string(1019, '9') + "\"... (2005 bytes): \"x999", 0), 0u)
       << cut.err.substr(0, 100);
   // A file whose name begins with - is written ./-name or --csv=-name.
   for (const char* args : {"--csv ./-passes.csv --data -", "--csv=-passes.csv --data -"}) {
     SCOPED_TRACE(args);
-    support::Run dashed = support::execute("critbisect", args, "8,2,1.2,9.8\n");
+    support::Outcome dashed = support::execute("critbisect", args, "8,2,1.2,9.8\n");
     EXPECT_EQ(dashed.status, 0);
     EXPECT_EQ(dashed.err, "");
     EXPECT_TRUE(fs::exists(exec_folder() / "-passes.csv"));
@@ -141,7 +141,7 @@ TEST(CommandLine, PrintDataLaysOutAGivenFileRecordByRecord) {
   ASSERT_EQ(builtin.size(), 6u);
   // Comments, blanks and line breaks as a user writes them, and two items
   // past the end of critbisect's data.
-  support::Run critbisect =
+  support::Outcome critbisect =
       support::execute("critbisect", "--print-data --data -", "# my channel\n 8 , 2  # Q and B\n0,9.8,\"x\",5\n");
   EXPECT_EQ(critbisect.status, 0);
   EXPECT_EQ(critbisect.out, support::lines_of(support::execute("critbisect", "--print-data").out)[0] +
@@ -152,15 +152,15 @@ TEST(CommandLine, PrintDataLaysOutAGivenFileRecordByRecord) {
   // wsprofile's sets, labelled as the built-in ones are: its printed data
   // read back give the same items, so the same print.
   std::string sets = "\"SI\",200.,2.5,.8,.012,.025,25.,.0,\"SI\",600.,2.5\n.8,.012,.0002,25.,.907\n";
-  support::Run wsprofile = support::execute("wsprofile", "--print-data --data -", sets);
+  support::Outcome wsprofile = support::execute("wsprofile", "--print-data --data -", sets);
   EXPECT_EQ(wsprofile.status, 0);
   EXPECT_EQ(wsprofile.out, builtin[0] + "\n" + builtin[1] + "\n" + builtin[2] + "\n" + builtin[3] + "\n");
   EXPECT_EQ(wsprofile.err, "");
-  support::Run again = support::execute("wsprofile", "--print-data --data -", wsprofile.out);
+  support::Outcome again = support::execute("wsprofile", "--print-data --data -", wsprofile.out);
   EXPECT_EQ(again.out, wsprofile.out);
 
   // A line that cannot be split ends it as a run would end there.
-  support::Run bad = support::execute("critbisect", "--print-data --data -", "8,2\n\"open\n");
+  support::Outcome bad = support::execute("critbisect", "--print-data --data -", "8,2\n\"open\n");
   EXPECT_EQ(bad.status, 1);
   // (Its units unsettled: the items before the line hold no G.)
   EXPECT_EQ(bad.out,
@@ -171,14 +171,14 @@ TEST(CommandLine, PrintDataLaysOutAGivenFileRecordByRecord) {
 }
 
 // hydraulics_main in process, its standard output and error captured.
-support::Run hydraulics_in_process(const char* server, std::vector<std::string> args) {
+support::Outcome hydraulics_in_process(const char* server, std::vector<std::string> args) {
   args.insert(args.begin(), "hydraulics");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   std::ostringstream out, err;
   std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
   std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
-  support::Run run;
+  support::Outcome run;
   run.status = app::hydraulics_main(programs::all_programs, server, static_cast<int>(argv.size()), argv.data());
   std::cout.rdbuf(old_out);
   std::cerr.rdbuf(old_err);
@@ -188,7 +188,7 @@ support::Run hydraulics_in_process(const char* server, std::vector<std::string> 
 }
 
 TEST(Hydraulics, RunsEveryProgramByItsNameAsItsOwnExecutableDoes) {
-  support::Run list = support::execute("hydraulics", "list");
+  support::Outcome list = support::execute("hydraulics", "list");
   EXPECT_EQ(list.status, 0);
   std::vector<std::string> lines = support::lines_of(list.out);
   ASSERT_EQ(lines.size(), std::size(programs::all_programs));
@@ -201,7 +201,7 @@ TEST(Hydraulics, RunsEveryProgramByItsNameAsItsOwnExecutableDoes) {
 
     // Its report (wsprofile's heading shows the time of the run), its
     // printed data, and its help, which names the command it was called by.
-    support::Run run = support::execute("hydraulics", program.name);
+    support::Outcome run = support::execute("hydraulics", program.name);
     EXPECT_EQ(run.status, 0);
     if (std::string_view(program.name) != "wsprofile") {
       EXPECT_EQ(run.out, support::golden_report(program.name));
@@ -215,13 +215,13 @@ TEST(Hydraulics, RunsEveryProgramByItsNameAsItsOwnExecutableDoes) {
     EXPECT_EQ(support::execute("hydraulics", std::string(program.name) + " --check -h").out, help);
   }
   // A program's usage error names it, and the command that gives its help.
-  support::Run wrong = support::execute("hydraulics", "critbisect --bogus");
+  support::Outcome wrong = support::execute("hydraulics", "critbisect --bogus");
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err, "critbisect: unknown option \"--bogus\" (try hydraulics critbisect --help)\n");
 }
 
 TEST(Hydraulics, ItsOwnHelpVersionAndUsageErrors) {
-  support::Run help = support::execute("hydraulics", "--help");
+  support::Outcome help = support::execute("hydraulics", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("hydraulics: ", 0), 0u);
   for (const app::Subcommand& command : app::kCommands)
@@ -251,7 +251,7 @@ TEST(Hydraulics, ItsOwnHelpVersionAndUsageErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run r = support::execute("hydraulics", c.args);
+    support::Outcome r = support::execute("hydraulics", c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -259,7 +259,7 @@ TEST(Hydraulics, ItsOwnHelpVersionAndUsageErrors) {
   // A build without the web server says so.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"serve"}, {"serve", "--port", "0"},
                                                {"help", "serve"}}) {
-    support::Run none = hydraulics_in_process(nullptr, args);
+    support::Outcome none = hydraulics_in_process(nullptr, args);
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "hydraulics serve: this build has no web server (it was built without cpp-httplib)\n");

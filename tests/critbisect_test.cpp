@@ -12,7 +12,7 @@ using support::numbers_in;
 
 constexpr double kWidth = 100.0 / 16384.0;  // the final bracket: 100 / 2^14
 
-double printed_ycr(const support::Run& run) {
+double printed_ycr(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines.back().rfind("YCR=", 0), 0u);
@@ -30,7 +30,7 @@ TEST(Critbisect, PrintedDepthBracketsTheCriticalFlowCondition) {
 TEST(Critbisect, RectangularChannelMatchesTheClosedForm) {
   // M = 0: yc = (Q^2 / (G B^2))^(1/3).
   support::DataLines data = support::with_item(support::data_of(programs::critbisect), 0, 2, "0");
-  support::Run run = support::run(programs::critbisect, data);
+  support::Outcome run = support::run(programs::critbisect, data);
   EXPECT_EQ(run.status, 0);
   EXPECT_NEAR(printed_ycr(run), std::cbrt(8.0 * 8.0 / (9.8 * 2.0 * 2.0)), kWidth / 2 + 1e-6);
 }
@@ -45,7 +45,7 @@ TEST(Critbisect, DepthsOutsideTheBracketPinToItsEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::critbisect, {c.data});
+    support::Outcome run = support::run(programs::critbisect, {c.data});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.out).at(3), "YCR=" + console::free_format(c.printed));
   }
@@ -73,7 +73,7 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::critbisect, {c.data});
+    support::Outcome run = support::run(programs::critbisect, {c.data});
     ASSERT_EQ(run.rows.size(), 1u);
     const accurate::Row& row = run.rows[0];
     ASSERT_TRUE(row.accurate.has_value());
@@ -109,7 +109,7 @@ TEST(Critbisect, DataWithoutAChannelAreWarnedOfBeforeTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("critbisect", "--data -", c.data);
+    support::Outcome run = support::execute("critbisect", "--data -", c.data);
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
   }
 }
@@ -140,7 +140,7 @@ TEST(Critbisect, TheRecordedPassesAreTheBisection) {
 
 TEST(Critbisect, ZeroFlowAreaAtATestedDepthIsADivisionByZero) {
   // B + M*Y = 0 at the first tested depth, 50.
-  support::Run run = support::run(programs::critbisect, {"8,-50,1,9.8"});
+  support::Outcome run = support::run(programs::critbisect, {"8,-50,1,9.8"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(lines_of(run.out).size(), 3u);
   EXPECT_EQ(lines_of(run.out).at(2), "Q,B,M,G= 8 -50  1  9.8 ");

@@ -12,14 +12,14 @@ TEST(DataFiles, MessagesNameTheItemTheReadWanted) {
   // YD left out of set 1: the next set's unit text is read in its place.
   support::DataLines sets = support::data_of(programs::wsprofile);
   sets[0] = " \"SI\",200.,2.5,.8,.012,.025,25.";
-  support::Run ws = support::run(programs::wsprofile, sets);
+  support::Outcome ws = support::run(programs::wsprofile, sets);
   EXPECT_EQ(ws.status, 1);
   EXPECT_EQ(ws.err,
             "wsprofile: Syntax error in DATA line 2, item 1: \"SI\" is a quoted text where a number is expected "
             "(reading YD of set 1)\n");
 
   // The typo 8,0 for 8.0 shifts every item: the note names the one left over.
-  support::Run typo = support::execute("critbisect", "--data -", "8,0,2,1.2,9.8\n");
+  support::Outcome typo = support::execute("critbisect", "--data -", "8,0,2,1.2,9.8\n");
   EXPECT_EQ(typo.status, 0);
   EXPECT_EQ(typo.err, "critbisect: note: 1 data item was not read: \"9.8\" (standard input line 1, item 5)\n");
 }
@@ -63,7 +63,7 @@ TEST(DataFiles, DataEndingInsideARecordSayHowShortItIsAndWhereACommaEndsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::run(c.program, console::data_file(c.data, "my.dat"));
+    support::Outcome run = support::run(c.program, console::data_file(c.data, "my.dat"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string(c.program.name) + ": " + c.err + "\n");
   }
@@ -82,25 +82,25 @@ TEST(DataFiles, ALoopBoundItsCounterCannotPassIsRefusedBeforeTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program.name);
     support::DataLines data = support::data_of(c.program);
-    support::Run refused = support::run(c.program, support::with_item(data, c.line, c.item, "32767"));
+    support::Outcome refused = support::run(c.program, support::with_item(data, c.line, c.item, "32767"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");  // nothing is done that would be lost
     EXPECT_EQ(refused.err, std::string(c.program.name) +
                                ": II = 32767 is too large: the largest value the program can work with is 32766 (" +
                                c.place + ")\n");
     // The largest workable value runs to its end.
-    support::Run largest = support::run(c.program, support::with_item(data, c.line, c.item, "32766"));
+    support::Outcome largest = support::run(c.program, support::with_item(data, c.line, c.item, "32766"));
     EXPECT_EQ(largest.status, 0) << largest.err;
   }
 }
 
 TEST(DataFiles, CommentsBlankLinesAndLineNumbers) {
-  support::Run r = support::run(programs::critbisect,
+  support::Outcome r = support::run(programs::critbisect,
                        console::data_file("# Q, B, M, G\n\n   # indented comment\r\n 8.,2.\r\n\n1.2,9.8\n", "my.dat"));
   EXPECT_EQ(r.out, support::run(programs::critbisect).out);
 
   // The syntax error names the file, the line as counted in the file, and the item.
-  support::Run bad = support::run(programs::critbisect, console::data_file("# items\n8,2\n\n1.2,x9.8\n", "my.dat"));
+  support::Outcome bad = support::run(programs::critbisect, console::data_file("# items\n8,2\n\n1.2,x9.8\n", "my.dat"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
   EXPECT_EQ(bad.err, "critbisect: Syntax error in my.dat line 4, item 2: \"x9.8\" is not a number (reading G)\n");
@@ -139,7 +139,7 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run r = support::execute("critbisect", "--data -", c.input);
+    support::Outcome r = support::execute("critbisect", "--data -", c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
@@ -147,19 +147,19 @@ TEST(DataFiles, BadInputThroughTheExecutable) {
 }
 
 TEST(DataFiles, FileThatCannotBeReadWritesNothingOnStandardOutput) {
-  support::Run missing = support::execute("critbisect", "--data no-such-file.dat");
+  support::Outcome missing = support::execute("critbisect", "--data no-such-file.dat");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "critbisect: --data: \"no-such-file.dat\": cannot read: No such file or directory\n");
 
-  support::Run directory = support::execute("critbisect", "--data .");
+  support::Outcome directory = support::execute("critbisect", "--data .");
   EXPECT_EQ(directory.status, 2);
   EXPECT_EQ(directory.out, "");
   EXPECT_EQ(directory.err, "critbisect: --data: \".\": cannot read: Is a directory\n");
 }
 
 TEST(DataFiles, InputLargerThanAnyDataFileIsRefused) {
-  support::Run r = support::execute("critbisect", "--data -", std::string(17u << 20, '\n'));
+  support::Outcome r = support::execute("critbisect", "--data -", std::string(17u << 20, '\n'));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "critbisect: --data: \"-\": cannot read standard input: larger than 16 MiB\n");
@@ -169,7 +169,7 @@ TEST(DataFiles, DataFromANamedFile) {
   std::filesystem::path dir = std::filesystem::path(SUITE_TEST_TMP) / "named";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "rect.dat") << "# Q, B, M, G: a rectangular channel\n8,2,0,9.8\n";
-  support::Run r = support::execute("critbisect", "--data '" + (dir / "rect.dat").string() + "'");
+  support::Outcome r = support::execute("critbisect", "--data '" + (dir / "rect.dat").string() + "'");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(support::lines_of(r.out).at(2), "Q,B,M,G= 8  2  0  9.8 ");
   EXPECT_EQ(r.err, "");
@@ -185,7 +185,7 @@ TEST(DataFiles, MarchesThatNeverEndStopWithAClearError) {
   // change (L = 1E30): the head rises for ever and never falls below 20. The
   // step limit is lowered here so the test takes no time; the executable's
   // is ten million.
-  support::Run empty =
+  support::Outcome empty =
       support::run(programs::reservoirempty, console::data_file("-1,35.52,20,32.2,1E30\n", "f"), 1000);
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(support::lines_of(empty.out).back(), "V0,H,HF,G,L=-1  35.52  20  32.2  1E+30 ");
@@ -193,7 +193,7 @@ TEST(DataFiles, MarchesThatNeverEndStopWithAClearError) {
 
   // No head over the slot (HO = 0): the velocity never falls, and the 16-bit
   // step counter stops the march when it passes 32767.
-  support::Run slot = support::run(programs::slotoutflow, console::data_file("20,0,.5,.6,1,.1,32.2,4\n", "f"));
+  support::Outcome slot = support::run(programs::slotoutflow, console::data_file("20,0,.5,.6,1,.1,32.2,4\n", "f"));
   EXPECT_EQ(slot.status, 1);
   EXPECT_EQ(slot.err, "slotoutflow: Overflow (step counter I passed 32767)\n");
 }

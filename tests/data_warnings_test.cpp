@@ -67,7 +67,7 @@ TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADeci
 }
 
 TEST(DataWarnings, ADecimalCommaIsWarnedBeforeTheRunWhichGoesOnAsTheItemsRead) {
-  support::Run left_over = support::execute("critbisect", "--data -", "8.,2.,1.2,9,81\n");
+  support::Outcome left_over = support::execute("critbisect", "--data -", "8.,2.,1.2,9,81\n");
   EXPECT_EQ(left_over.status, 0);
   EXPECT_EQ(left_over.out, support::execute("critbisect", "--data -", "8.,2.,1.2,9\n").out);
   EXPECT_EQ(left_over.err,
@@ -76,7 +76,7 @@ TEST(DataWarnings, ADecimalCommaIsWarnedBeforeTheRunWhichGoesOnAsTheItemsRead) {
             "critbisect: note: 1 data item was not read: \"81\" (standard input line 1, item 5)\n");
 
   // Shifted: the text of set 2 comes where a number is read.
-  support::Run shifted =
+  support::Outcome shifted =
       support::execute("wsprofile", "--data -", "\"SI\",200.,2,50,.8,.012,.025,25.,.0\n\"SI\",600.,2.5,.8,.012,.0002,25.,2.\n");
   EXPECT_EQ(shifted.status, 1);
   std::vector<std::string> err = lines_of(shifted.err);
@@ -109,7 +109,7 @@ TEST(DataWarnings, ARoughnessAtOrAboveItsPipesDiameterLooksSwappedWithIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute(c.program, "--data -", c.data + "\n");
+    support::Outcome run = support::execute(c.program, "--data -", c.data + "\n");
     std::string warning = std::string(c.program) + ": warning: " + c.warning;
     std::vector<std::string> err = lines_of(run.err);
     bool found = false;

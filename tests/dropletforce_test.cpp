@@ -35,7 +35,7 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data[0]);
-    support::Run run = support::run(programs::dropletforce, c.data);
+    support::Outcome run = support::run(programs::dropletforce, c.data);
     // The closed form with the data's pi, used for every conversion to radians.
     const accurate::Droplet droplet = droplet_of(c.data);
     EXPECT_EQ(run.status, 0);
@@ -79,7 +79,7 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("dropletforce", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("dropletforce", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     if (*c.err == 0) EXPECT_EQ(run.err, "");
     else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
@@ -132,7 +132,7 @@ TEST(Dropletforce, DataThatMeanNoDropletAreWarnedBeforeTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("dropletforce", "--data -", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("dropletforce", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.err).at(0), std::string("dropletforce: warning: ") + c.warning);
   }

@@ -98,7 +98,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     std::size_t rows = main_rows(*program);
     EXPECT_GT(rows, 0u);
 
-    support::Run csv = support::execute(program->name, "--csv -");
+    support::Outcome csv = support::execute(program->name, "--csv -");
     EXPECT_EQ(csv.status, 0) << csv.err;
     std::vector<std::vector<std::string>> records = parse_csv(csv.out);
     ASSERT_EQ(records.size(), rows + 1);
@@ -116,7 +116,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
         EXPECT_EQ(*end, '\0') << field;
       }
 
-    support::Run json = support::execute(program->name, "--json -");
+    support::Outcome json = support::execute(program->name, "--json -");
     EXPECT_EQ(json.status, 0) << json.err;
     nlohmann::json doc = nlohmann::json::parse(json.out);
     EXPECT_EQ(doc["program"], program->name);
@@ -140,7 +140,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
       SCOPED_TRACE(ending);
       fs::path picture = dir / (std::string(program->name) + ending);
       fs::remove(picture);
-      support::Run plot = support::execute(program->name, "--plot '" + picture.string() + "'");
+      support::Outcome plot = support::execute(program->name, "--plot '" + picture.string() + "'");
       EXPECT_EQ(plot.status, 0) << plot.err;
       std::string bytes = read_file(picture);
       if (std::string(ending) == ".svg") {
@@ -198,7 +198,7 @@ TEST(Exports, EveryUnitIsTheOneTheDataSettle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args + " " + c.data);
-    support::Run run = support::execute(c.program, std::string("--data - ") + c.args, c.data);
+    support::Outcome run = support::execute(c.program, std::string("--data - ") + c.args, c.data);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(c.wanted), std::string::npos) << run.out;
     if (!c.hedged) {
@@ -242,7 +242,7 @@ TEST(Exports, SeriesNamesTheSeriesThatCsvWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);
-    support::Run run = support::execute(c.program, c.args);
+    support::Outcome run = support::execute(c.program, c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
@@ -271,7 +271,7 @@ TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
         if (kept++ < items / 2) data += (item.quoted ? "\"" + item.text + "\"" : item.text) + "\n";
     fs::path picture = dir / (std::string(program->name) + ".svg");
     fs::path json = dir / (std::string(program->name) + ".json");
-    support::Run run = support::execute(program->name, "--data - --plot '" + picture.string() + "' --json '" +
+    support::Outcome run = support::execute(program->name, "--data - --plot '" + picture.string() + "' --json '" +
                                                            json.string() + "'", data);
     EXPECT_EQ(run.status, 1) << run.err;
     nlohmann::json doc = nlohmann::json::parse(read_file(json));
@@ -290,7 +290,7 @@ TEST(Exports, TheReportIsTheSameWithAnExportToAFile) {
     std::string plain = support::execute(program->name, "").out;
     std::string args = "--csv '" + (dir / "a.csv").string() + "' --json '" + (dir / "a.json").string() + "' --plot '" +
                        (dir / "a.svg").string() + "'";
-    support::Run exported = support::execute(program->name, args);
+    support::Outcome exported = support::execute(program->name, args);
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.out, plain);
   }
@@ -302,7 +302,7 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
   fs::create_directories(dir);
   // A name gnuplot would take for commands, were it ever given the name.
   std::string name = "a'b\"c;system('touch pwned')\nd.svg";
-  support::Run run = support::execute("critbisect", "--plot '" + (dir / "a'\\''b\"c;system('\\''touch pwned'\\'')\nd.svg").string() + "'");
+  support::Outcome run = support::execute("critbisect", "--plot '" + (dir / "a'\\''b\"c;system('\\''touch pwned'\\'')\nd.svg").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir / name));
   EXPECT_FALSE(fs::exists(fs::path(SUITE_TEST_TMP).parent_path() / "exec" / "Exports.HostileFileNamesAreWrittenAsNamedAndRunNothing" / "pwned"));
@@ -312,7 +312,7 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
   // A unit text with gnuplot's quote and command characters: the set is
   // drawn (in feet, as any text but "SI" is) and nothing runs.
   fs::path ws = dir / "ws.svg";
-  support::Run unit = support::execute(
+  support::Outcome unit = support::execute(
       "wsprofile", "--data - --plot '" + ws.string() + "'",
       "\"SI'; system('touch pwned'); `touch pwned` @x\",200.,2.5,.8,.012,.025,25.,.0\n");
   EXPECT_EQ(unit.status, 0) << unit.err;
@@ -328,19 +328,19 @@ TEST(Exports, HostileFileNamesAreWrittenAsNamedAndRunNothing) {
 
 TEST(Exports, WithoutGnuplotAPictureIsOneLineAndTheReportStillRuns) {
   // PATH without gnuplot: the directory of the executables alone.
-  support::Run plot = support::execute("critbisect", "--plot x.svg", "", "PATH=/nonexistent");
+  support::Outcome plot = support::execute("critbisect", "--plot x.svg", "", "PATH=/nonexistent");
   EXPECT_EQ(plot.status, 2);
   EXPECT_EQ(plot.out, "");
   EXPECT_EQ(plot.err, "critbisect: --plot needs gnuplot, which was not found on PATH\n");
-  support::Run plain = support::execute("critbisect", "", "", "PATH=/nonexistent");
+  support::Outcome plain = support::execute("critbisect", "", "", "PATH=/nonexistent");
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.out, support::golden_report("critbisect"));
 
-  support::Run unwritable = support::execute("critbisect", "--csv /nonexistent/dir/x.csv");
+  support::Outcome unwritable = support::execute("critbisect", "--csv /nonexistent/dir/x.csv");
   EXPECT_EQ(unwritable.status, 2);
   EXPECT_EQ(unwritable.out, "");
   EXPECT_EQ(unwritable.err, "critbisect: --csv: \"/nonexistent/dir/x.csv\": cannot write: No such file or directory\n");
-  support::Run format = support::execute("critbisect", "--plot x.gif");
+  support::Outcome format = support::execute("critbisect", "--plot x.gif");
   EXPECT_EQ(format.status, 2);
   EXPECT_EQ(format.err, "critbisect: --plot: \"x.gif\": a .svg, .png or .pdf file is wanted\n");
 }
@@ -367,13 +367,13 @@ std::vector<std::string> names_in(const fs::path& dir) {
 
 // A command run by sh in `dir`, with $B the programs' folder: its status
 // (128 + the signal that ended it, as sh gives it), output and messages.
-support::Run shell(const fs::path& dir, const std::string& command, const std::string& input = "") {
+support::Outcome shell(const fs::path& dir, const std::string& command, const std::string& input = "") {
   std::ofstream(dir / "shell-in", std::ios::binary) << input;
   // The shell's own word on a child a signal ended ("Killed") is not the command's.
   std::string line = "cd '" + dir.string() + "' && B='" + programs_dir().string() + "' && exec 2>/dev/null && (" +
                      command + ") <shell-in >shell-out 2>shell-err";
   int raw = std::system(line.c_str());
-  support::Run r;
+  support::Outcome r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   r.out = read_file(dir / "shell-out");
   r.err = read_file(dir / "shell-err");
@@ -411,7 +411,7 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
     SCOPED_TRACE(c.what);
     fs::path dir = fresh_dir("exports-kept");
     for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) std::ofstream(dir / name) << "kept " << name << "\n";
-    support::Run r = shell(dir, c.command, c.input);
+    support::Outcome r = shell(dir, c.command, c.input);
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << r.err;
     } else {
@@ -443,7 +443,7 @@ TEST(Exports, OneFileNamedTwiceIsRefusedBeforeTheRun) {
     std::ofstream(dir / "kept.csv") << "kept\n";
     fs::create_hard_link(dir / "kept.csv", dir / "hard.csv");
     fs::create_symlink("kept.csv", dir / "soft.csv");
-    support::Run r = shell(dir, "$B/gatemoment " + c.args + " >out.txt");
+    support::Outcome r = shell(dir, "$B/gatemoment " + c.args + " >out.txt");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.err + "\n");
     EXPECT_EQ(read_file(dir / "out.txt"), "");  // nothing ran
@@ -465,7 +465,7 @@ TEST(Exports, FiftyRunsAtOnceOnTheSameNamesLeaveWholeFilesEachOneRunsOwn) {
     std::ofstream(dir / name) << line;
     csvs.push_back(support::execute("critbisect", "--data - --csv -", line).out);
   }
-  support::Run r = shell(dir, "pids=; for i in $(seq 1 " + std::to_string(kRuns) +
+  support::Outcome r = shell(dir, "pids=; for i in $(seq 1 " + std::to_string(kRuns) +
                                   "); do $B/critbisect --data d$i --csv same.csv --json same.json --plot same.svg "
                                   ">/dev/null & pids=\"$pids $!\"; done; s=0; for p in $pids; do wait $p || s=1; done; exit $s");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -511,13 +511,13 @@ TEST(Exports, AClosedStandardStreamIsNeverAnExportsFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir / "c.csv");
-    support::Run r = shell(dir, c.command, c.input);
+    support::Outcome r = shell(dir, c.command, c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(read_file(dir / "c.csv"), c.file);
   }
   // Standard input closed: gnuplot's pipe is not taken for it.
-  support::Run plot = shell(dir, "$B/critbisect --plot - <&-");
+  support::Outcome plot = shell(dir, "$B/critbisect --plot - <&-");
   EXPECT_EQ(plot.status, 0) << plot.err;
   EXPECT_EQ(plot.out.rfind("<?xml", 0), 0u);
   EXPECT_NE(plot.out.find("</svg>"), std::string::npos);
@@ -527,11 +527,11 @@ TEST(Exports, TextsThatAreNotUtf8AreEscapedAsTheMessagesShowThem) {
   fs::path dir = fresh_dir("exports-utf8");
   std::ofstream(dir / "unit.dat") << "\"\xff\xfe\",200.,2.5,.8,.012,.025,25.,.0\n";
   std::ofstream(dir / "bad\xff.dat") << "x\n";
-  support::Run unit = shell(dir, "$B/wsprofile --data unit.dat --json x.json >/dev/null");
+  support::Outcome unit = shell(dir, "$B/wsprofile --data unit.dat --json x.json >/dev/null");
   EXPECT_EQ(unit.status, 0) << unit.err;
   nlohmann::json doc = nlohmann::json::parse(read_file(dir / "x.json"));
   EXPECT_EQ(doc["data"][0]["text"], "\\xff\\xfe");
-  support::Run name = shell(dir, "$B/critbisect --data 'bad\xff.dat' --json y.json >/dev/null");
+  support::Outcome name = shell(dir, "$B/critbisect --data 'bad\xff.dat' --json y.json >/dev/null");
   EXPECT_EQ(name.status, 1);
   EXPECT_EQ(name.err, "critbisect: Syntax error in bad\xff.dat line 1, item 1: \"x\" is not a number (reading Q)\n");
   doc = nlohmann::json::parse(read_file(dir / "y.json"));
@@ -561,7 +561,7 @@ TEST(Exports, GnuplotThatEndsEarlyIsOneLineAndWhatWasPrintedStays) {
     std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\n" << c.gnuplot << "\n";
     fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
     std::ofstream(dir / "keep.svg") << "kept\n";
-    support::Run r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" $B/critbisect " + study + " --plot keep.svg");
+    support::Outcome r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" $B/critbisect " + study + " --plot keep.svg");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, table);  // the whole table, flushed before the picture
     EXPECT_TRUE(has_line(r.err, "critbisect: gnuplot could not draw the picture: " + c.said)) << r.err;
@@ -588,8 +588,8 @@ TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
   fs::path dir = fresh_dir("exports-status");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run plain = support::execute(c.program, "--data -", c.input);
-    support::Run r = shell(dir, "$B/" + c.program + " " + c.args, c.input);
+    support::Outcome plain = support::execute(c.program, "--data -", c.input);
+    support::Outcome r = shell(dir, "$B/" + c.program + " " + c.args, c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, plain.out);
     for (const std::string& line : c.lines) EXPECT_TRUE(has_line(r.err, line)) << r.err;
@@ -601,7 +601,7 @@ TEST(Exports, AnExportOfRowsCutAtTheLimitSaysSo) {
   fs::path dir = fresh_dir("exports-cut");
   // A march of five million steps whose check is quick (a pipe of no length
   // has no accurate answer).
-  support::Run r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,-1E30\n");
+  support::Outcome r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,-1E30\n");
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char* name : {"re.csv", "re.json"})
     EXPECT_TRUE(has_line(r.err, "reservoirempty: note: \"" + std::string(name) +
@@ -629,7 +629,7 @@ TEST(Exports, MemoryThatRunsOutWhileExportingIsOneLineNeverAnAbort) {
   for (const Case& c : cases)
     for (int megabytes : c.megabytes) {
       SCOPED_TRACE(c.program + " within " + std::to_string(megabytes) + " MB");
-      support::Run r = shell(dir, "ulimit -v " + std::to_string(megabytes * 1000) + "; $B/" + c.program + " " + c.args + " >/dev/null", c.input);
+      support::Outcome r = shell(dir, "ulimit -v " + std::to_string(megabytes * 1000) + "; $B/" + c.program + " " + c.args + " >/dev/null", c.input);
       EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << "\n" << r.err;
       for (const std::string& line : support::lines_of(r.err)) EXPECT_EQ(line.rfind(c.program + ": ", 0), 0u) << line;
       if (r.status == 1) {

@@ -54,7 +54,7 @@ struct Row {
   double tu, tl, mh;
 };
 
-std::vector<Row> rows_of(const support::Run& run) {
+std::vector<Row> rows_of(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<Row> rows;
   for (std::size_t i = 6; i < 23 && i < lines.size(); ++i) {
@@ -90,7 +90,7 @@ TEST(Gatemoment, RowsShowTheBracketAndTheMomentAtItsMidpoint) {
 }
 
 TEST(Gatemoment, ResultBalancesTheWeightWithinTheLastBracket) {
-  support::Run run = support::run(programs::gatemoment);
+  support::Outcome run = support::run(programs::gatemoment);
   ASSERT_EQ(run.status, 0);
   std::vector<Row> rows = rows_of(run);
   ASSERT_EQ(rows.size(), 17u);
@@ -132,7 +132,7 @@ TEST(Gatemoment, AMomentNoTrialReachesMovesOnlyTheLowerEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::gatemoment, c.data);
+    support::Outcome run = support::run(programs::gatemoment, c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<Row> rows = rows_of(run);
     ASSERT_EQ(rows.size(), 17u);
@@ -151,7 +151,7 @@ TEST(Gatemoment, ZeroRadiusOrStepCountIsADivisionByZero) {
   for (std::size_t item : {0u, 5u}) {
     support::DataLines data = support::with_item(support::data_of(programs::gatemoment), 0, item, " 0");
     SCOPED_TRACE(data[0]);
-    support::Run run = support::run(programs::gatemoment, data);
+    support::Outcome run = support::run(programs::gatemoment, data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "gatemoment: Division by zero\n");
     // The heading and the echo stay; no row was printed.
@@ -196,7 +196,7 @@ TEST(Gatemoment, CheckAgreesWithTheQuadratureOfTheStrips) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("gatemoment", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("gatemoment", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.empty(), c.ok) << run.err;
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
@@ -220,7 +220,7 @@ TEST(Gatemoment, DepthBoundHoldsTheChordToTheTrapezoidsRoot) {
   for (const char* data : {".5,.65,9806.,.5,50.,3", ".5,.65,9806.,.5,20.,2", ".5,.65,9806.,.5,200.,3",
                            ".5,.65,9806.,.5,3000.,3"}) {
     SCOPED_TRACE(data);
-    support::Run run = support::run(programs::gatemoment, {data});
+    support::Outcome run = support::run(programs::gatemoment, {data});
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.rows.size(), 3u);
     const accurate::Row& depth = run.rows[1];
@@ -245,7 +245,7 @@ TEST(Gatemoment, DataThatMeanNoGateAreWarnedBeforeTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("gatemoment", "--data -", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("gatemoment", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), std::string("gatemoment: warning: ") + c.warning);
   }
 }
@@ -298,7 +298,7 @@ TEST(Gatemoment, APictureIsDrawnAlsoWithoutMomentOrBalance) {
   const std::string picture = std::string(SUITE_TEST_TMP) + "/gatemoment-picture.svg";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::execute("gatemoment", "--data - --plot '" + picture + "'", c.data);
+    support::Outcome run = support::execute("gatemoment", "--data - --plot '" + picture + "'", c.data);
     EXPECT_EQ(run.status, 0);
     // Such data are warned of, and the picture is drawn all the same.
     for (const std::string& line : lines_of(run.err)) EXPECT_NE(line.find(": warning: "), std::string::npos) << line;

@@ -20,9 +20,9 @@ constexpr std::size_t kEfficiencies = 2, kSizing = 3;
 support::DataLines built_in() { return support::data_of(programs::homologous); }
 // One data record as the console records it: every item by its layout name
 // (H1, Q and E by their point 1 to 15), its decimal and its single.
-accurate::Run record_of(const support::DataLines& data) {
+accurate::RunRecord record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::Run run;
+  accurate::RunRecord run;
   for (const char* table : {"H1", "Q", "E"})
     for (int i = 1; i <= 15; ++i) run.items.push_back(items.item(table, i));
   for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) run.items.push_back(items.item(name));
@@ -34,7 +34,7 @@ accurate::HomologousMachine built_in_machine() { return accurate::HomologousMach
 std::vector<double> values_of(const std::string& line) { return numbers_in(line.substr(line.find('=') + 1)); }
 
 // The report line that starts with `label`.
-std::string line_starting(const support::Run& run, const std::string& label, int which = 0) {
+std::string line_starting(const support::Outcome& run, const std::string& label, int which = 0) {
   for (const std::string& line : lines_of(run.out)) {
     if (line.rfind(label, 0) == 0 && which-- == 0) return line;
   }
@@ -43,7 +43,7 @@ std::string line_starting(const support::Run& run, const std::string& label, int
 }
 
 TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
-  support::Run run = support::run(programs::homologous);
+  support::Outcome run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
   const accurate::HomologousMachine m = built_in_machine();
   const int ii = 7;  // E = 88 at point 7
@@ -59,7 +59,7 @@ TEST(Homologous, SizingDeliversTheRequiredPointAtBestEfficiency) {
 }
 
 TEST(Homologous, ResizedTablesFollowTheHomologousRelations) {
-  support::Run run = support::run(programs::homologous);
+  support::Outcome run = support::run(programs::homologous);
   ASSERT_EQ(run.status, 0);
   const accurate::HomologousMachine m = built_in_machine();
   std::vector<double> chosen = values_of(line_starting(run, "D,N,QQ="));
@@ -102,7 +102,7 @@ TEST(Homologous, FirstOfEqualMaximaIsTheBestPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.efficiencies);
-    support::Run run = support::run(programs::homologous, support::with_line(built_in(), kEfficiencies, c.efficiencies));
+    support::Outcome run = support::run(programs::homologous, support::with_line(built_in(), kEfficiencies, c.efficiencies));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(values_of(line_starting(run, "II,E(I)=")).at(0), c.ii);
   }
@@ -123,7 +123,7 @@ TEST(Homologous, SpeedMidwayBetweenCandidatesTakesTheLowerOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sizing);
-    support::Run run = support::run(programs::homologous, support::with_line(built_in(), kSizing, c.sizing));
+    support::Outcome run = support::run(programs::homologous, support::with_line(built_in(), kSizing, c.sizing));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(line_starting(run, "D,N="), c.sized);
     EXPECT_EQ(line_starting(run, "N,NN1,NN2="), c.candidates);
@@ -147,7 +147,7 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_line);
-    support::Run run = support::run(programs::homologous, c.data);
+    support::Outcome run = support::run(programs::homologous, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(lines_of(run.out).back(), c.last_line);
@@ -157,9 +157,9 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
 // The check's rows for a run of the program on `data`, from the figures it
 // printed: D and N on the "D,N=" line, D and QQ on the "D,N,QQ=" line.
 std::vector<accurate::Row> checked(const support::DataLines& data) {
-  support::Run run = support::run(programs::homologous, data);
+  support::Outcome run = support::run(programs::homologous, data);
   EXPECT_EQ(run.status, 0);
-  accurate::Run record = record_of(data);
+  accurate::RunRecord record = record_of(data);
   auto add = [&](const char* name, const std::string& line, std::size_t which) {
     std::size_t label = line.find('=') + 1;
     support::NumberText number = support::number_texts_in(line.substr(label)).at(which);
@@ -176,7 +176,7 @@ std::vector<accurate::Row> checked(const support::DataLines& data) {
 }
 
 TEST(Homologous, CheckOnTheBuiltInDataIsQuietAndOk) {
-  support::Run run = support::execute("homologous", "--check");
+  support::Outcome run = support::execute("homologous", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(support::golden_report("homologous"), 0), 0u);
@@ -238,7 +238,7 @@ TEST(Homologous, DataWarningsNameTheItem) {
     EXPECT_EQ(accurate::homologous_data(record_of(c.data)), c.warnings);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::Run unread = record_of(built_in());
+  accurate::RunRecord unread = record_of(built_in());
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::homologous_data(unread), std::vector<std::string>{});
 }
@@ -248,7 +248,7 @@ TEST(Homologous, RecordedPointsAndSizingsAreThePrintedOnes) {
   const console::Series& sizing = programs::homologous.method.series[1];
   support::Recorded recording = support::recorded(programs::homologous);
   ASSERT_EQ(recording.status, 0) << recording.err;
-  support::Run run;
+  support::Outcome run;
   run.out = recording.out;
 
   // Each table line: its label, then one template use per recorded point.

@@ -30,11 +30,11 @@ TEST(HostileInput, PrintedDataInAnyDressGiveTheBuiltInReport) {
                  {"a byte-order mark", "\n", "\xEF\xBB\xBF"},
                  {"a comment after every line", "   # a note\n", ""}};
   for (const app::Program* program : programs::all_programs) {
-    support::Run built_in = support::run(*program);
+    support::Outcome built_in = support::run(*program);
     for (const Dress& d : dresses) {
       SCOPED_TRACE(std::string(program->name) + ", " + d.what);
       std::string text = dressed(app::print_data_text(*program), d.line_end, d.mark);
-      support::Run r = support::run(*program, console::data_file(text, "f"));
+      support::Outcome r = support::run(*program, console::data_file(text, "f"));
       EXPECT_EQ(r.out, built_in.out);
       EXPECT_EQ(r.err, built_in.err);
       EXPECT_EQ(r.status, built_in.status);
@@ -61,7 +61,7 @@ TEST(HostileInput, MessagesShowItemsEscapedAndCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run r = support::execute("critbisect", "--data -", c.input);
+    support::Outcome r = support::execute("critbisect", "--data -", c.input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, title);
     EXPECT_EQ(r.err, c.err);
@@ -81,7 +81,7 @@ TEST(HostileInput, EditorsFilesThroughTheExecutable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run r = support::execute("critbisect", "--data -", c.input);
+    support::Outcome r = support::execute("critbisect", "--data -", c.input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, report);
     EXPECT_EQ(r.err, "");
@@ -103,12 +103,12 @@ TEST(HostileInput, DataThatHoldNoDataSetSaySo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run r = support::execute("wsprofile", "--data -", c.input);
+    support::Outcome r = support::execute("wsprofile", "--data -", c.input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(support::lines_of(r.out).size(), 4u) << r.out;  // the heading
     EXPECT_EQ(r.err, "wsprofile: note: no data set was read\n");
   }
-  support::Run one = support::execute("wsprofile", "--data -", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n");
+  support::Outcome one = support::execute("wsprofile", "--data -", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n");
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.err, "");
 }
@@ -168,7 +168,7 @@ TEST(HostileInput, OptionsAndExportsInAnyMixBreakNoFileAndEndWithAMessage) {
     std::string line;
     for (const std::string& a : args) line += quoted(a) + " ";
     SCOPED_TRACE(std::string(program) + " " + line);
-    support::Run r = support::execute(program, line, pick(inputs));
+    support::Outcome r = support::execute(program, line, pick(inputs));
 
     // An ending of its own, never a signal; every message names the program.
     EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2) << r.status << "\n" << r.err;

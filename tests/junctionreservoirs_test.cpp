@@ -15,7 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::junctionreservoirs, data_lines); }
+accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::junctionreservoirs, data_lines); }
 
 TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::junctionreservoirs);
@@ -77,7 +77,7 @@ TEST(Junctionreservoirs, PrintedDischargesBalanceAtThePrintedElevation) {
 
 TEST(Junctionreservoirs, BisectionTakesFifteenStepsWhateverIIHolds) {
   std::vector<std::string> built_in = lines_of(support::run(programs::junctionreservoirs).out);
-  support::Run run = support::run(programs::junctionreservoirs,
+  support::Outcome run = support::run(programs::junctionreservoirs,
                                   support::with_item(support::data_of(programs::junctionreservoirs), 0, 3, "1"));
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
@@ -133,7 +133,7 @@ TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::Run run = recorded(c.data);
+    accurate::RunRecord run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::junctionreservoirs(run);
     ASSERT_EQ(rows.size(), 3u);
     for (const accurate::Row& row : rows) {
@@ -171,7 +171,7 @@ TEST(Junctionreservoirs, DataWarningsNameTheReservoirOrPipeItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
-    support::Run run = support::execute("junctionreservoirs", "--data -", c.data + "\n");
+    support::Outcome run = support::execute("junctionreservoirs", "--data -", c.data + "\n");
     ASSERT_FALSE(lines_of(run.err).empty());
     EXPECT_EQ(lines_of(run.err).at(0), std::string("junctionreservoirs: warning: ") + c.warning);
   }

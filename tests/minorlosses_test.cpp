@@ -15,7 +15,7 @@ using support::numbers_in;
 namespace pipe_flow = accurate::pipe_flow;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::minorlosses, data_lines); }
+accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::minorlosses, data_lines); }
 
 // The built-in problem in double precision.
 accurate::MinorLosses built_in_problem() {
@@ -27,7 +27,7 @@ struct Row {
 };
 
 std::vector<Row> printed_rows() {
-  support::Run run = support::run(programs::minorlosses);
+  support::Outcome run = support::run(programs::minorlosses);
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.size(), 14u);
   std::vector<Row> rows;
@@ -101,7 +101,7 @@ TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
   };
   for (const char* data : cases) {
     SCOPED_TRACE(data);
-    accurate::Run run = recorded({data});
+    accurate::RunRecord run = recorded({data});
     std::vector<accurate::Row> rows = accurate::minorlosses(run);
     ASSERT_EQ(rows.size(), 4u);
     for (const accurate::Row& row : rows) {
@@ -140,7 +140,7 @@ TEST(Minorlosses, DischargeReasonSaysHowThePassesConverge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);
-    accurate::Run run = recorded({"2.,.00002,.0004,20000.,120.," + std::string(c.k) + ",32.2,3.1416,.022"});
+    accurate::RunRecord run = recorded({"2.,.00002,.0004,20000.,120.," + std::string(c.k) + ",32.2,3.1416,.022"});
     std::vector<accurate::Row> rows = accurate::minorlosses(run);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[0].reason.find(c.says), std::string::npos) << rows[0].reason;
@@ -170,7 +170,7 @@ TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {
     SCOPED_TRACE(c.warning);
     std::string data;
     for (int k = 0; k < 9; ++k) data += std::string(k ? "," : "") + (k == c.item ? c.value : base[k]);
-    support::Run run = support::execute("minorlosses", "--data -", data + "\n");
+    support::Outcome run = support::execute("minorlosses", "--data -", data + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), std::string("minorlosses: warning: ") + c.warning);
   }
   // The built-in data, and a text where a number belongs, give none.

@@ -28,7 +28,7 @@ accurate::NewtonFunction built_in_function() { return function_of(support::data_
 support::Recorded recorded(const support::DataLines& data) { return support::recorded(programs::newtonroot, data); }
 
 // The nine step lines as (estimate, value there) pairs.
-std::vector<std::pair<double, double>> steps(const support::Run& run) {
+std::vector<std::pair<double, double>> steps(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.size(), 13u);
   std::vector<std::pair<double, double>> xs;
@@ -47,7 +47,7 @@ TEST(Newtonroot, EchoLineTakesTheNextZoneWithoutWrap) {
 }
 
 TEST(Newtonroot, ResultIsTheRootAndEachValueIsFAtItsEstimate) {
-  support::Run run = support::run(programs::newtonroot);
+  support::Outcome run = support::run(programs::newtonroot);
   const accurate::NewtonFunction fn = built_in_function();
   for (const auto& [x, fx] : steps(run)) {
     SCOPED_TRACE(x);
@@ -89,7 +89,7 @@ TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {
   for (std::size_t item : {3u, 4u}) {
     support::DataLines data = support::with_item(from_four, 0, item, "0");
     SCOPED_TRACE(data[0]);
-    support::Run run = support::run(programs::newtonroot, data);
+    support::Outcome run = support::run(programs::newtonroot, data);
     EXPECT_EQ(run.status, 0);
     accurate::NewtonFunction quadratic = function_of(data);
     quadratic.A3 = 0;  // Newton in double on 1.55 + x - 0.5 x^2
@@ -105,7 +105,7 @@ TEST(Newtonroot, WithoutTheSineTermItIsNewtonOnTheQuadratic) {
 TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
   // Without the sine term FD(x) = 1 - x, zero at the start X0 = 1.
   support::DataLines data = support::with_item(support::data_of(programs::newtonroot), 0, 3, "0");
-  support::Run run = support::run(programs::newtonroot, support::with_item(data, 0, 5, "1"));
+  support::Outcome run = support::run(programs::newtonroot, support::with_item(data, 0, 5, "1"));
   EXPECT_EQ(run.status, 1);
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 3u);
@@ -131,7 +131,7 @@ TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
@@ -159,7 +159,7 @@ TEST(NewtonrootCheck, ReasonCountsThePrintedSignificantDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::run(programs::newtonroot, {c.data});
+    support::Outcome run = support::run(programs::newtonroot, {c.data});
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.rows.size(), 2u);
     const accurate::Row& x = run.rows[0];
@@ -185,7 +185,7 @@ TEST(NewtonrootCheck, FunctionsWithoutARootWarnBeforeAndAfterTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("newtonroot", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, c.status);
     std::vector<std::string> err = lines_of(run.err);
     ASSERT_FALSE(err.empty());

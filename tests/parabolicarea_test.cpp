@@ -61,7 +61,7 @@ TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.z);
     support::DataLines data = support::with_line(built_in(), kZ, c.z);
-    support::Run run = support::run(programs::parabolicarea, data);
+    support::Outcome run = support::run(programs::parabolicarea, data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -90,7 +90,7 @@ TEST(Parabolicarea, ElevationOnAnEntryGivesThatEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.z);
-    support::Run run = support::run(programs::parabolicarea, support::with_line(built_in(), kZ, c.z));
+    support::Outcome run = support::run(programs::parabolicarea, support::with_line(built_in(), kZ, c.z));
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -120,7 +120,7 @@ TEST(Parabolicarea, FaultsStopTheRunAndKeepWhatWasPrinted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data.back());
-    support::Run run = support::run(programs::parabolicarea, c.data);
+    support::Outcome run = support::run(programs::parabolicarea, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
@@ -128,7 +128,7 @@ TEST(Parabolicarea, FaultsStopTheRunAndKeepWhatWasPrinted) {
 }
 
 TEST(Parabolicarea, CheckOnTheBuiltInDataIsQuietAndOk) {
-  support::Run run = support::execute("parabolicarea", "--check");
+  support::Outcome run = support::execute("parabolicarea", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(support::golden_report("parabolicarea"), 0), 0u);
@@ -160,7 +160,7 @@ TEST(Parabolicarea, CheckAgreesWithDifferenceFormulas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
     support::DataLines data = support::with_line(built_in(), kZ, c.z);
-    support::Run run = support::run(programs::parabolicarea, data);
+    support::Outcome run = support::run(programs::parabolicarea, data);
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.rows.size(), 2u);
     EXPECT_EQ(run.rows[0].ok(), c.ok) << run.rows[0].reason;
@@ -196,16 +196,16 @@ TEST(Parabolicarea, DataWarningsNameTheItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    support::Run run = support::run(programs::parabolicarea, support::with_item(built_in(), 0, c.item, c.text));
+    support::Outcome run = support::run(programs::parabolicarea, support::with_item(built_in(), 0, c.item, c.text));
     EXPECT_EQ(accurate::parabolicarea_data(run.record), c.warnings);
   }
-  accurate::Run unread = support::run(programs::parabolicarea, support::with_item(built_in(), 0, 1, "0")).record;
+  accurate::RunRecord unread = support::run(programs::parabolicarea, support::with_item(built_in(), 0, 1, "0")).record;
   unread.items.at(1).decimal = std::nan("");
   EXPECT_EQ(accurate::parabolicarea_data(unread), std::vector<std::string>{});
 }
 
 TEST(Parabolicarea, ElevationOutsideTheTableIsWarned) {
-  support::Run run = support::execute("parabolicarea", "--data -", "6320.,10.,348.,692.,-1217.,2133.\n6310\n");
+  support::Outcome run = support::execute("parabolicarea", "--data -", "6320.,10.,348.,692.,-1217.,2133.\n6310\n");
   EXPECT_EQ(run.status, 0);
   const std::string none = " printed 0, no accurate answer: Z = 6310 lies outside the table's elevations 6320 to 6350";
   EXPECT_EQ(lines_of(run.err),

@@ -15,7 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::parallelpipes, data_lines); }
+accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::parallelpipes, data_lines); }
 
 const std::string kHead =
     "\nEXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS\n"
@@ -101,13 +101,13 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
   support::DataLines data = support::with_item(
       support::first_items(support::with_item(support::data_of(programs::parallelpipes), 0, 0, " 1"), 9 + 3), 1, 2,
       ".01");
-  support::Run run = support::run(programs::parallelpipes, data);
+  support::Outcome run = support::run(programs::parallelpipes, data);
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 12u);
   std::vector<double> row = numbers_in(lines[9]);
   ASSERT_EQ(row.size(), 3u);
-  accurate::Run recorded_run = recorded(data);
+  accurate::RunRecord recorded_run = recorded(data);
   accurate::ParallelPipes pr = accurate::ParallelPipes::from(recorded_run);
   double pinned = pr.smax() * (1 - std::pow(2.0, -16));
   // HFF to 7 printed digits (5e-5 here), and the single roundings of SF and
@@ -161,7 +161,7 @@ TEST(Parallelpipes, FaultsStopTheRunAndKeepTheOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::parallelpipes, c.data);
+    support::Outcome run = support::run(programs::parallelpipes, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     std::string head = kHead;
@@ -188,7 +188,7 @@ TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::Run run = recorded(c.data);
+    accurate::RunRecord run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::parallelpipes(run);
     ASSERT_EQ(rows.size(), 4u);
     for (const accurate::Row& row : rows) {
@@ -228,7 +228,7 @@ TEST(Parallelpipes, DataWarningsNameTheParallelPipeItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
-    support::Run run = support::execute("parallelpipes", "--data -", c.data + "\n");
+    support::Outcome run = support::execute("parallelpipes", "--data -", c.data + "\n");
     ASSERT_FALSE(lines_of(run.err).empty());
     EXPECT_EQ(lines_of(run.err).at(0), std::string("parallelpipes: warning: ") + c.warning);
   }

@@ -17,7 +17,7 @@ TEST(Pictures, TheNotesPicturesAreCurrent) {
   for (const app::Program* program : programs::all_programs) {
     if (program->plot == nullptr) continue;
     SCOPED_TRACE(program->name);
-    support::Run svg = support::execute(program->name, "--plot -");
+    support::Outcome svg = support::execute(program->name, "--plot -");
     ASSERT_EQ(svg.status, 0) << svg.err;
     fs::path kept = fs::path(SUITE_SOURCE_DIR) / "docs" / "pictures" / (std::string(program->name) + ".svg");
     EXPECT_TRUE(read_file(kept) == svg.out) << kept << " is out of date: run scripts/pictures.sh";
@@ -35,7 +35,7 @@ TEST(Pictures, TheStudiesPicturesAreCurrent) {
     std::string name, picture, options;
     words >> name >> picture;
     std::getline(words, options);
-    support::Run svg = support::execute(name, options + " --plot -");
+    support::Outcome svg = support::execute(name, options + " --plot -");
     ASSERT_EQ(svg.status, 0) << svg.err;
     fs::path kept = fs::path(SUITE_SOURCE_DIR) / "docs" / "pictures" / (picture + ".svg");
     EXPECT_TRUE(read_file(kept) == svg.out) << kept << " is out of date: run scripts/pictures.sh";

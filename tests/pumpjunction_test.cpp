@@ -16,7 +16,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::Run recorded(const std::vector<std::string>& data_lines) { return support::record(programs::pumpjunction, data_lines); }
+accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::pumpjunction, data_lines); }
 
 const std::string kTitle =
     "EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS\n"
@@ -130,7 +130,7 @@ TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
 
 TEST(Pumpjunction, ShutOffHeadBelowAReservoirKeepsTheCheckValveClosed) {
   // A0 = 10: the shut-off head 10 lies below every reservoir, all four feed the junction.
-  support::Run run = support::run(programs::pumpjunction, data_with(1, 0, " 10."));
+  support::Outcome run = support::run(programs::pumpjunction, data_with(1, 0, " 10."));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   std::string echo = kEcho;
@@ -156,7 +156,7 @@ TEST(Pumpjunction, BracketSearchEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::pumpjunction, c.data);
+    support::Outcome run = support::run(programs::pumpjunction, c.data);
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = lines_of(run.out);
     auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("QQ, HJ", 0) == 0; });
@@ -176,7 +176,7 @@ TEST(Pumpjunction, BracketSearchEnds) {
 
 TEST(Pumpjunction, WithoutStepsTheResultIsTheShutOffState) {
   // With II = 0 the sum and head lines show the shut-off state itself.
-  support::Run run = support::run(programs::pumpjunction, data_with(0, 3, "0"));
+  support::Outcome run = support::run(programs::pumpjunction, data_with(0, 3, "0"));
   std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 16u);
   accurate::PumpJunction sys = built_in_system();
@@ -234,7 +234,7 @@ TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::Run run = recorded(c.data);
+    accurate::RunRecord run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::pumpjunction(run);
     ASSERT_EQ(rows.size(), 3u);
     for (const accurate::Row& row : rows) {
@@ -275,7 +275,7 @@ TEST(Pumpjunction, ColebrookWhitePumpLineTakesPiOverFour) {
   // pump line's area pi D^2/4 and Reynolds number 4 Q/(pi D nu).
   const support::DataLines data = {"1,9.806,1E-6,20,2.", "200.,-.5,-.05,-.001", "10.,20000.,1.,.0001",
                                     "20.,500.,2.,.00005"};
-  accurate::Run run = recorded(data);
+  accurate::RunRecord run = recorded(data);
   std::vector<accurate::Row> rows = accurate::pumpjunction(run);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(rows[2].ok()) << rows[2].reason;
@@ -308,7 +308,7 @@ TEST(Pumpjunction, DataWarningsNameThePumpOrPipeItem) {
     SCOPED_TRACE(c.warning);
     std::string input;
     for (const std::string& line : c.data) input += line + "\n";
-    support::Run run = support::execute("pumpjunction", "--data -", input);
+    support::Outcome run = support::execute("pumpjunction", "--data -", input);
     ASSERT_FALSE(lines_of(run.err).empty());
     EXPECT_EQ(lines_of(run.err).at(0), std::string("pumpjunction: warning: ") + c.warning);
   }

@@ -34,7 +34,7 @@ std::vector<double> estimates(const std::vector<std::string>& lines) {
 }
 
 TEST(Regulafalsi, LastEstimateMakesTheSurgeFunctionNearlyZero) {
-  support::Run run = support::run(programs::regulafalsi);
+  support::Outcome run = support::run(programs::regulafalsi);
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<double> ys = estimates(lines);
   ASSERT_GE(ys.size(), 2u);
@@ -96,7 +96,7 @@ TEST(Regulafalsi, NoUsableFirstQuotientPrintsTheStartingEstimate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dyy);
-    support::Run run =
+    support::Outcome run =
         support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 5, c.dyy));
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> expected = {"REG-FAL EXAMPLE OF ARTIFICIAL DERIVATIVE METHOD OF NEWTON-RAPHSON", "", c.echo,
@@ -108,7 +108,7 @@ TEST(Regulafalsi, NoUsableFirstQuotientPrintsTheStartingEstimate) {
 TEST(Regulafalsi, StopsAfterFifteenEstimatesEvenBeforeTheTolerance) {
   // From 1000 the secant steps shrink slowly; the fifteenth still moves by
   // more than TOL, and the result shows it.
-  support::Run run =
+  support::Outcome run =
       support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 4, "1000."));
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
@@ -120,7 +120,7 @@ TEST(Regulafalsi, StopsAfterFifteenEstimatesEvenBeforeTheTolerance) {
 
 TEST(Regulafalsi, EstimateEqualToY1IsADivisionByZero) {
   // F divides by (y - Y1) y G: a starting estimate of Y1 fails at once.
-  support::Run run =
+  support::Outcome run =
       support::run(programs::regulafalsi, support::with_item(support::data_of(programs::regulafalsi), 0, 4, "2."));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
@@ -141,7 +141,7 @@ TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("regulafalsi", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("regulafalsi", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
@@ -176,7 +176,7 @@ TEST(RegulafalsiCheck, DataTheSurgeCannotMeanWarnBeforeTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("regulafalsi", "--data -", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("regulafalsi", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), "regulafalsi: warning: " + std::string(c.warning));
   }
 }

@@ -18,9 +18,9 @@ using support::numbers_in;
 constexpr const char* kNames[] = {"A1", "A2", "A3", "K1", "K2", "K3", "Y", "TMAX", "PI", "H", "G", "D"};
 
 // One data record as the console records it: the twelve items by name.
-accurate::Run record_of(const support::DataLines& data) {
+accurate::RunRecord record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::Run run;
+  accurate::RunRecord run;
   for (const char* name : kNames) run.items.push_back(items.item(name));
   return run;
 }
@@ -30,7 +30,7 @@ accurate::DrainingReservoir built_in_reservoir() {
 }
 
 // The table rows: the lines after the heading and its blank line, up to the blank.
-std::vector<std::vector<double>> rows_of(const support::Run& run) {
+std::vector<std::vector<double>> rows_of(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   std::vector<std::vector<double>> rows;
   for (std::size_t i = 9; i < lines.size() && !lines[i].empty(); ++i) rows.push_back(numbers_in(lines[i]));
@@ -38,7 +38,7 @@ std::vector<std::vector<double>> rows_of(const support::Run& run) {
 }
 
 TEST(Reservoirdrain, RowsEveryThirtySecondsFollowTheAccurateLevel) {
-  support::Run run = support::run(programs::reservoirdrain);
+  support::Outcome run = support::run(programs::reservoirdrain);
   ASSERT_EQ(run.status, 0);
   std::vector<std::vector<double>> rows = rows_of(run);
   ASSERT_EQ(rows.size(), 11u);
@@ -78,7 +78,7 @@ TEST(Reservoirdrain, EndTestSeesOnlyPrintedRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tmax);
-    support::Run run = support::run(programs::reservoirdrain,
+    support::Outcome run = support::run(programs::reservoirdrain,
                                     support::with_item(support::data_of(programs::reservoirdrain), 0, 7, c.tmax));
     EXPECT_EQ(run.status, 0);
     std::vector<std::vector<double>> rows = rows_of(run);
@@ -93,7 +93,7 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   // Steps of 0.01 s to 1000 s would take 100000 steps; the 32768th overflows
   // the step counter after the row of step 32760.
   support::DataLines data = support::with_item(support::data_of(programs::reservoirdrain), 0, 7, " 1000");
-  support::Run run = support::run(programs::reservoirdrain, support::with_item(data, 0, 9, " .01"));
+  support::Outcome run = support::run(programs::reservoirdrain, support::with_item(data, 0, 9, " .01"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "reservoirdrain: Overflow (step counter N passed 32767)\n");
   std::vector<std::vector<double>> rows = rows_of(run);
@@ -105,12 +105,12 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
 // The check's rows for a run of the program on `data`, from the T, Y and Q
 // of the last table row it printed.
 std::vector<accurate::Row> checked(const support::DataLines& data) {
-  support::Run run = support::run(programs::reservoirdrain, data);
+  support::Outcome run = support::run(programs::reservoirdrain, data);
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> lines = lines_of(run.out);
   const std::string& last = lines.at(lines.size() - 3);  // then a blank line and "T, TMAX ="
   std::vector<support::NumberText> numbers = support::number_texts_in(last);
-  accurate::Run record = record_of(data);
+  accurate::RunRecord record = record_of(data);
   const char* names[] = {"T", "Y", "Q"};
   for (int i = 0; i < 3; ++i) {
     accurate::Result result;
@@ -124,7 +124,7 @@ std::vector<accurate::Row> checked(const support::DataLines& data) {
 }
 
 TEST(Reservoirdrain, CheckOnTheBuiltInDataIsQuietAndOk) {
-  support::Run run = support::execute("reservoirdrain", "--check");
+  support::Outcome run = support::execute("reservoirdrain", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(support::golden_report("reservoirdrain"), 0), 0u);
@@ -196,7 +196,7 @@ TEST(Reservoirdrain, CheckTakesTheLevelAtThePrintedTime) {
   // steps that end on it.
   const support::DataLines data = {
       "4.74127,.100111,.0107195,1.58328,.0351474,.000109616,19.2122!,350.654!,3.05487,1.17805,9.84442,.1637"};
-  support::Run run = support::run(programs::reservoirdrain, data);
+  support::Outcome run = support::run(programs::reservoirdrain, data);
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.rows.size(), 2u);
   const accurate::Result* t = run.record.result("T");
@@ -253,7 +253,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
     EXPECT_EQ(accurate::reservoirdrain_data(record_of(support::with_item(built_in, 0, c.item, c.text))), c.warnings);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::Run unread = record_of(support::with_item(built_in, 0, 11, "0"));
+  accurate::RunRecord unread = record_of(support::with_item(built_in, 0, 11, "0"));
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::reservoirdrain_data(unread), std::vector<std::string>{});
 }

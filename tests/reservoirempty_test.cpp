@@ -25,19 +25,19 @@ accurate::EmptyingReservoir reservoir_of(const support::DataLines& data) {
 }
 
 // One data record as the console records it: the five items by name.
-accurate::Run record_of(const support::DataLines& data) {
+accurate::RunRecord record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::Run run;
+  accurate::RunRecord run;
   for (const char* name : {"V0", "H", "HF", "G", "L"}) run.items.push_back(items.item(name));
   return run;
 }
 
 // The check's row for a run of the program on `data`, from the time it printed.
 accurate::Row checked(const support::DataLines& data) {
-  support::Run run = support::run(programs::reservoirempty, data);
+  support::Outcome run = support::run(programs::reservoirempty, data);
   EXPECT_EQ(run.status, 0);
   std::string line = lines_of(run.out).back();
-  accurate::Run record = record_of(data);
+  accurate::RunRecord record = record_of(data);
   accurate::Result t;
   t.name = "T";
   t.printed = line.substr(2, line.find(" SECONDS") - 2);
@@ -49,7 +49,7 @@ accurate::Row checked(const support::DataLines& data) {
   return rows.at(0);
 }
 
-double printed_time(const support::Run& run) {
+double printed_time(const support::Outcome& run) {
   std::string line = lines_of(run.out).back();
   EXPECT_EQ(line.rfind("T=", 0), 0u);
   return numbers_in(line.substr(2)).at(0);
@@ -60,7 +60,7 @@ TEST(Reservoirempty, TimeToHeadTwentyMatchesAnAccurateIntegration) {
   for (const char* hf : {"20.", "25.", "15."}) {
     SCOPED_TRACE(hf);
     support::DataLines data = data_with(2, hf);
-    support::Run run = support::run(programs::reservoirempty, data);
+    support::Outcome run = support::run(programs::reservoirempty, data);
     ASSERT_EQ(run.status, 0);
     // The accurate time, by the classical fourth-order scheme in steps of 0.01 s.
     double t = printed_time(run), exact = reservoir_of(data).rk4_time(0.01).value();
@@ -91,7 +91,7 @@ TEST(Reservoirempty, HeadAlreadyBelowTwentyTakesOneStepAndLooksBack) {
   // One step from 19.5, then the line through the two heads of that step
   // reaches 20 before the start: T = 5 (H0 - 20) / (H0 - H(5)) < 0.
   support::DataLines data = data_with(1, "19.5");
-  support::Run run = support::run(programs::reservoirempty, data);
+  support::Outcome run = support::run(programs::reservoirempty, data);
   ASSERT_EQ(run.status, 0);
   double t = printed_time(run);
   const accurate::EmptyingReservoir res = reservoir_of(data);
@@ -117,7 +117,7 @@ TEST(Reservoirempty, FaultsStopTheRunAndKeepTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::reservoirempty, c.data);
+    support::Outcome run = support::run(programs::reservoirempty, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, c.out);
@@ -141,7 +141,7 @@ double fine_heun_time(const accurate::EmptyingReservoir& r) {
 }
 
 TEST(Reservoirempty, CheckOnTheBuiltInDataIsQuietAndOk) {
-  support::Run run = support::execute("reservoirempty", "--check");
+  support::Outcome run = support::execute("reservoirempty", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(support::golden_report("reservoirempty"), 0), 0u);
@@ -191,7 +191,7 @@ TEST(Reservoirempty, DataWarningsNameTheItem) {
   }
   // An item that does not read as a number is recorded as NaN: the data
   // list reports it, the warnings say nothing of it.
-  accurate::Run unread = record_of(data_with(4, "0"));
+  accurate::RunRecord unread = record_of(data_with(4, "0"));
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::reservoirempty_data(unread), std::vector<std::string>{});
 }
@@ -218,7 +218,7 @@ TEST(Reservoirempty, ResultsTheMethodCannotReachAreWarned) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("reservoirempty", "--data -", c.data);
+    support::Outcome run = support::execute("reservoirempty", "--data -", c.data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(lines_of(run.err), c.warnings);
   }

@@ -138,7 +138,7 @@ TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    support::Run run = support::execute(c.program, "--check");
+    support::Outcome run = support::execute(c.program, "--check");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
@@ -152,8 +152,8 @@ TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
 }
 
 // A run as the program records it: the totals V printed in order.
-accurate::Run printed_totals(const std::vector<std::string>& printed) {
-  accurate::Run run;
+accurate::RunRecord printed_totals(const std::vector<std::string>& printed) {
+  accurate::RunRecord run;
   for (const std::string& text : printed) {
     accurate::Result result;
     result.name = "V";

@@ -36,7 +36,7 @@ Recorded recorded(const support::DataLines& data) {
   return result;
 }
 
-double printed_power(const support::Run& run) {
+double printed_power(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   EXPECT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines.back().rfind("POWER=", 0), 0u);
@@ -69,7 +69,7 @@ TEST(Sleeveloss, PowerMatchesTheSameRuleInDouble) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::sleeveloss, c.data);
+    support::Outcome run = support::run(programs::sleeveloss, c.data);
     EXPECT_EQ(run.status, 0);
     // Positions near R are stored in single precision: their differences
     // carry about 1e-7 R each, relative to steps of RR pi/N.
@@ -101,7 +101,7 @@ TEST(Sleeveloss, FaultsStopAfterTheEcho) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::sleeveloss, c.data);
+    support::Outcome run = support::run(programs::sleeveloss, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     std::vector<std::string> lines = lines_of(run.out);
@@ -144,7 +144,7 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("sleeveloss", "--data - --check", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("sleeveloss", "--data - --check", std::string(c.data) + "\n");
     EXPECT_EQ(run.status, 0);
     if (*c.err == 0) EXPECT_EQ(run.err, "");
     else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
@@ -171,7 +171,7 @@ TEST(Sleeveloss, ReasonGivesTheRulesErrorAtAnyStepCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     const std::string data = "1000.,.5,.8,8.,1E-4,.001,1200.," + std::to_string(c.n) + ",3.14159265";
-    support::Run run = support::run(programs::sleeveloss, {data});
+    support::Outcome run = support::run(programs::sleeveloss, {data});
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.rows.size(), 1u);
     const accurate::Row& row = run.rows[0];
@@ -182,7 +182,7 @@ TEST(Sleeveloss, ReasonGivesTheRulesErrorAtAnyStepCount) {
 }
 
 TEST(Sleeveloss, NoAngleStepIsWarnedBeforeAndAfterTheRun) {
-  support::Run run =
+  support::Outcome run =
       support::execute("sleeveloss", "--data - --check", "2., .5, .8, 8., 1E-4, .001, 1200., -1, 3.1416\n");
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> err = lines_of(run.err);
@@ -210,7 +210,7 @@ TEST(Sleeveloss, DataThatMeanNoSleeveAreWarnedBeforeTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
-    support::Run run = support::execute("sleeveloss", "--data -", std::string(c.data) + "\n");
+    support::Outcome run = support::execute("sleeveloss", "--data -", std::string(c.data) + "\n");
     EXPECT_EQ(lines_of(run.err).at(0), std::string("sleeveloss: warning: ") + c.warning);
   }
 }
@@ -263,7 +263,7 @@ TEST(Sleeveloss, APictureIsDrawnAlsoWithoutForce) {
   const std::string picture = std::string(SUITE_TEST_TMP) + "/sleeveloss-picture.svg";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::execute("sleeveloss", "--data - --plot '" + picture + "'", c.data);
+    support::Outcome run = support::execute("sleeveloss", "--data - --plot '" + picture + "'", c.data);
     EXPECT_EQ(run.status, 0);
     // Such data are warned of, and the picture is drawn all the same.
     for (const std::string& line : lines_of(run.err)) EXPECT_NE(line.find(": warning: "), std::string::npos) << line;

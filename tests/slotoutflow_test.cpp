@@ -25,7 +25,7 @@ struct Report {
 };
 
 // Rows from the line after the heading's blank line up to the next blank.
-Report report_of(const support::Run& run) {
+Report report_of(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   Report report;
   std::size_t i = 14;
@@ -45,7 +45,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.every);
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
-    support::Run run = support::run(programs::slotoutflow, data);
+    support::Outcome run = support::run(programs::slotoutflow, data);
     ASSERT_EQ(run.status, 0);
     const accurate::Slot slot = accurate::Slot::of(run.record);
     const double every = std::stod(c.every);
@@ -80,7 +80,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
 TEST(Slotoutflow, VelocityAlreadyGoneStillTakesOneStep) {
   // VO = 0: one step to a negative velocity, and nothing of it is slot length.
   support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 0, " 0.");
-  support::Run run = support::run(programs::slotoutflow, support::with_item(data, 0, 7, "1"));
+  support::Outcome run = support::run(programs::slotoutflow, support::with_item(data, 0, 7, "1"));
   ASSERT_EQ(run.status, 0);
   Report report = report_of(run);
   ASSERT_EQ(report.rows.size(), 2u);
@@ -108,7 +108,7 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::slotoutflow, c.data);
+    support::Outcome run = support::run(programs::slotoutflow, c.data);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(lines_of(run.out).size(), c.lines);
@@ -117,7 +117,7 @@ TEST(Slotoutflow, FaultsStopTheRunAndKeepTheReport) {
 }
 
 TEST(Slotoutflow, CheckOnTheBuiltInDataIsQuietAndOk) {
-  support::Run run = support::execute("slotoutflow", "--check");
+  support::Outcome run = support::execute("slotoutflow", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind(support::golden_report("slotoutflow"), 0), 0u);
@@ -152,7 +152,7 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    support::Run run = support::run(programs::slotoutflow, c.data);
+    support::Outcome run = support::run(programs::slotoutflow, c.data);
     ASSERT_EQ(run.status, 0);
     const accurate::Slot slot = accurate::Slot::of(run.record);
     const accurate::Result* x = run.record.result("X");
@@ -181,19 +181,19 @@ TEST(Slotoutflow, DataWarningsNameTheItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    support::Run run = support::run(programs::slotoutflow, data_with(c.item, c.text));
+    support::Outcome run = support::run(programs::slotoutflow, data_with(c.item, c.text));
     std::vector<std::string> expected;
     if (*c.warning) expected.push_back(c.warning);
     EXPECT_EQ(accurate::slotoutflow_data(run.record), expected);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::Run unread = support::run(programs::slotoutflow).record;
+  accurate::RunRecord unread = support::run(programs::slotoutflow).record;
   unread.items.at(4).decimal = std::nan("");
   EXPECT_EQ(accurate::slotoutflow_data(unread), std::vector<std::string>{});
 }
 
 TEST(Slotoutflow, FlowRunningBackHasNoSlotAndIsWarned) {
-  support::Run run = support::execute("slotoutflow", "--data -", "-1.,20.,.5,.85,.02,.25,32.2,1\n");
+  support::Outcome run = support::execute("slotoutflow", "--data -", "-1.,20.,.5,.85,.02,.25,32.2,1\n");
   EXPECT_EQ(run.status, 0);
   const std::string none = "no accurate answer: the velocity -1 ft/s runs back up the conduit: no slot lets it out";
   EXPECT_EQ(lines_of(run.err),

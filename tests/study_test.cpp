@@ -57,7 +57,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " " + c.item);
     support::DataLines data = support::data_of(c.program);
-    accurate::Run record = support::run(c.program).record;
+    accurate::RunRecord record = support::run(c.program).record;
     double value = 0;
     for (const accurate::Item& item : record.items) {
       std::string name = item.name;
@@ -71,7 +71,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
     ASSERT_EQ(runs.size(), 3u);
     for (const app::StudyRun& run : runs) {
       SCOPED_TRACE(run.value);
-      support::Run single = support::run(c.program, support::with_item(data, c.line, c.at, run.value));
+      support::Outcome single = support::run(c.program, support::with_item(data, c.line, c.at, run.value));
       EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
       EXPECT_EQ(printed(run.results), printed(single.record.results));
       ASSERT_EQ(run.rows.size(), single.rows.size());
@@ -211,7 +211,7 @@ TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);
-    support::Run run = support::execute(c.program, c.args, c.input);
+    support::Outcome run = support::execute(c.program, c.args, c.input);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
@@ -220,8 +220,8 @@ TEST(Study, BadRangesAndNamesAreOneLineBeforeAnyRun) {
 
 TEST(Study, ABareNameWhereTheDataHoldOneRecordIsThatRecordsItem) {
   const std::string set = "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n";
-  support::Run bare = support::execute("wsprofile", "--data - --vary Q=20,25 --csv -", set);
-  support::Run named = support::execute("wsprofile", "--data - --vary Q[1]=20,25 --csv -", set);
+  support::Outcome bare = support::execute("wsprofile", "--data - --vary Q=20,25 --csv -", set);
+  support::Outcome named = support::execute("wsprofile", "--data - --vary Q[1]=20,25 --csv -", set);
   EXPECT_EQ(bare.status, 0);
   EXPECT_EQ(support::lines_of(bare.out).size(), 3u);
   EXPECT_EQ(bare.out.substr(bare.out.find('\n')), named.out.substr(named.out.find('\n')));  // all but the item's name
@@ -268,7 +268,7 @@ TEST(Study, NotesBeforeTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);
-    support::Run run = support::execute(c.program, c.args, c.input);
+    support::Outcome run = support::execute(c.program, c.args, c.input);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("STUDY: ", 0), 0u);
     EXPECT_EQ(run.err, c.err);
@@ -283,7 +283,7 @@ TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
   EXPECT_EQ(runs[1].fault, "Division by zero");
   EXPECT_EQ(runs[2].fault, "");
 
-  support::Run table = support::execute("critbisect", "--data - --vary B=-51,-50,-49", "8,2,1,9.8\n");
+  support::Outcome table = support::execute("critbisect", "--data - --vary B=-51,-50,-49", "8,2,1,9.8\n");
   EXPECT_EQ(table.status, 0);
   EXPECT_NE(table.out.find("         -50 Division by zero\n"), std::string::npos) << table.out;
   // Both runs that ended print the same depth, outside its bound.
@@ -442,7 +442,7 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     std::string args = std::string("--data - --vary Q=0.001,8,1E6 ") + c.args;
-    support::Run table = support::execute("critbisect", args, data);
+    support::Outcome table = support::execute("critbisect", args, data);
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.err, c.count);
     std::vector<std::string> lines = support::lines_of(table.out);
@@ -453,7 +453,7 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
       for (std::string cell; row >> cell;) cells.push_back(cell);
       EXPECT_EQ(cells.back(), c.statuses[i]) << lines[4 + i];
     }
-    support::Run csv = support::execute("critbisect", args + " --csv -", data);
+    support::Outcome csv = support::execute("critbisect", args + " --csv -", data);
     std::vector<std::string> csv_lines = support::lines_of(csv.out);
     ASSERT_EQ(csv_lines.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -461,7 +461,7 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       EXPECT_EQ(line.substr(line.rfind(',') + 1), c.statuses[i]) << line;
     }
-    support::Run json = support::execute("critbisect", args + " --json -", data);
+    support::Outcome json = support::execute("critbisect", args + " --json -", data);
     std::vector<std::string> statuses;
     for (std::size_t at = 0; (at = json.out.find("\"status\": \"", at)) != std::string::npos; at += 11)
       statuses.push_back(json.out.substr(at + 11, json.out.find('"', at + 11) - at - 11));
@@ -492,17 +492,17 @@ TEST(Study, StatusesAreTheChecksInTheTableTheExportsAndThePicture) {
 }
 
 TEST(Study, ExportsOfAStudy) {
-  support::Run csv = support::execute("critbisect", "--data - --vary Q=10:10000:10 --csv -", "8.,2.,0,9.8\n");
+  support::Outcome csv = support::execute("critbisect", "--data - --vary Q=10:10000:10 --csv -", "8.,2.,0,9.8\n");
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(support::lines_of(csv.out).size(), 1001u);  // the header and a row per value
-  support::Run svg = support::execute("critbisect", "--data - --vary Q=10:10000:10 --plot -", "8.,2.,0,9.8\n");
+  support::Outcome svg = support::execute("critbisect", "--data - --vary Q=10:10000:10 --plot -", "8.,2.,0,9.8\n");
   EXPECT_EQ(svg.status, 0);
   EXPECT_NE(svg.out.find("<text>accurate</text>"), std::string::npos);
   EXPECT_NE(svg.out.find("<text>printed (the method)</text>"), std::string::npos);
   EXPECT_NE(svg.out.find("<text>outside its bound</text>"), std::string::npos);
 
   // Values written as data writes numbers go out as the numbers they are.
-  support::Run json = support::execute("critbisect", "--vary Q=1D1,20! --json -");
+  support::Outcome json = support::execute("critbisect", "--vary Q=1D1,20! --json -");
   EXPECT_EQ(json.status, 0);
   nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["runs"][0]["value"], 10.0);
@@ -513,7 +513,7 @@ TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
   // Set 1 in metres and in feet: bare texts and quoted ones are the same values.
   for (const char* values : {"SI,US", "'\"SI\",\"US\"'"}) {
     SCOPED_TRACE(values);
-    support::Run table = support::execute("wsprofile", std::string("--vary UNIT[1]=") + values);
+    support::Outcome table = support::execute("wsprofile", std::string("--vary UNIT[1]=") + values);
     EXPECT_EQ(table.status, 0) << table.err;
     std::vector<std::string> lines = support::lines_of(table.out);
     ASSERT_GE(lines.size(), 2u);
@@ -531,11 +531,11 @@ TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
   support::DataLines data = support::data_of(programs::wsprofile);
   for (const app::StudyRun& run : runs) {
     SCOPED_TRACE(run.value);
-    support::Run single = support::run(programs::wsprofile, support::with_item(data, 0, 0, "\"" + run.value + "\""));
+    support::Outcome single = support::run(programs::wsprofile, support::with_item(data, 0, 0, "\"" + run.value + "\""));
     ASSERT_EQ(run.rows.size(), single.rows.size());
     for (std::size_t i = 0; i < run.rows.size(); ++i) EXPECT_EQ(run.rows[i].unit + run.rows[i].printed, single.rows[i].unit + single.rows[i].printed);
   }
-  support::Run csv = support::execute("wsprofile", "--vary UNIT[1]=SI,US --csv -");
+  support::Outcome csv = support::execute("wsprofile", "--vary UNIT[1]=SI,US --csv -");
   EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 3), "SI,");
   nlohmann::json json = nlohmann::json::parse(support::execute("wsprofile", "--vary UNIT[1]=SI,US --json -").out);
   EXPECT_EQ(json["runs"][1]["value"], "US");
@@ -554,23 +554,23 @@ TEST(Study, TheTableAndPictureShowTheResultsThatChangeOrThoseChosen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.results);
-    support::Run table = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 ") + c.results);
+    support::Outcome table = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 ") + c.results);
     EXPECT_EQ(table.status, 0) << table.err;
     // The legend: the lines after the heading, to the one that says what each column holds.
     std::vector<std::string> lines = support::lines_of(table.out), legend;
     for (std::size_t i = 1; i < lines.size() && !lines[i].starts_with("  each"); ++i) legend.push_back(words(lines[i])[0]);
     EXPECT_EQ(legend, c.legend);
-    support::Run csv = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 --csv - ") + c.results);
+    support::Outcome csv = support::execute("wsprofile", std::string("--vary Q[3]=20:30:5 --csv - ") + c.results);
     std::string head = csv.out.substr(0, csv.out.find('\n'));
     EXPECT_EQ(static_cast<std::size_t>(std::count(head.begin(), head.end(), ',')), 4 * c.exported);
   }
   // The picture: four panels at most, each named with its brackets.
-  support::Run svg = support::execute("wsprofile", "--vary Q[3]=20:30:5 --results all --plot -");
+  support::Outcome svg = support::execute("wsprofile", "--vary Q[3]=20:30:5 --results all --plot -");
   EXPECT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(svg.out.find("<text>YN[2] (m)</text>"), std::string::npos);
   EXPECT_EQ(svg.out.find("YC[2] (m)"), std::string::npos);  // the fifth
   EXPECT_NE(svg.out.find("<text>Q[3] (m^3/s)</text>"), std::string::npos);
-  support::Run apostrophe = support::execute("wsprofile", "--vary Q[2]=20:30:5 --results XEND[2] --plot -");
+  support::Outcome apostrophe = support::execute("wsprofile", "--vary Q[2]=20:30:5 --results XEND[2] --plot -");
   EXPECT_NE(apostrophe.out.find("<text>set 2: distance of the profile's last row (m)</text>"), std::string::npos)
       << apostrophe.err;
   std::string error;
@@ -631,7 +631,7 @@ TEST(Study, TwoItemsMakeATableForEachValueOfTheSecondAndAFamilyOfCurves) {
     for (const app::StudyRun& run : runs->tables[t]) {
       std::string line = run.value + ",2.," + spec->second->values[t] + ",9.8";
       SCOPED_TRACE(line);
-      support::Run single = support::run(programs::critbisect, {line});
+      support::Outcome single = support::run(programs::critbisect, {line});
       ASSERT_EQ(run.rows.size(), 1u);
       EXPECT_EQ(run.rows[0].printed, single.rows[0].printed);
       EXPECT_EQ(run.stored_second, std::stod(spec->second->values[t]));

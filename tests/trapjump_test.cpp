@@ -35,7 +35,7 @@ Jump jump_of(const support::DataLines& lines) {
   return j;
 }
 
-Report report_of(const support::Run& run) {
+Report report_of(const support::Outcome& run) {
   std::vector<std::string> lines = lines_of(run.out);
   Report r;
   EXPECT_EQ(lines.size(), 6u);
@@ -101,7 +101,7 @@ TEST(Trapjump, DepthsBeyondTheBracketsPinJustBelowTheirUpperEnds) {
   // lower end and YC = 16 - 16/2^15; the conjugate depth lies far above
   // 3*YC, so Y2 = 3*YC - 2*YC/2^15. Y2 shows in full through V2 = Q/A2.
   support::DataLines data = support::with_item(support::data_of(programs::trapjump), 0, 1, "1E6");
-  support::Run run = support::run(programs::trapjump, data);
+  support::Outcome run = support::run(programs::trapjump, data);
   EXPECT_EQ(run.status, 0) << run.err;
   Report r = report_of(run);
   ASSERT_EQ(r.results.size(), 6u);
@@ -174,10 +174,10 @@ using CheckRow = support::CheckLine;
 using support::check_lines;
 
 // The data line of G, Q, B, M, GAM, run with --check.
-support::Run check_run(const std::string& data) { return support::execute("trapjump", "--data - --check", data + "\n"); }
+support::Outcome check_run(const std::string& data) { return support::execute("trapjump", "--data - --check", data + "\n"); }
 
 TEST(TrapjumpCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
-  support::Run run = support::execute("trapjump", "--check");
+  support::Outcome run = support::execute("trapjump", "--check");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.substr(0, support::run(programs::trapjump).out.size()), support::run(programs::trapjump).out);
@@ -204,7 +204,7 @@ TEST(TrapjumpCheck, RectangularChannelsMeetTheClosedForms) {
   } cases[] = {{"9.806,16.,4.,0,9806.", 9.806, 4}, {"32.2,100.,10.,0,62.4", 32.2, 10}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.data);
-    support::Run run = check_run(k.data);
+    support::Outcome run = check_run(k.data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::vector<CheckRow> rows = check_lines(run.out);
@@ -224,7 +224,7 @@ TEST(TrapjumpCheck, ACriticalDepthAboveTheFixedBracketComesOutOutside) {
   // lies far above 16; Y1 = YC/2 is then no half of it, and the jump's rows
   // are off too. Y2 stays inside its own bracket [YC, 3 YC], which cannot
   // fail while YC is right: from Y1 = YC/2 the jump reaches about 1.8 YC.
-  support::Run run = check_run("9.806,1E6,4.,.4,9806.");
+  support::Outcome run = check_run("9.806,1E6,4.,.4,9806.");
   EXPECT_EQ(run.status, 0);
   std::vector<CheckRow> rows = check_lines(run.out);
   ASSERT_EQ(rows.size(), 3u);
@@ -251,7 +251,7 @@ TEST(TrapjumpCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.data);
-    support::Run run = support::execute("trapjump", "--data -", std::string(k.data) + "\n");
+    support::Outcome run = support::execute("trapjump", "--data -", std::string(k.data) + "\n");
     EXPECT_EQ(run.err.rfind(std::string("trapjump: warning: ") + k.warning + "\n", 0), 0u) << run.err;
   }
 }

@@ -199,7 +199,7 @@ TEST(Wsprofile, AProfileEndingShortOfTheChannelGoesStraightOnToTheNextSet) {
 
 TEST(Wsprofile, ASteepProfileThatNeverReachesTheChannelLengthPrintsAllSixtyIncrements) {
   // Set 1 on a channel of 9000.
-  support::Run run = support::run(programs::wsprofile, support::first_items(support::with_item(built_in(), 0, 1, "9000."), 8));
+  support::Outcome run = support::run(programs::wsprofile, support::first_items(support::with_item(built_in(), 0, 1, "9000."), 8));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.keys, 0);
   std::vector<Set> sets = sets_of(run.out);
@@ -216,7 +216,7 @@ TEST(Wsprofile, AnyUnitsTextButSISelectsTheUSCConstants) {
     // Set 1 with that units text.
     support::DataLines data =
         support::first_items(support::with_item(built_in(), 0, 0, std::string(" \"") + unit + "\""), 8);
-    support::Run run = support::run(programs::wsprofile, data);
+    support::Outcome run = support::run(programs::wsprofile, data);
     EXPECT_EQ(run.status, 0);
     std::vector<Set> sets = sets_of(run.out);
     ASSERT_EQ(sets.size(), 1u);
@@ -232,8 +232,8 @@ TEST(Wsprofile, AnyUnitsTextButSISelectsTheUSCConstants) {
 
 TEST(Wsprofile, ZeroBedSlopeStopsBeforeThatSetsUnitsLine) {
   // Set 1, then set 2 on a flat bed.
-  support::Run first = support::run(programs::wsprofile, {built_in()[0]});
-  support::Run run =
+  support::Outcome first = support::run(programs::wsprofile, {built_in()[0]});
+  support::Outcome run =
       support::run(programs::wsprofile, support::first_items(support::with_item(built_in(), 1, 5, "0"), 16));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "wsprofile: Division by zero\n");
@@ -249,7 +249,7 @@ TEST(Wsprofile, NegativeBedSlopeHasNoNormalDepth) {
   // replaces its distance by XL.
   // Set 3 on an adverse slope, from its own control depth and from 6.
   const std::string adverse = support::with_item(built_in(), 2, 5, "-.0002")[2];
-  support::Run run = support::run(programs::wsprofile, {adverse, support::with_item({adverse}, 0, 7, "6.")[0]});
+  support::Outcome run = support::run(programs::wsprofile, {adverse, support::with_item({adverse}, 0, 7, "6.")[0]});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.find("NORMAL DEPTH"), std::string::npos);
   std::vector<Set> sets = sets_of(run.out);
@@ -275,7 +275,7 @@ TEST(Wsprofile, NegativeBedSlopeHasNoNormalDepth) {
 
 TEST(Wsprofile, ZeroControlDepthOnAMildSlopeStartsDownstreamAtTheCriticalDepth) {
   // Set 3 with a control depth of 0.
-  support::Run run = support::run(programs::wsprofile, {support::with_item(built_in(), 2, 7, "0")[2]});
+  support::Outcome run = support::run(programs::wsprofile, {support::with_item(built_in(), 2, 7, "0")[2]});
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<Set> sets = sets_of(run.out);
   ASSERT_EQ(sets.size(), 1u);
@@ -295,7 +295,7 @@ TEST(Wsprofile, TheRunEndsNormallyWhenTheDataEndWithASet) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.sets) + " sets");
-    support::Run run = support::run(programs::wsprofile, k.data);
+    support::Outcome run = support::run(programs::wsprofile, k.data);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(sets_of(run.out).size(), static_cast<std::size_t>(k.sets));
@@ -305,8 +305,8 @@ TEST(Wsprofile, TheRunEndsNormallyWhenTheDataEndWithASet) {
 
 TEST(Wsprofile, ADataListEndingInsideASetIsOutOfData) {
   // Set 1, then three items of set 2.
-  support::Run first = support::run(programs::wsprofile, {built_in()[0]});
-  support::Run run = support::run(programs::wsprofile, support::first_items(built_in(), 8 + 3));
+  support::Outcome first = support::run(programs::wsprofile, {built_in()[0]});
+  support::Outcome run = support::run(programs::wsprofile, support::first_items(built_in(), 8 + 3));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "wsprofile: Out of DATA (reading Z of set 2, line 2); set 2 is 5 items short\n");
   EXPECT_EQ(run.out, first.out);
@@ -316,7 +316,7 @@ using CheckRow = support::CheckLine;
 using support::check_lines;
 
 TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
-  support::Run run = support::execute("wsprofile", "--check", "");
+  support::Outcome run = support::execute("wsprofile", "--check", "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   struct Case {
@@ -361,7 +361,7 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.data);
-    support::Run run = support::execute("wsprofile", "--data - --check", std::string(k.data) + "\n");
+    support::Outcome run = support::execute("wsprofile", "--data - --check", std::string(k.data) + "\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err.substr(0, std::string(k.warning).size()), k.warning);
     std::vector<CheckRow> rows = check_lines(run.out);
@@ -418,15 +418,15 @@ TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
     SCOPED_TRACE(k.text);
     // Set 2 changed, after set 1 as it stands.
     support::DataLines data = support::first_items(support::with_item(built_in(), 1, k.item, k.text), 16);
-    support::Run run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
+    support::Outcome run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
     EXPECT_EQ(run.err.rfind(std::string("wsprofile: warning: set 2: ") + k.warning + "\n", 0), 0u) << run.err;
   }
-  support::Run zero_width = support::execute("wsprofile", "--data -", "\"SI\",200.,0,0,.012,.025,25.,.0\n");
+  support::Outcome zero_width = support::execute("wsprofile", "--data -", "\"SI\",200.,0,0,.012,.025,25.,.0\n");
   EXPECT_EQ(zero_width.err.rfind("wsprofile: warning: set 1: B = 0 and Z = 0: the channel has no width\n", 0), 0u)
       << zero_width.err;
   // A horizontal bed still stops the run where it did, after the report of set 1.
   support::DataLines flat = support::with_item(built_in(), 1, 5, "0");
-  support::Run stopped = support::execute("wsprofile", "--data -", flat[0] + "\n" + flat[1] + "\n");
+  support::Outcome stopped = support::execute("wsprofile", "--data -", flat[0] + "\n" + flat[1] + "\n");
   EXPECT_EQ(stopped.status, 1);
   EXPECT_EQ(lines_of(stopped.err).back(), "wsprofile: Division by zero");
   // Its report is set 1's alone: compared in process, on the fixed clock,
@@ -447,7 +447,7 @@ TEST(WsprofileCheck, FeetUnitTextsAndManningsNWithinItsRangeGiveNoDataWarning) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
     support::DataLines data = support::first_items(support::with_item(built_in(), 1, k.item, k.text), 16);
-    support::Run run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
+    support::Outcome run = support::execute("wsprofile", "--data -", data[0] + "\n" + data[1] + "\n");
     std::string warning = std::string("wsprofile: warning: set 2: ") + items[k.item] + " =";
     EXPECT_EQ(run.err.find(warning), std::string::npos) << run.err;
   }
@@ -504,7 +504,7 @@ TEST(Wsprofile, EveryRecordedProfileRowIsTheTableRowPrinted) {
     }
     std::vector<const console::RecordedRow*> rows = r.rows(0);
     ASSERT_EQ(rows.size(), printed.size());
-    accurate::Run run = support::record(programs::wsprofile, data);
+    accurate::RunRecord run = support::record(programs::wsprofile, data);
     std::vector<const console::RecordedRow*> controls = r.rows(1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(printed[i].second);
@@ -625,7 +625,7 @@ TEST(Wsprofile, ThePictureDrawsEachSetInItsPanelWithEveryComputedDepthOnItsWater
   }
   for (std::size_t sets : {std::size_t{6}, std::size_t{8}}) {
     SCOPED_TRACE(sets);
-    support::Run run = support::execute("wsprofile", "--data - --plot -",
+    support::Outcome run = support::execute("wsprofile", "--data - --plot -",
                                         input_of(support::DataLines(data.begin(), data.begin() + static_cast<long>(sets))));
     ASSERT_EQ(run.status, 0) << run.err;
     // Panel by panel: the computed depths (points after a line) lie on the
@@ -649,7 +649,7 @@ TEST(Wsprofile, ThePictureMarksAProfileThatEndsShortOfItsChannel) {
   // The built-in set 2 reaches the critical depth some 260 m into its 600;
   // set 3 runs the whole channel; a third set cut short stops the run.
   support::DataLines sets = {built_in()[1], built_in()[2]};
-  support::Run run = support::execute("wsprofile", "--data - --plot -", input_of(sets));
+  support::Outcome run = support::execute("wsprofile", "--data - --plot -", input_of(sets));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("ends at X = 261.5 m"), std::string::npos);
   // The end's mark: one point after set 2's computed depths, at its last.
@@ -662,7 +662,7 @@ TEST(Wsprofile, ThePictureMarksAProfileThatEndsShortOfItsChannel) {
     }
   EXPECT_EQ(ends, 1u);
 
-  support::Run full = support::execute("wsprofile", "--data - --plot -", input_of({built_in()[2]}));
+  support::Outcome full = support::execute("wsprofile", "--data - --plot -", input_of({built_in()[2]}));
   ASSERT_EQ(full.status, 0) << full.err;
   EXPECT_EQ(full.out.find("profile ends short"), std::string::npos);
 }

@@ -144,13 +144,13 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   serve::Reply one = api.study(R"({"program": "critbisect", "vary": "Q=1:100:10", "picture": false})");
   ASSERT_EQ(one.status, 200) << one.body;
   Json study = Json::parse(one.body);
-  support::Run cli = support::execute("critbisect", "--vary Q=1:100:10");
+  support::Outcome cli = support::execute("critbisect", "--vary Q=1:100:10");
   EXPECT_EQ(study["table"], cli.out);
   EXPECT_EQ(study["summary"].get<std::string>() + "\n", cli.err);
   EXPECT_EQ(study["quantities"][0]["quantity"], "critical depth YCR");
   // The command line's notes, the results left out among them.
   Json notes = Json::parse(api.study(R"({"program": "wsprofile", "vary": "Q[3]=20,25", "picture": false})").body)["notes"];
-  support::Run noted = support::execute("wsprofile", "--vary Q[3]=20,25");
+  support::Outcome noted = support::execute("wsprofile", "--vary Q[3]=20,25");
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ("wsprofile: note: " + notes[0].get<std::string>() + "\n", noted.err.substr(0, noted.err.find('\n') + 1));
 
@@ -160,7 +160,7 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   EXPECT_EQ(pair["runs"], 6);
   // The command line's study of the same two items, table, CSV and JSON.
   const std::string vary = "--vary Q=1:3:1 --vary M=0,1";
-  support::Run cli_pair = support::execute("critbisect", vary);
+  support::Outcome cli_pair = support::execute("critbisect", vary);
   EXPECT_EQ(pair["table"], cli_pair.out);
   EXPECT_EQ(pair["summary"].get<std::string>() + "\n", cli_pair.err);
   EXPECT_EQ(pair["csv"], support::execute("critbisect", vary + " --csv -").out);

@@ -11,7 +11,7 @@ Command command(const std::string& name, const std::optional<std::string>& data,
   for (const char* file : {"c.csv", "j.json", "p.svg"}) fs::remove(dir / file);
   Command c;
   c.start = std::time(nullptr);
-  support::Run run = support::execute(name, std::string(data ? "--data in " : "") + "--check --csv c.csv --json j.json" +
+  support::Outcome run = support::execute(name, std::string(data ? "--data in " : "") + "--check --csv c.csv --json j.json" +
                                                 (picture ? " --plot p.svg" : ""),
                                       data.value_or(""));
   c.end = std::time(nullptr);

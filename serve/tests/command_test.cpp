@@ -34,7 +34,7 @@ TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    support::Run run = support::execute("hydraulics", std::string("serve ") + c.args);
+    support::Outcome run = support::execute("hydraulics", std::string("serve ") + c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "hydraulics serve: " + c.error + "\n");
@@ -42,13 +42,13 @@ TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
   // The help, anywhere and by hydraulics help serve, and the version.
   for (const char* args : {"serve --help", "serve --port 1 -h", "serve --bogus --help", "help serve"}) {
     SCOPED_TRACE(args);
-    support::Run help = support::execute("hydraulics", args);
+    support::Outcome help = support::execute("hydraulics", args);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("hydraulics serve: the suite's programs on a page in the browser", 0), 0u);
     EXPECT_NE(help.out.find("usage: hydraulics serve [OPTION...]\n"), std::string::npos);
     EXPECT_EQ(help.err, "");
   }
-  support::Run version = support::execute("hydraulics", "serve --version");
+  support::Outcome version = support::execute("hydraulics", "serve --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, support::execute("hydraulics", "--version").out);
 }
@@ -56,7 +56,7 @@ TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
 TEST(ServeCommand, APortTakenByAnotherServerIsALineAndStatus1) {
   serve_test::LiveServer other;
   ASSERT_TRUE(other.bound());
-  support::Run run = support::execute("hydraulics", "serve --port " + std::to_string(other.port()));
+  support::Outcome run = support::execute("hydraulics", "serve --port " + std::to_string(other.port()));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "hydraulics serve: cannot listen on 127.0.0.1 port " + std::to_string(other.port()) +
                          " (taken by another server, or not an address of this machine)\n");

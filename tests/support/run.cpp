@@ -38,8 +38,8 @@ std::string at_time(std::string report, std::time_t t) {
 
 namespace {
 
-Run run_on(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
-  Run result;
+Outcome run_on(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit) {
+  Outcome result;
   std::ostringstream out, said;
   app::RunOutcome outcome = app::run_once(program, std::move(data),
                                           {.report = &out,
@@ -68,26 +68,26 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-Run run(const app::Program& program) { return run_on(program, console::DataList(program.method.data)); }
+Outcome run(const app::Program& program) { return run_on(program, console::DataList(program.method.data)); }
 
-Run run(const app::Program& program, const std::vector<std::string>& data_lines) {
+Outcome run(const app::Program& program, const std::vector<std::string>& data_lines) {
   std::vector<console::DataLine> lines;
   int number = 0;
   for (const std::string& text : data_lines) lines.push_back({text, ++number});
   return run_on(program, console::DataList(std::move(lines), "DATA"));
 }
 
-Run run(const app::Program& program, console::DataList data, long march_limit) {
+Outcome run(const app::Program& program, console::DataList data, long march_limit) {
   return run_on(program, std::move(data), march_limit);
 }
 
-accurate::Run record(const app::Program& program, const std::vector<std::string>& data_lines) {
-  Run r = run(program, data_lines);
+accurate::RunRecord record(const app::Program& program, const std::vector<std::string>& data_lines) {
+  Outcome r = run(program, data_lines);
   EXPECT_EQ(r.status, 0) << r.err;
   return r.record;
 }
 
-Run execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {
+Outcome execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {
   namespace fs = std::filesystem;
   // A folder of the test's own, so that tests running at once keep apart.
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -97,7 +97,7 @@ Run execute(const std::string& name, const std::string& args, const std::string&
   std::string command = "cd '" + dir.string() + "' && " + (env.empty() ? "" : "env " + env + " ") + "'" +
                         SUITE_BINARY_DIR + "/bin/" + name + "' " + args + " <in >out 2>err";
   int raw = std::system(command.c_str());
-  Run result;
+  Outcome result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = read_file(dir / "out");
   result.err = read_file(dir / "err");
@@ -180,7 +180,7 @@ std::vector<CheckLine> check_lines(const std::string& out) {
 double CheckLine::accurate_number() const { return accurate == "none" ? std::nan("") : std::stod(accurate); }
 
 ::testing::AssertionResult checks_ok_at(const std::string& name, const std::vector<std::string>& accurate) {
-  Run run = execute(name, "--check");
+  Outcome run = execute(name, "--check");
   if (run.status != 0 || !run.err.empty())
     return ::testing::AssertionFailure() << "status " << run.status << ", stderr \"" << run.err << "\"";
   std::vector<CheckLine> rows = check_lines(run.out);
@@ -225,7 +225,7 @@ std::vector<double> numbers_in(std::string_view line) {
   return numbers;
 }
 
-::testing::AssertionResult stopped_with(const Run& run, const std::string& err, std::size_t lines,
+::testing::AssertionResult stopped_with(const Outcome& run, const std::string& err, std::size_t lines,
                                         const std::string& last) {
   std::vector<std::string> printed = lines_of(run.out);
   if (run.status == 1 && run.err == err && printed.size() == lines && (lines == 0 || printed.back() == last))
@@ -240,7 +240,7 @@ std::string golden_report(const std::string& name) {
   return read_file(std::filesystem::path(SUITE_SOURCE_DIR) / "programs" / name / "expected.txt");
 }
 
-::testing::AssertionResult matches_golden(const Run& run, const std::string& name) {
+::testing::AssertionResult matches_golden(const Outcome& run, const std::string& name) {
   namespace fs = std::filesystem;
   fs::path expected_path = fs::path(SUITE_SOURCE_DIR) / "programs" / name / "expected.txt";
   fs::path actual_path = fs::path(SUITE_BINARY_DIR) / "actual" / (name + ".txt");

@@ -16,14 +16,14 @@
 
 namespace support {
 
-struct Run {
+struct Outcome {
   std::string out;  // standard output
   std::string err;  // standard error; in process, the fault's line alone (its warnings and notes below)
   int status = 0;   // exit status
   int keys = 0;     // how many times the program waited for a key
   // What the run recorded (its data items and key results), and the
   // program's check of it after a normal end (none without a check).
-  accurate::Run record;
+  accurate::RunRecord record;
   std::vector<accurate::Row> rows;
   // In process, the texts of the warnings (after "NAME: warning: ") on the
   // data and of the check, and of the notes (after "NAME: note: ").
@@ -37,18 +37,18 @@ std::tm fixed_clock();
 // date and time of the fixed clock replaced by t's.
 std::string at_time(std::string report, std::time_t t);
 
-Run run(const app::Program& program);
-Run run(const app::Program& program, const std::vector<std::string>& data_lines);
-Run run(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
+Outcome run(const app::Program& program);
+Outcome run(const app::Program& program, const std::vector<std::string>& data_lines);
+Outcome run(const app::Program& program, console::DataList data, long march_limit = console::kMarchStepLimit);
 
 // What a run on `data_lines` recorded for its check (its data items and key
 // results); a run that does not end with status 0 fails the test.
-accurate::Run record(const app::Program& program, const std::vector<std::string>& data_lines);
+accurate::RunRecord record(const app::Program& program, const std::vector<std::string>& data_lines);
 
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
 // `env` ("PATH=/x") is set for the program alone.
-Run execute(const std::string& name, const std::string& args, const std::string& input = "",
+Outcome execute(const std::string& name, const std::string& args, const std::string& input = "",
             const std::string& env = "");
 
 // A run in-process with its series recorded row by row, as --csv and
@@ -107,7 +107,7 @@ std::vector<NumberText> number_texts_in(std::string_view line);
 
 // The run stopped with a fault: status 1, `err` on standard error, and the
 // output before it kept: `lines` lines, the last of them `last`.
-::testing::AssertionResult stopped_with(const Run& run, const std::string& err, std::size_t lines,
+::testing::AssertionResult stopped_with(const Outcome& run, const std::string& err, std::size_t lines,
                                         const std::string& last);
 
 // The golden report of a program: programs/NAME/expected.txt.
@@ -117,6 +117,6 @@ std::string golden_report(const std::string& name);
 // its status with 0. The actual output is always written to
 // BUILD/actual/NAME.txt (scripts/approve.sh copies it over the golden file);
 // on a difference the assertion shows a unified diff.
-::testing::AssertionResult matches_golden(const Run& run, const std::string& name);
+::testing::AssertionResult matches_golden(const Outcome& run, const std::string& name);
 
 }  // namespace support
