@@ -52,14 +52,15 @@ struct Result {
   double half_unit() const;
 };
 
-// The record of a run that the checks and the pictures read: the data items
-// it read and the key results it printed. The look-ups by name go through an index of the items (by name, record
-// and table entry) and of the results (by name and group), built at the
-// first look-up after either list last changed its size or storage, so that
-// a check of a long run costs no more per look-up than a short one. An item
-// or result renamed in place, keeping both lists' sizes, is not a thing a
-// recording does: a look-up after it may not see the change. Look-ups on one
-// RunRecord are not for several threads at once.
+// The record of a run that the checks and the pictures read: the data
+// items it read and the key results it printed. The look-ups by name go
+// through an index of the items (by name, record and table entry) and of
+// the results (by name and group), built at the first look-up after either
+// list last changed its size or storage, so that a check of a long run
+// costs no more per look-up than a short one. An item or result renamed in
+// place, keeping both lists' sizes, is not a thing a recording does: a
+// look-up after it may not see the change. Look-ups on one RunRecord are
+// not for several threads at once.
 struct RunRecord {
   std::vector<Item> items;
   std::vector<Result> results;
