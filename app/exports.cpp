@@ -64,7 +64,8 @@ void write_csv(const Program& program, const record::Recording& recording, std::
     if (row.series != &main) continue;
     ++rows;
     if (sets) csv.field(std::to_string(row.set));
-    for (float value : row.values) csv.field(shortest(value));
+    // A value the run could not give (NaN, infinity) is an empty field.
+    for (float value : row.values) csv.field(std::isfinite(value) ? shortest(value) : std::string());
     csv.end_row();
   }
   // A table cut short says where.

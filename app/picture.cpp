@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -65,7 +66,9 @@ std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& serie
   std::string text = std::string("$") + name + " << EOD\n";
   for (const RecordedRow& row : rows) {
     if (row.series != &series || (set >= 0 && row.set != set)) continue;
-    for (std::size_t i = 0; i < row.values.size(); ++i) text.append(i > 0 ? " " : "").append(shortest(row.values[i]));
+    // A value the run could not give (NaN, infinity) is gnuplot's undefined NaN.
+    for (std::size_t i = 0; i < row.values.size(); ++i)
+      text.append(i > 0 ? " " : "").append(std::isfinite(row.values[i]) ? shortest(row.values[i]) : "NaN");
     text += "\n";
   }
   return text + "EOD\n";

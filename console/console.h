@@ -646,7 +646,9 @@ class Console {
 
   // One row of a series, recorded when an export is asked for (else nothing
   // is kept): c.record(kProfile, X, Y, E, FM). The values are stored as the
-  // singles they are.
+  // singles they are; a double with no single (a quotient by zero, a value
+  // past the single range) is kept as NaN or infinity, which the exports
+  // write as no value: recording never stops a run that exporting asked for.
   // At most kRecordedRows rows are kept (a march that never ends would
   // otherwise fill the memory); past that `rows_overflowed` says so.
   template <class... Values>
@@ -656,8 +658,11 @@ class Console {
       rows_overflowed_ = true;
       return;
     }
-    rows_->push_back({&series, data_.data_set(), {Real(values).single()...}});
+    rows_->push_back({&series, data_.data_set(), {recorded_single(values)...}});
   }
+  static float recorded_single(Real value) { return value.single(); }
+  static float recorded_single(Int value) { return static_cast<float>(static_cast<int>(value)); }
+  static float recorded_single(double value);
   static constexpr std::size_t kRecordedRows = 1'000'000;
   bool rows_overflowed() const { return rows_overflowed_; }
   void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }

@@ -15,6 +15,12 @@ Real::Real(double value) {
   value_ = static_cast<float>(value);
 }
 
+float Console::recorded_single(double value) {
+  if (std::isnan(value)) return NAN;
+  if (std::fabs(value) > FLT_MAX) return value > 0 ? INFINITY : -INFINITY;
+  return static_cast<float>(value);
+}
+
 Real::Real(Int value) : value_(static_cast<float>(static_cast<int>(value))) {}
 
 Int::Int(int value) {

@@ -225,11 +225,11 @@ TEST(Exports, SeriesNamesTheSeriesThatCsvWrites) {
     const char* out;  // the start of standard output
     const char* err;
   } cases[] = {
-      {"pumpjunction", "--csv -", 0, "I,Z (m),L (m),D (m),EP (m),Q (m^3/s)\r\n0,0,10000,4.5,6e-05,20.325417\r\n", ""},
+      {"pumpjunction", "--csv -", 0, "I,Z (m),L (m),D (m),EP (m),Q (m^3/s),V (m/s),HF (m),F,RE\r\n0,0,10000,4.5,6e-05,20.325417,", ""},
       {"pumpjunction", "--csv - --series bisection", 0, "K,Q(0) (m^3/s),HJ (m),S (m^3/s)\r\n1,20,", ""},
       {"pumpjunction", "--series=search --csv -", 0, "K,QQ (m^3/s),HJ (m),S (m^3/s)\r\n1,8,", ""},
-      {"parallelpipes", "--csv -", 0, "I,L (ft),D (ft),EPS (ft),HFF (ft),Q (ft^3/s)\r\n1,3000,1,0.001,", ""},
-      {"junctionreservoirs", "--csv -", 0, "I,L (m),D (m),EP (m),Z (m),Q (m^3/s)\r\n1,3000,1,2e-04,30,", ""},
+      {"parallelpipes", "--csv -", 0, "I,L (ft),D (ft),EPS (ft),HFF (ft),Q (ft^3/s),V (ft/s),HF (ft),F,RE\r\n1,3000,1,0.001,", ""},
+      {"junctionreservoirs", "--csv -", 0, "I,L (m),D (m),EP (m),Z (m),Q (m^3/s),V (m/s),HF (m),F,RE\r\n1,3000,1,2e-04,30,", ""},
       {"pumpjunction", "--csv - --series pipe", 2, "",
        "pumpjunction: --series: \"pipe\": no such series; pumpjunction has pipes, bisection, search\n"},
       {"pumpjunction", "--csv - --series ''", 2, "",

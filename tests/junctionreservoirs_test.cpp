@@ -27,13 +27,18 @@ TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   using console::free_format;
   std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
   ASSERT_EQ(pipes.size(), 3u);
+  std::vector<double> echo = numbers_in(r.lines[3]);  // N, G, KVIS, II
+  ASSERT_EQ(echo.size(), 4u);
+  double hj = numbers_in(r.lines[7]).at(0);
   std::string fields;
   for (std::size_t i = 0; i < pipes.size(); ++i) {
     SCOPED_TRACE(i + 1);
     const std::vector<float>& v = pipes[i]->values;
-    ASSERT_EQ(v.size(), 6u);
+    ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(r.lines[4 + i], "L,D,EP,Z=" + free_format(v[1]) + free_format(v[2]) + free_format(v[3]) + free_format(v[4]));
     fields += "Q(" + free_format(v[0]) + ")=" + console::format_with(console::parse_template(" ###.### "), v[5]);
+    // The head loss Z - HJ at the printed elevation (7 digits), signed as Q.
+    EXPECT_TRUE(support::pipe_columns(v, 5, v[2], v[1], v[3], v[4] - hj, 1e-5, echo[1], echo[2], 1e-3));
   }
   EXPECT_EQ(r.lines[10], fields);
   // The printed elevation is the last midpoint; bisection of [1, 30]: the

@@ -37,12 +37,20 @@ TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
   // and its printed head loss and discharge, in free format.
   std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
   ASSERT_EQ(pipes.size(), 3u);
+  // The echoed items after each label's "=".
+  std::vector<double> fluid = numbers_in(r.lines[3].substr(r.lines[3].find('=')));  // N, QQ, RH0, KVIS
+  std::vector<double> ends = numbers_in(r.lines[5].substr(r.lines[5].find('=')));   // PA, ZA, ZB, G, II
+  ASSERT_EQ(fluid.size(), 4u);
+  ASSERT_EQ(ends.size(), 5u);
   for (std::size_t i = 0; i < pipes.size(); ++i) {
     SCOPED_TRACE(i + 1);
     const std::vector<float>& v = pipes[i]->values;
-    ASSERT_EQ(v.size(), 6u);
+    ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(r.lines[7 + i], "I,L,D,EPS=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]) + free_format(v[3]));
     EXPECT_EQ(r.lines[11 + i], "I,HFF,Q=" + free_format(v[0]) + free_format(v[4]) + free_format(v[5]));
+    // Every pipe loses the printed HFF (7 digits) from A to B.
+    EXPECT_TRUE(support::pipe_columns(v, 5, v[2], v[1], v[3], numbers_in(r.lines[11 + i]).at(1), 1e-5, ends[3],
+                                      fluid[3], 1e-3));
   }
   // Bisection of [0, SMAX] on the square root of the head loss: the first
   // midpoint SMAX/2, then each step moves by half the one before, down
@@ -56,6 +64,51 @@ TEST(Parallelpipes, RecordedSeriesAreThePrintedValues) {
       support::halves_each_step(steps, smax, 1e-6, [](const std::vector<float>& before) { return !(before[2] - 12 > 0); }));
   const std::vector<float>& last = steps.back()->values;
   EXPECT_NEAR(std::sqrt(pipes[0]->values[4]), last[1], smax / std::pow(2.0, 16) + 1e-6);
+}
+
+// Where a pipe's quantity has no value its CSV field is empty and the run
+// goes on: a pipe too thin to carry a discharge the singles can hold has
+// V = 0, RE = 0 and no friction factor; a kinematic viscosity of 0 leaves
+// no Reynolds number.
+TEST(Parallelpipes, CsvLeavesEmptyTheFieldsAPipeCannotGive) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::vector<std::string> fields;  // V, F, RE of pipes 1 to 3, "*" for any number
+  } cases[] = {
+      {"pipe 3 of diameter 1E-20",
+       " 3, 12.,2.,  .00003,  80.,100.,80.,32.2, 15\n 3000.,1.,.001,2000.,.6667,.0001,4000.,1E-20,.0008\n",
+       {"*", "*", "*", "*", "*", "*", "0", "", "0"}},
+      {"KVIS = 0",
+       " 3, 12.,2.,  0,  80.,100.,80.,32.2, 15\n 3000.,1.,.001,2000.,.6667,.0001,4000.,1.3333,.0008\n",
+       {"*", "*", "", "*", "*", "", "*", "*", ""}},
+  };
+  constexpr std::size_t kColumns[] = {6, 8, 9};  // V, F, RE of I, L, D, EPS, HFF, Q, V, HF, F, RE
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::Run run = support::execute("parallelpipes", "--data - --csv -", c.data);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> rows = lines_of(run.out);
+    ASSERT_EQ(rows.size(), 4u) << run.out;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i]);
+      std::vector<std::string> fields;
+      // A comma after the row ends its last field, empty or not.
+      std::istringstream row(rows[i].substr(0, rows[i].find('\r')) + ",");
+      // Every field of the row once.
+      for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+      ASSERT_EQ(fields.size(), 10u);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::string& wanted = c.fields[3 * (i - 1) + k];
+        const std::string& got = fields[kColumns[k]];
+        if (wanted == "*") {
+          EXPECT_TRUE(!got.empty() && std::isfinite(std::strtod(got.c_str(), nullptr))) << got;
+        } else {
+          EXPECT_EQ(got, wanted) << "column " << kColumns[k];
+        }
+      }
+    }
+  }
 }
 
 TEST(Parallelpipes, DischargesShareOneHeadLossAndSumToTheTotal) {

@@ -97,14 +97,28 @@ TEST(Pumpjunction, RecordedSeriesAreThePrintedValues) {
   // its field of the discharge line, in order.
   std::vector<const console::RecordedRow*> pipes = r.of(series[0]);
   ASSERT_EQ(pipes.size(), 5u);
+  // The echoed items after each label's "=".
+  std::vector<double> echo = numbers_in(r.lines[4].substr(r.lines[4].find('=')));  // N, G, KVIS, II, DQQ
+  std::vector<double> pump = numbers_in(r.lines[5].substr(r.lines[5].find('=')));  // A0 to A3
+  ASSERT_EQ(echo.size(), 5u);
+  ASSERT_EQ(pump.size(), 4u);
   std::string fields = "Q(I)=";
   for (std::size_t i = 0; i < pipes.size(); ++i) {
     SCOPED_TRACE(i);
     const std::vector<float>& v = pipes[i]->values;
-    ASSERT_EQ(v.size(), 6u);
+    ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(r.lines[6 + i], "I, Z, L, D, EP=" + free_format(v[0]) + free_format(v[1]) + free_format(v[2]) +
                                   free_format(v[3]) + free_format(v[4]));
     fields += console::format_with(console::parse_template(" ###.### "), v[5]);
+    // The head loss as the discharge flows: a reservoir pipe's Z - HJ at the
+    // printed junction head; the pump line's suction level plus pump head
+    // at Q(0) less HJ, which the method's singles carry to about 1E-05 of
+    // the pump head.
+    double hj = numbers_in(r.lines[13]).at(1);
+    double head = i == 0 ? v[1] + pump[0] + ((pump[3] * v[5] + pump[2]) * v[5] + pump[1]) * v[5] - hj : v[1] - hj;
+    // The pump line's friction relation is the explicit one, within 1% of Colebrook.
+    EXPECT_TRUE(support::pipe_columns(v, 5, v[3], v[2], v[4], head, i == 0 ? 2e-4 : 1e-5, echo[1], echo[2],
+                                      i == 0 ? 1e-2 : 1e-3));
   }
   EXPECT_EQ(r.lines[15], fields);
   // The bracket line shows the search's last step: 3 steps of 8 to 24.

@@ -10,10 +10,12 @@ namespace junctionreservoirs_series {
 
 // The pipes as the report gives them: each pipe's number, length,
 // diameter, roughness and reservoir elevation as echoed, and its printed
-// discharge (the main series); and the bisection on the junction
+// discharge, and from them its velocity, head loss, Darcy friction factor
+// and Reynolds number (the main series); and the bisection on the junction
 // elevation: each midpoint with the net inflow there.
 inline constexpr console::Column kPipeColumns[] = {{"I"},          {"L", "m or ft"}, {"D", "m or ft"},
-                                                   {"EP", "m or ft"}, {"Z", "m or ft"}, {"Q", "m^3/s or ft^3/s"}};
+                                                   {"EP", "m or ft"}, {"Z", "m or ft"}, {"Q", "m^3/s or ft^3/s"},
+                                                   {"V", "m/s or ft/s"}, {"HF", "m or ft"}, {"F"}, {"RE"}};
 inline constexpr console::Column kStepColumns[] = {{"K"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
 inline constexpr console::Series kSeries[] = {
     {"pipes", "each pipe and its discharge", kPipeColumns},

@@ -1,6 +1,9 @@
 // A pump line from a suction reservoir to a junction J, and N pipes from J to
 // reservoirs: the pump discharge that balances the discharges into J, by a
 // bracket search in steps of DQQ and exactly II bisection steps.
+#include <cmath>
+#include <numbers>
+
 #include "programs/pumpjunction/pumpjunction.h"
 
 namespace programs {
@@ -66,6 +69,26 @@ void run(Console& c) {
   // Pipe discharge from its coefficients and SH, the square root of the head
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
+
+  // The pipe table's derived columns, in double so that they change nothing
+  // the method uses after: velocity V = Q / (pi D^2 / 4) [m/s or ft/s],
+  // signed as Q; Darcy friction factor F = |HF| D 2G / (L V^2) [-] from the
+  // head loss HF along the pipe, none (NaN, an empty CSV field) where V = 0;
+  // Reynolds number RE = |V| D / KVIS [-], 0 where V = 0.
+  auto VPIPE = [&](double QJ, double DJ) -> double { return QJ == 0 ? 0 : QJ / (std::numbers::pi * DJ * DJ / 4); };
+  auto FPIPE = [&](double HFJ, double DJ, double LJ, double VJ) -> double {
+    return VJ == 0 ? std::nan("") : std::abs(HFJ) * DJ * 2 * double(G) / (LJ * VJ * VJ);
+  };
+  auto REPIPE = [&](double VJ, double DJ) -> double { return std::abs(VJ) * DJ / double(KVIS); };
+  // Head loss along pipe I as its discharge flows: the pump line's friction
+  // loss at Q(0) (the term HPUMP subtracts, 0 at no flow), a reservoir
+  // pipe's Z(I) - HJ.
+  auto HFPIPE = [&](Int IJ) -> double {
+    if (IJ != 0) return double(Z[IJ]) - HJ;
+    if (Q[0] == 0) return 0;
+    double lnq = std::log(double(ER[0]) + double(CR0) / std::pow(double(Q[0]), 0.9));
+    return double(CF0) * double(Q[0]) * double(Q[0]) / (lnq * lnq);
+  };
 
   // Head at the junction when the pump line carries QP: suction level plus
   // pump head minus the pipe friction loss, with the explicit friction factor
@@ -160,7 +183,8 @@ void run(Console& c) {
   c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
-    c.record(kSeries[0], I, Z[I], L[I], D[I], EP[I], Q[I]);
+    c.record(kSeries[0], I, Z[I], L[I], D[I], EP[I], Q[I], VPIPE(Q[I], D[I]), HFPIPE(I),
+             FPIPE(HFPIPE(I), D[I], L[I], VPIPE(Q[I], D[I])), REPIPE(VPIPE(Q[I], D[I]), D[I]));
     c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();

@@ -9,12 +9,14 @@ namespace programs {
 namespace pumpjunction_series {
 
 // The pipes as the report gives them: each pipe's number, elevation,
-// length, diameter and roughness as echoed, and its printed discharge (the
-// main series); the bisection on the pump discharge: each midpoint with the
+// length, diameter and roughness as echoed, its printed discharge, and
+// from them its velocity, head loss, Darcy friction factor and Reynolds
+// number (the main series); the bisection on the pump discharge: each midpoint with the
 // junction head and the net inflow there; the bracket search before it in
 // steps of DQQ.
 inline constexpr console::Column kPipeColumns[] = {{"I"},           {"Z", "m or ft"},  {"L", "m or ft"},
-                                                   {"D", "m or ft"}, {"EP", "m or ft"}, {"Q", "m^3/s or ft^3/s"}};
+                                                   {"D", "m or ft"}, {"EP", "m or ft"}, {"Q", "m^3/s or ft^3/s"},
+                                                   {"V", "m/s or ft/s"}, {"HF", "m or ft"}, {"F"}, {"RE"}};
 inline constexpr console::Column kStepColumns[] = {{"K"}, {"Q(0)", "m^3/s or ft^3/s"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
 inline constexpr console::Column kSearchColumns[] = {{"K"}, {"QQ", "m^3/s or ft^3/s"}, {"HJ", "m or ft"}, {"S", "m^3/s or ft^3/s"}};
 inline constexpr console::Series kSeries[] = {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -148,6 +149,24 @@ Recorded recorded(const app::Program& program) {
                                            << (up(before) ? "up" : "down") << " by " << size << " (within "
                                            << rounding << ")";
   }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pipe_columns(const std::vector<float>& values, std::size_t q, double d, double l, double eps,
+                                        double hf, double hf_rounding, double g, double kvis, double colebrook) {
+  if (values.size() != q + 5) return ::testing::AssertionFailure() << values.size() << " values, not Q and V, HF, F, RE";
+  double v = values[q] / (std::numbers::pi * d * d / 4);
+  auto near = [](double got, double want, double relative) { return std::fabs(got - want) <= relative * std::fabs(want); };
+  if (!near(values[q + 1], v, 1e-6)) return ::testing::AssertionFailure() << "V = " << values[q + 1] << ", not " << v;
+  if (!(std::fabs(values[q + 2] - hf) <= hf_rounding))
+    return ::testing::AssertionFailure() << "HF = " << values[q + 2] << ", not " << hf << " within " << hf_rounding;
+  double f = std::fabs(values[q + 2]) * d * 2 * g / (l * v * v);
+  if (!near(values[q + 3], f, 1e-5)) return ::testing::AssertionFailure() << "F = " << values[q + 3] << ", not " << f;
+  double re = std::fabs(v) * d / kvis;
+  if (!near(values[q + 4], re, 1e-6)) return ::testing::AssertionFailure() << "RE = " << values[q + 4] << ", not " << re;
+  double colebrook_f = -2 * std::log10(eps / (3.7 * d) + 2.51 / (re * std::sqrt(f)));
+  if (!near(1 / std::sqrt(f), colebrook_f, colebrook))
+    return ::testing::AssertionFailure() << "1/sqrt(F) = " << 1 / std::sqrt(f) << ", Colebrook " << colebrook_f;
   return ::testing::AssertionSuccess();
 }
 

@@ -72,6 +72,15 @@ Recorded recorded(const app::Program& program);  // on its built-in data
 ::testing::AssertionResult halves_each_step(const std::vector<const console::RecordedRow*>& steps, double width,
                                             double rounding, bool (*up)(const std::vector<float>& before));
 
+// A pipe-table row's last four values V, HF, F, RE, checked against its
+// discharge Q (values[q]) and the pipe's D, L, roughness EPS, and the head
+// loss `hf` the test works out: V = Q / (pi D^2 / 4), HF = hf within
+// `hf_rounding`, Darcy F = |HF| D 2G / (L V^2), RE = |V| D / KVIS, and F
+// meeting the Colebrook relation 1/sqrt(F) = -2 log10(EPS / 3.7D + 2.51 /
+// (RE sqrt(F))) within the relative `colebrook`.
+::testing::AssertionResult pipe_columns(const std::vector<float>& values, std::size_t q, double d, double l, double eps,
+                                        double hf, double hf_rounding, double g, double kvis, double colebrook);
+
 // A row of the table that --check prints after the report: its whole line,
 // its quantity (without its unit), its accurate figure ("none" where there
 // is none), its verdict and the reason on the line below it.
