@@ -86,7 +86,7 @@ TEST(Parallelpipes, CsvLeavesEmptyTheFieldsAPipeCannotGive) {
   constexpr std::size_t kColumns[] = {6, 8, 9};  // V, F, RE of I, L, D, EPS, HFF, Q, V, HF, F, RE
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    support::Run run = support::execute("parallelpipes", "--data - --csv -", c.data);
+    support::Outcome run = support::execute("parallelpipes", "--data - --csv -", c.data);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> rows = lines_of(run.out);
     ASSERT_EQ(rows.size(), 4u) << run.out;
