@@ -9,7 +9,16 @@
 # the reports are checked at three optimisation levels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh tests
+# Each phase's wall time goes to the log as "test.sh: PHASE N s"
+# (scripts/ci-time.sh collects them).
+timed() {
+  local phase=$1 start=${EPOCHREALTIME/[.,]/} tenths
+  shift
+  "$@"
+  tenths=$(((${EPOCHREALTIME/[.,]/} - start) / 100000))
+  echo "test.sh: $phase $((tenths / 10)).$((tenths % 10)) s"
+}
+timed setup bash scripts/setup.sh tests
 jobs=$(nproc)
 
 # check DIR [CMAKE-OPTION...]: configures DIR with the tests (all of them
@@ -18,9 +27,9 @@ jobs=$(nproc)
 check() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DBUILD_TESTING=ON -DSUITE_TESTS=all -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
+  timed "$dir configure" cmake -S . -B "$dir" -DBUILD_TESTING=ON -DSUITE_TESTS=all -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+  timed "$dir build" cmake --build "$dir" -j "$jobs"
+  timed "$dir tests" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }
 
 check build
