@@ -25,13 +25,13 @@ awk -F': ' '/Elapsed \(wall clock\)/ { wall = $2 }
 # The phases, as scripts/test.sh prints them.
 grep '^test.sh: ' "$log" || true
 # Each build's five slowest tests (ctest's own timing).
-for build in "$dir"/build*/; do
-  last=$build/Testing/Temporary/LastTest.log
+for build in build build-release build-sanitize; do
+  last=$dir/$build/Testing/Temporary/LastTest.log
   [[ -f $last ]] || continue
-  echo "ci-time: slowest tests of $(basename "$build"):"
+  echo "ci-time: slowest tests of $build:"
   awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
        /^"[^"]*" end time/ { next }
-       /^Test time = / { printf "  %8.2f s  %s\n", $4, name }' "$last" | sort -rn | head -5
+       /^Test time = / { printf "  %8.2f s  %s\n", $4, name }' "$last" | sort -rn | awk 'NR <= 5'
 done
 [[ $status -eq 0 ]] || echo "ci-time: .ci/run failed with status $status (see $log)"
 exit "$status"
