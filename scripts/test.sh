@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds and tests three times, with warnings as errors: every test in a
 # plain build (build/, -O2) and with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a Debug build (build-sanitize/, -O0: nothing
-# optimised away from the sanitizers, and less than half the build time of
-# an optimised sanitizer build); and in a Release build (build-release/,
-# -O3) the tests of what the suite prints against its committed files
-# (the golden reports, docs/accuracy.md, the pictures) and of the install:
-# the reports are checked at three optimisation levels.
+# UndefinedBehaviorSanitizer in a Debug build (build-sanitize/, -O0, the
+# console and the application -O1: the sanitizers see every code path the
+# tests take, in three fifths of the build time of a sanitizer build optimised
+# throughout) but for the load and browser tests, which time the machine;
+# and in a Release build (build-release/, -O3) the tests of what the suite
+# prints against its committed files (the golden reports,
+# docs/accuracy.md, the pictures) and of the install: the reports are
+# checked at three optimisation levels. Two cores do all of it in about
+# five minutes (scripts/ci-time.sh measures it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each phase's wall time goes to the log as "test.sh: PHASE N s"
