@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
 
 # A fresh build/ is configured without the tests, so the reports need no
-# GoogleTest; a build/ configured before keeps its choice (scripts/test.sh
-# turns the tests on).
+# GoogleTest, and in unity batches, as scripts/test.sh builds; a build/
+# configured before keeps its choices (scripts/test.sh turns the tests on).
 configure=(-S . -B build)
-[ -f build/CMakeCache.txt ] || configure+=(-DBUILD_TESTING=OFF)
+[ -f build/CMakeCache.txt ] || configure+=(-DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON)
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
