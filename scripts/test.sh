@@ -6,7 +6,7 @@
 # build (build-release/, -O3) the tests of what the suite prints against
 # its committed files (the golden reports, docs/accuracy.md, the pictures)
 # and of the install: the reports are checked at three optimisation
-# levels. Two cores do all of it in about five minutes (scripts/ci-time.sh
+# levels. Two cores do all of it in about six minutes (scripts/ci-time.sh
 # measures it).
 # Then the Debian package of the Release build (scripts/check-package.sh).
 set -euo pipefail
