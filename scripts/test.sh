@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Builds and tests three times, with warnings as errors: every test in a
-# plain build (build/, -O2) and with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a Debug build (build-sanitize/, -Og) but for
-# the load and browser tests, which time the machine; and in a Release
-# build (build-release/, -O3) the tests of what the suite prints against
-# its committed files (the golden reports, docs/accuracy.md, the pictures)
-# and of the install: the reports are checked at three optimisation
-# levels. Two cores do all of it in about six minutes (scripts/ci-time.sh
-# measures it).
+# Builds and tests twice, with warnings as errors: every test in a
+# Release build (build-release/, -O3; the tests' own code -Og), and every
+# test but the load and browser tests, which time the machine, with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a Debug build
+# (build-sanitize/, -Og), so that every report is checked at two
+# optimisation levels and every test runs both optimised and under the
+# sanitizers. Two cores do all of it in about five minutes
+# (scripts/ci-time.sh measures it).
 # Then the Debian package of the Release build (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,8 +35,7 @@ check() {
   timed "$dir tests" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }
 
-check build
-check build-release -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=reports
+check build-release -DCMAKE_BUILD_TYPE=Release
 # The sanitizer build at -Og, with line tables only (-g1). -Og keeps every
 # code path and memory access for the sanitizers to see, compiles as fast
 # as -O0, and runs the tests in half the time (a million rows through JSON
