@@ -7,7 +7,7 @@
 # /usr/bin/time -v. Prints the wall and CPU time of the whole run, the
 # phases scripts/test.sh reports (configure, build, tests of each build)
 # and, from each build's ctest log, its slowest tests. The log of the run
-# is kept, and its path printed; the clone (about 1.4 GB with its builds)
+# is kept, and its path printed; the clone (about 1.3 GB with its builds)
 # is removed at the end unless CI_TIME_KEEP=1. Status is that of .ci/run.
 set -euo pipefail
 if [[ ! -x /usr/bin/time ]]; then
