@@ -55,6 +55,9 @@ struct Shown {
   // A declared unit ("m or ft") as a label says it: in the run's units, or
   // in those of data set `set`; both forms where nothing is known.
   std::string unit(std::string_view declared, int set = -1) const;
+  // A data item or key result of the run as a picture writes it: the
+  // shortest decimal of its single.
+  std::string item(std::string_view name) const;
 };
 
 // A program of the suite as the application shows it: its name, what it

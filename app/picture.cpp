@@ -31,6 +31,8 @@ std::string Shown::unit(std::string_view declared, int set) const {
   return set < 0 ? units->unit(declared) : units->unit(declared, set);
 }
 
+std::string Shown::item(std::string_view name) const { return shortest(static_cast<float>(run.single(name))); }
+
 using namespace console;
 
 std::string gnuplot_text(std::string_view text) {

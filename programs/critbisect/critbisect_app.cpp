@@ -24,14 +24,14 @@ using namespace critbisect_series;
 std::string plot(const Shown& r) {
   // The curve needs all four items; a run stopped before them shows its passes alone.
   bool channel = r.run.item("Q") && r.run.item("B") && r.run.item("M") && r.run.item("G");
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string ycr;
   for (const accurate::Result& result : r.run.results) ycr = shortest(static_cast<float>(result.value));
   float least = 100;  // the smallest depth tested sets the left end of the axis
   for (const RecordedRow& row : r.rows) least = std::min(least, row.values[1]);
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   script += kGrid;
-  if (channel) script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
+  if (channel)
+    script += "Q = " + r.item("Q") + "; B = " + r.item("B") + "; M = " + r.item("M") + "; G = " + r.item("G") + "\n";
   script +=
       "FC(y) = 1 - Q**2 * (B + 2*M*y) / (G * ((B + M*y)*y)**3)\n"
       "set title 'Critical depth by bisection: 1 - Froude number squared against depth'\n"

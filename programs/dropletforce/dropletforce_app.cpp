@@ -18,11 +18,10 @@ using namespace dropletforce_series;
 // ends whose difference it is, in thousandths of SIGMA's force unit
 // (millinewtons for the built-in data, whose forces are fractions of one).
 std::string plot(const Shown& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string script = gnuplot_block(r.rows, kSeries[0], "force");
   script += kGrid;
-  script += "R = " + item("R") + "; X = " + item("X") + "; TH = " + item("TH") + "; PI = " + item("PI") +
-            "; SIGMA = " + item("SIGMA") + "\n";
+  script += "R = " + r.item("R") + "; X = " + r.item("X") + "; TH = " + r.item("TH") + "; PI = " + r.item("PI") +
+            "; SIGMA = " + r.item("SIGMA") + "\n";
   script +=
       "RAD = PI / 180\n"
       "WIDE(a) = (X*tan(a*RAD) + R) * cos(TH*RAD + a*RAD) * 2*PI*SIGMA\n"

@@ -18,7 +18,6 @@ using namespace homologous_series;
 // resized machine's at the chosen speed, with the required duty point and
 // the duty the resized machine delivers at the required head.
 std::string plot(const Shown& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   std::string script = gnuplot_block(r.rows, kSeries[0], "points");
   script += kGrid;
   script +=
@@ -32,7 +31,7 @@ std::string plot(const Shown& r) {
     if (row.series == &kSeries[1])
       sizing = "N = " + shortest(row.values[1]) + "; D = " + shortest(row.values[0]) + "; QD = " +
                shortest(row.values[2]) + "\n";
-  script += "HH = " + item("HH") + "; QQ = " + item("QQ") + "\n" + sizing;
+  script += "HH = " + r.item("HH") + "; QQ = " + r.item("QQ") + "\n" + sizing;
   script +=
       "plot $points using 2:3 with linespoints pt 7 lw 2 title 'measured head H1 against discharge Q', "
       "$points using 5:6 with linespoints pt 5 lw 2 title ";

@@ -19,7 +19,6 @@ using namespace newtonroot_series;
 // The function with its successive estimates on it and each step's tangent
 // from the estimate before it down to the zero where the step lands.
 std::string plot(const Shown& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   float x0 = static_cast<float>(r.run.single("X0"));
   float least = x0, most = x0, low = 0, high = 0;
   std::string tangents = "$tangents << EOD\n", from = shortest(x0);
@@ -35,8 +34,8 @@ std::string plot(const Shown& r) {
   float span = std::max(most - least, 1e-3f * std::max(1.0f, std::abs(most)));
   std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents;
   script += kGrid;
-  script += "A0 = " + item("A0") + "; A1 = " + item("A1") + "; A2 = " + item("A2") + "; A3 = " + item("A3") +
-            "; OMEGA = " + item("OMEGA") + "; X0 = " + item("X0") + "\n";
+  script += "A0 = " + r.item("A0") + "; A1 = " + r.item("A1") + "; A2 = " + r.item("A2") + "; A3 = " + r.item("A3") +
+            "; OMEGA = " + r.item("OMEGA") + "; X0 = " + r.item("X0") + "\n";
   script +=
       "F(x) = ((A2*x + A1)*x + A0) + sin(OMEGA*x)*A3\n"
       "set title 'Newton-Raphson: the function and its successive estimates'\n"

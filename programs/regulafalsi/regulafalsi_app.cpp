@@ -20,7 +20,6 @@ using namespace regulafalsi_series;
 // step, the quotient line from the estimate before it down to the zero
 // where the step lands; the last estimate as a dashed line.
 std::string plot(const Shown& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   // Every point computed sets the ranges; each step's line runs from the
   // latest point before it (the start Y, then each estimate) to its zero.
   float least = 0, most = 0, low = 0, high = 0;
@@ -48,7 +47,8 @@ std::string plot(const Shown& r) {
   if (least > y1 && left <= y1) left = (y1 + least) / 2;
   std::string script = gnuplot_block(r.rows, kSeries[0], "estimates") + gnuplot_block(r.rows, kSeries[1], "start") + lines;
   script += kGrid;
-  script += "V1 = " + item("V1") + "; Y1 = " + item("Y1") + "; Q2 = " + item("Q2") + "; G = " + item("G") + "\n";
+  script += "V1 = " + r.item("V1") + "; Y1 = " + r.item("Y1") + "; Q2 = " + r.item("Q2") + "; G = " + r.item("G") +
+            "\n";
   script +=
       "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"

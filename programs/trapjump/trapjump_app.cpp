@@ -18,7 +18,6 @@ using namespace trapjump_series;
 // against depth, the critical depth at its least value, and the jump from
 // Y1 up to the depth of equal momentum, with the depths each search tested.
 std::string plot(const Shown& r) {
-  auto item = [&](const char* name) { return shortest(static_cast<float>(r.run.single(name))); };
   float yc = 0, y2 = 0;
   for (const RecordedRow& row : r.rows) {
     if (row.series == &kSeries[1]) yc = row.values[1];
@@ -26,7 +25,7 @@ std::string plot(const Shown& r) {
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + gnuplot_block(r.rows, kSeries[1], "critical");
   script += kGrid;
-  script += "Q = " + item("Q") + "; B = " + item("B") + "; M = " + item("M") + "; G = " + item("G") + "\n";
+  script += "Q = " + r.item("Q") + "; B = " + r.item("B") + "; M = " + r.item("M") + "; G = " + r.item("G") + "\n";
   script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
   script +=
       "MF(y) = 0.5*y**2*B + y**3*M/3 + Q**2/((M*y + B)*y*G)\n"
