@@ -7,9 +7,11 @@ set(SUITE_PACKAGE_MAINTAINER "Hydraulics console suite maintainers <maintainers@
 set(CPACK_PACKAGE_NAME hydraulics)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "worked examples of hydraulics and fluid mechanics as console programs")
-# The long description in lines of at most 80 columns, as dpkg shows it.
+# The long description in lines of at most 80 columns, as dpkg shows it; the
+# count is that of the program list.
+list(LENGTH SUITE_PROGRAMS suite_program_count)
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Nineteen small console programs, each an exact port of one worked example"
+  "${suite_program_count} small console programs, each an exact port of one worked example"
   "of hydraulics and fluid mechanics (channel profiles, critical depth,"
   "hydraulic jumps, pipe networks, reservoirs, a turbomachine, viscous and"
   "hydrostatic forces) or of a numerical method of that field, under one"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the picture of every program's built-in run into docs/pictures/
-# (NAME.svg), which the programs' notes show, and those of the README's
+# (NAME.svg), which the programs' notes show, and those of docs/studies.md's
 # studies (the "study" lines below); a test checks that they are current.
 # Needs gnuplot.
 set -euo pipefail

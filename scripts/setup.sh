@@ -58,11 +58,14 @@ if ! command -v apt-get >/dev/null 2>&1; then
   echo "setup: missing ${missing[*]} (Debian's names); install them and run this again" >&2
   exit 1
 elif [[ $(id -u) -ne 0 ]]; then
+  # The command as root runs it, through sudo where this machine has it.
+  as_root="as root: apt-get update && $command"
+  command -v sudo >/dev/null 2>&1 && as_root="as root: sudo apt-get update && sudo $command"
   if [[ ${#missing[@]} -eq ${#optional[@]} ]]; then
-    echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install with: sudo apt-get update && sudo $command" >&2
+    echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install $as_root" >&2
     exit 0
   fi
-  echo "setup: missing ${missing[*]}; install with: sudo apt-get update && sudo $command" >&2
+  echo "setup: missing ${missing[*]}; install $as_root" >&2
   exit 1
 fi
 echo "setup: installing ${missing[*]} (apt-get)" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the page's screenshots again (docs/pictures/web-run.png and
-# web-study.png, which the README shows) by running its browser test with
+# web-study.png, which docs/browser.md shows) by running its browser test with
 # docs/pictures as the screenshots' folder. Needs cpp-httplib, chromium,
 # chromium-driver and python3-selenium.
 set -euo pipefail

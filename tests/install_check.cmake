@@ -88,9 +88,10 @@ foreach(pair IN ITEMS "${MANDIR}/man1/hydraulics.1=${MAN_PAGE}"
 endforeach()
 
 # The notes: the same layout as in the source, so that their links hold.
-set(notes README.md docs/accuracy.md docs/console.md serve/README.md)
-file(GLOB pictures RELATIVE ${SOURCE} ${SOURCE}/docs/pictures/*.svg ${SOURCE}/docs/pictures/*.png)
-list(APPEND notes ${pictures})
+set(notes README.md serve/README.md)
+file(GLOB docs_and_pictures RELATIVE ${SOURCE} ${SOURCE}/docs/*.md ${SOURCE}/docs/pictures/*.svg
+     ${SOURCE}/docs/pictures/*.png)
+list(APPEND notes ${docs_and_pictures})
 foreach(name IN LISTS programs)
   list(APPEND notes programs/${name}/README.md)
 endforeach()
