@@ -91,6 +91,18 @@ struct RunRecord {
 
 // ---- What a check finds --------------------------------------------------------
 
+// What a row says of its printed result, at a tolerance (a fraction: 0.01
+// for 1 %) of the accurate answer:
+//   Ok       within the method's bound and within the tolerance;
+//   Coarse   within the method's bound but farther off than the tolerance:
+//            the classic method is too coarse for these data;
+//   Outside  outside its bound, or no accurate answer, or a reason that shows
+//            a figure that is not finite ("-inf", "nan"): the method broke
+//            down or does not apply, or the check cannot vouch for it.
+// A comparison of two models is Ok or Outside by its bound alone, and so is
+// a row whose accurate answer is 0, which has no relative size.
+enum class Status { Ok, Coarse, Outside };
+
 struct Row {
   std::string quantity;  // "critical depth YCR"
   std::string result;    // the key result it checks, by name: "YCR"
@@ -110,19 +122,12 @@ struct Row {
   // A finite accurate answer and bound, and the printed value within
   // `allowed` of it: within the method's bound, whatever its size (see status).
   bool ok() const;
+  // Its status at the run's tolerance, set once where the check is run
+  // (run_check); every table, warning and export shows this one.
+  Status status = Status::Outside;
 };
 
-// What a row says of its printed result, at a tolerance (a fraction: 0.01
-// for 1 %) of the accurate answer:
-//   Ok       within the method's bound and within the tolerance;
-//   Coarse   within the method's bound but farther off than the tolerance:
-//            the classic method is too coarse for these data;
-//   Outside  outside its bound, or no accurate answer, or a reason that shows
-//            a figure that is not finite ("-inf", "nan"): the method broke
-//            down or does not apply, or the check cannot vouch for it.
-// A comparison of two models is Ok or Outside by its bound alone, and so is
-// a row whose accurate answer is 0, which has no relative size.
-enum class Status { Ok, Coarse, Outside };
+// A row's status at `tolerance`, as above: what run_check stores in each row.
 Status status(const Row& row, double tolerance);
 const char* status_name(Status status);  // "ok", "COARSE", "OUTSIDE"
 // Whether a text shows a figure that is not finite, as printf writes one
@@ -136,9 +141,10 @@ using Check = std::vector<Row> (*)(const RunRecord& run);
 // work (kCheckWork for each data set of the run), and a check that throws
 // (a tool without an accurate answer, an item the run lacks) turned into a
 // row without an accurate answer for the last printed result of each name
-// in each data set, its reason saying why. Every caller of a check uses it.
+// in each data set, its reason saying why; each row's status set at
+// `tolerance` (a fraction: 0.01 for 1 %). Every caller of a check uses it.
 inline constexpr long kCheckWork = 500'000;
-std::vector<Row> run_check(Check check, const RunRecord& run);
+std::vector<Row> run_check(Check check, const RunRecord& run, double tolerance);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the
 // end), each one line naming the item and its value; run before the run.

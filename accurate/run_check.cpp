@@ -1,5 +1,6 @@
 // A program's check made safe for any data: bounded in its work, and a
-// check that throws turned into rows without an accurate answer.
+// check that throws turned into rows without an accurate answer; each
+// row's status set once.
 #include <algorithm>
 #include <set>
 #include <string_view>
@@ -35,17 +36,18 @@ std::vector<Row> without_answers(const RunRecord& run, const std::string& why) {
 
 }  // namespace
 
-std::vector<Row> run_check(Check check, const RunRecord& run) {
-  std::string why;
+std::vector<Row> run_check(Check check, const RunRecord& run, double tolerance) {
+  std::vector<Row> rows;
   try {
     WorkLimit limit(kCheckWork * std::min(sets_of(run), 1'000'000'000L));
-    return check(run);
+    rows = check(run);
   } catch (const std::exception& e) {
-    why = e.what();
+    rows = without_answers(run, e.what());
   } catch (...) {
-    why = "the check stopped without saying why";
+    rows = without_answers(run, "the check stopped without saying why");
   }
-  return without_answers(run, why);
+  for (Row& row : rows) row.status = status(row, tolerance);
+  return rows;
 }
 
 }  // namespace accurate

@@ -168,13 +168,13 @@ std::string print_data_text(const Program& program, std::span<const console::Spl
 void note_leftovers(const Program& program, const console::DataList& data, int left, std::ostream& err);
 
 // The check after a run: the table of key results beside the accurate
-// answers that --check prints after the report, each with its status at
-// `tolerance` (a fraction, kTolerance unless --tolerance says otherwise:
-// accurate::status), and one warning line (after "NAME: warning: ") for a
-// row that is not ok: outside its bound, without an accurate answer, or
-// (unless it compares two models) farther off than the tolerance.
-std::string check_table(const std::vector<accurate::Row>& rows, double tolerance = kTolerance);
-std::optional<std::string> check_warning(const accurate::Row& row, double tolerance = kTolerance);
+// answers that --check prints after the report, each with the status its
+// row holds (accurate::Row::status, at the run's tolerance), and one
+// warning line (after "NAME: warning: ") for a row that is not ok: outside
+// its bound, without an accurate answer, or (unless it compares two
+// models) farther off than the tolerance.
+std::string check_table(const std::vector<accurate::Row>& rows);
+std::optional<std::string> check_warning(const accurate::Row& row);
 
 // A program's main: no arguments (the built-in data), or the options of
 // kProgramOptions (app/options.h). `command` is how the program was

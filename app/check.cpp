@@ -30,7 +30,7 @@ double per_cent(const accurate::Row& row) { return 100 * row.difference() / std:
 
 }  // namespace
 
-std::string check_table(const std::vector<accurate::Row>& rows, double tolerance) {
+std::string check_table(const std::vector<accurate::Row>& rows) {
   std::string text = "\nCHECK: the printed results beside the accurate answers\n";
   text += padded("quantity (unit)", 34, false) + padded("printed", 12, true) + padded("accurate", 14, true) +
           padded("difference", 10, true) + padded("%", 8, true) + padded("allowed", 9, true) + "\n";
@@ -40,7 +40,7 @@ std::string check_table(const std::vector<accurate::Row>& rows, double tolerance
       bool relative = *row.accurate != 0;
       text += padded(accurate::shown(*row.accurate, "%.9g"), 14, true) + padded(accurate::shown(row.difference(), "%.2e"), 10, true) +
               padded(relative ? accurate::shown(per_cent(row), "%.4f") : "-", 8, true) + padded(accurate::shown(row.allowed, "%.2e"), 9, true) +
-              accurate::status_name(accurate::status(row, tolerance));
+              accurate::status_name(row.status);
     } else {
       text += padded("none", 14, true) + padded("", 10, true) + padded("", 8, true) + padded("", 9, true) + "OUTSIDE";
     }
@@ -49,8 +49,8 @@ std::string check_table(const std::vector<accurate::Row>& rows, double tolerance
   return text;
 }
 
-std::optional<std::string> check_warning(const accurate::Row& row, double tolerance) {
-  accurate::Status status = accurate::status(row, tolerance);
+std::optional<std::string> check_warning(const accurate::Row& row) {
+  const accurate::Status status = row.status;
   if (status == accurate::Status::Ok) return std::nullopt;
   std::string head = quantity_of(row) + " printed " + row.printed;
   if (!row.accurate) return head + ", no accurate answer: " + row.reason;

@@ -370,7 +370,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   // After a normal end: the warnings, and with --check the table after the report.
   std::cerr << check_messages_text(program, outcome);
   if (outcome.record_overflowed || !options.check || to_stdout > 0) return final_status(status, 0, exported);
-  std::cout << check_table(outcome.rows, options.tolerance_fraction);
+  std::cout << check_table(outcome.rows);
   return final_status(status, output_status(program), exported);
 }
 

@@ -174,9 +174,9 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     outcome.check_notes.push_back("too many data items to check the results");
     return outcome;
   }
-  outcome.rows = accurate::run_check(program.check, outcome.run);
+  outcome.rows = accurate::run_check(program.check, outcome.run, setup.tolerance);
   for (const accurate::Row& row : outcome.rows)
-    if (std::optional<std::string> warning = check_warning(row, setup.tolerance))
+    if (std::optional<std::string> warning = check_warning(row))
       outcome.warnings_after.push_back(std::move(*warning));
   return outcome;
 }

@@ -43,10 +43,10 @@ void run_keys(const StudyRun& run, bool checked, std::vector<std::string>& keys,
 
 // What a row shows of its run: the same in two runs where the printed
 // figure, the accurate value and the status are.
-bool same_row(const accurate::Row& a, const accurate::Row& b, double tolerance) {
+bool same_row(const accurate::Row& a, const accurate::Row& b) {
   bool accurate_same = a.accurate.has_value() == b.accurate.has_value() &&
                        (!a.accurate || std::bit_cast<std::uint64_t>(*a.accurate) == std::bit_cast<std::uint64_t>(*b.accurate));
-  return a.printed == b.printed && accurate_same && accurate::status(a, tolerance) == accurate::status(b, tolerance);
+  return a.printed == b.printed && accurate_same && a.status == b.status;
 }
 
 // Counts the quantities a run has, and marks those that differ from the
@@ -169,7 +169,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
       ++normal;
       if (columns.checked) {
         compare_cells(columns.cells(t, r, run.rows), first_rows, present, differs,
-                      [&](const accurate::Row& a, const accurate::Row& b) { return same_row(a, b, runs.spec.tolerance); });
+                      [&](const accurate::Row& a, const accurate::Row& b) { return same_row(a, b); });
       } else {
         compare_cells(columns.cells(t, r, run.results), first_results, present, differs,
                       [](const accurate::Result& a, const accurate::Result& b) { return a.printed == b.printed; });
@@ -250,7 +250,7 @@ std::string study_summary(const Program& program, const StudyRuns& runs) {
     for (const StudyRun& run : table) {
       faults += !run.fault.empty();
       accurate::Status worst = accurate::Status::Ok;
-      for (const accurate::Row& row : run.rows) worst = std::max(worst, accurate::status(row, spec.tolerance));
+      for (const accurate::Row& row : run.rows) worst = std::max(worst, row.status);
       outside += worst == accurate::Status::Outside;
       coarse += worst == accurate::Status::Coarse;
     }

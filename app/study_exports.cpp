@@ -109,7 +109,7 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
           std::optional<double> error = error_percent(*row);
           text += cell(row->printed, widths[i]) + cell(row->accurate ? accurate::shown(*row->accurate, "%.9g") : "none", 14) +
                   cell(error ? accurate::shown(*error, "%.4f") : "-", 9) +
-                  cell(accurate::status_name(accurate::status(*row, spec.tolerance)), 7);
+                  cell(accurate::status_name(row->status), 7);
         }
       } else {
         std::vector<const accurate::Result*> results = columns.cells(t, r, run.results);
@@ -167,7 +167,7 @@ std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
           csv.field(row->printed);
           csv.field(row->accurate ? accurate::shown(*row->accurate, "%.17g") : "");
           csv.field(error ? accurate::shown(*error, "%.6g") : "");
-          csv.field(accurate::status_name(accurate::status(*row, spec.tolerance)));
+          csv.field(accurate::status_name(row->status));
         }
       } else {
         std::vector<const accurate::Result*> results = columns.cells(t, r, run.results);
@@ -268,7 +268,7 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
         json.key("allowed");
         json.value(row->allowed);
         json.key("status");
-        json.value(accurate::status_name(accurate::status(*row, spec.tolerance)));
+        json.value(accurate::status_name(row->status));
         json.key("reason");
         json.value(row->reason);
         json.end();

@@ -71,7 +71,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
         if (columns.checked) {
           const accurate::Row* row = columns.cells(t, r, run.rows)[q];
           if (row == nullptr) continue;
-          accurate::Status status = accurate::status(*row, spec.tolerance);
+          const accurate::Status status = row->status;
           printed = number(row->printed_value, "%.9g");
           if (row->accurate) accurate = number(*row->accurate, "%.17g");
           if (status == accurate::Status::Outside) outside = printed;

@@ -202,8 +202,6 @@ Json program_json(const Program& program) {
   return entry;
 }
 
-const char* row_status(const accurate::Row& row) { return row.ok() ? "ok" : "OUTSIDE"; }
-
 Json row_json(const accurate::Row& row) {
   return {{"quantity", row.quantity},
           {"unit", row.unit},
@@ -212,7 +210,7 @@ Json row_json(const accurate::Row& row) {
           {"accurate", row.accurate ? Json(*row.accurate) : Json(nullptr)},
           {"difference", row.accurate ? Json(row.difference()) : Json(nullptr)},
           {"allowed", row.allowed},
-          {"status", row_status(row)},
+          {"status", accurate::status_name(row.status)},
           {"reason", row.reason},
           {"comparison", row.comparison}};
 }

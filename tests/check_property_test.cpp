@@ -131,7 +131,7 @@ void expect_sound_check(const app::Program& program, const support::DataLines& l
   std::vector<accurate::Row> finer;
   {
     accurate::Finer tighter(1e-3);
-    finer = accurate::run_check(program.check, run.record);
+    finer = accurate::run_check(program.check, run.record, app::kTolerance);
   }
   ASSERT_EQ(finer.size(), run.rows.size());
   for (std::size_t i = 0; i < run.rows.size(); ++i) {

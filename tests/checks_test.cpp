@@ -123,7 +123,7 @@ TEST(Checks, ShortFreeFormatResultsAreBoundAtTheirSeventhDigit) {
       EXPECT_EQ(row.printed.find('.'), std::string::npos);
       EXPECT_GT(row.allowed, 0);
       EXPECT_LT(row.allowed, c.most);
-      EXPECT_EQ(accurate::status(row, app::kTolerance), accurate::Status::Ok) << row.reason;
+      EXPECT_EQ(row.status, accurate::Status::Ok) << row.reason;
     }
   }
 }
@@ -164,9 +164,10 @@ TEST(Checks, StatusWeighsTheBoundThenTheTolerance) {
     row.allowed = c.allowed;
     row.comparison = c.comparison;
     row.reason = c.reason;
-    EXPECT_EQ(accurate::status(row, c.tolerance), c.status);
+    row.status = accurate::status(row, c.tolerance);
+    EXPECT_EQ(row.status, c.status);
     // Every status but ok warns.
-    EXPECT_EQ(app::check_warning(row, c.tolerance).has_value(), c.status != Status::Ok);
+    EXPECT_EQ(app::check_warning(row).has_value(), c.status != Status::Ok);
   }
 }
 
@@ -247,13 +248,13 @@ TEST(Checks, ACheckStoppedByItsLimitOfWorkSaysSo) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
     const accurate::RunRecord record = support::run(*program).record;
-    const std::vector<accurate::Row> whole = accurate::run_check(program->check, record);
+    const std::vector<accurate::Row> whole = accurate::run_check(program->check, record, app::kTolerance);
     for (long limit = 1; limit <= 1'000'000; limit *= 3) {
       SCOPED_TRACE(limit);
       std::vector<accurate::Row> rows;
       {
         accurate::WorkLimit stop(limit);
-        rows = accurate::run_check(program->check, record);
+        rows = accurate::run_check(program->check, record, app::kTolerance);
       }
       for (const accurate::Row& row : rows) {
         SCOPED_TRACE(row.quantity);

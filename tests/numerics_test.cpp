@@ -280,7 +280,7 @@ TEST(Numerics, ACheckThatThrowsOrWouldNotEndGivesRowsWithoutAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<accurate::Row> rows = accurate::run_check(c.check, run);
+    std::vector<accurate::Row> rows = accurate::run_check(c.check, run, 0.01);
     // The last of each name in each set, in the order printed.
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].quantity, "Q");

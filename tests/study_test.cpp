@@ -302,6 +302,7 @@ accurate::Row check_row(int set, const char* quantity, const char* printed) {
   row.printed = printed;
   row.printed_value = std::stod(printed);
   row.accurate = row.printed_value;
+  row.status = accurate::status(row, app::kTolerance);
   return row;
 }
 

@@ -66,7 +66,7 @@ std::string checks_markdown(const std::vector<ProgramRows>& checks) {
                               ? accurate::shown(100 * row.difference() / std::fabs(*row.accurate), "%.4f")
                               : "-";
       text += "| " + quantity + " | " + row.printed + " | " + accurate + " | " + error + " | " +
-              accurate::status_name(accurate::status(row, app::kTolerance)) + " |\n";
+              accurate::status_name(row.status) + " |\n";
     }
     text += "\n";
     for (const accurate::Row& row : check.rows) {
