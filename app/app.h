@@ -148,6 +148,12 @@ std::optional<std::string> draw_script(const std::string& script, std::string_vi
 // The tolerance of a check's statuses unless --tolerance says otherwise: 1 %.
 inline constexpr double kTolerance = 0.01;
 
+// A tolerance as --tolerance and the page's field take it: a percentage, a
+// finite number 0 or more ("1" for 1 %). Its fraction, or nothing for any
+// other text (kToleranceWanted says what is wanted).
+std::optional<double> tolerance_fraction(std::string_view percent);
+inline constexpr const char* kToleranceWanted = "a percentage is wanted, a number 0 or more (1 for 1 %)";
+
 // Runs a program on a console and ends the run (run_method).
 inline int run_program(const Program& program, console::Console& console, std::ostream& err) {
   return console::run_method(program.name, program.method.layout, program.method.run, console, err);

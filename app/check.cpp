@@ -2,6 +2,7 @@
 // answers, as a table and as warnings.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/app.h"
 
@@ -29,6 +30,14 @@ std::string padded(std::string text, std::size_t width, bool right) {
 double per_cent(const accurate::Row& row) { return 100 * row.difference() / std::fabs(*row.accurate); }
 
 }  // namespace
+
+std::optional<double> tolerance_fraction(std::string_view percent) {
+  std::string text(percent);
+  char* end = nullptr;
+  double pct = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) return std::nullopt;
+  return pct / 100;
+}
 
 std::string check_table(const std::vector<accurate::Row>& rows) {
   std::string text = "\nCHECK: the printed results beside the accurate answers\n";

@@ -469,17 +469,12 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
                            {std::string("--print-data goes with --data FILE alone, not with ") + option->name, true});
   }
   if (options.tolerance) {
-    // A percentage: a finite number, 0 or more.
-    char* end = nullptr;
-    double pct = std::strtod(options.tolerance->c_str(), &end);
-    if (options.tolerance->empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) {
-      std::cerr << program.name << ": "
-                << argument_message("--tolerance", *options.tolerance,
-                                    "a percentage is wanted, a number 0 or more (1 for 1 %)")
-                << '\n';
+    std::optional<double> fraction = tolerance_fraction(*options.tolerance);
+    if (!fraction) {
+      std::cerr << program.name << ": " << argument_message("--tolerance", *options.tolerance, kToleranceWanted) << '\n';
       return 2;
     }
-    options.tolerance_fraction = pct / 100;
+    options.tolerance_fraction = *fraction;
   }
   if (options.series) {
     // A series of the run's own, for its --csv.

@@ -202,6 +202,18 @@ Json program_json(const Program& program) {
   return entry;
 }
 
+// The check's tolerance, a percentage as --tolerance takes it: a number or
+// its text; none: kTolerance.
+double tolerance_of(const Json& doc) {
+  if (!doc.contains("tolerance") || doc["tolerance"].is_null()) return kTolerance;
+  const Json& given = doc["tolerance"];
+  std::optional<double> fraction;
+  if (given.is_string()) fraction = tolerance_fraction(given.get<std::string>());
+  else if (given.is_number()) fraction = tolerance_fraction(given.dump());
+  if (!fraction) throw Refused{400, std::string(kServer) + ": the field \"tolerance\": " + kToleranceWanted};
+  return *fraction;
+}
+
 Json row_json(const accurate::Row& row) {
   return {{"quantity", row.quantity},
           {"unit", row.unit},
@@ -285,12 +297,13 @@ Reply Service::data(std::string_view body) const {
 
 Reply Service::run(std::string_view body) {
   return answer([&] {
-    Json doc = parse_body(body, {"program", "data", "source", "check", "exports"});
+    Json doc = parse_body(body, {"program", "data", "source", "check", "tolerance", "exports"});
     RunRequest request;
     request.program = &program_of(doc);
     request.data = data_text(doc);
     request.source = source_of(doc);
     request.check = flag(doc, "check", false);
+    request.tolerance = tolerance_of(doc);
     request.clock = clock_;
     bool series = true;
     if (doc.contains("exports") && !doc["exports"].is_null()) {
@@ -341,12 +354,13 @@ Reply Service::run(std::string_view body) {
 
 Reply Service::study(std::string_view body) {
   return answer([&] {
-    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "picture"});
+    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "tolerance", "picture"});
     StudyRequest request;
     request.program = &program_of(doc);
     request.data = data_text(doc);
     request.source = source_of(doc);
     request.picture = flag(doc, "picture", true);
+    request.tolerance = tolerance_of(doc);
     const char* vary_type = "one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,...";
     if (!doc.contains("vary")) throw Refused{400, std::string(request.program->name) + ": a study needs \"vary\": " + vary_type};
     Json vary = doc["vary"].is_string() ? Json::array({doc["vary"]}) : doc["vary"];

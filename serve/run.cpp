@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "app/run_once.h"
 #include "app/study.h"
@@ -40,6 +41,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
                                       .report = &report,
                                       .clock = request.clock,
                                       .record_rows = exporting,
+                                      .tolerance = request.tolerance,
                                       .report_budget = budget.report,
                                       .said = &err});
   answer.status = outcome.status;
@@ -101,6 +103,23 @@ void keep_quantities(std::vector<StudyRun>& runs, const std::vector<int>& kept) 
 
 }  // namespace
 
+std::string page_words(std::string text) {
+  // The longer of two that start alike first.
+  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+      {"--vary: ", "the study's values: "},
+      {"--vary ", "the study of "},
+      {" (--results all shows them)", " (tick them under results to show them)"},
+      {"--plot: the picture shows", "the picture shows"},
+      {"; --results chooses which", "; the results ticked choose which"},
+      {"--results: ", "the results ticked: "},
+  };
+  // Bound: each replacement moves past what it wrote.
+  for (auto [from, to] : kWords)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
 StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds budget) {
   const Program& program = *request.program;
   StudyAnswer answer;
@@ -108,11 +127,12 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
   std::string error;
   std::optional<StudySpec> spec = parse_studies(request.vary, error);
   if (!spec) {
-    answer.error = name + ": " + error;
+    answer.error = name + ": " + page_words(error);
     return answer;
   }
   // The quantities kept are all shown, as --results names them.
   spec->choice.all = !request.results.empty();
+  spec->tolerance = request.tolerance;
   answer.planned = spec->first.values.size() * (spec->second ? spec->second->values.size() : 1);
 
   // One run at a time, while the budget lasts.
@@ -122,13 +142,13 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
   std::optional<StudyRuns> runs =
       run_studies(program, data_of(program, request.data, request.source), *spec, error, go_on);
   if (!runs) {
-    answer.error = name + ": " + error;
+    answer.error = name + ": " + page_words(error);
     return answer;
   }
   for (std::vector<StudyRun>& table : runs->tables) keep_quantities(table, request.results);
   std::optional<StudyColumns> columns = study_columns(*runs, error);
   if (!columns) {
-    answer.error = name + ": " + error;
+    answer.error = name + ": " + page_words(error);
     return answer;
   }
   answer.runs = runs->runs();
@@ -137,7 +157,7 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
                      std::to_string(answer.planned) + " runs: it passed the " +
                      figure(static_cast<double>(budget.count()) / 1000, "%g") +
                      " s a study may take here (the command line runs it all)";
-  answer.notes = study_notes(*runs, *columns, request.picture);
+  for (std::string& note : study_notes(*runs, *columns, request.picture)) answer.notes.push_back(page_words(note));
   answer.summary = study_summary(program, *runs);
   answer.table = study_table(program, *runs, *columns);
   answer.csv = study_csv(*runs, *columns);

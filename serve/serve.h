@@ -32,6 +32,7 @@ struct RunRequest {
   std::optional<std::string> data;  // a data file's text; none: the built-in data
   std::string source = "data";      // the data's name in messages (a label, never opened)
   bool check = false;               // the table that --check prints after the report
+  double tolerance = app::kTolerance;  // the check's statuses' and warnings', as --tolerance sets it
   bool csv = true, json = true, picture = true;  // the exports wanted
   console::Console::Clock clock = app::system_clock_now;
 };
@@ -86,7 +87,13 @@ struct StudyRequest {
   std::vector<std::string> vary;  // one or two "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."
   std::vector<int> results;       // the quantities kept, numbered from 1 as the table numbers them; none: all
   bool picture = true;
+  double tolerance = app::kTolerance;
 };
+
+// A study's message in the page's words: the command line's options named
+// as the page's controls that do the same (its values, its result boxes,
+// its picture); the data's own text kept.
+std::string page_words(std::string text);
 
 struct StudyAnswer {
   std::string error;  // "NAME: message" where the study cannot be run (nothing else then)

@@ -121,8 +121,10 @@ std::string plot(const Shown& r) {
       highest = std::max(highest, bed(station(set, row->values[0])) + std::max(row->values[1], row->values[2]));
     float span = std::max(highest - lowest, 1e-3f);
 
-    std::size_t column = k / rows, line = k % rows;
-    bool bottom = line == rows - 1 || k == n - 1;
+    // In reading order: left to right, then down; a panel with none below
+    // it carries the station's label.
+    std::size_t column = k % columns, line = k / columns;
+    bool bottom = line == rows - 1 || k + columns >= n;
     double x0 = static_cast<double>(column) * width, y1 = top - static_cast<double>(line) * height;
     script += "set lmargin at screen " + at(x0 + (columns == 1 ? 0.085 : 0.09)) + "\nset rmargin at screen " +
               at(x0 + width - 0.025) + "\nset tmargin at screen " + at(y1 - 0.055) + "\nset bmargin at screen " +

@@ -37,7 +37,7 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
       {"run", "{\"program\": \"../bin/sh\"}", 404,
        "hydraulics serve: no program \"../bin/sh\"; the programs are " + programs},
       {"run", "{\"program\": \"critbisect\", \"file\": \"/etc/passwd\"}", 400,
-       "hydraulics serve: unknown field \"file\" (the fields are program, data, source, check, exports)"},
+       "hydraulics serve: unknown field \"file\" (the fields are program, data, source, check, tolerance, exports)"},
       {"run", "{\"program\": \"critbisect\", \"data\": [\"8.\"]}", 400,
        "hydraulics serve: the field \"data\" must be a text (the data file's lines)"},
       {"run", "{\"program\": \"critbisect\", \"check\": \"yes\"}", 400,
@@ -46,23 +46,27 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
        "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\" and \"series\""},
       {"run", "{\"program\": \"critbisect\", \"source\": \"a\\nb\"}", 400,
        "hydraulics serve: the field \"source\" must be 1 to 80 printable ASCII characters"},
+      {"run", "{\"program\": \"critbisect\", \"tolerance\": \"9,81\"}", 400,
+       "hydraulics serve: the field \"tolerance\": a percentage is wanted, a number 0 or more (1 for 1 %)"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"tolerance\": -1}", 400,
+       "hydraulics serve: the field \"tolerance\": a percentage is wanted, a number 0 or more (1 for 1 %)"},
       {"data", "{\"program\": \"critbisect\", \"check\": true}", 400,
        "hydraulics serve: unknown field \"check\" (the fields are program, data, source)"},
       {"study", "{\"program\": \"critbisect\"}", 400,
        "critbisect: a study needs \"vary\": one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
-      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:0\"}", 400, "critbisect: --vary: \"Q=1:2:0\": the step must not be 0"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:0\"}", 400, "critbisect: the study's values: \"Q=1:2:0\": the step must not be 0"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"NOSUCH=1:2:1\"}", 400,
-       "critbisect: --vary: \"NOSUCH=1:2:1\": no data item NOSUCH in the data; the items are Q, B, M, G"},
+       "critbisect: the study's values: \"NOSUCH=1:2:1\": no data item NOSUCH in the data; the items are Q, B, M, G"},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"M=0\", \"B=1\"]}", 400,
        "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"Q=3\"]}", 400,
-       "critbisect: --vary: \"Q=3\": a study of two items varies two different items, not Q twice"},
+       "critbisect: the study's values: \"Q=3\": a study of two items varies two different items, not Q twice"},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:2:1\", \"NOSUCH=3\"]}", 400,
-       "critbisect: --vary: \"NOSUCH=3\": no data item NOSUCH in the data; the items are Q, B, M, G"},
+       "critbisect: the study's values: \"NOSUCH=3\": no data item NOSUCH in the data; the items are Q, B, M, G"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1,\\n2\"}", 400,
        "hydraulics serve: the field \"vary\" must be one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,..."},
       {"study", "{\"program\": \"critbisect\", \"vary\": [\"Q=1:1000:1\", \"M=0:100:1\"]}", 400,
-       "critbisect: --vary: \"M=0:100:1\": 1000 values of Q for each of 101 of M: 101000 runs, more than 100000"},
+       "critbisect: the study's values: \"M=0:100:1\": 1000 values of Q for each of 101 of M: 101000 runs, more than 100000"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [0]}", 400,
        "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
   };
@@ -97,6 +101,28 @@ TEST(ServeApi, ARunStoppedByItsDataIsAnsweredWholeWithItsFault) {
     EXPECT_EQ(answer["report"], "CRITICAL DEPTH  COMPUTATION BY BISECTION METHOD\n\n");
     EXPECT_EQ(answer["stderr"], c.fault + "\n");
   }
+}
+
+TEST(ServeApi, TheToleranceSetsTheCheckAsTheCommandLinesDoes) {
+  serve::Service api = service();
+  // As a number and as the text a field holds; the rows' statuses are the table's.
+  for (const char* tolerance : {"1e-9", "\"1e-9\"", "50"}) {
+    SCOPED_TRACE(tolerance);
+    Json answer = Json::parse(api.run(std::string(R"({"program": "wsprofile", "check": true, "tolerance": )") +
+                                      tolerance + "}").body);
+    std::string pct = Json::parse(tolerance).is_string() ? Json::parse(tolerance).get<std::string>() : tolerance;
+    support::Outcome cli = support::execute("wsprofile", "--check --tolerance " + pct);
+    EXPECT_EQ(answer["check_table"], cli.out.substr(cli.out.find("\nCHECK: ")));
+    std::string table = answer["check_table"];
+    for (const Json& row : answer["check"])
+      EXPECT_NE(table.find(row["status"].get<std::string>() + "\n"), std::string::npos) << row["quantity"];
+  }
+  Json tight = Json::parse(api.run(R"({"program": "wsprofile", "check": true, "tolerance": 1e-9})").body);
+  EXPECT_TRUE(std::any_of(tight["check"].begin(), tight["check"].end(),
+                          [](const Json& row) { return row["status"] == "COARSE"; }));
+  // The study's statuses too.
+  Json study = Json::parse(api.study(R"({"program": "critbisect", "vary": "Q=1:3:1", "tolerance": 1e-9})").body);
+  EXPECT_EQ(study["table"], support::execute("critbisect", "--vary Q=1:3:1 --tolerance 1e-9").out);
 }
 
 TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
@@ -148,11 +174,13 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   EXPECT_EQ(study["table"], cli.out);
   EXPECT_EQ(study["summary"].get<std::string>() + "\n", cli.err);
   EXPECT_EQ(study["quantities"][0]["quantity"], "critical depth YCR");
-  // The command line's notes, the results left out among them.
+  // The command line's notes, the results left out among them, in the page's words.
   Json notes = Json::parse(api.study(R"({"program": "wsprofile", "vary": "Q[3]=20,25", "picture": false})").body)["notes"];
   support::Outcome noted = support::execute("wsprofile", "--vary Q[3]=20,25");
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ("wsprofile: note: " + notes[0].get<std::string>() + "\n", noted.err.substr(0, noted.err.find('\n') + 1));
+  std::string note = notes[0];
+  EXPECT_EQ("wsprofile: note: " + note + "\n", serve::page_words(noted.err.substr(0, noted.err.find('\n') + 1)));
+  EXPECT_EQ(note.find("--"), std::string::npos) << note;
 
   serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"]})");
   ASSERT_EQ(two.status, 200) << two.body;
