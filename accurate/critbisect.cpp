@@ -16,7 +16,7 @@ std::optional<double> TrapezoidalChannel::critical_depth() const {
 std::vector<Row> critbisect(const RunRecord& run) {
   const Result* printed = run.result("YCR");
   if (printed == nullptr) return {};
-  TrapezoidalChannel channel{run.decimal("Q"), run.decimal("B"), run.decimal("M"), run.decimal("G")};
+  TrapezoidalChannel channel{run.single("Q"), run.single("B"), run.single("M"), run.single("G")};
   std::optional<double> depth = channel.critical_depth();
   const char* quantity = "critical depth YCR";
   if (!depth)

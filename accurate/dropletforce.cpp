@@ -7,7 +7,7 @@
 namespace accurate {
 
 Droplet Droplet::of(const RunRecord& run) {
-  return {run.decimal("R"), run.decimal("X"), run.decimal("TH"), run.decimal("PI"), run.decimal("SIGMA")};
+  return {run.single("R"), run.single("X"), run.single("TH"), run.single("PI"), run.single("SIGMA")};
 }
 
 double Droplet::force(double degrees, double pi) const {

@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-// The droplet of one run: the data items as decimals, angles in degrees.
+// The droplet of one run: the data items as the program holds them (singles), angles in degrees.
 struct Droplet {
   double R, X;   // tube radius at the narrow end, droplet length along the axis
   double TH;     // contact angle, degrees

@@ -8,8 +8,8 @@
 namespace accurate {
 
 Gate Gate::of(const RunRecord& run) {
-  double ii = run.decimal("II");
-  return {run.decimal("R"), run.decimal("ZO"), run.decimal("GAM"), run.decimal("B"), run.decimal("W"),
+  double ii = run.single("II");
+  return {run.single("R"), run.single("ZO"), run.single("GAM"), run.single("B"), run.single("W"),
           std::isfinite(ii) && std::fabs(ii) < 1e9 ? static_cast<int>(ii) : 0};
 }
 

@@ -9,7 +9,7 @@
 
 namespace accurate {
 
-// The gate of one run, the data items as decimals. The water level is the
+// The gate of one run, the data items as the program holds them (singles). The water level is the
 // wetted angle t at the gate's centre, from its lowest point.
 struct Gate {
   double R, ZO, GAM;  // gate radius, hinge height above the centre, specific weight

@@ -9,15 +9,15 @@ HomologousMachine HomologousMachine::of(const RunRecord& run) {
   HomologousMachine m;
   // The 15 points of the table once each.
   for (int i = 1; i <= 15; ++i) {
-    m.H1[i - 1] = run.decimal("H1", 0, i);
-    m.Q[i - 1] = run.decimal("Q", 0, i);
-    m.E[i - 1] = run.decimal("E", 0, i);
+    m.H1[i - 1] = run.single("H1", 0, i);
+    m.Q[i - 1] = run.single("Q", 0, i);
+    m.E[i - 1] = run.single("E", 0, i);
   }
-  m.HH = run.decimal("HH");
-  m.QQ = run.decimal("QQ");
-  m.NSYN = run.decimal("NSYN");
-  m.D1 = run.decimal("D1");
-  m.N1 = run.decimal("N1");
+  m.HH = run.single("HH");
+  m.QQ = run.single("QQ");
+  m.NSYN = run.single("NSYN");
+  m.D1 = run.single("D1");
+  m.N1 = run.single("N1");
   return m;
 }
 

@@ -17,7 +17,7 @@ struct HomologousMachine {
   double NSYN = 0;                        // synchronous speed
   double D1 = 0, N1 = 0;                  // diameter and speed of the measured machine
 
-  // The data items of a run, as decimals.
+  // The data items of a run, as the program holds them (singles).
   static HomologousMachine of(const RunRecord& run);
 
   // The best-efficiency point, 1 to 15: the first of equal maxima; 0 if no

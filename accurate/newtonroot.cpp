@@ -7,8 +7,8 @@
 namespace accurate {
 
 NewtonFunction NewtonFunction::from(const RunRecord& run) {
-  return {run.decimal("A0"), run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("OMEGA"),
-          run.decimal("X0")};
+  return {run.single("A0"), run.single("A1"), run.single("A2"), run.single("A3"), run.single("OMEGA"),
+          run.single("X0")};
 }
 
 double NewtonFunction::f(double x) const { return A0 + A1 * x + A2 * x * x + A3 * std::sin(OMEGA * x); }
@@ -141,7 +141,7 @@ std::vector<Row> newtonroot(const RunRecord& run) {
     reason_x = "nine Newton steps converge (quadratically) well past single precision: the root is right to " +
                (digits == 0 ? std::string("the printed 0")
                             : "its " + std::to_string(digits) + (digits == 1 ? " printed digit" : " printed digits")) +
-               ", limited by X and the data stored in single";
+               ", limited by X held in single";
     int exponent = 0;
     std::frexp(*root, &exponent);
     double spacing = std::ldexp(1.0, exponent - 24);  // between neighbouring singles at the root

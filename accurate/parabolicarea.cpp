@@ -9,11 +9,11 @@ namespace accurate {
 
 AreaTable AreaTable::of(const RunRecord& run) {
   AreaTable t;
-  t.Z0 = run.decimal("Z0");
-  t.DZ = run.decimal("DZ");
+  t.Z0 = run.single("Z0");
+  t.DZ = run.single("DZ");
   // Every entry of the table once.
-  for (int k = 1; k <= kEntries; ++k) t.A[k] = run.decimal("A", 0, k);
-  t.Z = run.decimal("Z");
+  for (int k = 1; k <= kEntries; ++k) t.A[k] = run.single("A", 0, k);
+  t.Z = run.single("Z");
   return t;
 }
 
@@ -84,10 +84,9 @@ std::vector<Row> parabolicarea(const RunRecord& run) {
                       shown(table.elevation(AreaTable::kEntries), "%g") + ": the parabola takes A(" +
                       std::to_string(i + 1) + "), never read, as 0";
   } else {
-    double z_single = static_cast<float>(z);
     parabola_reason = "the parabola through A(" + std::to_string(middle - 1) + "), A(" + std::to_string(middle) +
-                      "), A(" + std::to_string(middle + 1) + ") is exact; Z stored in single is " +
-                      shown(z_single, "%.9g") + " and the area rises " + shown(da_dz, "%.3g") +
+                      "), A(" + std::to_string(middle + 1) + ") is exact; at Z as the program holds it, " +
+                      shown(z, "%.9g") + ", the area rises " + shown(da_dz, "%.3g") +
                       " per unit of Z: single rounding moves AREA by " + shown(stores, "%.2g");
   }
   Row exact = row(*printed, parabola_name, parabola, stores + digits, parabola_reason);

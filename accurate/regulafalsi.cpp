@@ -6,8 +6,8 @@
 namespace accurate {
 
 Surge Surge::from(const RunRecord& run) {
-  return {run.decimal("V1"), run.decimal("Y1"), run.decimal("Q2"), run.decimal("G"), run.decimal("Y"),
-          run.decimal("DYY")};
+  return {run.single("V1"), run.single("Y1"), run.single("Q2"), run.single("G"), run.single("Y"),
+          run.single("DYY")};
 }
 
 double Surge::surge(double y, double g) const {

@@ -8,9 +8,9 @@
 namespace accurate {
 
 DrainingReservoir DrainingReservoir::of(const RunRecord& run) {
-  return {run.decimal("A1"), run.decimal("A2"), run.decimal("A3"), run.decimal("K1"),
-          run.decimal("K2"), run.decimal("K3"), run.decimal("Y"),  run.decimal("TMAX"),
-          run.decimal("PI"), run.decimal("H"),  run.decimal("G"),  run.decimal("D")};
+  return {run.single("A1"), run.single("A2"), run.single("A3"), run.single("K1"),
+          run.single("K2"), run.single("K3"), run.single("Y"),  run.single("TMAX"),
+          run.single("PI"), run.single("H"),  run.single("G"),  run.single("D")};
 }
 
 double DrainingReservoir::outflow(double y, double t) const {

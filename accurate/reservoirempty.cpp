@@ -56,7 +56,7 @@ State EmptyingReservoir::rk4_state(double t, double h, long max_steps) const {
 namespace {
 
 EmptyingReservoir of(const RunRecord& run) {
-  return {run.decimal("V0"), run.decimal("H"), run.decimal("HF"), run.decimal("G"), run.decimal("L")};
+  return {run.single("V0"), run.single("H"), run.single("HF"), run.single("G"), run.single("L")};
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 namespace accurate {
 
 Sleeve Sleeve::of(const RunRecord& run) {
-  double n = run.decimal("N");
-  return {run.decimal("R"),     run.decimal("RR"),  run.decimal("D"),
-          run.decimal("L"),     run.decimal("MU"),  run.decimal("DELTA"),
-          run.decimal("RPM"),   std::isfinite(n) && std::fabs(n) < 1e9 ? static_cast<int>(n) : 0,
-          run.decimal("PI")};
+  double n = run.single("N");
+  return {run.single("R"),     run.single("RR"),  run.single("D"),
+          run.single("L"),     run.single("MU"),  run.single("DELTA"),
+          run.single("RPM"),   std::isfinite(n) && std::fabs(n) < 1e9 ? static_cast<int>(n) : 0,
+          run.single("PI")};
 }
 
 double Sleeve::position(double t) const { return std::sqrt(R * R - std::pow(RR * std::sin(t), 2)) - RR * std::cos(t); }

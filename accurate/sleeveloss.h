@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-// The sleeve of one run, the data items as decimals. The number pi is a
+// The sleeve of one run, the data items as the program holds them (singles). The number pi is a
 // parameter of the power: the data's or the true one.
 struct Sleeve {
   double R, RR, D, L;     // connecting rod, crank radius, slider diameter and length

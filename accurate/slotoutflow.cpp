@@ -8,8 +8,8 @@
 namespace accurate {
 
 Slot Slot::of(const RunRecord& run) {
-  return {run.decimal("VO"), run.decimal("HO"), run.decimal("AR"), run.decimal("CD"),
-          run.decimal("B"),  run.decimal("DX"), run.decimal("G")};
+  return {run.single("VO"), run.single("HO"), run.single("AR"), run.single("CD"),
+          run.single("B"),  run.single("DX"), run.single("G")};
 }
 
 Rates Slot::rates() const {

@@ -46,7 +46,7 @@ std::vector<Row> trapjump(const RunRecord& run) {
   const Result* printed_y2 = run.result("Y2");
   const Result* printed_loss = run.result("LOSS");
   if (printed_yc == nullptr || printed_y2 == nullptr || printed_loss == nullptr) return {};
-  const JumpChannel ch{run.decimal("G"), run.decimal("Q"), run.decimal("B"), run.decimal("M")};
+  const JumpChannel ch{run.single("G"), run.single("Q"), run.single("B"), run.single("M")};
 
   std::optional<double> yc = ch.critical_depth();
   if (!yc) {

@@ -9,8 +9,8 @@
 namespace accurate {
 
 WsChannel WsChannel::of(const RunRecord& run, int set) {
-  return {run.text("UNIT", set),   run.decimal("XL", set), run.decimal("B", set),  run.decimal("Z", set),
-          run.decimal("RN", set),  run.decimal("S0", set), run.decimal("Q", set), run.decimal("YD", set)};
+  return {run.text("UNIT", set),   run.single("XL", set), run.single("B", set),  run.single("Z", set),
+          run.single("RN", set),  run.single("S0", set), run.single("Q", set), run.single("YD", set)};
 }
 
 bool WsChannel::physical() const { return Q > 0 && B >= 0 && Z >= 0 && B + Z > 0 && RN > 0; }

@@ -21,7 +21,7 @@ struct WsChannel {
   // decimals, 4/3 and 10/3 in the exact relation.
   double e_p = 1.333, e_a = 3.333;
 
-  // Set `set` of a run, its numbers as the decimals written.
+  // Set `set` of a run, its numbers as the program holds them (singles).
   static WsChannel of(const RunRecord& run, int set);
 
   bool si() const { return UNIT.size() == 2 && UNIT[0] == 'S' && UNIT[1] == 'I'; }  // UNIT == "SI", without a call

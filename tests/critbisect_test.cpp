@@ -56,7 +56,9 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
   // (Q^2 / (G B^2))^(1/3), and against the critical-flow condition of a
   // trapezoid; outside the reach of 14 halvings of [0, 100] the row is
   // OUTSIDE (above the bracket) or more than 1 % off (a flume, where the
-  // last bracket is 13 % of the depth), and the run warns.
+  // last bracket is 13 % of the depth), and the run warns. The data are
+  // those the program holds: G = 9.8 is the single kG.
+  const double kG = static_cast<float>(9.8);
   struct Case {
     const char* data;
     double accurate;  // an independent value, or 0 for the trapezoid's condition
@@ -64,11 +66,11 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
     const char* warning;  // the start of the warning, or "" for none
   } cases[] = {
       {" 8.,2.,1.2,9.8", 0, true, ""},
-      {" 8.,2.,0,9.8", std::cbrt(64 / (9.8 * 4)), true, ""},
-      {"100000.,2.,0,9.8", std::cbrt(1e10 / (9.8 * 4)), false,
+      {" 8.,2.,0,9.8", std::cbrt(64 / (kG * 4)), true, ""},
+      {"100000.,2.,0,9.8", std::cbrt(1e10 / (kG * 4)), false,
        "critbisect: warning: critical depth YCR (m) printed 99.99695, accurate 634.2171, outside the method's bound"},
-      {".01,.3,0,9.8", std::cbrt(1e-4 / (9.8 * 0.09)), true,
-       "critbisect: warning: critical depth YCR (m) printed 4.577637E-02, accurate 0.04839983, 5.4 % off"},
+      {".01,.3,0,9.8", std::cbrt(static_cast<double>(.01f) * .01f / (kG * .3f * .3f)), true,
+       "critbisect: warning: critical depth YCR (m) printed 4.577637E-02, accurate 0.04839982, 5.4 % off"},
       {"30.,5.,2.,9.81", 0, true, ""},
   };
   for (const Case& c : cases) {
@@ -84,7 +86,7 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
       const accurate::Item& b = run.record.items.at(1);
       const accurate::Item& m = run.record.items.at(2);
       const accurate::Item& g = run.record.items.at(3);
-      accurate::TrapezoidalChannel channel{q.decimal, b.decimal, m.decimal, g.decimal};
+      accurate::TrapezoidalChannel channel{q.single, b.single, m.single, g.single};
       EXPECT_NEAR(channel.critical_flow(*row.accurate), 0, 1e-9);
     }
     EXPECT_EQ(row.ok(), c.ok);

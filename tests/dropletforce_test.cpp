@@ -18,7 +18,7 @@ using support::numbers_in;
 
 accurate::Droplet droplet_of(const support::DataLines& data) {
   support::Items items(data);
-  return {items.decimal(), items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+  return {items.single(), items.single(), items.single(), items.single(), items.single()};
 }
 
 // A run with its series recorded, and its report.
@@ -60,7 +60,7 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
 
 TEST(Dropletforce, CheckOnTheBuiltInDataIsOkAndSilent) {
   // The figures of the accuracy table.
-  EXPECT_TRUE(support::checks_ok_at("dropletforce", {"0", "0.000341279026", "0.000634326703"}));
+  EXPECT_TRUE(support::checks_ok_at("dropletforce", {"0", "0.000341279021", "0.000634326693"}));
 }
 
 TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {

@@ -27,8 +27,8 @@ constexpr double kRounding = 1.5e-6, kAngleDigits = 4e-4;
 
 accurate::Gate gate_of(const support::DataLines& data) {
   support::Items items(data);
-  return {items.decimal(), items.decimal(), items.decimal(),
-          items.decimal(), items.decimal(), static_cast<int>(items.decimal())};
+  return {items.single(), items.single(), items.single(),
+          items.single(), items.single(), static_cast<int>(items.single())};
 }
 
 accurate::Gate built_in_gate() { return gate_of(support::data_of(programs::gatemoment)); }
@@ -166,7 +166,7 @@ TEST(Gatemoment, CheckOnTheBuiltInDataIsOkAndSilent) {
   // The angle and depth are the accuracy table's figures; the moment is
   // taken at the trial angle as stored (2.5070335 less 1e-7), where the
   // table takes it at the midpoint of the printed ends: 2500.01629.
-  EXPECT_TRUE(support::checks_ok_at("gatemoment", {"143.641799", "0.902663253", "2500.01607"}));
+  EXPECT_TRUE(support::checks_ok_at("gatemoment", {"143.641802", "0.902663268", "2500.01599"}));
 }
 
 // The moment of the water on the gate by quadrature of the strips, the

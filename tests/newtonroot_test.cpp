@@ -18,7 +18,7 @@ constexpr const char* kTitle = "EXAMPLE OF NEWTON-RAPHSON ROOT FINDING";
 accurate::NewtonFunction function_of(const support::DataLines& data) {
   support::Items items(data);
   accurate::NewtonFunction fn;
-  for (double* datum : {&fn.A0, &fn.A1, &fn.A2, &fn.A3, &fn.OMEGA, &fn.X0}) *datum = items.decimal();
+  for (double* datum : {&fn.A0, &fn.A1, &fn.A2, &fn.A3, &fn.OMEGA, &fn.X0}) *datum = items.single();
   return fn;
 }
 
@@ -116,14 +116,17 @@ TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
 
 
 TEST(NewtonrootCheck, RowsAgainstTheRootAndItsValueZero) {
-  const double quadratic_root = 1 + std::sqrt(4.1);  // of 1.55 + x - 0.5 x^2
+  // Of 1.55 + x - 0.5 x^2, with 1.55 as the program holds it (a single).
+  const double quadratic_root = 1 + std::sqrt(1 + 2 * static_cast<double>(1.55f));
   struct Case {
     const char* data;
     double root;  // the accurate root, in closed form
     const char* verdict;
     const char* warning;  // on standard error, "" for none
   } cases[] = {
-      {" 1.55,1.,-.5,1.,1.5708,.95", -0.584583103, "ok", ""},  // the built-in data
+      // The built-in data: the root of the data held in single, by mpmath's
+      // findroot at 40 digits.
+      {" 1.55,1.,-.5,1.,1.5708,.95", -0.58458309174, "ok", ""},
       {"1.55,1.,-.5,0,1.5708,4", quadratic_root, "ok", ""},
       {"0,0,0,1,2,1.4", std::acos(-1.0) / 2, "ok", ""},  // sin(2 x): the root pi/2
       // From 1000 nine steps stop 0.58 short of the root.
@@ -149,12 +152,12 @@ TEST(NewtonrootCheck, ReasonCountsThePrintedSignificantDigits) {
   struct Case {
     const char* data;
     const char* printed;
-    double root;
+    double root;  // of the data as the program holds them (singles)
     const char* digits;
   } cases[] = {
       {"-2.,0,1.,0.,1.,1.", "1.414214", std::sqrt(2.0), "right to its 7 printed digits"},
       {"-2.,0,1.,0.,1.,-1.", "-1.414214", -std::sqrt(2.0), "right to its 7 printed digits"},
-      {"-2E-20,0,1,0,1,1E-10", "1.414214E-10", std::sqrt(2e-20), "right to its 7 printed digits"},
+      {"-2E-20,0,1,0,1,1E-10", "1.414214E-10", std::sqrt(static_cast<double>(2e-20f)), "right to its 7 printed digits"},
       {"-.25,0,1,0,1,1", ".5", 0.5, "right to its 1 printed digit,"},
   };
   for (const Case& c : cases) {

@@ -134,7 +134,7 @@ TEST(Parabolicarea, CheckOnTheBuiltInDataIsQuietAndOk) {
   EXPECT_EQ(run.out.rfind(support::golden_report("parabolicarea"), 0), 0u);
   std::vector<accurate::Row> rows = support::run(programs::parabolicarea).rows;
   ASSERT_EQ(rows.size(), 2u);
-  const char* figures[] = {"832.674559", "845.840159"};  // the figures of docs/accuracy.md
+  const char* figures[] = {"832.664515", "845.829922"};  // the figures of docs/accuracy.md
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].quantity);
     EXPECT_TRUE(rows[r].ok());
@@ -142,6 +142,10 @@ TEST(Parabolicarea, CheckOnTheBuiltInDataIsQuietAndOk) {
   }
   EXPECT_FALSE(rows[0].comparison);
   EXPECT_TRUE(rows[1].comparison);
+  // The problem is the data as the program holds them: the parabola through
+  // A(2), A(3), A(4) at Z = 6333.53 stored in single, 6333.52978515625, by
+  // mpmath at 30 digits (at the decimal 6333.53 it would be 832.6745595).
+  EXPECT_NEAR(*rows[0].accurate, 832.66451515078545, 1e-9);
 }
 
 TEST(Parabolicarea, CheckAgreesWithDifferenceFormulas) {

@@ -16,7 +16,7 @@ using support::numbers_in;
 accurate::Surge surge_of(const support::DataLines& data) {
   support::Items items(data);
   accurate::Surge surge;
-  for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.decimal();
+  for (double* datum : {&surge.V1, &surge.Y1, &surge.Q2, &surge.G, &surge.Y, &surge.DYY}) *datum = items.single();
   return surge;
 }
 
@@ -134,7 +134,7 @@ TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
     const char* data;
     const char* verdict;
   } cases[] = {
-      {" 3.,2.,4.,9.806,29.,1E-4", "ok"},    // the built-in data: the depth 2.75150875
+      {" 3.,2.,4.,9.806,29.,1E-4", "ok"},    // the built-in data: the depth 2.75150877
       {"1.,1.,6.,9.806,10.,1E-4", "ok"},     // a higher surge into a slower, shallower flow
       {"3.,2.,-2.,9.806,8.,1E-4", "ok"},     // water flowing back behind the surge
       {"3.,2.,4.,9.806,1000.,1E-4", "OUTSIDE"},  // 15 steps from 1000 stop short of the depth
@@ -146,7 +146,7 @@ TEST(RegulafalsiCheck, DepthBalancesMomentumAcrossTheSurge) {
     std::vector<support::CheckLine> rows = support::check_lines(run.out);
     ASSERT_EQ(rows.size(), 2u);
     support::Items items({c.data});
-    double v1 = items.decimal(), y1 = items.decimal(), q2 = items.decimal(), g = items.decimal();
+    double v1 = items.single(), y1 = items.single(), q2 = items.single(), g = items.single();
     for (const support::CheckLine& row : rows) {
       SCOPED_TRACE(row.line);
       EXPECT_EQ(row.verdict, c.verdict);

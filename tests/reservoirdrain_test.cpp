@@ -130,7 +130,7 @@ TEST(Reservoirdrain, CheckOnTheBuiltInDataIsQuietAndOk) {
   EXPECT_EQ(run.out.rfind(support::golden_report("reservoirdrain"), 0), 0u);
   std::vector<accurate::Row> rows = checked(support::data_of(programs::reservoirdrain));
   ASSERT_EQ(rows.size(), 2u);
-  const char* figures[] = {"15.940793", "0.0658715801"};  // those of docs/accuracy.md
+  const char* figures[] = {"15.9407928", "0.0658715825"};  // those of docs/accuracy.md
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].quantity);
     EXPECT_TRUE(rows[i].ok());
@@ -254,7 +254,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
   }
   // An item that does not read as a number is recorded as NaN: no warning.
   accurate::RunRecord unread = record_of(support::with_item(built_in, 0, 11, "0"));
-  unread.items.back().decimal = std::nan("");
+  unread.items.back().decimal = unread.items.back().single = std::nan("");
   EXPECT_EQ(accurate::reservoirdrain_data(unread), std::vector<std::string>{});
 }
 

@@ -71,7 +71,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
     EXPECT_LE(report.rows.back()[1], 0);
     EXPECT_GT(report.length, x - slot.DX);
     EXPECT_LE(report.length, x);
-    // 14.9533503 ft; Heun at 0.25 ft with the linear last step is 1.5e-4 short
+    // 14.9533501 ft; Heun at 0.25 ft with the linear last step is 1.5e-4 short
     // (halving the step moves it 1.2e-4), so allow 4e-4.
     EXPECT_NEAR(report.length, slot.closed_length(), 4e-4);
   }
@@ -124,7 +124,7 @@ TEST(Slotoutflow, CheckOnTheBuiltInDataIsQuietAndOk) {
   std::vector<accurate::Row> rows = support::run(programs::slotoutflow).rows;
   ASSERT_EQ(rows.size(), 2u);
   // The figures of docs/accuracy.md.
-  const char* figures[] = {"14.9533503", "-0.0651648525"};
+  const char* figures[] = {"14.9533501", "-0.0651651795"};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].quantity);
     EXPECT_TRUE(rows[r].ok());

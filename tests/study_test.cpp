@@ -91,7 +91,8 @@ TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
     ASSERT_EQ(run.rows.size(), 1u);
     const accurate::Row& row = run.rows[0];
     double q = std::stod(run.value);
-    EXPECT_NEAR(*row.accurate, std::cbrt(q * q / (9.8 * 4)), 1e-9 * *row.accurate);  // a rectangle's closed form
+    // A rectangle's closed form, with the G the program holds (9.8 in single).
+    EXPECT_NEAR(*row.accurate, std::cbrt(q * q / (static_cast<double>(9.8f) * 4)), 1e-9 * *row.accurate);
     EXPECT_LT(row.printed_value, 100);
     // Past a depth of 100 - 100/2^14 the bisection cannot follow.
     EXPECT_EQ(row.ok(), *row.accurate < 100 - 100.0 / 16384) << row.printed;

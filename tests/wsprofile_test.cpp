@@ -30,8 +30,8 @@ using Channel = accurate::WsChannel;
 // The channel of the data line `line`, its numbers as decimals.
 Channel channel_of(const std::string& line) {
   support::Items items({line});
-  return {items.text(),    items.decimal(), items.decimal(), items.decimal(),
-          items.decimal(), items.decimal(), items.decimal(), items.decimal()};
+  return {items.text(),    items.single(), items.single(), items.single(),
+          items.single(), items.single(), items.single(), items.single()};
 }
 
 // 1 - Froude number squared: zero at the critical depth, rising with it.
@@ -323,10 +323,10 @@ TEST(WsprofileCheck, BuiltInDataAreWithinTheirBoundsAndGiveNoWarning) {
     const char* quantity;
     double accurate;  // as the accuracy table shows it
   } cases[] = {
-      {"set 1: normal depth YN", 0.855751462},      {"set 1: critical depth YC", 1.78015269},
-      {"set 1: depth at the channel length", NAN},  {"set 2: normal depth YN", 3.18999815},
-      {"set 2: critical depth YC", 1.78015269},     {"set 2: distance of the profile's last row", 261.537248},
-      {"set 3: normal depth YN", 3.18999815},       {"set 3: critical depth YC", 1.78015269},
+      {"set 1: normal depth YN", 0.855751461},      {"set 1: critical depth YC", 1.78015269},
+      {"set 1: depth at the channel length", NAN},  {"set 2: normal depth YN", 3.18999816},
+      {"set 2: critical depth YC", 1.78015269},     {"set 2: distance of the profile's last row", 261.53724},
+      {"set 3: normal depth YN", 3.18999816},       {"set 3: critical depth YC", 1.78015269},
       {"set 3: depth at the channel length", 2.52627989},
   };
   std::vector<CheckRow> rows = check_lines(run.out);
@@ -354,7 +354,7 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
       // normal depth, are far too long, and the distance is 17 % off,
       // within the bound of the same pairs in double: COARSE.
       {"\"SI\",9000.,2.5,.8,.012,.025,25.,.0", false,
-       "wsprofile: warning: set 1: distance of the profile's last row (m) printed 617.8, accurate 527.6356, 17 % off",
+       "wsprofile: warning: set 1: distance of the profile's last row (m) printed 617.8, accurate 527.6355, 17 % off",
        "COARSE"},
       // A wider mild channel, supercritical below a gate.
       {"\"SI\",600.,4.,1.5,.015,.0004,30.,.5", true, "", "ok"},
