@@ -1,7 +1,7 @@
 // The file an export writes, whole or not at all: a temporary file beside
 // its target, renamed onto the target once everything is written, so that
 // a run that fails leaves the target as it was. Part of the command line
-// (program_main.cpp), not of the console run-time.
+// (app/run_exports.cpp), not of the console run-time.
 #pragma once
 
 #include <sys/types.h>
