@@ -1,9 +1,13 @@
 // What every program of the suite must do, over the program list: print its
 // golden report on its built-in data; stop out of data, keeping what it
 // printed, when that data lose their last item; and run the same on its
-// printed data read back, in-process and through its executable.
+// printed data read back, in-process and through its executable; and be
+// named in the README's table of programs, in the list's order.
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/support/data.h"
@@ -115,6 +119,28 @@ TEST(AllPrograms, ExecutablesPrintTheGoldenReportOnTheirBuiltInDataAndOnTheirPri
       }
     }
   }
+}
+
+// The README's "which program for which problem" table links each program's
+// folder, [NAME](programs/NAME/), and every program stands there once, in
+// the order of the program list (simpsonrule and simpsonsum share a row).
+TEST(AllPrograms, StandInTheReadmesTableInTheListsOrder) {
+  std::istringstream readme(support::read_file(std::filesystem::path(SUITE_SOURCE_DIR) / "README.md"));
+  const std::regex link(R"(\[([a-z0-9]+)\]\(programs/([a-z0-9]+)/\))");
+  std::vector<std::string> linked;
+  bool in_table = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) in_table = line == "## Which program for which problem";
+    if (!in_table || !line.starts_with("|")) continue;
+    for (std::sregex_iterator it(line.begin(), line.end(), link), end; it != end; ++it) {
+      EXPECT_EQ((*it)[1], (*it)[2]) << "a link named " << (*it)[1] << " leads to programs/" << (*it)[2];
+      linked.push_back((*it)[2]);
+    }
+  }
+  std::vector<std::string> names;
+  for (const app::Program* program : programs::all_programs) names.push_back(program->name);
+  EXPECT_EQ(linked, names) << "README.md's table of programs, beside the program list (scripts/approve.sh NAME "
+                              "adds a new program's row)";
 }
 
 }  // namespace

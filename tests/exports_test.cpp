@@ -73,17 +73,26 @@ std::size_t points_of(const std::string& svg, const std::string& title) {
   return n - 1;  // the legend's sample point
 }
 
-// The unit system of a program's built-in data, as their G, GAM or UNIT
-// say it (and as its notes do); Unsettled for a program whose units no
-// item settles.
-console::UnitSystem built_in_units(std::string_view name) {
-  using enum console::UnitSystem;
-  for (std::string_view metric : {"critbisect", "trapjump", "pumpjunction", "junctionreservoirs", "reservoirdrain",
-                                  "regulafalsi", "gatemoment", "wsprofile"})
-    if (name == metric) return Metric;
-  for (std::string_view feet : {"parallelpipes", "minorlosses", "slotoutflow", "reservoirempty"})
-    if (name == feet) return Feet;
-  return Unsettled;
+// The unit system of a program's built-in data, as the values their G, GAM
+// or UNIT hold there say it, walked through the layout apart from the run;
+// Unsettled for a program whose units no item settles.
+console::UnitSystem built_in_units(const app::Program& program) {
+  console::UnitSystem system = console::UnitSystem::Unsettled;
+  console::LayoutCursor cursor(program.method.layout);
+  for (std::string_view line : program.method.data)
+    for (const console::SplitItem& item : console::split_data_line(line, "DATA")) {
+      std::optional<console::ItemPlace> place = cursor.next();
+      if (!place) return system;
+      if (place->item->settles != console::Settles::Nothing) {
+        console::UnitSystem settled =
+            console::settled_by(place->item->settles, std::strtod(item.text.c_str(), nullptr), item.text);
+        EXPECT_TRUE(system == console::UnitSystem::Unsettled || settled == system)
+            << program.name << ": its built-in data settle both unit systems";
+        system = settled;
+      }
+      cursor.advance(item.text);
+    }
+  return system;
 }
 
 TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
@@ -94,7 +103,7 @@ TEST(Exports, EveryProgramsSeriesThroughTheExecutable) {
     SCOPED_TRACE(program->name);
     const console::Series& main = program->method.series.front();
     // Every unit in the exports is in the built-in data's units.
-    auto unit = [&](const char* declared) { return console::unit_in(declared, built_in_units(program->name)); };
+    auto unit = [&](const char* declared) { return console::unit_in(declared, built_in_units(*program)); };
     std::size_t rows = main_rows(*program);
     EXPECT_GT(rows, 0u);
 

@@ -23,10 +23,9 @@ struct Refusal {
 };
 
 TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
-  std::string programs =
-      "critbisect, wsprofile, trapjump, pumpjunction, parallelpipes, junctionreservoirs, minorlosses, homologous, "
-      "reservoirdrain, slotoutflow, reservoirempty, sleeveloss, gatemoment, dropletforce, regulafalsi, newtonroot, "
-      "parabolicarea, simpsonrule, simpsonsum";
+  std::string programs;  // every program, in the registry's order
+  for (const app::Program* program : programs::all_programs)
+    programs += (programs.empty() ? "" : ", ") + std::string(program->name);
   Refusal cases[] = {
       {"run", "{\"program\": ", 400,
        "hydraulics serve: the request is not JSON: parse error at line 1, column 13: syntax error while parsing value - "

@@ -126,6 +126,10 @@ def main():
     with open(data_file, "w") as f:
         f.write("\n".join(printed) + "\n")
 
+    # The programs, as the command lists them.
+    programs = [line.split()[0] for line in subprocess.run([os.path.join(bin_dir, "hydraulics"), "list"],
+                                                           capture_output=True, text=True, check=True).stdout.splitlines()]
+
     server = subprocess.Popen([os.path.join(bin_dir, "hydraulics"), "serve", "--port", "0", "--clock",
                                FIXED_DATE + " " + FIXED_TIME], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True)
@@ -159,7 +163,8 @@ def main():
 
         driver.get(url)
         wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'a[data-program="wsprofile"]'))
-        check(len(driver.find_elements(By.CSS_SELECTOR, "#program-list a")) == 19, "the page lists nineteen programs")
+        listed = [a.get_attribute("data-program") for a in driver.find_elements(By.CSS_SELECTOR, "#program-list a")]
+        check(listed == programs, "the page lists the programs hydraulics list names, in its order: %s" % listed)
         driver.find_element(By.CSS_SELECTOR, 'a[data-program="wsprofile"]').click()
         wait.until(lambda d: text_of("program-name") == "wsprofile")
         q = wait.until(lambda d: d.find_element(By.ID, "field-Q[3]"))
