@@ -340,15 +340,22 @@ TEST(Completion, OffersProgramsCommandsOptionsFilesAndItemNames) {
   std::ofstream(dir / "rect.dat") << "8,2,0,9.8\n";
   const std::string here = dir.string();
   using Words = std::vector<std::string>;
+  // The programs whose names begin so, in the list's order.
+  auto programs_from = [](std::string_view prefix) {
+    Words names;
+    for (const app::Program* program : programs::all_programs)
+      if (std::string_view(program->name).starts_with(prefix)) names.push_back(program->name);
+    return names;
+  };
   struct Case {
     Words words;
     Words replies;
   } cases[] = {
-      {{"hydraulics", "cr"}, {"critbisect"}},
-      {{"hydraulics", "si"}, {"simpsonrule", "simpsonsum"}},
+      {{"hydraulics", "cr"}, programs_from("cr")},
+      {{"hydraulics", "si"}, programs_from("si")},
       {{"hydraulics", "l"}, {"list"}},
       {{"hydraulics", "--v"}, {"--version"}},
-      {{"hydraulics", "help", "gate"}, {"gatemoment"}},
+      {{"hydraulics", "help", "gate"}, programs_from("gate")},
       {{"hydraulics", "list", ""}, {}},
       {{"hydraulics", "critbisect", "--ch"}, {"--check"}},
       {{"hydraulics", "critbisect", "--check", "--t"}, {"--tolerance"}},
