@@ -67,11 +67,13 @@ done
 # first row of the table for the list's first).
 for name in "$@"; do
   grep -qF -- "](programs/$name/)" README.md && continue
-  summary=$(build/bin/hydraulics list | awk -v name="$name" '$1 == name {sub(/^[^ ]+ +/, ""); print}')
+  # Its summary, as hydraulics list gives it, a "|" in it escaped for the table.
+  summary=$(build/bin/hydraulics list | awk -v name="$name" '$1 == name {sub(/^[^ ]+ +/, ""); gsub(/\|/, "\\|"); print}')
   before=$(awk -v name="$name" '$0 == name {print last; exit} {last = $0}' build/programs.txt)
-  awk -v row="| $summary | [$name](programs/$name/) | |" -v before="$before" '
-    done == 0 && before != "" && index($0, "](programs/" before "/)") { print; print row; done = 1; next }
-    done == 0 && before == "" && /^\|---/ { print; print row; done = 1; next }
+  # (The row goes through the environment: awk -v would read its backslashes.)
+  ROW="| $summary | [$name](programs/$name/) | |" awk -v before="$before" '
+    done == 0 && before != "" && index($0, "](programs/" before "/)") { print; print ENVIRON["ROW"]; done = 1; next }
+    done == 0 && before == "" && /^\|---/ { print; print ENVIRON["ROW"]; done = 1; next }
     { print }
     END { if (done == 0) exit 1 }' README.md >README.md.new || {
     rm -f README.md.new
