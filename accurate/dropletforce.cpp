@@ -19,6 +19,14 @@ double Droplet::end_pull(double degrees, double pi) const {
   return 2 * pi * SIGMA * (R + X * std::tan(degrees * pi / 180));
 }
 
+double Droplet::wide_pull(double degrees, double pi) const {
+  return end_pull(degrees, pi) * std::cos((TH + degrees) * pi / 180);
+}
+
+double Droplet::narrow_pull(double degrees, double pi) const {
+  return 2 * pi * SIGMA * R * std::cos((TH - degrees) * pi / 180);
+}
+
 std::vector<Row> dropletforce(const RunRecord& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
   std::vector<const Result*> printed;

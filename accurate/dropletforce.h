@@ -23,6 +23,10 @@ struct Droplet {
   // The pull of the wide end's whole circumference, 2 pi SIGMA (R + X tan a):
   // a bound for either end's term.
   double end_pull(double degrees, double pi) const;
+  // The axial pulls of the wide and the narrow end, whose difference is the
+  // force: 2 pi SIGMA (R + X tan a) cos(TH + a) and 2 pi SIGMA R cos(TH - a).
+  double wide_pull(double degrees, double pi) const;
+  double narrow_pull(double degrees, double pi) const;
 };
 
 // The force at 0, 6 and 12 degrees in closed form with the true pi, beside

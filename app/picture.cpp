@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -72,6 +74,33 @@ std::string gnuplot_block(std::span<const RecordedRow> rows, const Series& serie
     for (std::size_t i = 0; i < row.values.size(); ++i)
       text.append(i > 0 ? " " : "").append(std::isfinite(row.values[i]) ? shortest(row.values[i]) : "NaN");
     text += "\n";
+  }
+  return text + "EOD\n";
+}
+
+std::string gnuplot_number(double x) {
+  if (!std::isfinite(x)) return "NaN";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", x);
+  return text;
+}
+
+std::string curve_block(const char* name, const Sampling& at, const std::function<double(double)>& f) {
+  std::string text = std::string("$") + name + " << EOD\n";
+  const int n = std::max(at.samples, 2);
+  const double lo = at.log_x ? std::log(at.from) : at.from, hi = at.log_x ? std::log(at.to) : at.to;
+  bool broken = true;  // the block's start, or a blank line last
+  // Each sample once.
+  for (int i = 0; i < n; ++i) {
+    const double u = i == n - 1 ? hi : lo + (hi - lo) * i / (n - 1);
+    const double x = at.log_x ? std::exp(u) : u, y = f(x);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      if (!broken) text += "\n";
+      broken = true;
+      continue;
+    }
+    text += gnuplot_number(x) + " " + gnuplot_number(y) + "\n";
+    broken = false;
   }
   return text + "EOD\n";
 }

@@ -3,10 +3,30 @@
 // and the grid. Each returns text to append to a picture's script.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace app {
+
+// A figure computed here as gnuplot reads it: nine significant digits,
+// or NaN (gnuplot's undefined value) where it is not finite.
+std::string gnuplot_number(double x);
+
+// Where a model's curve is drawn: `samples` points from `from` to `to`,
+// both ends included, evenly spaced (in log x where `log_x`), as gnuplot
+// samples a function over its x range with "set samples".
+struct Sampling {
+  double from = 0, to = 0;
+  int samples = 100;
+  bool log_x = false;
+};
+
+// A model's curve y = f(x), computed here, as a gnuplot datablock
+// "$NAME << EOD": one line "x y" a point, a blank line where f is not
+// finite, so that the line breaks there as a function's line does where it
+// is undefined. At most `samples` lines.
+std::string curve_block(const char* name, const Sampling& at, const std::function<double(double)>& f);
 
 // The style of a marker unless a picture says otherwise: a black dashed line.
 inline constexpr std::string_view kMarkerStyle = "dashtype 2 lc 'black'";

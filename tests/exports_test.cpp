@@ -586,7 +586,7 @@ TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
     std::vector<std::string> lines;  // among its messages
   } cases[] = {
       {"a fault, then a picture gnuplot cannot draw", "trapjump", "--data - --plot p.svg", "0,0,0,0,0\n", 1,
-       {"trapjump: Division by zero", "trapjump: gnuplot could not draw the picture: undefined value"}},
+       {"trapjump: Division by zero", "trapjump: gnuplot could not draw the picture: x range is invalid"}},
       {"a fault, then an export that cannot be written", "critbisect", "--data - --json /dev/full", "8.,2.\n", 1,
        {"critbisect: Out of DATA (reading M, line 1); the data are 2 items short", "critbisect: --json: \"/dev/full\": cannot write: No space left on device"}},
       {"a normal end, then a picture of an empty range", "sleeveloss", "--data - --csv p.csv --plot p.svg",

@@ -30,13 +30,17 @@ std::string plot(const Shown& r) {
   for (const RecordedRow& row : r.rows) least = std::min(least, row.values[1]);
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   script += kGrid;
-  if (channel)
-    script += "Q = " + r.item("Q") + "; B = " + r.item("B") + "; M = " + r.item("M") + "; G = " + r.item("G") + "\n";
+  // The channel's critical-flow function over the axis, as the accurate
+  // check computes it.
+  if (channel) {
+    const accurate::TrapezoidalChannel model{r.run.single("Q"), r.run.single("B"), r.run.single("M"), r.run.single("G")};
+    script += curve_block("fc", {.from = least / 4, .to = 100, .samples = 800, .log_x = true},
+                          [&](double y) { return model.critical_flow(y); });
+  }
   script +=
-      "FC(y) = 1 - Q**2 * (B + 2*M*y) / (G * ((B + M*y)*y)**3)\n"
       "set title 'Critical depth by bisection: 1 - Froude number squared against depth'\n"
       "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel '1 - Fr^2'\n"
-      "set logscale x\nset yrange [-2:1.2]\nset samples 800\n"
+      "set logscale x\nset yrange [-2:1.2]\n"
       "set key bottom right\nset zeroaxis\n";
   script += "set xrange [" + shortest(least / 4) + ":100]\n";
   if (!ycr.empty()) script += marker_line(ycr);
@@ -58,7 +62,7 @@ std::string plot(const Shown& r) {
               shortest(std::max(-2.0f, row.values[2])) + " center offset 0, 1 front\n";
   }
   script +=
-      "plot FC(x) title 'critical-flow function FC(Y)' lw 2, " + marker_key("'printed critical depth YCR'") +
+      std::string("plot ") + (channel ? "$fc" : "NaN") + " with lines title 'critical-flow function FC(Y)' lw 2, " + marker_key("'printed critical depth YCR'") +
       ", $passes using 2:(($3 < -2) ? -2 : $3) with linespoints pt 7 title 'depths tested by the bisection'\n";
   return script;
 }

@@ -20,19 +20,20 @@ using namespace dropletforce_series;
 std::string plot(const Shown& r) {
   std::string script = gnuplot_block(r.rows, kSeries[0], "force");
   script += kGrid;
-  script += "R = " + r.item("R") + "; X = " + r.item("X") + "; TH = " + r.item("TH") + "; PI = " + r.item("PI") +
-            "; SIGMA = " + r.item("SIGMA") + "\n";
+  // Each end's pull as the accurate check computes it, with the data's pi,
+  // in thousandths.
+  const accurate::Droplet droplet = accurate::Droplet::of(r.run);
+  const Sampling angles{.from = -0.5, .to = 12.5, .samples = 200};
+  script += curve_block("wide", angles, [&](double a) { return droplet.wide_pull(a, droplet.PI) * 1000; }) +
+            curve_block("narrow", angles, [&](double a) { return droplet.narrow_pull(a, droplet.PI) * 1000; });
   script +=
-      "RAD = PI / 180\n"
-      "WIDE(a) = (X*tan(a*RAD) + R) * cos(TH*RAD + a*RAD) * 2*PI*SIGMA\n"
-      "NARROW(a) = cos(TH*RAD - a*RAD) * R * 2*PI*SIGMA\n"
       "set title 'Surface-tension force on a droplet in a conical tube'\n"
       "set xlabel 'cone angle AL (degrees)'\nset ylabel 'axial force (1/1000 of the force unit of SIGMA)'\n"
-      "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\nset samples 200\n"
+      "set xrange [-0.5:12.5]\nset xtics 0, 1, 12\n"
       "set yrange [-0.1:*]\nset key bottom right\nset zeroaxis\n";
   script +=
-      "plot WIDE(x) * 1000 title 'pull at the wide end, 2 PI SIGMA (X tan AL + R) cos(TH + AL)' lw 1.5 dashtype 3, "
-      "NARROW(x) * 1000 title 'pull at the narrow end, 2 PI SIGMA R cos(TH - AL)' lw 1.5 dashtype 4, "
+      "plot $wide with lines title 'pull at the wide end, 2 PI SIGMA (X tan AL + R) cos(TH + AL)' lw 1.5 dashtype 3, "
+      "$narrow with lines title 'pull at the narrow end, 2 PI SIGMA R cos(TH - AL)' lw 1.5 dashtype 4, "
       "$force using 1:($2 * 1000) with linespoints pt 7 lw 2 title 'net force against cone angle'\n";
   return script;
 }

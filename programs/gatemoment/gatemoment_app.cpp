@@ -39,15 +39,17 @@ std::string plot(const Shown& r) {
   }
   std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
   script += kGrid;
-  script += "R = " + shortest(item("R")) + "; ZO = " + shortest(item("ZO")) + "; GAM = " + shortest(item("GAM")) +
-            "; MOMENT = " + shortest(moment) + "\n";
+  script += "MOMENT = " + shortest(moment) + "\n";
+  // The pressure moment against the wetted angle in degrees, as the
+  // accurate check computes it.
+  const accurate::Gate gate = accurate::Gate::of(r.run);
+  script += curve_block("moment", {.from = 0, .to = 180, .samples = 181},
+                        [&](double degrees) { return gate.moment(degrees / (180 / 3.1416)); });
   script +=
-      "DEG = 180 / 3.1416\nK = R**4 * 2 * GAM; ZR = ZO / R; N = 400\n"
-      "DM(u, t) = (ZR + u) * (u - cos(t)) * (1 - u**2) * K\n"
-      "MH(t) = t / N * sum [j = 1:N - 1] DM(cos(j * t / N), t)\n"
+      "DEG = 180 / 3.1416\n"
       "set title 'Moment on a hinged circular gate against the wetted angle'\n"
       "set xlabel 'wetted angle at the gate centre (degrees)'\nset ylabel 'moment about the hinge (" + r.unit("N m or ft-lb") + ")'\n"
-      "set xrange [0:180]\nset xtics 0, 30, 180\nset samples 181\n"
+      "set xrange [0:180]\nset xtics 0, 30, 180\n"
       "set key top left box\n";
   // No moment to draw (no water, no weight) leaves gnuplot's own top.
   script += top > 0 ? "set yrange [0:" + shortest(top * 1.15f) + "]\n" : "set yrange [0:*]\n";
@@ -59,7 +61,7 @@ std::string plot(const Shown& r) {
               " " + r.unit("m or ft") + "' at THETAO, graph 0.45 right offset -0.8, 0 front\n";
   script +=
       marker_line("THETAO") +
-      "plot MH(x / DEG) title 'pressure moment about the hinge' lw 2, "
+      "plot $moment with lines title 'pressure moment about the hinge' lw 2, "
       "MOMENT title sprintf('moment to balance, B W = %g " + r.unit("N m or ft-lb") + "', MOMENT) dashtype 3 lw 2 lc 'red', " +
       marker_key("sprintf('balancing angle THETAO = %.2f degrees', THETAO)") + ", "
       "$passes using ($4 * DEG):5 with linespoints pt 7 title 'moment at the trial angles', "

@@ -34,27 +34,16 @@ std::string plot(const Shown& r) {
   }
   std::string curve, levels;
   if (r.complete) {
-    auto item = [&](const char* name, int number = 0) {
-      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
-    };
     int n = static_cast<int>(r.run.single("N"));
-    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";
-    script +=
-        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
-        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
-        "QPIPE(d, l, ep, sh) = CQ(d, l) * sh * log(ep / (3.7 * d) + CR(d, l) / sh)\n"
-        "INFLOW(z, d, l, ep, h) = sgn(z - h) * QPIPE(d, l, ep, sqrt(abs(z - h)))\n"
-        "S(h) = 0";
     for (int i = 1; i <= n; ++i) {
-      script += " + INFLOW(" + item("Z", i) + ", " + item("D", i) + ", " + item("L", i) + ", " + item("EP", i) + ", h)";
       float z = static_cast<float>(r.run.single("Z", i));
       left = std::min(left, z);
       right = std::max(right, z);
       levels += marker_line(shortest(z), "dashtype 3 lw 2 lc 'dark-green'");
       levels += "set label 'Z(" + std::to_string(i) + ")' at " + shortest(z) + ", graph 0.04 offset 0.5, 0 tc 'dark-green'\n";
     }
-    script += "\n" + levels;
-    curve = "S(x) lw 2 title 'net inflow into the junction', ";
+    script += levels;
+    curve = "$inflow with lines lw 2 title 'net inflow into the junction', ";
     if (!levels.empty()) curve += marker_key("'reservoir levels Z'", "dashtype 3 lw 2 lc 'dark-green'") + ", ";
     if (const accurate::Result* hj = r.run.result("HJ")) {
       std::string x = shortest(static_cast<float>(hj->value));
@@ -65,10 +54,17 @@ std::string plot(const Shown& r) {
     script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
   }
   float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
+  // The net inflow over the axis, as the accurate check computes it with
+  // the program's explicit relation.
+  if (r.complete) {
+    const accurate::JunctionReservoirs model = accurate::JunctionReservoirs::from(r.run);
+    script += curve_block("inflow", {.from = left - width, .to = right + width, .samples = 1000},
+                          [&](double hj) { return model.sum(hj); });
+  }
   script +=
       "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
       "set xlabel 'elevation of the junction HJ (" + r.unit("m or ft") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
-      "set key top right\nset samples 1000\nset xzeroaxis lt -1\n";
+      "set key top right\nset xzeroaxis lt -1\n";
   script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   script += "plot " + curve;

@@ -19,35 +19,42 @@ using namespace newtonroot_series;
 // The function with its successive estimates on it and each step's tangent
 // from the estimate before it down to the zero where the step lands.
 std::string plot(const Shown& r) {
+  // The function as the accurate check computes it.
+  const accurate::NewtonFunction model = accurate::NewtonFunction::from(r.run);
   float x0 = static_cast<float>(r.run.single("X0"));
   float least = x0, most = x0, low = 0, high = 0;
-  std::string tangents = "$tangents << EOD\n", from = shortest(x0);
+  // Each step's tangent: from the estimate before it, at the function's
+  // value there, to the zero where the step lands.
+  std::string tangents = "$tangents << EOD\n";
+  float from = x0;
   for (const RecordedRow& row : r.rows) {
     least = std::min(least, row.values[1]);
     most = std::max(most, row.values[1]);
     low = std::min(low, row.values[2]);
     high = std::max(high, row.values[2]);
-    tangents += from + " " + shortest(row.values[1]) + "\n";
-    from = shortest(row.values[1]);
+    const double f = model.f(from);
+    tangents += shortest(from) + " " + gnuplot_number(f) + " " + gnuplot_number(double(row.values[1]) - from) + " " + gnuplot_number(-f) + "\n";
+    from = row.values[1];
   }
   tangents += "EOD\n";
   float span = std::max(most - least, 1e-3f * std::max(1.0f, std::abs(most)));
-  std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents;
+  const float left = least - span / 20, right = most + span / 20;
+  std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents +
+                       curve_block("f", {.from = left, .to = right, .samples = 1000}, [&](double x) { return model.f(x); });
   script += kGrid;
-  script += "A0 = " + r.item("A0") + "; A1 = " + r.item("A1") + "; A2 = " + r.item("A2") + "; A3 = " + r.item("A3") +
-            "; OMEGA = " + r.item("OMEGA") + "; X0 = " + r.item("X0") + "\n";
+  const double fx0 = model.f(x0);
+  script += "X0 = " + r.item("X0") + "; FX0 = " + gnuplot_number(fx0) + "\n";
   script +=
-      "F(x) = ((A2*x + A1)*x + A0) + sin(OMEGA*x)*A3\n"
       "set title 'Newton-Raphson: the function and its successive estimates'\n"
-      "set xlabel 'x'\nset ylabel 'F(x) = A0 + A1 x + A2 x^2 + A3 sin(OMEGA x)'\n"
-      "set samples 1000\nset key bottom right\nset zeroaxis lt -1 lw 0.5\n";
-  script += "set xrange [" + shortest(least - span / 20) + ":" + shortest(most + span / 20) + "]\n";
-  // The range holds every estimate's value and the start's, computed by
-  // gnuplot's F (the program does not store it).
+      "set xlabel 'x'\nset ylabel 'F(x): A0 + A1 x + A2 x^2 + A3 sin(OMEGA x)'\n"
+      "set key bottom right\nset zeroaxis lt -1 lw 0.5\n";
+  script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
+  // The range holds every estimate's value and the start's (the program
+  // does not store it).
   float fspan = std::max(high - low, 1.0f);
-  script += "low = " + shortest(low - fspan / 12) + "; high = " + shortest(high + fspan / 20) + "\n";
-  script += "set yrange [(F(X0) < low ? F(X0) - " + shortest(fspan / 20) + " : low):(F(X0) > high ? F(X0) + " +
-            shortest(fspan / 20) + " : high)]\n";
+  const double bottom = low - fspan / 12, top = high + fspan / 20;
+  script += "set yrange [" + gnuplot_number(fx0 < bottom ? fx0 - fspan / 20 : bottom) + ":" +
+            gnuplot_number(fx0 > top ? fx0 + fspan / 20 : top) + "]\n";
   // Step numbers beside the estimates that stand apart from the one before.
   float previous = x0;
   for (const RecordedRow& row : r.rows) {
@@ -57,10 +64,10 @@ std::string plot(const Shown& r) {
     previous = row.values[1];
   }
   script +=
-      "plot F(x) title 'F(x)' lw 2, "
-      "$tangents using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 2 lc 'gray40' "
+      "plot $f with lines title 'F(x)' lw 2, "
+      "$tangents using 1:2:3:4 with vectors nohead dashtype 2 lc 'gray40' "
       "title 'tangent of each step', "
-      "'+' using (X0):(F(X0)) every ::0::0 with points pt 6 ps 1.5 lc 'black' title 'starting estimate X0', "
+      "'+' using (X0):(FX0) every ::0::0 with points pt 6 ps 1.5 lc 'black' title 'starting estimate X0', "
       "$steps using 2:3 with points pt 7 ps 1.3 lc 'dark-red' title 'successive estimates X'\n";
   return script;
 }

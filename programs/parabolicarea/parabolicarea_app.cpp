@@ -1,6 +1,7 @@
 // parabolicarea as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "accurate/parabolicarea.h"
@@ -19,8 +20,7 @@ using namespace parabolicarea_series;
 // entries the interpolation used (over their two steps) and the area it
 // gives at the wanted elevation.
 std::string plot(const Shown& r) {
-  float area[11] = {};  // A(0) to A(10): entries never read are zero, as in the run
-  bool read[11] = {};   // the entries the table has
+  bool read[11] = {};  // A(0) to A(10): the entries the table has
   float low = 0, high = 0, left = 0, right = 0;
   bool any = false;
   const RecordedRow* at = nullptr;
@@ -30,7 +30,7 @@ std::string plot(const Shown& r) {
       continue;
     }
     int k = static_cast<int>(row.values[0]);
-    if (k >= 0 && k <= 10) area[k] = row.values[2], read[k] = true;
+    if (k >= 0 && k <= 10) read[k] = true;
     left = any ? std::min(left, row.values[1]) : row.values[1];
     right = any ? std::max(right, row.values[1]) : row.values[1];
     low = std::min(low, row.values[2]);
@@ -42,7 +42,7 @@ std::string plot(const Shown& r) {
   script +=
       "set title 'Reservoir surface area: a parabola through three table entries'\n"
       "set xlabel 'elevation (unit of Z0 and DZ)'\nset ylabel 'surface area (unit of the table)'\n"
-      "set key top left\nset samples 400\n";
+      "set key top left\n";
   std::string parabola = "NaN notitle";
   int i = at != nullptr ? static_cast<int>(at->values[0]) : 0;
   if (at != nullptr && i >= 1 && i <= 9) {
@@ -65,18 +65,20 @@ std::string plot(const Shown& r) {
     right = std::max(right, to);
     low = std::min(low, at->values[3]);
     high = std::max(high, at->values[3]);
-    script += "AL = " + shortest(area[i - 1]) + "; AI = " + shortest(area[i]) + "; AU = " + shortest(area[i + 1]) +
-              "; ZI = " + shortest(middle) + "; DZ = " + shortest(dz) + "\n";
-    script +=
-        "P(t) = (AI + (AU - AL)*0.5*t) + ((AL - AI*2) + AU)*0.5*t*t\n"
-        "PZ(z) = (z >= " + shortest(from) + " && z <= " + shortest(to) + ") ? P((z - ZI)/DZ) : NaN\n";
+    // The parabola through the three entries, as the accurate check takes
+    // it, over the axis where it is drawn.
+    const accurate::AreaTable table = accurate::AreaTable::of(r.run);
+    float span = std::max(right - left, 1.0f);
+    script += curve_block("parabola", {.from = left - span / 20, .to = right + span / 20, .samples = 400}, [&](double e) {
+      return e >= from && e <= to ? table.through(i - 1, i + 1, e) : std::nan("");
+    });
     // Read off as on paper: up from the wanted elevation to the parabola,
     // across to the area axis.
     std::string point = shortest(z) + ", " + shortest(at->values[3]);
     script += "set arrow from " + shortest(z) + ", graph 0 to " + point + " nohead dashtype 2 lc 'black'\n";
     script += "set arrow from graph 0, first " + shortest(at->values[3]) + " to " + point +
               " nohead dashtype 2 lc 'black'\n";
-    parabola = "PZ(x) lw 2 title sprintf('parabola through A(%d), A(%d), A(%d)', " + std::to_string(i - 1) + ", " +
+    parabola = "$parabola with lines lw 2 title sprintf('parabola through A(%d), A(%d), A(%d)', " + std::to_string(i - 1) + ", " +
                std::to_string(i) + ", " + std::to_string(i + 1) + ")" +
                (lacking.empty() ? std::string() : " . ' (' . '" + lacking + " not in the table: taken as 0)'") + ", " +
                marker_key("sprintf('wanted elevation Z = %g', " + shortest(z) + ")") + ", "

@@ -1,6 +1,7 @@
 // parallelpipes as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "accurate/parallelpipes.h"
@@ -36,25 +37,12 @@ std::string plot(const Shown& r) {
   }
   std::string curves;
   if (r.complete) {
-    auto item = [&](const char* name, int number = 0) {
-      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
-    };
     int n = static_cast<int>(r.run.single("N"));
-    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "; QQ = " + item("QQ") + "\n";
-    script +=
-        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
-        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
-        "QPIPE(d, l, eps, sh) = CQ(d, l) * sh * log(eps / (3.7 * d) + CR(d, l) / sh)\n";
-    std::string total = "QT(h) = 0";
-    for (int i = 1; i <= n; ++i) {
-      std::string pipe = "QPIPE(" + item("D", i) + ", " + item("L", i) + ", " + item("EPS", i) + ", sqrt(h))";
-      script.append("Q").append(std::to_string(i)).append("(h) = ").append(pipe).append("\n");
-      total += " + Q" + std::to_string(i) + "(h)";
-      curves.append("Q").append(std::to_string(i)).append("(x) dashtype 2 title 'pipe ").append(std::to_string(i)).append("', ");
-    }
-    script += total + "\n";
+    script += "QQ = " + gnuplot_real(static_cast<float>(r.run.single("QQ"))) + "\n";
+    for (int i = 1; i <= n; ++i)
+      curves += "$pipe" + std::to_string(i) + " with lines dashtype 2 title 'pipe " + std::to_string(i) + "', ";
     top = std::max(top, static_cast<float>(r.run.single("QQ")));
-    curves = "QT(x) lw 2 lc 'dark-violet' title 'total discharge of the pipes', " + curves +
+    curves = "$total with lines lw 2 lc 'dark-violet' title 'total discharge of the pipes', " + curves +
              "QQ lc 'black' title 'total discharge QQ', ";
     if (const accurate::Result* hff = r.run.result("HFF")) {
       std::string x = shortest(static_cast<float>(hff->value));
@@ -69,6 +57,16 @@ std::string plot(const Shown& r) {
       "set xlabel 'head loss between A and B (" + r.unit("m or ft") + ")'\nset ylabel 'discharge (" + r.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left box\nset samples 1000\n";
   script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
+  // Each pipe's discharge and their total against the head loss, as the
+  // accurate check computes them with the program's explicit relation.
+  if (r.complete) {
+    const accurate::ParallelPipes model = accurate::ParallelPipes::from(r.run);
+    const Sampling losses{.from = 0, .to = right * 1.05f + 1, .samples = 1000};
+    script += curve_block("total", losses, [&](double h) { return model.total(std::sqrt(h)); });
+    for (int i = 0; i < model.N; ++i)
+      script += curve_block(("pipe" + std::to_string(i + 1)).c_str(), losses,
+                            [&](double h) { return model.q(i, std::sqrt(h)); });
+  }
   script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
   if (printed) curves += "$pipes using 5:6 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
   script += "plot " + curves;

@@ -35,34 +35,17 @@ std::string plot(const Shown& r) {
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
       "set xlabel 'pump discharge Q(0) (" + r.unit("m^3/s or ft^3/s") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
-      "set key top left\nset samples 1000\nset xzeroaxis lt -1\n";
+      "set key top left\nset xzeroaxis lt -1\n";
   script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   std::string curve;
   if (r.complete) {
-    auto item = [&](const char* name, int number = 0) {
-      return gnuplot_real(static_cast<float>(r.run.single(name, number)));
-    };
-    int n = static_cast<int>(r.run.single("N"));
-    // The pump line's head and each reservoir pipe's inflow, written as the
-    // program forms them.
-    script += "G = " + item("G") + "; KVIS = " + item("KVIS") + "\n";
-    script += "A0 = " + item("A0") + "; A1 = " + item("A1") + "; A2 = " + item("A2") + "; A3 = " + item("A3") + "\n";
-    script +=
-        "CQ(d, l) = -0.9650001 * d**2 * sqrt(d / l * G)\n"
-        "CR(d, l) = 1.784 * KVIS / (d * sqrt(d / l * G))\n"
-        "QPIPE(d, l, ep, sh) = CQ(d, l) * sh * log(ep / (3.7 * d) + CR(d, l) / sh)\n"
-        "INFLOW(z, d, l, ep, h) = sgn(z - h) * QPIPE(d, l, ep, sqrt(abs(z - h)))\n";
-    script += "Z0 = " + item("Z", 0) + "; L0 = " + item("L", 0) + "; D0 = " + item("D", 0) + "; EP0 = " + item("EP", 0) + "\n";
-    script +=
-        "CF0 = 1.325 * L0 / (2 * G * 0.7854**2 * D0**5)\n"
-        "CR0 = 5.74 * (0.7854 * D0 * KVIS)**0.9\n"
-        "HPUMP(q) = Z0 + A0 + ((A3 * q + A2) * q + A1) * q - CF0 * q**2 / log(EP0 / (3.7 * D0) + CR0 / q**0.9)**2\n"
-        "S(q) = q";
-    for (int j = 1; j <= n; ++j)
-      script += " + INFLOW(" + item("Z", j) + ", " + item("D", j) + ", " + item("L", j) + ", " + item("EP", j) + ", HPUMP(q))";
-    script += "\n";
-    curve = "S(x) lw 2 title 'net inflow into the junction', ";
+    // The net inflow as the accurate check computes it with the program's
+    // explicit relations.
+    const accurate::PumpJunction model = accurate::PumpJunction::from(r.run);
+    script += curve_block("inflow", {.from = 0, .to = right * 1.08f + 1, .samples = 1000},
+                          [&](double q) { return model.balance(q); });
+    curve = "$inflow with lines lw 2 title 'net inflow into the junction', ";
     if (const accurate::Result* q0 = r.run.result("Q")) {
       std::string x = shortest(static_cast<float>(q0->value));
       script += marker_line(x);

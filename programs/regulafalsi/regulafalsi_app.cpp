@@ -22,9 +22,12 @@ using namespace regulafalsi_series;
 std::string plot(const Shown& r) {
   // Every point computed sets the ranges; each step's line runs from the
   // latest point before it (the start Y, then each estimate) to its zero.
+  // The surge function as the accurate check computes it.
+  const accurate::Surge model = accurate::Surge::from(r.run);
   float least = 0, most = 0, low = 0, high = 0;
   bool any = false;
   std::string lines = "$secants << EOD\n", from;
+  float from_y = 0;
   for (const RecordedRow& row : r.rows) {
     float y = row.values[row.series == &kSeries[0] ? 1 : 0], fy = row.values[row.series == &kSeries[0] ? 2 : 1];
     least = any ? std::min(least, y) : y;
@@ -33,10 +36,14 @@ std::string plot(const Shown& r) {
     high = std::max(high, fy);
     any = true;
     if (row.series == &kSeries[0]) {
-      lines += from + " " + shortest(y) + "\n";
+      // From the latest point, at the function's value there, to the step's zero.
+      const double f = model.surge(from_y);
+      lines += from + " " + gnuplot_number(f) + " " + gnuplot_number(double(y) - from_y) + " " + gnuplot_number(-f) + "\n";
       from = shortest(y);
+      from_y = y;
     } else if (from.empty()) {
       from = shortest(y);  // the start Y, recorded before Y - DYY
+      from_y = y;
     }
   }
   lines += "EOD\n";
@@ -47,13 +54,11 @@ std::string plot(const Shown& r) {
   if (least > y1 && left <= y1) left = (y1 + least) / 2;
   std::string script = gnuplot_block(r.rows, kSeries[0], "estimates") + gnuplot_block(r.rows, kSeries[1], "start") + lines;
   script += kGrid;
-  script += "V1 = " + r.item("V1") + "; Y1 = " + r.item("Y1") + "; Q2 = " + r.item("Q2") + "; G = " + r.item("G") +
-            "\n";
+  script += curve_block("surge", {.from = left, .to = right, .samples = 1000}, [&](double y) { return model.surge(y); });
   script +=
-      "F(y) = (y**2 - Y1**2) - ((V1*y - Q2)**2 / ((y - Y1)*y*G)) * 2*Y1\n"
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
       "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel 'surge function F(Y) (" + r.unit("m^2 or ft^2") + ")'\n"
-      "set samples 1000\nset key top left\nset zeroaxis lt -1 lw 0.5\n";
+      "set key top left\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
   float fspan = std::max(high - low, 1.0f);
   script += "set yrange [" + shortest(low - fspan / 20) + ":" + shortest(high + fspan / 20) + "]\n";
@@ -69,8 +74,8 @@ std::string plot(const Shown& r) {
   if (any)
     script += marker_line(from);
   script +=
-      "plot F(x) title 'surge function F(Y)' lw 2, "
-      "$secants using 1:(F($1)):($2 - $1):(-F($1)) with vectors nohead dashtype 2 lc 'gray40' "
+      "plot $surge with lines title 'surge function F(Y)' lw 2, "
+      "$secants using 1:2:3:4 with vectors nohead dashtype 2 lc 'gray40' "
       "title 'difference-quotient line of each step', " +
       marker_key("'last estimate'") + ", " +
       "$start using 1:2 with points pt 6 ps 1.5 lc 'black' title 'starting points Y and Y - DYY', "

@@ -24,15 +24,20 @@ std::string plot(const Shown& r) {
     if (std::string_view(result.name) == "V") integral = ", V = " + result.printed;
   std::string script = gnuplot_block(r.rows, kSeries[0], "nodes");
   script += kGrid;
+  // The integrand as the accurate check computes it: over the limits for
+  // the area, over the axis for its line.
+  const accurate::SimpsonIntegral integrand;
+  auto g = [&](double y) { return integrand.g(y); };
+  script += curve_block("area", {.from = integrand.a, .to = integrand.b, .samples = 400}, g) +
+            curve_block("integrand", {.from = 0.95, .to = 2.05, .samples = 400}, g);
   script +=
-      "G(y) = (3.5*y + log(y)) + sin(1.57*y)*40\n"
       "set title 'One Simpson sum: G(Y) = 3.5 Y + ln Y + 40 sin(1.57 Y) from 1 to 2, weights 1, 4, 2, ..., 4, 1'\n"
       "set xlabel 'Y'\nset ylabel 'integrand G(Y)'\n"
       "set xrange [0.95:2.05]\nset yrange [0:50]\n"
-      "set key bottom left title 'figure above a node: its weight W'\nset samples 400\n"
-      "plot sample [1:2] '+' using 1:(G($1)) with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
+      "set key bottom left title 'figure above a node: its weight W'\n"
+      "plot $area using 1:2 with filledcurves y1=0 fs transparent solid 0.15 lc 'royalblue' "
       "title 'area integrated, Y from 1 to 2" + integral + "', "
-      "G(x) lw 2 lc 'royalblue' title 'integrand G(Y)', "
+      "$integrand with lines lw 2 lc 'royalblue' title 'integrand G(Y)', "
       "$nodes using 2:3 with points pt 7 ps 1.1 lc 'dark-red' title 'integrand G(Y) at the nodes', "
       "$nodes using 2:3:(sprintf('%d', $4)) with labels offset 0, 1 notitle\n";
   return script;

@@ -1,5 +1,6 @@
 // trapjump as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
+#include <algorithm>
 #include <string>
 
 #include "accurate/trapjump.h"
@@ -23,24 +24,32 @@ std::string plot(const Shown& r) {
     if (row.series == &kSeries[1]) yc = row.values[1];
     if (row.series == &kSeries[0]) y2 = row.values[1];
   }
-  std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + gnuplot_block(r.rows, kSeries[1], "critical");
+  // The momentum function as the accurate check computes it: along the
+  // depths drawn, and at each depth the critical search tested.
+  const accurate::JumpChannel channel{r.run.single("G"), r.run.single("Q"), r.run.single("B"), r.run.single("M")};
+  const float y1 = 0.5f * yc;
+  std::string script = gnuplot_block(r.rows, kSeries[0], "conjugate") + "$critical << EOD\n";
+  for (const RecordedRow& row : r.rows)
+    if (row.series == &kSeries[1]) script += gnuplot_number(channel.momentum(row.values[1])) + " " + shortest(row.values[1]) + "\n";
+  script += "EOD\n";
+  script += curve_block("momentum", {.from = 0.4 * double(y1), .to = 3.2 * double(yc), .samples = 400},
+                        [&](double y) { return channel.momentum(y); });
   script += kGrid;
-  script += "Q = " + r.item("Q") + "; B = " + r.item("B") + "; M = " + r.item("M") + "; G = " + r.item("G") + "\n";
-  script += "YC = " + shortest(yc) + "; Y1 = " + shortest(0.5f * yc) + "; Y2 = " + shortest(y2) + "\n";
+  const double m1 = channel.momentum(y1), mt = channel.momentum(3 * double(yc));
+  script += "YC = " + shortest(yc) + "; Y1 = " + shortest(y1) + "; Y2 = " + shortest(y2) + "\n";
+  script += "M1 = " + gnuplot_number(m1) + "; MX = " + gnuplot_number(1.1 * std::max(m1, mt)) + "\n";
   script +=
-      "MF(y) = 0.5*y**2*B + y**3*M/3 + Q**2/((M*y + B)*y*G)\n"
-      "M1 = MF(Y1); MT = MF(3*YC); MX = 1.1*(M1 > MT ? M1 : MT)\n"
       "set title 'Hydraulic jump: momentum function against depth'\n"
       "set xlabel 'momentum function M = A zbar + Q^2/(G A) (" + r.unit("m^3 or ft^3") + ")'\nset ylabel 'depth Y (" + r.unit("m or ft") + ")'\n"
-      "set key top left box\nset samples 400\n"
+      "set key top left box\n"
       "set xrange [0:MX]\nset yrange [0:4.2*YC]\n"
       "set arrow from M1, Y1 to M1, Y2 head filled size screen 0.02,25 fixed lw 2 lc rgb '#1f5fbf'\n"
       "set label 'jump' at M1, 0.5*(Y1 + Y2) offset 1, 0\n"
-      "plot sample [t=0.4*Y1:3.2*YC] '+' using (MF($1)):1 with lines lw 2 lc rgb 'black' title 'momentum function M(Y)', "
+      "plot $momentum using 2:1 with lines lw 2 lc rgb 'black' title 'momentum function M(Y)', "
       "YC dashtype 3 lw 2 lc rgb '#c62828' title sprintf('critical depth YC = %.4f " + r.unit("m or ft") + "', YC), "
       "'+' using (M1):(Y1) with points pt 9 ps 2 lc rgb '#1f5fbf' title sprintf('depth before the jump Y1 = %.4f " +
       r.unit("m or ft") + "', Y1), "
-      "$critical using (MF($2)):2 with points pt 6 ps 1.5 lc rgb '#c62828' title '" +
+      "$critical using 1:2 with points pt 6 ps 1.5 lc rgb '#c62828' title '" +
       std::string(kSeries[1].title) +
       " (within the picture)', "
       "$conjugate using 3:2 with linespoints pt 7 lc rgb '#e07b00' title '" +

@@ -99,21 +99,26 @@ std::string plot(const Shown& r) {
     // Every computed depth at its station: the distance itself, or XL - X
     // for a set drawn from its downstream end, reckoned in double from the
     // two decimals and written to the last digit that double needs.
+    // The bed falls by S0 per unit of station; its lowest point is at 0.
+    // Its elevation at each station, in double, is the fourth column.
+    float drop = set.slope * set.length, low = std::min(0.0f, drop);
+    const double bed_slope = std::strtod(shortest(set.slope).c_str(), nullptr),
+                 bed_low = std::strtod(shortest(low).c_str(), nullptr);
     double length = std::strtod(shortest(set.length).c_str(), nullptr);
+    auto bed_at = [&](double s) { return gnuplot_number(bed_slope * (length - s) - bed_low); };
     script += "$" + name + " << EOD\n";
     float left = 0, right = set.length;
     for (const RecordedRow* row : set.rows) {
       std::string x = shortest(row->values[0]);
-      if (set.control[3] < 0) x = accurate::shown(length - std::strtod(x.c_str(), nullptr), "%.17g");
-      script += x + " " + shortest(row->values[1]) + " " + shortest(row->values[2]) + "\n";
+      double s = std::strtod(x.c_str(), nullptr);
+      if (set.control[3] < 0) x = accurate::shown(s = length - s, "%.17g");
+      script += x + " " + shortest(row->values[1]) + " " + shortest(row->values[2]) + " " + bed_at(s) + "\n";
       left = std::min(left, station(set, row->values[0]));
       right = std::max(right, station(set, row->values[0]));
     }
     script += "EOD\n";
-    // The bed falls by S0 per unit of station; its lowest point is at 0.
     float yn = set.control[0], yc = set.control[1], yd = set.control[2];
     bool normal = set.slope > 0;  // no normal depth on a flat or adverse bed (the run's YN is 3 YC there)
-    float drop = set.slope * set.length, low = std::min(0.0f, drop);
     auto bed = [&](float s) { return set.slope * (set.length - s) - low; };
     float lowest = std::min(bed(left), bed(right)), highest = std::max(bed(left), bed(right)) + std::max(yc, yd);
     if (normal) highest = std::max(highest, std::max(bed(0), bed(set.length)) + yn);
@@ -145,9 +150,7 @@ std::string plot(const Shown& r) {
     script += "set xrange [" + shortest(left - margin) + ":" + shortest(right + margin) + "]\n";
     script += "set yrange [" + shortest(lowest - span * 0.06f) + ":" + shortest(highest + span * 0.12f) + "]\n";
     script += "set ytics " + shortest(tick_step(span * 1.18f)) + "\n";
-    script += "S0 = " + shortest(set.slope) + "; XL = " + shortest(set.length) + "; LOW = " + shortest(low) +
-              "\nBED(s) = S0 * (XL - s) - LOW\n";
-    script += "$channel << EOD\n0\n" + shortest(set.length) + "\nEOD\n";
+    script += "$channel << EOD\n0 " + bed_at(0) + "\n" + shortest(set.length) + " " + bed_at(length) + "\nEOD\n";
     // Where the profile ends short of the channel: its last row's station.
     script += "unset label 1\n";
     const RecordedRow* last = set.rows.empty() ? nullptr : set.rows.back();
@@ -166,17 +169,17 @@ std::string plot(const Shown& r) {
                 "' at " + shortest(s) + ", " + shortest(bed(s) + last->values[1]) +
                 (right_half ? " right offset -1.2, 0.9" : " left offset 1.2, 0.9") + " front\n";
       ends = ", $" + name + " every ::" + std::to_string(set.rows.size() - 1) +
-             " using 1:(BED($1) + $2) with points pt 6 ps 2.2 lw 2 lc rgb '#c62828' title 'profile ends short'";
+             " using 1:($4 + $2) with points pt 6 ps 2.2 lw 2 lc rgb '#c62828' title 'profile ends short'";
     }
-    script += "plot $channel using 1:(BED($1)) with lines lw 3 lc rgb '#5d4037' title 'bed', ";
+    script += "plot $channel using 1:2 with lines lw 3 lc rgb '#5d4037' title 'bed', ";
     if (normal)
-      script += "$channel using 1:(BED($1) + " + shortest(yn) +
+      script += "$channel using 1:($2 + " + shortest(yn) +
                 ") with lines dashtype 2 lw 1.5 lc rgb '#2e7d32' title 'normal depth YN', ";
-    script += "$channel using 1:(BED($1) + " + shortest(yc) +
+    script += "$channel using 1:($2 + " + shortest(yc) +
               ") with lines dashtype 3 lw 2 lc rgb '#c62828' title 'critical depth YC', ";
-    script += "$" + name + " using 1:(BED($1) + $3) with lines dashtype 4 lw 1.5 lc rgb '#7b3fbf' title 'energy line', ";
-    script += "$" + name + " using 1:(BED($1) + $2) with lines lw 2 lc rgb '#1f5fbf' title 'water surface', ";
-    script += "$" + name + " using 1:(BED($1) + $2) with points pt 7 ps 0.6 lc rgb 'black' title '" +
+    script += "$" + name + " using 1:($4 + $3) with lines dashtype 4 lw 1.5 lc rgb '#7b3fbf' title 'energy line', ";
+    script += "$" + name + " using 1:($4 + $2) with lines lw 2 lc rgb '#1f5fbf' title 'water surface', ";
+    script += "$" + name + " using 1:($4 + $2) with points pt 7 ps 0.6 lc rgb 'black' title '" +
               kSeries[0].title + "'" + ends + "\n";
   }
   // The legend once, across the foot of the canvas, and what is not drawn.
