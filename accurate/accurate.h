@@ -160,6 +160,19 @@ Row row(const Result& result, std::string quantity, std::optional<double> accura
 Row row(const Result& result, std::string quantity, std::string unit, std::optional<double> accurate, double allowed,
         std::string reason);
 
+// Where a march of equal steps ended. A program that sums its step into its
+// clock in single precision (T = T + H) drifts from the time its steps
+// reach: the accurate answer, and the method's bias, are taken at `steps`
+// times the step as the program holds it, and the label says both where
+// they differ in the clock's single.
+struct Reached {
+  long steps = 0;     // round(clock / step); 0 for a clock or step that is not positive
+  double at = 0;      // steps * step
+  bool drifted = false;
+  std::string label;  // "909 s", or "909 s (the program's sum of its 3030 steps: 908.9753 s)"
+};
+Reached reached(double clock, double step, const std::string& unit);
+
 // ---- Numerical tools, all in double ---------------------------------------------
 // Each tool ends by a bound it states: a root finder when its bracket holds
 // no double inside, a quadrature after a number of evaluations, a march

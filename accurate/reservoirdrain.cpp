@@ -28,12 +28,17 @@ double DrainingReservoir::level_at(double t, Step step, double h) const {
   return march(step, fall(), 0, State{Y}, t, h)[0];
 }
 
-double DrainingReservoir::level_after(long steps, Step step, double h) const {
+double DrainingReservoir::level_after(long steps, Step step, double h, bool single_clock) const {
   if (!(steps >= 0 && steps <= kMaxSteps)) return std::nan("");
   const Rates f = fall();
   State y{Y};
+  float clock = 0;
+  const float hf = static_cast<float>(h);
   // Exactly `steps` steps of h, at most kMaxSteps.
-  for (long n = 0; n < steps; ++n) y = step(f, static_cast<double>(n) * h, y, h);
+  for (long n = 0; n < steps; ++n) {
+    y = step(f, single_clock ? static_cast<double>(clock) : static_cast<double>(n) * h, y, h);
+    clock = clock + hf;
+  }
   return y[0];
 }
 
@@ -43,8 +48,10 @@ std::vector<Row> reservoirdrain(const RunRecord& run) {
   const Result* printed_q = run.result("Q");
   if (printed_t == nullptr || printed_y == nullptr || printed_q == nullptr) return {};
   const DrainingReservoir r = DrainingReservoir::of(run);
-  const double t = printed_t->value;  // the time of the row, as the program summed its steps
-  const std::string at = " at T = " + shown(t, "%g") + " s";
+  // The time the row's steps reach: the program's clock sums them in single.
+  const Reached reach = reached(printed_t->value, r.H, "s");
+  const double t = reach.drifted ? reach.at : printed_t->value, clock = printed_t->value;
+  const std::string at = " at T = " + (reach.drifted ? reach.label : shown(t, "%g") + " s");
   const std::string level_name = "level Y" + at, flow_name = "outflow Q" + at;
   auto none = [&](const std::string& why) {
     return std::vector<Row>{row(*printed_y, level_name, std::nullopt, 0, why),
@@ -84,9 +91,15 @@ std::vector<Row> reservoirdrain(const RunRecord& run) {
     fine = r.level_at(t, rk4_step, h / 2);
   }
   if (!std::isfinite(fine) || !(r.area(fine) > 0)) return none("the surface area vanishes as the level falls");
-  // The program's own march: its steps of H, which its T sums in single.
-  double heun = r.level_after(std::lround(t / r.H), heun_step, r.H);
+  // The program's own march: its steps of H, at the times they reach; and
+  // at the times its clock, summed in single, reads, which K(t) sees.
+  const long steps_taken = std::lround(t / r.H);
+  double heun = r.level_after(steps_taken, heun_step, r.H);
   double q = r.outflow(fine, t), q_heun = r.outflow(heun, t);
+  double heun_clock = reach.drifted ? r.level_after(steps_taken, heun_step, r.H, true) : heun;
+  double clock_y = std::fabs(heun_clock - heun);
+  double clock_q = reach.drifted ? std::fabs(r.outflow(heun_clock, clock) - q_heun) : 0;
+  if (!std::isfinite(clock_y + clock_q)) clock_y = clock_q = 0;
 
   // Single roundoff, as the program stores it: each step stores the level
   // (one single_ulp of the initial level), grown by A(y0)/A(y) sqrt(y/y0);
@@ -97,8 +110,8 @@ std::vector<Row> reservoirdrain(const RunRecord& run) {
   double growth = fine > 0 ? std::max(1.0, r.area(r.Y) / r.area(fine) * std::sqrt(fine / r.Y)) : 1.0;
   double roundoff = steps * single_ulp(r.Y) * growth + 8 * single_ulp(r.Y - fine);
   double q_roundoff = (fine > 0 ? roundoff * q / (2 * fine) : 0) + 4 * single_ulp(q);
-  double level_allowed = std::fabs(fine - coarse) + roundoff + digits;
-  double flow_allowed = q_roundoff + printed_q->half_unit();
+  double level_allowed = std::fabs(fine - coarse) + roundoff + clock_y + digits;
+  double flow_allowed = q_roundoff + clock_q + printed_q->half_unit();
 
   std::string level_reason, flow_reason;
   if (r.H > scale || !std::isfinite(heun)) {
@@ -112,6 +125,11 @@ std::vector<Row> reservoirdrain(const RunRecord& run) {
                    "; the table prints 3 decimals";
     flow_reason = "the outflow at Heun's level is " + shown(std::fabs(q_heun - q), "%.0e") +
                   " " + run.unit("m^3/s or ft^3/s") + (q_heun < q ? " low" : " high") + "; the table prints only 3 decimals";
+    if (reach.drifted) {
+      const std::string late = shown(std::fabs(clock - t), "%.2g") + " s " + (clock < t ? "behind" : "ahead");
+      level_reason += "; the clock, " + late + ", moves the level by " + shown(clock_y, "%.0e") + " " + run.unit("m or ft");
+      flow_reason += "; the clock, " + late + ", moves it by " + shown(clock_q, "%.0e");
+    }
   }
   return {row(*printed_y, level_name, fine, level_allowed, level_reason),
           row(*printed_q, flow_name, q, flow_allowed, flow_reason)};

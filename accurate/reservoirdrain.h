@@ -30,8 +30,9 @@ struct DrainingReservoir {
   // than kMaxSteps.
   double level_at(double t, Step step, double h) const;
   // The level after `steps` whole steps of h, as the program marches; NaN
-  // beyond kMaxSteps.
-  double level_after(long steps, Step step, double h) const;
+  // beyond kMaxSteps. Each step starts at n h, or with `single_clock` at
+  // the program's clock, h summed in single precision.
+  double level_after(long steps, Step step, double h, bool single_clock = false) const;
 };
 
 // The level and the outflow at the last printed row, by RK4 at a step

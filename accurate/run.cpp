@@ -261,4 +261,17 @@ Row row(const Result& result, std::string quantity, std::string unit, std::optio
   return r;
 }
 
+Reached reached(double clock, double step, const std::string& unit) {
+  Reached r;
+  const double count = clock > 0 && step > 0 ? std::round(clock / step) : 0;
+  r.steps = count < 1e15 ? static_cast<long>(count) : 0;
+  r.at = static_cast<double>(r.steps) * step;
+  r.drifted = static_cast<float>(r.at) != static_cast<float>(clock);
+  const std::string in = unit.empty() ? "" : " " + unit;
+  r.label = shown(r.at, "%.7g") + in;
+  if (r.drifted)
+    r.label += " (the program's sum of its " + std::to_string(r.steps) + " steps: " + shown(clock, "%.7g") + in + ")";
+  return r;
+}
+
 }  // namespace accurate

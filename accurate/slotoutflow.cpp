@@ -78,8 +78,12 @@ std::vector<Row> slotoutflow(const RunRecord& run) {
   if (printed_x == nullptr) printed_v = nullptr;
   const Slot s = Slot::of(run);
   const char* length_name = "length of slot";
+  // The place the row's steps reach: the program's X sums them in single.
+  const Reached reach = printed_x ? reached(printed_x->value, s.DX, run.unit("m or ft")) : Reached{};
   const std::string v_name =
-      printed_x ? "velocity V at the last row, X = " + shown(printed_x->printed_value(), "%g") + " " + run.unit("m or ft") : "";
+      !printed_x ? ""
+      : reach.drifted ? "velocity V at the last row, X = " + reach.label
+                      : "velocity V at the last row, X = " + shown(printed_x->printed_value(), "%g") + " " + run.unit("m or ft");
   auto none = [&](const std::string& why) {
     std::vector<Row> rows{row(*printed_length, length_name, std::nullopt, 0, why)};
     if (printed_v) rows.push_back(row(*printed_v, v_name, std::nullopt, 0, why));
@@ -123,13 +127,14 @@ std::vector<Row> slotoutflow(const RunRecord& run) {
   double v_allowed = 0, heun_v = 0;
   long row_steps = 0;
   if (printed_v) {
-    // The accurate velocity at the row's own X, as the program summed its
-    // steps; Heun's after the program's number of steps.
+    // The accurate velocity where the row's steps reach, and Heun's after
+    // the program's number of steps (its rates do not depend on X, so the
+    // program's sum of its steps is no part of its march).
     // The length's step may be tiny beside the velocity's phase scale (a
     // slow start falls to 0 in a short length): the march to X needs no
     // step below a sixteenth of that scale.
     row_steps = std::lround(printed_x->value / s.DX);
-    double x = printed_x->value, hs = std::max(h, std::min(s.DX, 0.01 / kk) / 16);
+    double x = reach.drifted ? reach.at : printed_x->value, hs = std::max(h, std::min(s.DX, 0.01 / kk) / 16);
     v_accurate = s.rk4_state(x, hs / 4)[0];
     heun_v = s.heun_velocity(row_steps);
     v_allowed = std::fabs(s.rk4_state(x, hs / 2)[0] - *v_accurate) + static_cast<double>(row_steps) * 2 *
@@ -160,7 +165,7 @@ std::vector<Row> slotoutflow(const RunRecord& run) {
                  "; the table prints 3 decimals";
   }
   if (printed_v && !v_accurate)
-    v_reason = "the march to X = " + shown(printed_x->value, "%g") + " " + run.unit("m or ft") + " takes more than 4e6 steps of RK4";
+    v_reason = "the march to X = " + shown(reach.drifted ? reach.at : printed_x->value, "%g") + " " + run.unit("m or ft") + " takes more than 4e6 steps of RK4";
   std::vector<Row> rows{row(*printed_length, length_name, length, length_allowed, length_reason)};
   if (printed_v) rows.push_back(row(*printed_v, v_name, v_accurate, v_allowed, v_reason));
   return rows;

@@ -190,26 +190,41 @@ TEST(Reservoirdrain, MarchEndsExactlyAtTheTimeAsked) {
   EXPECT_TRUE(std::isnan(r.level_after(accurate::DrainingReservoir::kMaxSteps + 1, accurate::heun_step, 1)));
 }
 
-TEST(Reservoirdrain, CheckTakesTheLevelAtThePrintedTime) {
-  // 300 steps of 1.17805 s end at T = 353.4146: no whole number of the
-  // reference's steps of 0.5 s. The level there by RK4 in 200000 equal
-  // steps that end on it.
-  const support::DataLines data = {
-      "4.74127,.100111,.0107195,1.58328,.0351474,.000109616,19.2122!,350.654!,3.05487,1.17805,9.84442,.1637"};
-  support::Outcome run = support::run(programs::reservoirdrain, data);
-  ASSERT_EQ(run.status, 0);
-  ASSERT_EQ(run.rows.size(), 2u);
-  const accurate::Result* t = run.record.result("T");
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->printed, "353.415");
-  const accurate::DrainingReservoir r = accurate::DrainingReservoir::of(record_of(data));
-  const long n = 200000;
-  const double h = t->value / n;
-  accurate::State y{r.Y};
-  for (long i = 0; i < n; ++i) y = accurate::rk4_step(r.fall(), i * h, y, h);
-  EXPECT_NEAR(*run.rows[0].accurate, y[0], 1e-8);
-  EXPECT_NEAR(*run.rows[1].accurate, r.outflow(y[0], t->value), 1e-9);
-  for (const accurate::Row& row : run.rows) EXPECT_TRUE(row.ok()) << row.quantity << ": " << row.reason;
+TEST(Reservoirdrain, CheckTakesTheLevelWhereTheStepsReach) {
+  // The program's clock sums H in single and drifts from the time its steps
+  // reach, steps times H as it holds H: the check is taken there, and the
+  // label gives both. The level and outflow at that time solved by mpmath's
+  // Taylor-series ODE solver (odefun) at 20 digits, the data as the program
+  // holds them (singles).
+  struct Case {
+    const char* h;
+    const char* tmax;
+    const char* label;  // of the level row
+    double level, outflow;
+  } cases[] = {
+      // 3030 steps of 0.3 s reach 909.0000361 s; the clock reads 908.9753.
+      {".3", "900!", "level Y at T = 909 s (the program's sum of its 3030 steps: 908.9753 s)", 12.709512168922774,
+       0.025417143817498461},
+      // 300 steps of 1.17805 s reach 353.4150124 s; the clock reads 353.4146.
+      {"1.17805", "350!", "level Y at T = 353.415 s (the program's sum of its 300 steps: 353.4146 s)",
+       15.530339360412913, 0.058151988809805277},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h);
+    support::DataLines data = support::with_item(support::data_of(programs::reservoirdrain), 0, 9, c.h);
+    data = support::with_item(data, 0, 7, c.tmax);
+    support::Outcome run = support::run(programs::reservoirdrain, data);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.rows.size(), 2u);
+    EXPECT_EQ(run.rows[0].quantity, c.label);
+    EXPECT_NEAR(*run.rows[0].accurate, c.level, 1e-8);
+    EXPECT_NEAR(*run.rows[1].accurate, c.outflow, 1e-10);
+    // The reason names what the drifted clock, which K(t) sees, does.
+    EXPECT_NE(run.rows[0].reason.find("the clock, "), std::string::npos) << run.rows[0].reason;
+    for (const accurate::Row& row : run.rows) EXPECT_NE(row.status, accurate::Status::Outside) << row.reason;
+  }
+  // Where the steps sum exactly (1 s), the label is the clock's alone.
+  EXPECT_EQ(support::run(programs::reservoirdrain).rows.at(0).quantity, "level Y at T = 300 s");
 }
 
 TEST(Reservoirdrain, NegativePiDrainsAsTheProgramSquaresIt) {

@@ -145,7 +145,8 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
       // The velocity is gone within 8e-9 ft, so the length's march takes
       // steps of 1e-12 ft; the velocity's at X = .25 does not need them.
       {"a velocity that is all but gone, VO = 1E-8", support::with_item(data_with(0, "1E-8"), 0, 7, "1"), true},
-      // 150 steps of .1 sum to 15.00002 in single: the velocity there, not at 15.
+      // 150 steps of .1 sum to 15.00002 in single: the velocity where the
+      // steps reach, 150 times .1 as the program holds it, not there.
       {"a step that is no binary fraction, DX = .1", support::with_item(data_with(5, ".1"), 0, 7, "1"), true},
       // A 20 ft step turns the velocity's phase by 0.68 rad: Heun ends 0.86 ft short.
       {"one step longer than the slot, DX = 20", support::with_item(data_with(5, "20"), 0, 7, "1"), false},
@@ -159,9 +160,25 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(run.rows.size(), 2u);
     EXPECT_NEAR(run.rows[0].accurate.value(), slot.closed_length(), 1e-8);
-    EXPECT_NEAR(run.rows[1].accurate.value(), slot.closed_velocity(x->value), 1e-8);
+    const double reached = static_cast<double>(std::lround(x->value / slot.DX)) * slot.DX;
+    EXPECT_NEAR(run.rows[1].accurate.value(), slot.closed_velocity(reached), 1e-8);
     for (const accurate::Row& row : run.rows) EXPECT_EQ(row.ok(), c.ok) << row.quantity << ": " << row.reason;
   }
+}
+
+TEST(Slotoutflow, VelocityIsCheckedWhereTheStepsReach) {
+  // 150 steps of DX = .1 reach 15.0000002 ft; the program's X reads
+  // 15.00002. The closed form W sin(asin(VO/W) - k x) there, by mpmath at
+  // 30 digits with the data as the program holds them (singles): at the
+  // program's X it would be -0.06519449, 4.5e-4 off.
+  support::Outcome run = support::run(programs::slotoutflow, support::with_item(data_with(5, ".1"), 0, 7, "5"));
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.rows.size(), 2u);
+  EXPECT_EQ(run.rows[1].quantity,
+            "velocity V at the last row, X = 15 ft (the program's sum of its 150 steps: 15.00002 ft)");
+  EXPECT_NEAR(*run.rows[1].accurate, -0.06516549170484825, 1e-10);
+  EXPECT_NEAR(*run.rows[0].accurate, 14.953350109013202, 1e-8);  // asin(VO/W)/k, the same way
+  EXPECT_TRUE(run.rows[1].ok()) << run.rows[1].reason;
 }
 
 TEST(Slotoutflow, DataWarningsNameTheItem) {
