@@ -220,10 +220,15 @@ void end_row(const RunRecord& run, int set, const WsChannel& ch, std::optional<d
   // the program's last row reaches short of the normal depth.
   const double start = ch.YD == 0 ? *yc : ch.YD;
   const double last = static_cast<double>(YD) + n * sg * static_cast<double>(dy);
-  const double target = to_critical ? *yc : last;
-  if (yn && !to_critical && between(*yn, start, target))
-    return none("the normal depth " + shown(*yn, "%.6g") + " lies between the control depth " + shown(start, "%.6g") +
-                " and the last depth " + shown(last, "%.6g") + ": the profile never reaches it");
+  double target = to_critical ? *yc : last;
+  if (yn && !to_critical && between(*yn, start, target)) {
+    // The last row lies past the normal depth, which the profile never
+    // reaches; a depth at the channel length short of it may exist still.
+    if (printed_x)
+      return none("the normal depth " + shown(*yn, "%.6g") + " lies between the control depth " + shown(start, "%.6g") +
+                  " and the last depth " + shown(last, "%.6g") + ": the profile never reaches it");
+    target = *yn + (start < *yn ? -1 : 1) * 1e-5 * *yn;  // dx/dy is noise closer to it
+  }
   if (!to_critical && between(*yc, start, target) && *yc != start)
     return none("the critical depth " + shown(*yc, "%.6g") + " lies between the control depth " +
                 shown(start, "%.6g") + " and the last depth " + shown(last, "%.6g"));

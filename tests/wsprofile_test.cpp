@@ -383,6 +383,23 @@ TEST(WsprofileCheck, ChangedChannelsAgreeWithTheirPhysicalConditions) {
   }
 }
 
+TEST(WsprofileCheck, ADepthAtTheChannelLengthShortOfTheNormalDepthIsFound) {
+  // A mild channel whose last row (1.98428) lies past the normal depth
+  // 1.98456, which the profile never reaches; it reaches 600 m long before,
+  // at 1.9966025835: the depth where the integral of dx/dy from the control
+  // depth 2 is 600, by mpmath's quad and findroot at 30 digits (the data as
+  // the program holds them, its exponents 1.333 and 3.333).
+  support::Outcome run = support::run(programs::wsprofile, {"\"SI\",600.,2.5,.8,.012,.0002,10.,2."});
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.rows.size(), 3u);
+  const accurate::Row& depth = run.rows[2];
+  EXPECT_EQ(depth.quantity, "depth at the channel length");
+  ASSERT_TRUE(depth.accurate.has_value()) << depth.reason;
+  EXPECT_NEAR(*depth.accurate, 1.9966025834547109, 1e-9);
+  EXPECT_EQ(depth.status, accurate::Status::Ok) << depth.reason;
+  EXPECT_EQ(depth.reason.find("never reaches"), std::string::npos);
+}
+
 TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   struct Case {
     std::size_t item;
