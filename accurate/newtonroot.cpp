@@ -31,23 +31,31 @@ namespace {
 // A sign change of f within `reach` of x: the nearest bracket found by
 // widening [x - d, x + d] from a d tiny beside x itself, so that a root
 // near a small x is not stepped over.
-std::optional<std::pair<double, double>> bracket_near(const NewtonFunction& fn, double x, double reach) {
-  double fx = fn.f(x);
+template <class F>
+std::optional<std::pair<double, double>> sign_change_near(const F& f, double x, double reach) {
+  double fx = f(x);
   if (!std::isfinite(fx)) return std::nullopt;
   if (fx == 0) return std::make_pair(x, x);
   double d = std::fmax(1e-9 * std::fabs(x), std::numeric_limits<double>::min());
   // Doublings of d until it passes reach: at most 2100, from the least
   // normal double past the largest.
   for (int k = 0; k < 2100 && d <= reach; ++k, d *= 2) {
-    if (fn.f(x - d) * fx <= 0) return std::make_pair(x - d, x);
-    if (fn.f(x + d) * fx <= 0) return std::make_pair(x, x + d);
+    if (f(x - d) * fx <= 0) return std::make_pair(x - d, x);
+    if (f(x + d) * fx <= 0) return std::make_pair(x, x + d);
   }
   return std::nullopt;
 }
+std::optional<std::pair<double, double>> bracket_near(const NewtonFunction& fn, double x, double reach) {
+  return sign_change_near([&](double t) { return fn.f(t); }, x, reach);
+}
 
-double refined(const NewtonFunction& fn, std::pair<double, double> bracket) {
+template <class F>
+double refined(const F& f, std::pair<double, double> bracket) {
   if (bracket.first == bracket.second) return bracket.first;
-  return find_root([&](double x) { return fn.f(x); }, bracket.first, bracket.second);
+  return find_root(f, bracket.first, bracket.second);
+}
+double refined(const NewtonFunction& fn, std::pair<double, double> bracket) {
+  return refined([&](double x) { return fn.f(x); }, bracket);
 }
 
 // "6e-8" rather than printf's "6e-08".
@@ -94,6 +102,18 @@ std::optional<double> NewtonFunction::root(double near) const {
   return std::nullopt;
 }
 
+std::optional<double> NewtonFunction::multiple_root(double near) const {
+  auto slope = [this](double x) { return fd(x); };
+  auto bracket = sign_change_near(slope, near, 1e6 * std::fmax(1, std::fabs(near)));
+  if (!bracket) return std::nullopt;
+  double x = refined(slope, *bracket);
+  if (x == 0) x = 0;  // not -0
+  // F there is zero to the rounding of its terms in double.
+  const double terms = std::fabs(A0) + std::fabs(A1 * x) + std::fabs(A2 * x * x) + std::fabs(A3);
+  if (!(std::fabs(f(x)) <= 8 * std::numeric_limits<double>::epsilon() * terms)) return std::nullopt;
+  return x;
+}
+
 double NewtonFunction::data_stores(double root) const {
   double slope = std::fabs(fd(root));
   if (!(slope > 0)) return 0;
@@ -116,8 +136,22 @@ std::vector<Row> newtonroot(const RunRecord& run) {
   const char* quantity_x = "root X after nine steps";
   const char* quantity_f = "F at the ninth estimate, FX";
   std::optional<double> root = fn.root(printed_x->printed_value());
+  // No sign change: a root of even multiplicity, where |F| has a minimum
+  // that reaches 0, is a root still.
+  // A root found where F' is 0 to a part in 1e6 of its terms may be such a
+  // root that rounding makes F cross.
+  bool multiple = false;
+  const double near = root.value_or(printed_x->printed_value());
+  const double slope_terms = root ? std::fabs(fn.A1) + std::fabs(2 * fn.A2 * *root) + std::fabs(fn.A3 * fn.OMEGA) : 0;
+  if (!root || std::fabs(fn.fd(*root)) <= 1e-6 * slope_terms) {
+    if (std::optional<double> m = fn.multiple_root(near)) {
+      root = m;
+      multiple = true;
+    }
+  }
   if (!root) {
-    std::string reason = "F has no sign change within 1e6 of X = " + printed_x->printed + ": there is no root to find";
+    std::string reason = "F has no sign change within 1e6 of X = " + printed_x->printed +
+                         ", nor a minimum of |F| reaching 0: there is no root to find";
     std::vector<Row> rows = {row(*printed_x, quantity_x, std::nullopt, 0, reason)};
     if (printed_fx) rows.push_back(row(*printed_fx, quantity_f, std::nullopt, 0, reason));
     return rows;
@@ -126,6 +160,29 @@ std::vector<Row> newtonroot(const RunRecord& run) {
   std::vector<double> steps = fn.steps(9);
   double bias = std::fabs((steps.empty() ? fn.X0 : steps.back()) - *root);
   double store = single_ulp(*root);
+
+  if (multiple) {
+    // Newton's steps converge only linearly there: each cuts the distance
+    // by (m - 1)/m for a root of multiplicity m. Their bias in double is the
+    // method's own; F is flat at the root, so X's distance d from it gives
+    // F up to |F(root +- d)|.
+    const double last = steps.empty() ? fn.X0 : steps.back();
+    const double before = steps.size() < 2 ? fn.X0 : steps[steps.size() - 2];
+    const double ratio = before != *root ? std::fabs((last - *root) / (before - *root)) : 0;
+    const std::string reason_x =
+        "a multiple root (F and F' vanish there, F has no sign change): Newton's steps converge only linearly, each "
+        "cutting the distance by a factor " + shown(ratio, "%.2g") + "; nine steps from X0 = " + shown(fn.X0, "%g") +
+        " stop " + shown(bias, "%.3g") + " from the root " + shown(*root, "%.9g");
+    const double d = bias + store;
+    const double f_near = std::fmax(std::fabs(fn.f(*root + d)), std::fabs(fn.f(*root - d)));
+    std::vector<Row> rows = {row(*printed_x, quantity_x, *root, bias + store + printed_x->half_unit(), reason_x)};
+    if (printed_fx)
+      rows.push_back(row(*printed_fx, quantity_f, 0.0,
+                         f_near + single_ulp(printed_fx->printed_value()) + printed_fx->half_unit(),
+                         "at a multiple root F is flat: the ninth estimate's distance from the root, " +
+                             shown(bias, "%.3g") + ", leaves F up to " + shown(f_near, "%.3g")));
+    return rows;
+  }
 
   std::string reason_x, reason_f;
   // Steps that stop farther from the root than the printed digits reach
@@ -162,17 +219,19 @@ std::vector<std::string> newtonroot_data(const RunRecord& record) {
   NewtonFunction fn = NewtonFunction::from(record);
   std::vector<std::string> warnings;
   bool no_sine = fn.A3 == 0 || fn.OMEGA == 0;
-  if (!no_sine) return warnings;
-  if (fn.A1 == 0 && fn.A2 == 0) {
+  if (no_sine && fn.A1 == 0 && fn.A2 == 0) {
     warnings.push_back("A1 = A2 = 0 and " + std::string(fn.A3 == 0 ? "A3" : "OMEGA") + " = 0: F is the constant A0 = " +
                        shown(fn.A0, "%g") + ", with no root to seek");
-  } else if (fn.A2 != 0) {
+  } else if (no_sine && fn.A2 != 0) {
     double discriminant = fn.A1 * fn.A1 - 4 * fn.A0 * fn.A2;
     if (discriminant < 0)
       warnings.push_back("A0 = " + shown(fn.A0, "%g") + ", A1 = " + shown(fn.A1, "%g") + ", A2 = " + shown(fn.A2, "%g") +
                          " without the sine term: the quadratic has no real root (A1^2 - 4 A0 A2 = " +
                          shown(discriminant, "%g") + ")");
   }
+  if (fn.fd(fn.X0) == 0)
+    warnings.push_back("X0 = " + shown(fn.X0, "%g") + ": F'(X0) = 0, so the first Newton step divides by zero and " +
+                       "the run stops (Division by zero)");
   return warnings;
 }
 

@@ -24,6 +24,10 @@ struct NewtonFunction {
   // moving and refined by bisection across its sign change; failing that,
   // the sign change nearest `near`; none if F shows none within 1e6 of it.
   std::optional<double> root(double near) const;
+  // A root of even multiplicity, which F does not cross: the root of F'
+  // (its sign change nearest `near`, within 1e6) where F is 0 to the
+  // rounding of its terms, the minimum of |F| reaching 0; none otherwise.
+  std::optional<double> multiple_root(double near) const;
   // How far the root moves when every datum is stored in single: dF/dp
   // times each datum's rounding, over |F'|.
   double data_stores(double root) const;
@@ -32,11 +36,14 @@ struct NewtonFunction {
 // The root beside the last printed X, and 0 beside the last printed FX;
 // the bounds are the nine steps' bias in double, the data and X in single
 // and the printed digits. Nine steps that have not reached the root come
-// out outside, and the reason says how far they stopped.
+// out outside, and the reason says how far they stopped. At a multiple root
+// (no sign change, a minimum of |F| reaching 0) the steps converge only
+// linearly: their bias is allowed, and the reason says so.
 std::vector<Row> newtonroot(const RunRecord& run);
 
-// A function without a root: a constant, or a quadratic without a real
-// root where the sine term is absent.
+// A zero derivative at X0 (the first step divides by zero and the run
+// stops); a function without a root: a constant, or a quadratic without a
+// real root where the sine term is absent.
 std::vector<std::string> newtonroot_data(const RunRecord& record);
 
 }  // namespace accurate

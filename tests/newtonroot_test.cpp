@@ -112,6 +112,42 @@ TEST(Newtonroot, ZeroDerivativeIsADivisionByZero) {
   EXPECT_EQ(lines[0], kTitle);
   EXPECT_EQ(lines[2].rfind("A0, A1, A2 A3M OMEGA, X0= 1.55 ", 0), 0u);
   EXPECT_EQ(run.err, "newtonroot: Division by zero\n");
+  // Warned of before the run, as the data show it: F'(1) = 1 - 1.
+  EXPECT_EQ(run.warnings, std::vector<std::string>{"X0 = 1: F'(X0) = 0, so the first Newton step divides by zero and "
+                                                   "the run stops (Division by zero)"});
+}
+
+TEST(NewtonrootCheck, AMultipleRootIsARootTheStepsApproachLinearly) {
+  // x^2 and (x - 1)^2 have a double root without a sign change. Newton's
+  // step halves the distance to it exactly: from X0 the ninth estimate is
+  // the root + (X0 - root)/2^9, and F there (X0 - root)^2/2^18 (closed forms).
+  struct Case {
+    const char* data;
+    double root, x9, f9;
+  } cases[] = {
+      {"0,0,1.,0,0,1.", 0, 1.0 / 512, 1.0 / 262144},
+      {"1.,-2.,1.,0,0,3.", 1, 1 + 2.0 / 512, 4.0 / 262144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Outcome run = support::run(programs::newtonroot, {c.data});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.warnings, std::vector<std::string>{});
+    ASSERT_EQ(run.rows.size(), 2u);
+    const accurate::Row &x = run.rows[0], &fx = run.rows[1];
+    ASSERT_TRUE(x.accurate.has_value()) << x.reason;
+    EXPECT_NEAR(*x.accurate, c.root, 1e-12);
+    EXPECT_NEAR(x.printed_value, c.x9, 1e-6 * c.x9);
+    EXPECT_NEAR(fx.printed_value, c.f9, 1e-5 * c.f9);
+    EXPECT_NE(x.reason.find("converge only linearly, each cutting the distance by a factor 0.5"), std::string::npos)
+        << x.reason;
+    for (const accurate::Row& row : run.rows) EXPECT_EQ(row.status, accurate::Status::Ok) << row.reason;
+  }
+  // x^2 + 1 has a minimum of |F| at 0 that does not reach 0: no root.
+  support::Outcome none = support::run(programs::newtonroot, {"1.,0,1.,0,0,.5"});
+  ASSERT_EQ(none.rows.size(), 2u);
+  EXPECT_FALSE(none.rows[0].accurate.has_value());
+  EXPECT_NE(none.rows[0].reason.find("nor a minimum of |F| reaching 0"), std::string::npos) << none.rows[0].reason;
 }
 
 
