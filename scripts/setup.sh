@@ -7,7 +7,9 @@
 # this runs as root (apt-get update once, then one apt-get install);
 # anywhere else it stops, with status 1, naming the one command that would
 # install it (or, without apt-get, the packages). Prints nothing when all
-# is there.
+# is there. `tests` also installs the page test's accessibility checker
+# (axe-core, pinned in serve/tests/package-lock.json) with `npm ci` where
+# it is missing.
 set -euo pipefail
 
 # need PACKAGE PROBE: PACKAGE is wanted unless PROBE is found, a command
@@ -44,6 +46,7 @@ case ${1-} in
     need chromium chromium
     need chromium-driver chromedriver
     need python3-selenium lib/python3/dist-packages/selenium
+    need npm npm
     optional=("${missing[@]:required}")
     ;;
   *)
@@ -51,7 +54,27 @@ case ${1-} in
     exit 2
     ;;
 esac
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The browser test's npm packages, from the lock file, once npm is there.
+npm_packages() {
+  local folder
+  folder="$(cd "$(dirname "$0")/.." && pwd)/serve/tests"
+  [[ ${1-} == tests && -e $folder/package-lock.json && ! -e $folder/node_modules/axe-core/axe.min.js ]] || return 0
+  command -v npm >/dev/null 2>&1 || return 0
+  echo "setup: installing the browser test's npm packages (npm ci in serve/tests)" >&2
+  local log
+  log=$(mktemp)
+  if ! (cd "$folder" && npm ci --no-audit --no-fund) </dev/null >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "setup: npm ci failed in $folder" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+if [[ ${#missing[@]} -eq 0 ]]; then
+  npm_packages "${1-}"
+  exit 0
+fi
 
 command="apt-get install -y ${missing[*]}"
 if ! command -v apt-get >/dev/null 2>&1; then
@@ -63,6 +86,7 @@ elif [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null 2>&1 && as_root="as root: sudo apt-get update && sudo $command"
   if [[ ${#missing[@]} -eq ${#optional[@]} ]]; then
     echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install $as_root" >&2
+    npm_packages "${1-}"
     exit 0
   fi
   echo "setup: missing ${missing[*]}; install $as_root" >&2
@@ -77,3 +101,4 @@ if ! { apt-get update -q && DEBIAN_FRONTEND=noninteractive $command -o DPkg::Loc
   echo "setup: the install failed: $command" >&2
   exit 1
 fi
+npm_packages "${1-}"

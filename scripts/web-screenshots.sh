@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Takes the page's screenshots again (docs/pictures/web-run.png and
-# web-study.png, which docs/browser.md shows) by running its browser test with
-# docs/pictures as the screenshots' folder. Needs cpp-httplib, chromium,
-# chromium-driver and python3-selenium.
+# Takes the page's screenshots again (docs/pictures/web-1400.png,
+# web-390.png and web-study.png, which README.md and docs/browser.md show)
+# by running its browser test with docs/pictures as the screenshots'
+# folder. Needs cpp-httplib, chromium, chromium-driver, python3-selenium
+# and the test's axe-core (scripts/setup.sh tests installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 log=$(mktemp)

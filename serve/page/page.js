@@ -13,7 +13,10 @@ const state = {
   source: 'data', // the data's name in messages
   rows: [],       // the last run's check rows (or its results), for the study's choice
   urls: { run: [], study: [] },  // blob URLs of the downloads, freed when replaced
-  ticket: 0,      // the latest request: an answer to an older one is dropped
+  ticket: 0,      // the latest run or choice: an answer to an older one is dropped
+  studyTicket: 0, // the latest study, likewise
+  focusProgram: false,  // a person chose the program: its heading takes the focus
+  opener: null,   // the picture's button that opened the viewer, for the focus back
 };
 
 const $ = (id) => document.getElementById(id);
@@ -154,9 +157,12 @@ function fieldFor(record, item) {
   const layout = layoutItem(record.kind, item.item) || { meaning: '', unit: '' };
   const id = 'field-' + item.study;
   const input = element('input', { id, value: item.text, 'data-item': item.name, 'data-record': record.record,
-                                   'data-number': String(record.number), spellcheck: 'false' });
+                                   'data-number': String(record.number), spellcheck: 'false',
+                                   'aria-describedby': id + '-meaning ' + id + '-error' });
+  if (!item.quoted) input.setAttribute('inputmode', 'decimal');
   input.addEventListener('input', () => {
     item.text = input.value;
+    showFieldError(input, null);
     showHash(false);
   });
   input.addEventListener('change', () => {
@@ -167,7 +173,61 @@ function fieldFor(record, item) {
   });
   const meaning = layout.meaning + (layout.unit ? ' (' + layout.unit + ')' : '') + (item.quoted ? ', a text' : '');
   return element('div', { class: 'field' }, element('label', { for: id, text: item.name }), input,
-                 element('small', { text: meaning }));
+                 element('small', { id: id + '-meaning', text: meaning }),
+                 element('small', { id: id + '-error', class: 'field-error', hidden: '' }));
+}
+
+// A field's error beside it (null: none), as its description too.
+function showFieldError(input, message) {
+  const note = $(input.id + '-error');
+  if (message) input.setAttribute('aria-invalid', 'true');
+  else input.removeAttribute('aria-invalid');
+  if (!note) return;
+  note.textContent = message || '';
+  note.hidden = !message;
+}
+
+// What is wrong with a field's text, or null: one field holds one item,
+// as a data file writes it between two commas.
+function itemError(item) {
+  const text = item.text;
+  if (/[\r\n]/.test(text)) return 'one line only: a field holds one item';
+  if (item.quoted) return text.includes('"') ? 'a text cannot hold the quote mark "' : null;
+  const bare = text.trim();
+  if (bare === '') return 'empty: a number is wanted';
+  if (bare.includes('"')) return 'a number is wanted here, not a text in quotes';
+  const parts = bare.split(/\s*,\s*|\s+/);
+  if (parts.length > 1) {
+    const decimal = /^[+-]?\d+,\d+$/.test(bare) ? '; for a decimal write a point: ' + bare.replace(',', '.') : '';
+    return 'one number per field: "' + bare + '" is ' + parts.length + ' items (a comma or a space separates items)' +
+           decimal;
+  }
+  return null;
+}
+
+// Every field's error shown at it; the first field in error, or null.
+function checkFields() {
+  let first = null;
+  for (const record of state.records)
+    for (const item of record.items) {
+      const input = $('field-' + item.study);
+      if (!input) continue;
+      const error = itemError(item);
+      showFieldError(input, error);
+      if (error && !first) first = input;
+    }
+  const tolerance = $('tolerance');
+  const bad = toleranceError(tolerance.value);
+  showFieldError(tolerance, bad);
+  return first || (bad ? tolerance : null);
+}
+
+// The check's tolerance as the command line's --tolerance takes it: a
+// number 0 or more (a percentage).
+function toleranceError(text) {
+  const bare = text.trim();
+  const ok = /^[+]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(bare) && Number.isFinite(Number(bare));
+  return ok ? null : 'a percentage is wanted, a number 0 or more (1 for 1 %)';
 }
 
 function renderFields() {
@@ -220,6 +280,8 @@ function showHash(push) {
   const params = new URLSearchParams({ program: state.program.name });
   const data = composeData();
   if (data !== state.program.builtinData) params.set('data', data);
+  const tolerance = $('tolerance').value.trim();
+  if (tolerance !== '1') params.set('tolerance', tolerance);
   const hash = '#' + params.toString();
   if (hash === location.hash) return;
   if (push) history.pushState(null, '', hash);
@@ -234,9 +296,11 @@ async function applyHash() {
     return;
   }
   const data = params.get('data');
+  const tolerance = params.get('tolerance');
+  if (tolerance !== null) $('tolerance').value = tolerance;
   if (state.program && state.program.name === name && data !== null && data === composeData()) return;
   await choose(name, data);
-  if (data !== null) await run();
+  if (data !== null || tolerance !== null) await run();
 }
 
 // ---- Programs --------------------------------------------------------------------------
@@ -244,11 +308,18 @@ async function applyHash() {
 function renderPrograms() {
   const list = $('program-list');
   for (const program of state.programs) {
-    const link = element('a', { href: '#program=' + encodeURIComponent(program.name), 'data-program': program.name,
-                                title: program.name + ': ' + program.summary },
+    const link = element('a', { href: '#program=' + encodeURIComponent(program.name), 'data-program': program.name },
                          element('b', { text: program.name }), element('span', { text: program.summary }));
+    // Chosen by a person: the menu closes and the program's heading takes the focus.
+    link.addEventListener('click', () => { state.focusProgram = true; });
     list.append(element('li', {}, link));
   }
+}
+
+// The program list as a menu on a narrow window.
+function showMenu(open) {
+  $('menu').setAttribute('aria-expanded', String(open));
+  $('programs').classList.toggle('open', open);
 }
 
 // Chooses a program, on its built-in data or on `data` (a data file's text).
@@ -271,12 +342,19 @@ async function choose(name, data, source) {
              ' past the last record, kept as given: ' + leftOver.map(itemText).join(',');
   }
   state.program = program;
+  ++state.studyTicket;
+  working(false);
+  $('study-output').setAttribute('aria-busy', 'false');
   state.records = JSON.parse(JSON.stringify(records));
   state.leftOver = JSON.parse(JSON.stringify(leftOver));
   state.source = source || 'data';
   state.rows = [];
-  for (const link of document.querySelectorAll('#program-list a'))
-    link.setAttribute('aria-current', String(link.dataset.program === name));
+  for (const link of document.querySelectorAll('#program-list a')) {
+    if (link.dataset.program === name) link.setAttribute('aria-current', 'page');
+    else link.removeAttribute('aria-current');
+  }
+  $('menu').textContent = 'Programs: ' + program.name;
+  showMenu(false);
   $('program').hidden = false;
   $('program-name').textContent = program.name;
   $('program-summary').textContent = program.summary[0].toUpperCase() + program.summary.slice(1) + '.';
@@ -290,6 +368,8 @@ async function choose(name, data, source) {
   $('study-item').value = $('study-item2').value = '';
   renderFields();
   renderStudyResults();
+  if (state.focusProgram) $('program-name').focus();
+  state.focusProgram = false;
 }
 
 // ---- A run ---------------------------------------------------------------------------------
@@ -306,8 +386,10 @@ function freeUrls(kind) {
   state.urls[kind] = [];
 }
 
-function showPicture(img, svg) {
-  img.hidden = !svg;
+function showPicture(img, svg, alt) {
+  const button = img.parentElement;
+  button.hidden = !svg;
+  img.alt = svg ? alt : '';
   if (svg) {
     const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     img.src = url;
@@ -315,6 +397,18 @@ function showPicture(img, svg) {
   }
   img.removeAttribute('src');
   return null;
+}
+
+// The picture alone, the window's width (or its own where that is wider).
+function openPicture(img, title) {
+  if (!img.src) return;
+  const viewer = $('viewer');
+  $('viewer-title').textContent = title;
+  $('viewer-picture').src = img.src;
+  $('viewer-picture').alt = img.alt;
+  state.opener = img.parentElement;
+  viewer.showModal();
+  $('viewer-close').focus();
 }
 
 // Figures as the terminal's check table writes them: nine significant
@@ -328,23 +422,66 @@ function quantityText(row) {
   return (row.group > 0 ? 'set ' + row.group + ': ' : '') + row.quantity + (row.unit ? ' (' + row.unit + ')' : '');
 }
 
+const checkColumns = ['quantity', 'printed', 'accurate', 'difference', '%', 'allowed', 'status'];
+
 function showCheck(rows) {
   const body = $('check').querySelector('tbody');
   body.replaceChildren();
-  $('check').hidden = !state.program.check;
+  $('check').parentElement.hidden = !state.program.check;
   $('check-none').hidden = state.program.check;
   for (const row of rows) {
     const relative = row.accurate !== null && row.accurate !== 0;
-    const status = element('td', { class: 'status status-' + row.status.toLowerCase(), text: row.status });
     // Without an accurate answer, no difference and no bound, as in the terminal.
     const none = row.accurate === null;
-    body.append(element('tr', { class: 'main' },
-      element('td', { text: quantityText(row) }), element('td', { text: row.printed }),
-      element('td', { text: figure.accurate(row.accurate) }), element('td', { text: figure.exp(row.difference) }),
-      element('td', { text: none ? '' : relative ? (100 * row.difference / Math.abs(row.accurate)).toFixed(4) : '-' }),
-      element('td', { text: none ? '' : figure.exp(row.allowed) }), status));
+    const texts = [quantityText(row), row.printed, figure.accurate(row.accurate), figure.exp(row.difference),
+                   none ? '' : relative ? (100 * row.difference / Math.abs(row.accurate)).toFixed(4) : '-',
+                   none ? '' : figure.exp(row.allowed), row.status];
+    const cells = texts.map((text, i) => element('td', { 'data-label': checkColumns[i], text }));
+    cells[6].className = 'status status-' + row.status.toLowerCase();
+    body.append(element('tr', { class: 'main' }, ...cells));
     body.append(element('tr', {}, element('td', { class: 'reason', colspan: '7', text: row.reason })));
   }
+  const count = (status) => rows.filter((r) => r.status === status).length;
+  const off = rows.length - count('ok');
+  $('check-summary').textContent = !state.program.check || rows.length === 0 ? '' :
+    rows.length + ' results checked: ' + (off === 0 ? 'all ok' :
+      count('ok') + ' ok, ' + count('COARSE') + ' COARSE, ' + count('OUTSIDE') + ' OUTSIDE');
+}
+
+// What the run's picture shows, in words, from the data it is drawn from:
+// each series's columns, their ranges, and the key results.
+function pictureText(answer) {
+  const name = state.program.name;
+  const lines = [];
+  for (const series of answer.series || []) {
+    if (!series.rows || series.rows.length === 0) continue;
+    const sets = [...new Set(series.rows.map((r) => r.set))];
+    for (const set of sets) {
+      const rows = series.rows.filter((r) => r.set === set);
+      const ranges = series.columns.map((column, c) => {
+        const values = rows.map((r) => r.values[c]).filter((v) => typeof v === 'number' && Number.isFinite(v));
+        if (values.length === 0) return null;
+        const low = Math.min(...values), high = Math.max(...values);
+        const unit = column.unit ? ' ' + column.unit : '';
+        return column.name + (low === high ? ' ' + short(low) : ' from ' + short(low) + ' to ' + short(high)) + unit;
+      }).filter(Boolean);
+      lines.push((sets.length > 1 || set > 0 ? 'set ' + set + ', ' : '') + series.title + ': ' + rows.length +
+                 ' rows; ' + ranges.join(', '));
+    }
+  }
+  const results = (answer.results || []).map((r) => (r.group > 0 ? 'set ' + r.group + ' ' : '') + r.name + ' = ' + r.printed);
+  const alt = 'The picture of ' + name + "'s run" + (lines.length ? ', drawn from ' + lines.length + ' series: ' +
+    lines.map((l) => l.split(':')[0]).join('; ') : '') + '.';
+  return { alt, lines, results };
+}
+
+function showPictureText(answer) {
+  const { lines, results } = pictureText(answer);
+  const box = $('picture-text');
+  box.replaceChildren();
+  box.append(element('p', { text: 'The picture draws what the run recorded:' }));
+  box.append(element('ul', {}, ...lines.map((line) => element('li', { text: line }))));
+  if (results.length) box.append(element('p', { text: 'Its key results: ' + results.join(', ') + '.' }));
 }
 
 function showRun(answer) {
@@ -358,8 +495,10 @@ function showRun(answer) {
     messages.append(element('li', { class: kind, text: line }));
   }
   showCheck(answer.check);
-  const url = showPicture($('picture'), answer.picture);
+  const url = showPicture($('picture'), answer.picture, pictureText(answer).alt);
   if (url) state.urls.run.push(url);
+  $('picture-box').hidden = !answer.picture;
+  if (answer.picture) showPictureText(answer);
   const note = answer.picture ? '' : !state.program.picture ? 'This program draws no picture.' : answer.exports_note;
   $('picture-note').hidden = !note;
   $('picture-note').textContent = note;
@@ -373,24 +512,41 @@ function showRun(answer) {
   renderStudyResults();
 }
 
+// The last results stay while a run works; "running" says it is under way.
+function working(on) {
+  $('running').hidden = !on;
+  $('results').setAttribute('aria-busy', String(on));
+}
+
 async function run() {
   if (!state.program) return;
+  const wrong = checkFields();
+  if (wrong) {
+    setStatus('status', 'not run: ' + wrong.id.replace(/^field-/, '') + ' ' + $(wrong.id + '-error').textContent, true);
+    wrong.focus();
+    return;
+  }
   const ticket = ++state.ticket;
   const data = composeData();
   showHash(true);
-  setStatus('status', 'running ...');
+  setStatus('status', 'running …');
+  working(true);
   const started = performance.now();
-  const body = { program: state.program.name, check: true, source: state.source };
+  const body = { program: state.program.name, check: true, source: state.source, tolerance: $('tolerance').value.trim() };
   if (data !== state.program.builtinData || state.leftOver.length) body.data = data;
   const { answer } = await api('/api/run', body);
   if (ticket !== state.ticket) return;
+  working(false);
   if (answer.error) {
+    if (answer.error.includes('"tolerance"')) showFieldError($('tolerance'), answer.error.replace(/^.*?: the field "tolerance": /, ''));
     setStatus('status', answer.error, true);
     return;
   }
   showRun(answer);
   const ms = Math.round(performance.now() - started);
-  setStatus('status', answer.status === 0 ? 'ran in ' + ms + ' ms' : 'stopped: ' + answer.fault, answer.status !== 0);
+  const shown = ['the report', state.program.check ? 'the check' : null, answer.picture ? 'the picture' : null].filter(Boolean);
+  setStatus('status', answer.status === 0 ? 'ran in ' + ms + ' ms: ' + shown.join(', ') + ' below' : 'stopped: ' + answer.fault,
+            answer.status !== 0);
 }
 
 // ---- A study ---------------------------------------------------------------------------
@@ -406,14 +562,36 @@ function short(x) {
   return String(Number(x.toPrecision(6)));
 }
 
-// Values around an item's own: eleven from half of it to one and a half.
-function defaultRange(text, list) {
+// Values around an item's own: eleven from half of it to one and a half
+// (`span` 0.5), or over the span given.
+function defaultRange(text, list, span = 0.5) {
   const v = numberOf(text);
   if (v === null) return '"' + text + '"';  // a text: itself, for a list of texts (SI,US)
   if (v === 0) return list ? '0,0.5,1' : '0:1:0.1';
   if (list) return [v / 2, v, 1.5 * v].map(short).join(',');
-  const step = Math.abs(v) / 10;
+  const step = Math.abs(v) * span / 5;
   return short(v - 5 * step) + ':' + short(v + 5 * step) + ':' + short(step);
+}
+
+// The item each program's study varies first: one whose change shows in
+// the results (a discharge, a head, a level), not a constant of nature or
+// a count; with the span of its values where half to one and a half of
+// its own would leave the ground the method covers (a gate that opens, a
+// surge that forms, the elevations of an area table). A program not named
+// here: its first number that counts nothing.
+const firstStudy = {
+  critbisect: ['Q'], wsprofile: ['Q[1]'], trapjump: ['Q'], pumpjunction: ['A0'], parallelpipes: ['QQ'],
+  junctionreservoirs: ['Z[1]'], minorlosses: ['HF'], homologous: ['HH'], reservoirdrain: ['Y'], slotoutflow: ['HO'],
+  reservoirempty: ['H', 0.25], sleeveloss: ['RPM'], gatemoment: ['W', 0.1], dropletforce: ['TH'],
+  regulafalsi: ['Q2', 0.25], newtonroot: ['A0'], parabolicarea: ['Z', 0.002],
+};
+
+function defaultStudyItem() {
+  const items = studyItems();
+  const named = items.find((it) => it.study === (firstStudy[state.program.name] || [])[0]);
+  if (named) return named;
+  const counts = state.program.layout.map((layout) => layout.count).filter(Boolean);
+  return items.find((it) => !it.quoted && numberOf(it.text) && !counts.includes(it.name)) || items[0];
 }
 
 function studyItems() {
@@ -436,6 +614,7 @@ function renderStudyItems() {
     second.append(element('option', { value: item.study, text: label }));
   }
   if ([...first.options].some((o) => o.value === keep[0])) first.value = keep[0];
+  else if (first.options.length) first.value = defaultStudyItem().study;
   if ([...second.options].some((o) => o.value === keep[1])) second.value = keep[1];
   $('study').hidden = first.options.length === 0;
   if (!$('study-range').value || keep[0] !== first.value) fillRange(false);
@@ -445,32 +624,59 @@ function renderStudyItems() {
 function fillRange(secondItem) {
   const select = secondItem ? $('study-item2') : $('study-item');
   const item = studyItems().find((it) => it.study === select.value);
-  $(secondItem ? 'study-range2' : 'study-range').value = item ? defaultRange(item.text, secondItem) : '';
+  const [name, span] = firstStudy[state.program.name] || [];
+  $(secondItem ? 'study-range2' : 'study-range').value =
+    item ? defaultRange(item.text, secondItem, !secondItem && item.study === name && span ? span : 0.5) : '';
 }
 
 function renderStudyResults() {
   const box = $('study-results');
-  box.replaceChildren(element('legend', { text: 'results (from the last run)' }));
+  box.replaceChildren(element('legend', { text: 'results to show: those ticked alone; none ticked: every result that changes' }));
   state.rows.forEach((row, i) => {
-    const tick = element('input', { type: 'checkbox', value: String(i + 1), checked: '' });
+    const tick = element('input', { type: 'checkbox', value: String(i + 1) });
     box.append(element('label', {}, tick, ' [' + (i + 1) + '] ' + quantityText(row)));
   });
   box.hidden = state.rows.length === 0;
 }
 
+// A study's values in error, at their field: the first item's or the second's.
+function studyError(message) {
+  const second = $('study-item2').value;
+  const inSecond = second && message.includes('"' + second + '=');
+  const input = $(inSecond ? 'study-range2' : 'study-range');
+  showFieldError(input, message.replace(/^[^:]*: the study's values: /, ''));
+  return input;
+}
+
 async function runStudy() {
-  const ticket = ++state.ticket;
+  for (const id of ['study-range', 'study-range2']) showFieldError($(id), null);
+  const empty = [['study-item', 'study-range'], ['study-item2', 'study-range2']]
+    .find(([item, range]) => $(item).value && $(range).value.trim() === '');
+  const tolerance = toleranceError($('tolerance').value);
+  showFieldError($('tolerance'), tolerance);
+  if (empty || tolerance) {
+    const input = empty ? $(empty[1]) : $('tolerance');
+    if (empty) showFieldError(input, 'empty: the values are wanted, FROM:TO:STEP or V1,V2,...');
+    setStatus('study-status', 'not run: ' + $(input.id + '-error').textContent, true);
+    input.focus();
+    return;
+  }
+  const ticket = ++state.studyTicket;
   const vary = [$('study-item').value + '=' + $('study-range').value.trim()];
   if ($('study-item2').value) vary.push($('study-item2').value + '=' + $('study-range2').value.trim());
   const boxes = [...$('study-results').querySelectorAll('input')];
   const kept = boxes.filter((b) => b.checked).map((b) => Number(b.value));
-  const body = { program: state.program.name, data: composeData(), source: state.source, vary };
-  if (kept.length > 0 && kept.length < boxes.length) body.results = kept;
-  setStatus('study-status', 'running the study ...');
+  const body = { program: state.program.name, data: composeData(), source: state.source, vary,
+                 tolerance: $('tolerance').value.trim() };
+  if (kept.length > 0) body.results = kept;
+  setStatus('study-status', 'running the study …');
+  $('study-output').setAttribute('aria-busy', 'true');
   const started = performance.now();
   const { answer } = await api('/api/study', body);
-  if (ticket !== state.ticket) return;
+  if (ticket !== state.studyTicket) return;
+  $('study-output').setAttribute('aria-busy', 'false');
   if (answer.error) {
+    if (answer.error.includes(": the study's values: ")) studyError(answer.error);
     setStatus('study-status', answer.error, true);
     return;
   }
@@ -480,8 +686,12 @@ async function runStudy() {
   $('study-summary').textContent = [answer.summary + (answer.stopped ? '; ' + answer.stopped : ''),
     ...answer.notes.map((n) => 'note: ' + n)].join('\n');
   $('study-table').textContent = answer.table;
-  const url = showPicture($('study-picture'), answer.picture);
+  const items = answer.vary.map((v) => v.split('=')[0]).join(' and ');
+  const alt = 'The picture of the study: the results of the table below against ' + items + ', ' + answer.runs + ' runs';
+  const url = showPicture($('study-picture'), answer.picture, alt);
   if (url) state.urls.study.push(url);
+  $('study-picture-text').textContent = answer.picture ? alt + '; the table holds the same figures. ' +
+    'A click on it, or Enter, opens it alone at full size.' : answer.picture_note;
   const name = state.program.name + '-study';
   const links = [download('study', name + '.csv', answer.csv, 'text/csv'),
                  download('study', name + '.json', answer.json, 'application/json')];
@@ -525,7 +735,12 @@ async function start() {
   }
   state.program = null;
   renderPrograms();
-  $('run').addEventListener('click', run);
+  // Enter in any field of the data, or the Run button, runs.
+  $('data-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    run();
+  });
+  $('tolerance').addEventListener('input', () => showFieldError($('tolerance'), null));
   $('builtin').addEventListener('click', async () => {
     await choose(state.program.name, null);
     showHash(true);
@@ -534,13 +749,15 @@ async function start() {
     if (e.target.files.length) upload(e.target.files[0]);
     e.target.value = '';
   });
-  $('fields').addEventListener('submit', (e) => {
-    e.preventDefault();
-    run();
-  });
+  $('menu').addEventListener('click', () => showMenu($('menu').getAttribute('aria-expanded') !== 'true'));
+  $('picture-open').addEventListener('click', () => openPicture($('picture'), 'The picture of the run of ' + state.program.name));
+  $('study-picture-open').addEventListener('click', () => openPicture($('study-picture'), 'The picture of the study of ' + state.program.name));
+  $('viewer-close').addEventListener('click', () => $('viewer').close());
+  $('viewer').addEventListener('click', (e) => { if (e.target === $('viewer')) $('viewer').close(); });
+  $('viewer').addEventListener('close', () => { if (state.opener) state.opener.focus(); });
   $('study-item').addEventListener('change', () => fillRange(false));
   $('study-item2').addEventListener('change', () => fillRange(true));
-  $('study-run').addEventListener('click', runStudy);
+  for (const id of ['study-range', 'study-range2']) $(id).addEventListener('input', () => showFieldError($(id), null));
   $('study-form').addEventListener('submit', (e) => {
     e.preventDefault();
     runStudy();

@@ -9,7 +9,15 @@ same data byte for byte, the check table its --check table, the picture its
 them out. The address must reproduce the case, and an uploaded data file
 fill the fields. Then a study of that discharge: its table must be the
 command line's --vary table, and the CSV the page downloads its --csv.
-Screenshots of the page go to --shots.
+
+Then the page as people use it: at 1920, 1400, 1024 and 390 px it never
+scrolls sideways and (on the desktop sizes) the run's picture is at least
+800 px wide; Enter in a field runs; a field holding two numbers ("9,81")
+is refused at the field and no run is made; every program's default study
+runs more than one value; a pass with the keyboard alone (Tab, Enter)
+chooses wsprofile, changes a field, runs and opens the picture. After
+each step axe-core (serve/tests/node_modules, from npm ci) finds no
+violation of WCAG 2.1 A and AA. Screenshots of the page go to --shots.
 
 Exit status 0 when all holds, 1 when something does not, 77 (a skip) where
 Chromium, its driver or Selenium is not installed.
@@ -26,6 +34,9 @@ import time
 
 SKIP = 77
 FIXED_DATE, FIXED_TIME = "01-02-2026", "03:04:05"
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
+WIDTHS = (1920, 1400, 1024, 390)
+DESKTOP = 1024           # from this width on, the picture is at least 800 px wide
 DISCHARGE = "30.5"       # the third set's Q on the page
 STUDY = "20:30:2"        # the study of that Q
 
@@ -38,7 +49,9 @@ def skip(why):
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError:
     skip("Selenium for Python 3 is not installed")
@@ -104,6 +117,37 @@ def downloaded(driver, folder, link, name):
     return b"(not downloaded)"
 
 
+def accessible(driver, step):
+    """axe-core, injected into the page, finds no WCAG 2.1 A or AA violation."""
+    if not os.path.exists(AXE):
+        return check(False, "axe-core is installed for the accessibility check (scripts/setup.sh tests runs npm ci)")
+    if not driver.execute_script("return typeof axe !== 'undefined'"):
+        with open(AXE) as f:
+            driver.execute_script(f.read())
+    violations = driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+          .then((r) => done(r.violations.map((v) => v.id + ': ' + v.help + ' at ' +
+                                             v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', '))))
+          .catch((e) => done(['axe could not run: ' + e]));""")
+    return check(not violations, "no WCAG 2.1 A/AA violation " + step + ("" if not violations else ": " + "; ".join(violations)))
+
+
+def press(driver, *keys):
+    """Keys pressed on whatever has the focus, as a person types them."""
+    ActionChains(driver).send_keys(*keys).perform()
+
+
+def tab_to(driver, found, most=250):
+    """Tab until `found(the focused element's id, its data-program)`; whether it was reached."""
+    for _ in range(most):
+        press(driver, Keys.TAB)
+        at = driver.execute_script("const a = document.activeElement; return [a.id, a.dataset.program || '']")
+        if found(*at):
+            return True
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the build folder (its bin/ holds the programs and the server)")
@@ -153,6 +197,7 @@ def main():
         options.add_experimental_option("prefs", {"download.default_directory": downloads,
                                                   "download.prompt_for_download": False})
         driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        driver.set_script_timeout(60)
         try:
             driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
         except Exception:
@@ -210,7 +255,6 @@ def main():
         with open(data_file, "rb") as f:
             check(downloaded(driver, downloads, "download-run-dat", "wsprofile.dat") == f.read(),
                   "the data file downloaded is laid out as --print-data lays out the data")
-        driver.save_screenshot(os.path.join(args.shots, "web-run.png"))
 
         # The link reproduces the case: a fresh page on the same address runs it again.
         address = driver.current_url
@@ -252,7 +296,7 @@ def main():
 
         # The results of the third set alone: the table's columns and its picture's panels are theirs.
         for tick in driver.find_elements(By.CSS_SELECTOR, "#study-results input"):
-            if not text_of_label(driver, tick).startswith(" [") or "set 3: " not in text_of_label(driver, tick):
+            if "set 3: " in text_of_label(driver, tick):
                 tick.click()
         driver.execute_script("document.getElementById('study-status').textContent = ''")
         driver.find_element(By.ID, "study-run").click()
@@ -266,6 +310,115 @@ def main():
             "const i = document.getElementById('study-picture'); return i.complete && i.naturalWidth"))
         driver.set_window_size(1500, 2400)  # the whole study in view
         driver.find_element(By.ID, "study").screenshot(os.path.join(args.shots, "web-study.png"))
+
+        accessible(driver, "after a study of chosen results")
+
+        # The page at each width: no sideways scroll, the picture large on a desktop.
+        driver.set_window_size(1400, 1000)
+        driver.get(address)
+        wait.until(lambda d: text_of("status").startswith("ran in"))
+        for width in WIDTHS:
+            driver.set_window_size(width, 1000)
+            sizes = driver.execute_script(
+                "return [document.documentElement.scrollWidth, innerWidth,"
+                " document.getElementById('picture').getBoundingClientRect().width]")
+            check(sizes[0] <= sizes[1], "at %d px the page does not scroll sideways (%d wide in %d)" % (width, sizes[0], sizes[1]))
+            if width >= DESKTOP:
+                check(sizes[2] >= 800, "at %d px the picture is %d px wide, at least 800" % (width, sizes[2]))
+            if width == 390:
+                check(driver.find_element(By.ID, "menu").is_displayed() and
+                      not driver.find_element(By.ID, "program-list").is_displayed(),
+                      "at 390 px the program list is a menu, closed")
+                accessible(driver, "at 390 px")
+        # The screenshots: the data and the picture at 1400 px; the picture
+        # and the report's top on a phone.
+        driver.set_window_size(1400, 1500)
+        driver.execute_script("window.scrollTo(0, 0)")
+        driver.save_screenshot(os.path.join(args.shots, "web-1400.png"))
+        driver.set_window_size(390, 844)
+        driver.execute_script("document.getElementById('results-heading').scrollIntoView()")
+        driver.save_screenshot(os.path.join(args.shots, "web-390.png"))
+        driver.find_element(By.ID, "menu").click()
+        check(driver.find_element(By.ID, "program-list").is_displayed(), "the menu opens the program list")
+        accessible(driver, "with the menu open at 390 px")
+        driver.set_window_size(1400, 1000)
+
+        # Enter in a field runs.
+        q = driver.find_element(By.ID, "field-Q[3]")
+        driver.execute_script("document.getElementById('status').textContent = ''")
+        q.clear()
+        q.send_keys(DISCHARGE, Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
+        check(text_of("status").startswith("ran in") and text_of("report") == report, "Enter in a field runs")
+
+        # A field holds one item: "9,81" is refused at it, and no run is made.
+        driver.find_element(By.CSS_SELECTOR, 'a[data-program="critbisect"]').click()
+        g = wait.until(lambda d: d.find_element(By.ID, "field-G"))
+        g.clear()
+        g.send_keys("9,81", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith("not run"))
+        error = driver.find_element(By.ID, "field-G-error")
+        check(error.is_displayed() and "one number" in error.text and g.get_attribute("aria-invalid") == "true",
+              "9,81 is refused at its field: " + error.text)
+        check(driver.find_element(By.ID, "results").get_attribute("hidden") is not None, "no run is made on 9,81")
+        check(driver.switch_to.active_element.get_attribute("id") == "field-G", "the field in error has the focus")
+        accessible(driver, "with a field in error")
+        g.clear()
+        g.send_keys("9.81", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
+        check(not error.is_displayed() and text_of("status").startswith("ran in"), "mended, the field runs")
+
+        # Every program's default study varies a number over more than one value.
+        for name in programs:
+            driver.find_element(By.CSS_SELECTOR, 'a[data-program="%s"]' % name).click()
+            wait.until(lambda d: text_of("program-name") == name)
+            if driver.find_element(By.ID, "study").get_attribute("hidden") is not None:
+                check(not driver.find_elements(By.CSS_SELECTOR, "#fields input"),
+                      "%s has no study: it reads no data" % name)
+                continue
+            item = Select(driver.find_element(By.ID, "study-item")).first_selected_option.get_attribute("value")
+            values = driver.find_element(By.ID, "study-range").get_attribute("value")
+            driver.find_element(By.ID, "study-run").click()
+            wait.until(lambda d: text_of("study-status").endswith(" ms") or
+                       "error" in d.find_element(By.ID, "study-status").get_attribute("class"))
+            runs = re.match(r"(\d+) runs in", text_of("study-status"))
+            summary = text_of("study-summary")
+            check(runs is not None and int(runs.group(1)) > 1 and "no result changes" not in summary and
+                  " 0 stopped by a fault" in summary,
+                  "%s's default study %s=%s runs more than one value, none stopped, and shows a change: %s" %
+                  (name, item, values, summary.splitlines()[0] if summary else text_of("study-status")))
+        accessible(driver, "after a default study")
+
+        # The keyboard alone: choose wsprofile, change a field, run, open the picture.
+        driver.get(url)
+        wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, 'a[data-program="wsprofile"]'))
+        wait.until(lambda d: text_of("program-name") != "")
+        accessible(driver, "on the page as it opens")
+        reached = tab_to(driver, lambda id_, program: program == "wsprofile")
+        check(reached, "Tab reaches wsprofile in the program list")
+        press(driver, Keys.ENTER)
+        wait.until(lambda d: text_of("program-name") == "wsprofile")
+        check(driver.switch_to.active_element.get_attribute("id") == "program-name",
+              "the chosen program's heading takes the focus")
+        check(tab_to(driver, lambda id_, program: id_ == "field-Q[3]"), "Tab reaches the third set's Q")
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
+        press(driver, DISCHARGE, Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped", "not run")))
+        check(text_of("report") == report, "typed and run from the keyboard, the report is the same")
+        check(tab_to(driver, lambda id_, program: id_ == "picture-open"), "Tab reaches the picture")
+        focus = driver.execute_script(
+            "return getComputedStyle(document.activeElement).outlineStyle")
+        check(focus not in ("none", ""), "the focus is visible on the picture: outline " + focus)
+        press(driver, Keys.ENTER)
+        viewer = driver.find_element(By.ID, "viewer")
+        wait.until(lambda d: viewer.get_attribute("open") is not None)
+        size = driver.execute_script("return document.getElementById('viewer-picture').getBoundingClientRect().width")
+        check(size >= 1300, "Enter opens the picture alone, the window's width: %d px" % size)
+        accessible(driver, "with the picture open")
+        press(driver, Keys.ESCAPE)
+        wait.until(lambda d: viewer.get_attribute("open") is None)
+        check(driver.switch_to.active_element.get_attribute("id") == "picture-open",
+              "Escape closes it and the focus is back on the picture")
 
         errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
         check(not errors, "the page logs no error" + ("" if not errors else ": " + str(errors[:3])))
