@@ -15,11 +15,26 @@ Sleeve Sleeve::of(const RunRecord& run) {
           run.single("PI")};
 }
 
-double Sleeve::position(double t) const { return std::sqrt(R * R - std::pow(RR * std::sin(t), 2)) - RR * std::cos(t); }
+// The rod's span along the axis line; a crank as long as the rod makes it
+// 0 at a quarter turn, where rounding must not take it below.
+double Sleeve::span(double t) const { return std::sqrt(std::fmax(0.0, R * R - std::pow(RR * std::sin(t), 2))); }
+
+double Sleeve::position(double t) const { return span(t) - RR * std::cos(t); }
 
 double Sleeve::velocity(double t, double om) const {
-  double s = std::sin(t), c = std::cos(t);
-  return om * RR * s * (1 - RR * c / std::sqrt(R * R - RR * RR * s * s));
+  double s = std::sin(t), c = std::cos(t), rod = span(t);
+  // Where the span is 0 (a crank as long as the rod, at a quarter turn) the
+  // velocity jumps from 0 to 2 om RR: the mean of the two sides.
+  if (rod == 0) return om * RR * s;
+  return om * RR * s * (1 - RR * c / rod);
+}
+
+std::vector<double> Sleeve::kinks(double pi) const {
+  // The span R^2 - RR^2 sin^2 t reaches 0 only for a crank as long as the
+  // rod (a longer one has no motion), at the true quarter turn.
+  const double quarter = std::numbers::pi / 2;
+  if (std::fabs(RR) == R && quarter > 0 && quarter < pi) return {quarter};
+  return {};
 }
 
 double Sleeve::mean_power(double pi) const {
@@ -27,8 +42,17 @@ double Sleeve::mean_power(double pi) const {
   // To 1e-11 of the energy of a harmonic slider, CV (om RR)^2 pi / (2 om);
   // a sleeve without shear or crank has a zero integrand.
   double scale = std::fabs(cv * om * RR * RR * pi / 2);
-  double energy = integrate([&](double t) { return cv * std::pow(velocity(t, om), 2) / om; }, 0, pi,
-                            scale > 0 ? 1e-11 * scale : 1e-300);
+  // Over each stretch between the points where the integrand is not
+  // smooth, which a quadrature would step over.
+  auto integrand = [&](double t) { return cv * std::pow(velocity(t, om), 2) / om; };
+  double energy = 0, from = 0;
+  std::vector<double> ends = kinks(pi);
+  ends.push_back(pi);
+  // Each stretch once: at most two.
+  for (double to : ends) {
+    energy += integrate(integrand, from, to, scale > 0 ? 1e-11 * scale / static_cast<double>(ends.size()) : 1e-300);
+    from = to;
+  }
   return energy / (pi / om);
 }
 

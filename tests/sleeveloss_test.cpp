@@ -158,6 +158,23 @@ TEST(Sleeveloss, CheckAgreesWithIndependentPowers) {
   }
 }
 
+TEST(Sleeveloss, ACrankAsLongAsItsRodIsIntegratedAcrossItsKink) {
+  // RR = R: the slider stands still for the first quarter turn and moves at
+  // v = 2 om R sin t after it, a kink the quadrature must not step over.
+  // The closed form CV 4 om^2 R^2 (integral of sin^2 from pi/2 to PI) / PI,
+  // by mpmath at 30 digits with the data as the program holds them; with
+  // the true pi for PI throughout it is 2645.8687908 (closed form, the same
+  // way).
+  support::Outcome run = support::run(programs::sleeveloss, {" 1., 1., .8, 8., 1E-4, .001, 1200., 36, 3.1416"});
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.rows.size(), 1u);
+  const accurate::Row& power = run.rows[0];
+  ASSERT_TRUE(power.accurate.has_value()) << power.reason;
+  EXPECT_NEAR(*power.accurate, 2645.8809854261117, 1e-8 * 2645.88);
+  EXPECT_EQ(power.status, accurate::Status::Ok) << power.reason;
+  EXPECT_NE(power.reason.find("the mean power is 2645.868"), std::string::npos) << power.reason;
+}
+
 TEST(Sleeveloss, ReasonGivesTheRulesErrorAtAnyStepCount) {
   // A rod 2000 cranks long: the slider is harmonic to 1e-6, and the rule of
   // force against displacement finds sin(h)/h of its energy, h = pi/N
