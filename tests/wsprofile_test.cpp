@@ -1,9 +1,11 @@
 // Water-surface profiles: depths by bisection, control choice, Simpson
 // stepping and the table, over the built-in sets and edge-case data.
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "accurate/wsprofile.h"
@@ -623,6 +625,21 @@ std::vector<Drawn> drawn(const std::string& svg) {
   return found;
 }
 
+// Where the picture writes the title of each of its first `sets` panels
+// ("set N: ..."), as the SVG places its text: x, y from the top.
+std::vector<std::pair<double, double>> title_places(const std::string& svg, std::size_t sets) {
+  std::vector<std::pair<double, double>> places;
+  for (std::size_t n = 1; n <= sets; ++n) {
+    std::size_t title = svg.find("<text>set " + std::to_string(n) + ": ");
+    std::size_t at = title == std::string::npos ? title : svg.rfind("translate(", title);
+    if (at == std::string::npos) break;
+    double x = 0, y = 0;
+    if (std::sscanf(svg.c_str() + at, "translate(%lf,%lf)", &x, &y) != 2) break;
+    places.emplace_back(x, y);
+  }
+  return places;
+}
+
 std::string input_of(const support::DataLines& data) {
   std::string input;
   for (const std::string& line : data) input += line + "\n";
@@ -659,6 +676,21 @@ TEST(Wsprofile, ThePictureDrawsEachSetInItsPanelWithEveryComputedDepthOnItsWater
     EXPECT_NE(run.out.find("set 1: S2"), std::string::npos);
     EXPECT_NE(run.out.find("set 2: M3"), std::string::npos);
     EXPECT_NE(run.out.find("set 3: M2"), std::string::npos);
+    // Two columns in reading order: sets 1 and 2 side by side, 3 under 1.
+    std::vector<std::pair<double, double>> at = title_places(run.out, 6);
+    ASSERT_EQ(at.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k + 1);
+      const auto& [x, y] = at[k];
+      EXPECT_EQ(x, at[k % 2].first);          // the column, left or right
+      EXPECT_EQ(y, at[k - k % 2].second);     // the row, beside its neighbour
+      if (k % 2 == 1) {
+        EXPECT_GT(x, at[k - 1].first);
+      }
+      if (k >= 2) {
+        EXPECT_GT(y, at[k - 2].second);
+      }
+    }
   }
 }
 

@@ -329,6 +329,13 @@ def main():
                 check(driver.find_element(By.ID, "menu").is_displayed() and
                       not driver.find_element(By.ID, "program-list").is_displayed(),
                       "at 390 px the program list is a menu, closed")
+                broken = driver.execute_script("""
+                    return [...document.querySelectorAll('#check tr.main td:not(:first-child)')].filter((td) => {
+                      const text = document.createRange();
+                      text.selectNodeContents(td);
+                      return td.textContent && text.getClientRects().length > 1;
+                    }).map((td) => td.textContent)""")
+                check(not broken, "at 390 px no figure of the check is broken over two lines: %s" % broken)
                 accessible(driver, "at 390 px")
         # The screenshots: the data and the picture at 1400 px; the picture
         # and the report's top on a phone.
@@ -350,6 +357,24 @@ def main():
         q.send_keys(DISCHARGE, Keys.ENTER)
         wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
         check(text_of("status").startswith("ran in") and text_of("report") == report, "Enter in a field runs")
+
+        # The tolerance is a field, taken as --tolerance takes it.
+        tolerance = driver.find_element(By.ID, "tolerance")
+        tolerance.clear()
+        tolerance.send_keys("0.0001", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith("ran in") and "COARSE" in text_of("check"))
+        tight, _, _ = command(bin_dir, ["wsprofile", "--data", data_file, "--check", "--tolerance", "0.0001"], work)
+        table = tight.stdout.decode().split("CHECK: the printed results beside the accurate answers\n")[1]
+        cli_statuses = [line.split()[-1] for line in table.splitlines()[1:] if not line.startswith("    ")]
+        page_statuses = driver.execute_script(
+            "return [...document.querySelectorAll('#check td.status')].map((c) => c.textContent)")
+        check(page_statuses == cli_statuses, "at a tolerance of 0.0001 %% the statuses are --tolerance's: %s" % page_statuses)
+        tolerance.clear()
+        tolerance.send_keys("1 %", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith("not run"))
+        check(driver.find_element(By.ID, "tolerance-error").is_displayed(), "a tolerance that is no number is refused at its field")
+        tolerance.clear()
+        tolerance.send_keys("1")
 
         # A field holds one item: "9,81" is refused at it, and no run is made.
         driver.find_element(By.CSS_SELECTOR, 'a[data-program="critbisect"]').click()
