@@ -64,12 +64,11 @@ struct Result {
 struct RunRecord {
   std::vector<Item> items;
   std::vector<Result> results;
-  // The unit system its data settled (as the console's UnitSystem), for the
-  // units of the reasons: unit("m or ft") is "m", "ft", "consistent units",
-  // or both forms where nothing is known.
-  enum class Units { Either, Unsettled, Metric, Feet };
-  Units units = Units::Either;
-  std::string unit(std::string_view declared) const;
+  // A declared unit in the unit system its data settled, for the units of
+  // the reasons: unit("m or ft") is "m", "ft", "consistent units", or the
+  // declared form where nothing is known (no `units`).
+  std::function<std::string(std::string_view declared)> units;
+  std::string unit(std::string_view declared) const { return units ? units(declared) : std::string(declared); }
 
   // The item named so in record `number` (0: the lone records), table entry
   // `index` (the first such, if several); nullptr if the run has none.

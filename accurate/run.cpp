@@ -221,15 +221,6 @@ const char* status_name(Status status) {
   return "OUTSIDE";
 }
 
-std::string RunRecord::unit(std::string_view declared) const {
-  constexpr std::string_view sep = " or ";
-  const std::size_t at = declared.find(sep);
-  if (at == std::string_view::npos || units == Units::Either) return std::string(declared);
-  if (units == Units::Metric) return std::string(declared.substr(0, at));
-  if (units == Units::Feet) return std::string(declared.substr(at + sep.size()));
-  return "consistent units";
-}
-
 Row row(const Result& result, std::string quantity, std::optional<double> accurate, double allowed,
         std::string reason) {
   Row r;

@@ -385,9 +385,12 @@ class DataList {
   // The items not yet read, in order, each as written (to the first line
   // that cannot be split): what a study replaces one item of.
   std::vector<SplitItem> remaining_items() const;
-  // The place in the layout of the item read last, and its text as written.
+  // The place in the layout of the item read last, its text as written,
+  // and the decimal it wrote, in double (NaN for a text): what a number
+  // read rounds to its single or its whole number.
   const std::optional<ItemPlace>& last_place() const { return last_place_; }
   std::string_view last_text() const { return last_.text; }
+  double last_decimal() const { return last_decimal_; }
   // The number of the data set being read, for a layout whose record
   // repeats to the data end (wsprofile's sets); 0 otherwise.
   int data_set() const {
@@ -472,6 +475,7 @@ class DataList {
   DataPlace wanted_;
   std::optional<LayoutCursor> layout_;
   std::optional<ItemPlace> last_place_;  // the place of the item read last
+  double last_decimal_ = 0;              // its decimal
 };
 
 // The data list of a data file's text. Its lines end with LF, CR LF or CR;
@@ -570,12 +574,12 @@ inline constexpr int kFreeFormat = -1;
 
 // What a console reports as it runs, to the recorder it is given: every
 // data item read (its place in the layout, its text as written, the single
-// stored) and every key result printed (the data set it belongs to, the
+// stored and the decimal written, in double) and every key result printed (the data set it belongs to, the
 // single, the text printed without the blanks around it, and the decimals
 // of its template, or kFreeFormat).
 class Recorder {
  public:
-  virtual void item_read(const std::optional<ItemPlace>& place, std::string_view text, float single,
+  virtual void item_read(const std::optional<ItemPlace>& place, std::string_view text, float single, double decimal,
                          bool is_text) = 0;
   virtual void result_printed(const ResultItem& item, int set, float value, std::string_view printed,
                               int decimals) = 0;

@@ -248,6 +248,7 @@ const DataList::Item& DataList::next() {
   }
   last_place_ = layout_ ? layout_->next() : std::nullopt;
   last_ = take(cursor_);
+  last_decimal_ = std::nan("");
   if (layout_) layout_->advance(last_.text);
   wanted_ = last_.place;
   return last_;
@@ -388,6 +389,7 @@ const DataList::Item& DataList::next_number(std::string& form) {
       hint = shortfall(*last_place_, *layout_, true);
     fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_) + hint);
   }
+  last_decimal_ = std::strtod(form.c_str(), nullptr);
   return item;
 }
 
@@ -402,7 +404,7 @@ Real DataList::read_real() {
 Int DataList::read_int() {
   std::string form;
   const Item& item = next_number(form);
-  double whole = std::nearbyint(std::strtod(form.c_str(), nullptr));  // half to even, as Int rounds
+  double whole = std::nearbyint(last_decimal_);  // half to even, as Int rounds
   if (!std::isfinite(whole) || whole < INT16_MIN || whole > INT16_MAX)
     fail(Fault::Overflow, where(item) + reading(last_place_));
   return Int(whole);

@@ -11,7 +11,7 @@ void Console::record_item(Real value, const std::string* text) {
     return;
   }
   ++items_recorded_;
-  record_->item_read(data_.last_place(), data_.last_text(), value.single(), text != nullptr);
+  record_->item_read(data_.last_place(), data_.last_text(), value.single(), data_.last_decimal(), text != nullptr);
 }
 
 void Console::record_result(const ResultItem& item, float value, std::string_view printed, int decimals) {

@@ -6,7 +6,7 @@
 namespace record {
 
 void Recorder::item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single,
-                         bool is_text) {
+                         double decimal, bool is_text) {
   Item item;
   if (place) {
     item.name = place->item->name;
@@ -15,6 +15,7 @@ void Recorder::item_read(const std::optional<console::ItemPlace>& place, std::st
   }
   item.written = std::string(text);
   item.single = is_text ? 0 : single;
+  item.decimal = decimal;
   item.text = is_text;
   if (place && place->item->settles != console::Settles::Nothing)
     recording_.units.settle(place->record->repeat == console::DataRecord::UntilEnd ? place->number : 0,

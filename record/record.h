@@ -20,6 +20,7 @@ struct Item {
   int number = 0;         // the record's number for a repeated record (pipe 2, set 3); 0 otherwise
   std::string written;    // as written in the data ("20!", "1D3"); a text item's text
   float single = 0;       // a number item: the single the program stored
+  double decimal = 0;     // a number item: the decimal written (1000 for "1D3"); NaN for a text
   bool text = false;      // read as a text
 };
 
@@ -67,7 +68,7 @@ struct Recording {
 class Recorder final : public console::Recorder {
  public:
   explicit Recorder(Recording& recording) : recording_(recording) {}
-  void item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single,
+  void item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single, double decimal,
                  bool is_text) override;
   void result_printed(const console::ResultItem& item, int set, float value, std::string_view printed,
                       int decimals) override;
