@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ struct RunRecord {
   std::string text(std::string_view name, int number = 0) const;
   // The first result named so in `group`; nullptr if it was not printed.
   const Result* result(std::string_view name, int group = 0) const;
+  // Every item or result named so, in the order read or printed, in every
+  // record and group (a scan of the list).
+  std::vector<const Item*> items_named(std::string_view name) const;
+  std::vector<const Result*> results_named(std::string_view name) const;
   // The groups of the results, in order (one 0 for a program with one data set).
   std::vector<int> groups() const;
 
@@ -86,6 +91,23 @@ struct RunRecord {
   struct Index;
   const Index& index() const;
   mutable std::shared_ptr<const Index> index_;
+};
+
+// Within its scope, every name looked up in a RunRecord on this thread (an
+// item's by item, decimal, single or text; a result's by result) is noted
+// here, so that a test can hold a program's checks and pictures to the
+// names its layout and its results declare: an item renamed in one place
+// and not the other fails that test, not a user's run.
+class NameLog {
+ public:
+  NameLog();
+  ~NameLog();
+  NameLog(const NameLog&) = delete;
+  NameLog& operator=(const NameLog&) = delete;
+  std::set<std::string> items, results;
+
+ private:
+  NameLog* saved_;
 };
 
 // ---- What a check finds --------------------------------------------------------

@@ -29,10 +29,7 @@ double Droplet::narrow_pull(double degrees, double pi) const {
 
 std::vector<Row> dropletforce(const RunRecord& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
-  std::vector<const Result*> printed;
-  // Every result once.
-  for (const Result& result : run.results)
-    if (std::string_view(result.name) == "FORCE") printed.push_back(&result);
+  const std::vector<const Result*> printed = run.results_named("FORCE");
   const Droplet droplet = Droplet::of(run);
   const double pi = std::numbers::pi;
 

@@ -67,10 +67,8 @@ namespace {
 
 // The last printed row of `name`, the result of the last pass.
 const Result* last(const RunRecord& run, std::string_view name) {
-  // Every result at most once, from the last.
-  for (auto r = run.results.rbegin(); r != run.results.rend(); ++r)
-    if (name == r->name) return &*r;
-  return nullptr;
+  const std::vector<const Result*> printed = run.results_named(name);
+  return printed.empty() ? nullptr : printed.back();
 }
 
 }  // namespace

@@ -55,11 +55,8 @@ namespace {
 // The last result named so: the program prints one row per pass, the
 // fourth is the answer.
 const Result* last_result(const RunRecord& run, std::string_view name) {
-  const Result* found = nullptr;
-  // Every result once.
-  for (const Result& result : run.results)
-    if (name == result.name) found = &result;
-  return found;
+  const std::vector<const Result*> printed = run.results_named(name);
+  return printed.empty() ? nullptr : printed.back();
 }
 
 }  // namespace

@@ -125,12 +125,9 @@ double NewtonFunction::data_stores(double root) const {
 
 std::vector<Row> newtonroot(const RunRecord& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
-  const Result *printed_x = nullptr, *printed_fx = nullptr;
-  // Every result once.
-  for (const Result& result : run.results) {
-    if (std::string_view(result.name) == "X") printed_x = &result;
-    if (std::string_view(result.name) == "FX") printed_fx = &result;
-  }
+  const std::vector<const Result*> xs = run.results_named("X"), fxs = run.results_named("FX");
+  const Result* printed_x = xs.empty() ? nullptr : xs.back();
+  const Result* printed_fx = fxs.empty() ? nullptr : fxs.back();
   if (printed_x == nullptr) return {};
   const NewtonFunction fn = NewtonFunction::from(run);
   const char* quantity_x = "root X after nine steps";

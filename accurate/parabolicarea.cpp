@@ -104,10 +104,10 @@ std::vector<std::string> parabolicarea_data(const RunRecord& record) {
   std::vector<std::string> warnings;
   if (const Item* dz = record.item("DZ"); dz != nullptr && dz->decimal == 0)
     warnings.push_back("DZ = 0: the table's entries share one elevation");
-  // Every item once.
-  for (const Item& item : record.items)
-    if (std::string_view(item.name) == "A" && item.decimal < 0)
-      warnings.push_back("A(" + std::to_string(item.index) + ") = " + shown(item.decimal, "%g") +
+  // Every entry once.
+  for (const Item* entry : record.items_named("A"))
+    if (entry->decimal < 0)
+      warnings.push_back("A(" + std::to_string(entry->index) + ") = " + shown(entry->decimal, "%g") +
                          ": a surface area cannot be negative");
   return warnings;
 }

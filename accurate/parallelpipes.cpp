@@ -54,10 +54,8 @@ namespace {
 
 // The n-th result named so (from 1): the program prints one line per pipe.
 const Result* nth_result(const RunRecord& run, std::string_view name, int n) {
-  // Every result at most once.
-  for (const Result& result : run.results)
-    if (name == result.name && --n == 0) return &result;
-  return nullptr;
+  const std::vector<const Result*> printed = run.results_named(name);
+  return n >= 1 && static_cast<std::size_t>(n) <= printed.size() ? printed[static_cast<std::size_t>(n) - 1] : nullptr;
 }
 
 }  // namespace

@@ -51,10 +51,8 @@ std::vector<double> Surge::steps() const {
 }
 
 std::vector<Row> regulafalsi(const RunRecord& run) {
-  const Result* last = nullptr;
-  // Every result once.
-  for (const Result& result : run.results)
-    if (std::string_view(result.name) == "Y") last = &result;
+  const std::vector<const Result*> estimates = run.results_named("Y");
+  const Result* last = estimates.empty() ? nullptr : estimates.back();
   const Result* y2 = run.result("Y2");
   if (y2 == nullptr) return {};
   const Surge surge = Surge::from(run);

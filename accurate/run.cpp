@@ -89,7 +89,13 @@ class Slots {
   std::vector<std::size_t> slots_;
 };
 
+// The log of names looked up on this thread, if one is open.
+thread_local NameLog* name_log = nullptr;
+
 }  // namespace
+
+NameLog::NameLog() : saved_(name_log) { name_log = this; }
+NameLog::~NameLog() { name_log = saved_; }
 
 // The lists' sizes and storage when it was built, its two tables, and the
 // groups in order.
@@ -141,6 +147,7 @@ const RunRecord::Index& RunRecord::index() const {
 }
 
 const Item* RunRecord::item(std::string_view name, int number, int index) const {
+  if (name_log != nullptr) name_log->items.emplace(name);
   std::size_t at = this->index().items.find(key_hash(name, number, index), [&](std::size_t j) {
     return items[j].number == number && items[j].index == index && name == items[j].name;
   });
@@ -166,10 +173,29 @@ double RunRecord::single(std::string_view name, int number, int index) const {
 std::string RunRecord::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
 
 const Result* RunRecord::result(std::string_view name, int group) const {
+  if (name_log != nullptr) name_log->results.emplace(name);
   std::size_t at = index().results.find(key_hash(name, group, 0), [&](std::size_t j) {
     return results[j].group == group && name == results[j].name;
   });
   return at == Slots::kNone ? nullptr : &results[at];
+}
+
+std::vector<const Item*> RunRecord::items_named(std::string_view name) const {
+  if (name_log != nullptr) name_log->items.emplace(name);
+  std::vector<const Item*> found;
+  // Every item once.
+  for (const Item& item : items)
+    if (name == item.name) found.push_back(&item);
+  return found;
+}
+
+std::vector<const Result*> RunRecord::results_named(std::string_view name) const {
+  if (name_log != nullptr) name_log->results.emplace(name);
+  std::vector<const Result*> found;
+  // Every result once.
+  for (const Result& result : results)
+    if (name == result.name) found.push_back(&result);
+  return found;
 }
 
 std::vector<int> RunRecord::groups() const {

@@ -55,10 +55,7 @@ Row row_at(const Result& printed, int pairs) {
 std::vector<Row> simpsonrule(const RunRecord& run) {
   // V is printed once per pair, in order: the fifth ends at Y = 1.5, the
   // tenth at the upper limit.
-  std::vector<const Result*> totals;
-  // Every result once.
-  for (const Result& result : run.results)
-    if (std::string_view(result.name) == "V") totals.push_back(&result);
+  const std::vector<const Result*> totals = run.results_named("V");
   std::vector<Row> rows;
   // The two totals the program prints.
   for (int pairs : {5, 10})

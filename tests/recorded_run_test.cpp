@@ -1,8 +1,11 @@
 // The look-ups of a recorded run by name: through its index, each finds
 // the first item or result of its key, as a scan of the lists would, finds
 // nothing for a key the run lacks, and follows the lists as they grow or
-// are copied.
+// are copied; and every name a program's check, data warnings and picture
+// look up is one its layout or its results declare.
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -99,6 +102,33 @@ TEST(RecordedRun, LookUpsFollowTheListsAsTheyGrowAndAreCopied) {
   run.items.push_back(a);
   EXPECT_EQ(run.decimal("A", 0, 4), 2133);
   EXPECT_EQ(run.item("A"), nullptr);
+}
+
+// A name retyped in a check or a picture that its program does not declare
+// (an item renamed in the layout alone) is named here, not found at a
+// user's run. The names are those looked up on the built-in data's run,
+// with its data warnings, check and picture.
+TEST(RecordedRun, EveryNameLookedUpIsOneTheProgramDeclares) {
+  for (const app::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    std::set<std::string> items, results;
+    for (const console::DataRecord& record : program->method.layout)
+      for (const console::DataItem& item : record.items) items.emplace(item.name);
+    for (const console::ResultItem& result : program->method.results) results.emplace(result.name);
+
+    accurate::NameLog log;
+    std::ostringstream report, said;
+    app::RunOutcome outcome = app::run_once(*program, console::DataList(program->method.data),
+                                            {.report = &report, .record_rows = true, .said = &said});
+    ASSERT_EQ(outcome.status, 0) << outcome.fault;
+    if (program->plot != nullptr) {
+      const app::Shown shown{outcome.run, outcome.recording.rows, true, "", &outcome.recording.units};
+      EXPECT_FALSE(program->plot(shown).empty());
+    }
+    EXPECT_FALSE(log.items.empty() && log.results.empty());
+    for (const std::string& name : log.items) EXPECT_TRUE(items.contains(name)) << "data item " << name;
+    for (const std::string& name : log.results) EXPECT_TRUE(results.contains(name)) << "key result " << name;
+  }
 }
 
 }  // namespace

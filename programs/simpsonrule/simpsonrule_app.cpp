@@ -20,8 +20,8 @@ using namespace simpsonrule_series;
 std::string plot(const Shown& r) {
   // The integral as printed (the last pair's V), in the legend of the area.
   std::string integral;
-  for (const accurate::Result& result : r.run.results)
-    if (std::string_view(result.name) == "V") integral = ", V = " + result.printed;
+  if (std::vector<const accurate::Result*> totals = r.run.results_named("V"); !totals.empty())
+    integral = ", V = " + totals.back()->printed;
   std::string script = gnuplot_block(r.rows, kSeries[0], "nodes") + gnuplot_block(r.rows, kSeries[1], "pairs");
   script += kGrid;
   // The integrand as the accurate check computes it: over the limits for
