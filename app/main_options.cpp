@@ -1,6 +1,7 @@
 // What a program's run is asked for: its options read and checked
 // together, its --help, and the message of a command line that cannot be run.
 #include <iostream>
+#include <stdexcept>
 
 #include "app/program_main.h"
 
@@ -32,6 +33,12 @@ int usage_error(const Program& program, std::string_view command, const UsageErr
   return 2;
 }
 
+const std::optional<std::string>& Options::export_path(std::string_view name) const {
+  const ExportFormat* format = export_format(name);
+  if (format == nullptr) throw std::logic_error("no export " + std::string(name) + " in the table");
+  return exports[static_cast<std::size_t>(format - kExportFormats)];
+}
+
 std::optional<Options> read_options(const Program& program, std::string_view command, const ParsedOptions& parsed,
                                     int& status) {
   status = 2;
@@ -42,10 +49,9 @@ std::optional<Options> read_options(const Program& program, std::string_view com
   Options options;
   options.data = parsed.value("--data");
   options.check = parsed.has("--check");
-  options.tolerance = parsed.value("--tolerance");
-  options.csv = parsed.value("--csv");
-  options.json = parsed.value("--json");
-  options.plot = parsed.value("--plot");
+  options.tolerance_fraction = parsed.number("--tolerance").value_or(kTolerance);
+  // Bound: the table's rows.
+  for (std::size_t k = 0; k < kExportCount; ++k) options.exports[k] = parsed.value(kExportFormats[k].option);
   std::vector<std::string> vary = parsed.values("--vary");
   options.results = parsed.value("--results");
   options.series = parsed.value("--series");
@@ -57,17 +63,9 @@ std::optional<Options> read_options(const Program& program, std::string_view com
       if (std::string_view(option->name) != "--print-data" && std::string_view(option->name) != "--data")
         return refuse({std::string("--print-data goes with --data FILE alone, not with ") + option->name, true});
   }
-  if (options.tolerance) {
-    std::optional<double> fraction = tolerance_fraction(*options.tolerance);
-    if (!fraction) {
-      std::cerr << program.name << ": " << argument_message("--tolerance", *options.tolerance, kToleranceWanted) << '\n';
-      return std::nullopt;
-    }
-    options.tolerance_fraction = *fraction;
-  }
   if (options.series) {
     // A series of the run's own, for its --csv.
-    if (!options.csv || !vary.empty())
+    if (!options.export_path("csv") || !vary.empty())
       return refuse({!vary.empty() ? "--series goes with --csv of a run, not of a study (--vary)"
                                    : "--series goes with --csv FILE",
                      true});
@@ -91,7 +89,7 @@ std::optional<Options> read_options(const Program& program, std::string_view com
     }
     study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
-    study->detail = options.json.has_value();
+    study->detail = options.export_path("json").has_value();
     options.study = std::move(study);
   }
   return options;

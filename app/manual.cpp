@@ -79,16 +79,27 @@ void add_word(std::string& words, std::string_view word, char separator = ' ') {
 
 // The options of a table whose argument is of one kind (complete), or of
 // any kind (takes), or every name (all), as words of the script.
-std::string option_words(std::span<const Option> options, bool all, bool takes, Option::Complete complete) {
+std::string option_words(std::span<const Option> options, bool all, bool takes, Completion complete) {
   std::string words;
   // Bound: the table's rows.
   for (const Option& option : options) {
-    bool wanted = all || (option.argument != nullptr && (takes || option.complete == complete));
+    bool wanted = all || (option.argument != nullptr && (takes || option.complete() == complete));
     if (!wanted) continue;
     add_word(words, shell_word(option.name));
     if (all && option.short_name != nullptr) add_word(words, shell_word(option.short_name));
   }
   return words;
+}
+
+// The export options as the description names them: "\fB\-\-csv\fR, ...".
+std::string export_tags() {
+  std::string tags;
+  // Bound: the table's rows.
+  for (const ExportFormat& format : kExportFormats) {
+    if (!tags.empty()) tags += ", ";
+    tags += "\\fB" + roff(format.option) + "\\fR";
+  }
+  return tags;
 }
 
 }  // namespace
@@ -129,8 +140,8 @@ std::string man_page(const Manual& manual) {
          "field, and prints its report as the original did, digit for digit.\n"
       << "With no option, \\fBhydraulics\\fR \\fINAME\\fR runs the worked example on its built-in data; "
          "the options below run it on data of the user's own (\\fB\\-\\-data\\fR), set its key results beside "
-         "accurate answers (\\fB\\-\\-check\\fR), export what it computed (\\fB\\-\\-csv\\fR, \\fB\\-\\-json\\fR, "
-         "\\fB\\-\\-plot\\fR) or study how its results change with one data item or two (\\fB\\-\\-vary\\fR, "
+         "accurate answers (\\fB\\-\\-check\\fR), export what it computed ("
+      << export_tags() << ") or study how its results change with one data item or two (\\fB\\-\\-vary\\fR, "
          "given once or twice).\n"
       << ".PP\n"
       << "Options follow the GNU conventions: \\fB\\-\\-opt\\fR \\fIVALUE\\fR or \\fB\\-\\-opt\\fR=\\fIVALUE\\fR; "
@@ -152,6 +163,17 @@ std::string man_page(const Manual& manual) {
   out << ".PP\n"
       << "The options of \\fBhydraulics\\fR itself, before any program or command:\n";
   option_list(out, manual.command_options);
+  out << ".SH EXPORTS\n"
+      << "Each export is written whole or not at all: its file is replaced only once every export asked for "
+         "is written; \\- writes one of them to standard output in place of the report.\n";
+  // Bound: the table's rows.
+  for (const ExportFormat& format : kExportFormats) {
+    out << ".TP\n\\fB" << roff(format.option) << "\\fR \\fIFILE\\fR (" << roff(format.media_type) << ")\n"
+        << "Of a run: " << roff(format.of_run) << ".\n"
+        << (format.of_study != nullptr ? "Of a study: " + roff(format.of_study)
+                                       : "A study has none: " + roff(format.study_refusal))
+        << ".\n";
+  }
   out << ".SH SERVER OPTIONS\n"
       << "The options of \\fBhydraulics serve\\fR [\\fIOPTION\\fR...], which serves on 127.0.0.1 a page "
          "on which each program's data items are labelled fields: run, check, study, and the exports as "
@@ -240,7 +262,7 @@ std::string bash_completion(const Manual& manual) {
       << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} option= prefix=\n"
       << "  COMPREPLY=()\n"
       << "  if (( COMP_CWORD == 1 )); then\n"
-      << "    _hydraulics_offer " << names << " " << option_words(manual.command_options, true, false, Option::Nothing)
+      << "    _hydraulics_offer " << names << " " << option_words(manual.command_options, true, false, Completion::Nothing)
       << "\n"
       << "    return\n"
       << "  fi\n"
@@ -262,18 +284,18 @@ std::string bash_completion(const Manual& manual) {
       << "  local options files values items=()\n"
       << "  case ${COMP_WORDS[1]} in\n"
       << "    serve)\n"
-      << "      options=(" << option_words(manual.serve_options, true, false, Option::Nothing) << ")\n"
-      << "      files=(" << option_words(manual.serve_options, false, false, Option::Files) << ")\n"
-      << "      values=(" << option_words(manual.serve_options, false, true, Option::Nothing) << ") ;;\n"
+      << "      options=(" << option_words(manual.serve_options, true, false, Completion::Nothing) << ")\n"
+      << "      files=(" << option_words(manual.serve_options, false, false, Completion::Files) << ")\n"
+      << "      values=(" << option_words(manual.serve_options, false, true, Completion::Nothing) << ") ;;\n"
       << "    " << programs << ")\n"
-      << "      options=(" << option_words(manual.program_options, true, false, Option::Nothing) << ")\n"
-      << "      files=(" << option_words(manual.program_options, false, false, Option::Files) << ")\n"
-      << "      values=(" << option_words(manual.program_options, false, true, Option::Nothing) << ")\n"
+      << "      options=(" << option_words(manual.program_options, true, false, Completion::Nothing) << ")\n"
+      << "      files=(" << option_words(manual.program_options, false, false, Completion::Files) << ")\n"
+      << "      values=(" << option_words(manual.program_options, false, true, Completion::Nothing) << ")\n"
       << "      case ${COMP_WORDS[1]} in\n"
       << items << "      esac ;;\n"
       << "    *) return ;;\n"
       << "  esac\n"
-      << "  local vary=(" << option_words(manual.program_options, false, false, Option::Items) << ")\n"
+      << "  local vary=(" << option_words(manual.program_options, false, false, Completion::Items) << ")\n"
       << "  if [[ \" ${files[*]} \" == *\" $option \"* ]]; then\n"
       << "    local file\n"
       << "    while IFS= read -r file; do COMPREPLY+=(\"$prefix$file\"); done < <(compgen -f -- \"$cur\")\n"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/app.h"
+#include "app/study.h"
 #include "app/version.h"
 #include "console/console.h"
 
@@ -87,6 +89,29 @@ std::vector<std::string> ParsedOptions::values(std::string_view name) const {
   return out;
 }
 
+std::optional<double> ParsedOptions::number(std::string_view name) const {
+  const Option& option = table_row(table, name);
+  std::optional<std::string> text = value(name);
+  if (!text || option.kind == nullptr || option.kind->number == nullptr) return std::nullopt;
+  return option.kind->number(*text);
+}
+
+std::optional<double> percentage_fraction(std::string_view text) { return tolerance_fraction(text); }
+
+std::string percentage_check(std::string_view option, std::string_view text) {
+  return tolerance_fraction(text) ? "" : argument_message(option, text, kToleranceWanted);
+}
+
+std::string study_range_check(std::string_view, std::string_view text) {
+  std::string error;
+  return parse_study(text, error) ? "" : error;
+}
+
+std::string result_names_check(std::string_view, std::string_view text) {
+  std::string error;
+  return parse_results(text, error) ? "" : error;
+}
+
 std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::span<const std::string> args,
                                            std::size_t operands, UsageError& error) {
   ParsedOptions parsed;
@@ -135,17 +160,23 @@ std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::s
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 == args.size()) {
-      error = {std::string(option->name) + " needs " + option->wants};
+      error = {std::string(option->name) + " needs " + option->wants()};
       return std::nullopt;
     } else {
       value = args[++i];
       // An option is never taken for an argument: "--csv --check" would
       // otherwise write a file named --check.
       if (value.starts_with("-") && value != "-") {
-        error = {std::string(option->name) + " needs " + option->wants + ", not " + shown(value)};
-        if (option->complete == Option::Files)
+        error = {std::string(option->name) + " needs " + option->wants() + ", not " + shown(value)};
+        if (option->complete() == Completion::Files)
           error.message += "; write " + shown_argument("./" + value) + " or " + option->name + "=" + value +
                            " for a file of that name";
+        return std::nullopt;
+      }
+    }
+    if (option->kind != nullptr && option->kind->check != nullptr) {
+      if (std::string wrong = option->kind->check(option->name, value); !wrong.empty()) {
+        error = {std::move(wrong)};
         return std::nullopt;
       }
     }

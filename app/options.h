@@ -14,6 +14,7 @@
 // --csv=--check or ./--check names such a file.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,67 +22,121 @@
 #include <utility>
 #include <vector>
 
+#include "app/export_formats.h"
+
 namespace app {
+
+// What the shell's completion offers for an option's argument.
+enum class Completion { Nothing, Files, Items };
+
+// The kind of an option's argument: how a message names what is wanted,
+// what the shell offers, and how the table checks and reads it, so that
+// each kind is checked in one place with one form of message
+// (argument_message: `--tolerance: "x": a percentage is wanted, ...`).
+struct ValueKind {
+  const char* wants;                               // "a file name (- for standard input)"
+  Completion complete = Completion::Nothing;
+  // The message on an argument that will not do, "" for one that will;
+  // nullptr: any text will (one checked against the program, as a series
+  // name is, after the parse).
+  std::string (*check)(std::string_view option, std::string_view text) = nullptr;
+  // The number an argument of this kind stands for (ParsedOptions::number).
+  std::optional<double> (*number)(std::string_view text) = nullptr;
+};
+
+std::string percentage_check(std::string_view option, std::string_view text);
+std::optional<double> percentage_fraction(std::string_view text);
+std::string study_range_check(std::string_view option, std::string_view text);
+std::string result_names_check(std::string_view option, std::string_view text);
+
+inline constexpr ValueKind kInputFile{.wants = "a file name (- for standard input)", .complete = Completion::Files};
+inline constexpr ValueKind kOutputFile{.wants = "a file name (- for standard output)", .complete = Completion::Files};
+// A tolerance in percent, as the data write numbers: its fraction.
+inline constexpr ValueKind kPercentage{.wants = "a percentage", .check = percentage_check,
+                                       .number = percentage_fraction};
+inline constexpr ValueKind kSeriesName{.wants = "a series name"};
+inline constexpr ValueKind kStudyRange{.wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...",
+                                       .complete = Completion::Items, .check = study_range_check};
+inline constexpr ValueKind kResultNames{.wants = "all or the names of results", .check = result_names_check};
+inline constexpr ValueKind kPort{.wants = "a port number from 0 to 65535"};
+inline constexpr ValueKind kAddress{.wants = "an address"};
+inline constexpr ValueKind kRunCount{.wants = "a number from 1 to 64"};
+inline constexpr ValueKind kClockText{.wants = "a date and time \"MM-DD-YYYY HH:MM:SS\""};
 
 struct Option {
   enum Does { Set, Help, Version };     // what giving it does
-  enum Complete { Nothing, Files, Items };  // what the shell offers for its argument
-  const char* name;                     // "--data"
+  const char* name = nullptr;           // "--data"
   const char* argument = nullptr;       // as the help shows it ("FILE"); nullptr: the option takes none
   const char* help = "";                // one line of --help and of the man page
-  const char* wants = nullptr;          // its argument as a message names it: "a file name (- for standard input)"
-  Complete complete = Nothing;          // Items: the data items that --vary names
+  const ValueKind* kind = nullptr;      // its argument's, for one that takes one
   const char* short_name = nullptr;     // "-h"
   Does does = Set;
   // An option with an argument that may be given a second time: why not a
   // third, for the message ("a study varies one item or two"); nullptr:
   // once only.
   const char* again = nullptr;
+
+  const char* wants() const { return kind != nullptr ? kind->wants : "an argument"; }
+  Completion complete() const { return kind != nullptr ? kind->complete : Completion::Nothing; }
 };
 
-// A program's options (NAME [OPTION...]).
-inline constexpr Option kProgramOptions[] = {
+namespace program_option_rows {
+
+// A program's options before its exports, and after them.
+inline constexpr Option kBefore[] = {
     {.name = "--data", .argument = "FILE", .help = "run on the data lines of FILE; - reads standard input",
-     .wants = "a file name (- for standard input)", .complete = Option::Files},
+     .kind = &kInputFile},
     {.name = "--check", .help = "after the report, the key results beside the accurate answers"},
     {.name = "--tolerance", .argument = "PCT", .help = "a result more than PCT % off the accurate answer: COARSE (1)",
-     .wants = "a percentage"},
-    {.name = "--csv", .argument = "FILE", .help = "the main series as CSV; - writes it instead of the report",
-     .wants = "a file name (- for standard output)", .complete = Option::Files},
+     .kind = &kPercentage},
+};
+inline constexpr Option kAfter[] = {
     {.name = "--series", .argument = "NAME",
      .help = "with --csv, the series NAME in place of the main one (the help lists each program's)",
-     .wants = "a series name"},
-    {.name = "--json", .argument = "FILE", .help = "everything recorded as JSON; - as for --csv",
-     .wants = "a file name (- for standard output)", .complete = Option::Files},
-    {.name = "--plot", .argument = "FILE", .help = "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv",
-     .wants = "a file name (- for standard output)", .complete = Option::Files},
+     .kind = &kSeriesName},
     {.name = "--vary", .argument = "ITEM=FROM:TO:STEP, ITEM=FROM:TO:*F or ITEM=V1,V2,...",
      .help = "a study: one run per value of one item (numbers, or texts as data write them: UNIT=SI,US), "
              "a table of the results; given twice, one run per pair of values of two items",
-     .wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...", .complete = Option::Items,
-     .again = "a study varies one item or two"},
+     .kind = &kStudyRange, .again = "a study varies one item or two"},
     {.name = "--results", .argument = "all or NAME,...",
      .help = "the results a study shows, named as its table names them (YN[3],YC[3]); by default those that "
              "change from run to run",
-     .wants = "all or the names of results"},
+     .kind = &kResultNames},
     {.name = "--print-data", .help = "print the built-in data, or FILE's with --data, as a data file"},
     {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
     {.name = "--version", .help = "print the version", .does = Option::Version},
 };
 
+// The rows in order: those before, one a format of kExportFormats, those after.
+constexpr auto table() {
+  std::array<Option, std::size(kBefore) + kExportCount + std::size(kAfter)> rows{};
+  std::size_t at = 0;
+  for (const Option& option : kBefore) rows[at++] = option;
+  for (const ExportFormat& format : kExportFormats)
+    rows[at++] = {.name = format.option, .argument = "FILE", .help = format.help, .kind = &kOutputFile};
+  for (const Option& option : kAfter) rows[at++] = option;
+  return rows;
+}
+
+}  // namespace program_option_rows
+
+// A program's options (NAME [OPTION...]): an export's from its row of
+// kExportFormats (app/export_formats.h).
+inline constexpr auto kProgramOptions = program_option_rows::table();
+
 // The web server's options (hydraulics serve [OPTION...]).
 inline constexpr Option kServeOptions[] = {
     {.name = "--port", .argument = "N", .help = "listen on port N (default 8765; 0: any free port)",
-     .wants = "a port number from 0 to 65535"},
+     .kind = &kPort},
     {.name = "--host", .argument = "ADDR",
      .help = "listen on ADDR instead of 127.0.0.1, this machine alone; any other address lets others on the "
              "network run programs here",
-     .wants = "an address"},
+     .kind = &kAddress},
     {.name = "--runs", .argument = "N", .help = "runs and studies at once, 1 to 64 (default: the processors, at most 8)",
-     .wants = "a number from 1 to 64"},
+     .kind = &kRunCount},
     {.name = "--clock", .argument = "\"MM-DD-YYYY HH:MM:SS\"",
      .help = "the date and time every report shows (default: the time of the run)",
-     .wants = "a date and time \"MM-DD-YYYY HH:MM:SS\""},
+     .kind = &kClockText},
     {.name = "--help", .help = "print the help", .short_name = "-h", .does = Option::Help},
     {.name = "--version", .help = "print the version", .does = Option::Version},
 };
@@ -106,6 +161,9 @@ struct ParsedOptions {
   std::optional<std::string> value(std::string_view name) const;
   // Every argument given to the option of that name, in order.
   std::vector<std::string> values(std::string_view name) const;
+  // The number its argument stands for, as the option's kind reads it
+  // (ValueKind::number; the parse has checked it); none where it was not given.
+  std::optional<double> number(std::string_view name) const;
 
   std::span<const Option> table;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -16,32 +17,60 @@ using namespace console;
 
 namespace {
 
+// The report passed on to a stream buffer (none: dropped) and kept, for
+// an export that holds the report as printed (the calculation sheet).
+class ReportCopy final : public std::streambuf {
+ public:
+  explicit ReportCopy(std::streambuf* to) : to_(to) {}
+  std::string text;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    text.append(s, static_cast<std::size_t>(n));
+    return to_ != nullptr ? to_->sputn(s, n) : n;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+  int sync() override { return to_ != nullptr ? to_->pubsync() : 0; }
+
+ private:
+  std::streambuf* to_;
+};
+
 int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
   Exports exports;
-  if (!open_exports(program, options, true, exports)) return 2;
-  int to_stdout = exports.to_stdout ? 1 : 0;
+  if (!open_exports(program, options, false, exports)) return 2;
+  bool to_stdout = exports.to_stdout;
 
   // With an export on standard output the report is not printed, and no
-  // key is waited for.
-  bool exporting = exports.csv || exports.json || exports.plot;
+  // key is waited for. An export of the report keeps a copy as it goes.
+  ReportCopy copy(to_stdout ? nullptr : std::cout.rdbuf());
+  std::ostream copied(&copy);
+  copied.setstate(std::cout.rdstate());
+  bool keep_report = exports.has("html");
+  std::ostream* report = keep_report ? &copied : to_stdout ? nullptr : &std::cout;
   RunOutcome outcome = run_once(program, std::move(data),
                                 {.from_file = note_unread,
-                                 .report = to_stdout > 0 ? nullptr : &std::cout,
-                                 .key_wait = to_stdout > 0 ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
-                                 .record_rows = exporting,
+                                 .report = report,
+                                 .key_wait = to_stdout ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
+                                 .record_rows = exports.any(),
                                  .tolerance = options.tolerance_fraction,
                                  .said = &std::cerr});
   int status = outcome.status;
   std::cerr << notes_text(program, outcome);
-  bool exported = !exporting || export_run(program, options, outcome.recording, outcome.run, exports);
+  bool exported = !exports.any() || export_run(program, options, outcome, copy.text, exports);
 
   if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
   // After a normal end: the warnings, and with --check the table after the report.
   std::cerr << check_messages_text(program, outcome);
-  if (outcome.record_overflowed || !options.check || to_stdout > 0) return final_status(status, 0, exported);
+  if (outcome.record_overflowed || !options.check || to_stdout) return final_status(status, 0, exported);
   std::cout << check_table(outcome.rows);
   return final_status(status, output_status(program), exported);
 }
+
 int main_of(const Program& program, std::string_view command, int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   UsageError usage;

@@ -9,16 +9,20 @@
 // Not for use outside the command line's main.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "app/export_file.h"
+#include "app/export_formats.h"
 #include "app/options.h"
+#include "app/run_once.h"
 #include "app/study.h"
 
 namespace app {
@@ -30,12 +34,15 @@ struct Options {
   std::optional<std::string> data;  // --data FILE
   bool check = false;                // --check
   bool print_data = false;           // --print-data
-  std::optional<std::string> csv, json, plot;  // --csv FILE, --json FILE, --plot FILE
+  // Each export's file, by its row of kExportFormats (--csv FILE, ...).
+  std::array<std::optional<std::string>, kExportCount> exports;
   std::optional<std::string> series;           // --series NAME: --csv writes it
   std::optional<std::string> results;          // --results NAMES
-  std::optional<std::string> tolerance;        // --tolerance PCT
-  double tolerance_fraction = kTolerance;      // its fraction
+  double tolerance_fraction = kTolerance;      // --tolerance PCT: its fraction
   std::optional<StudySpec> study;              // --vary, with --results
+
+  // The file of the export of that name ("csv"), if asked for.
+  const std::optional<std::string>& export_path(std::string_view name) const;
 };
 
 // The options of a command line parsed by kProgramOptions, checked
@@ -68,29 +75,33 @@ int print_data_on(const Program& program, const console::DataList& data);
 // target, and the targets are replaced together once all are written: a
 // run whose exports did not all succeed changes no file.
 struct Exports {
-  std::unique_ptr<ExportFile> csv, json, plot;
-  bool to_stdout = false;  // one of them writes to standard output
+  struct Target {
+    const ExportFormat* format;
+    std::unique_ptr<ExportFile> file;
+  };
+  std::vector<Target> targets;  // in the table's order
+  bool to_stdout = false;       // one of them writes to standard output
+  bool any() const { return !targets.empty(); }
+  bool has(std::string_view name) const;  // the export of that name ("html") is asked for
 };
 
-// Opens the exports; false, with the message, if one cannot be written or
-// two name the same file. `own_picture`: a run's, which needs the
-// program's picture (a study draws its own).
-bool open_exports(const Program& program, const Options& options, bool own_picture, Exports& out);
+// Opens the exports; false, with the message, if one cannot be written, a
+// study has none of its format, or two name the same file. `study`: a
+// study's (whose picture is its own).
+bool open_exports(const Program& program, const Options& options, bool study, Exports& out);
 
-// What writes an export's content to its stream.
-using ExportWriter = std::function<void(std::ostream& out)>;
-// What draws a picture: the picture, or nothing with the reason in `error`.
-using PictureDrawer = std::function<std::optional<std::string>(std::string& error)>;
+// What writes one format's export, by its row's writer.
+using FormatWriter = std::function<bool(const ExportFormat& format, ExportOut& out, std::string& error)>;
 
 // Writes the exports asked for, in order, stopping at the first that fails,
 // and puts them in place once all are written. False, with the message, if
 // one could not be written (and then no file is changed) or put in place.
-bool write_exports(const Program& program, Exports& exports, const ExportWriter& csv, const ExportWriter& json,
-                   const PictureDrawer& draw);
+bool write_exports(const Program& program, Exports& exports, const FormatWriter& write);
 
-// A run's exports; false if one could not be written.
-bool export_run(const Program& program, const Options& options, const record::Recording& recording,
-                const accurate::RunRecord& run, Exports& exports);
+// A run's exports; false if one could not be written. `report`: the
+// report as printed.
+bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, std::string_view report,
+                Exports& exports);
 
 // ---- Studies ----------------------------------------------------------------------
 

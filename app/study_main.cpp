@@ -33,7 +33,7 @@ void note_study(const Program& program, const DataList& data, const StudyRuns& r
 int study_on(const Program& program, const DataList& data, const StudySpec& study, bool note_unread,
              const Options& options) {
   Exports exports;
-  if (!open_exports(program, options, false, exports)) return 2;
+  if (!open_exports(program, options, true, exports)) return 2;
   std::string error;
   std::optional<StudyRuns> runs = run_studies(program, data, study, error);
   std::optional<StudyColumns> columns = runs ? study_columns(*runs, error) : std::nullopt;
@@ -41,14 +41,13 @@ int study_on(const Program& program, const DataList& data, const StudySpec& stud
     std::cerr << program.name << ": " << error << '\n';
     return 2;
   }
-  note_study(program, data, *runs, *columns, note_unread, options.plot.has_value());
+  note_study(program, data, *runs, *columns, note_unread, exports.has("picture"));
   if (!exports.to_stdout) std::cout << study_table(program, *runs, *columns);
-  bool exported = write_exports(
-      program, exports, [&](std::ostream& out) { out << study_csv(*runs, *columns); },
-      [&](std::ostream& out) { write_study_json(program, *runs, *columns, out); },
-      [&](std::string& why) {
-        return draw_script(study_plot(program, *runs, *columns), *options.plot == "-" ? "study.svg" : *options.plot, why);
-      });
+  bool exported = write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& why) {
+    const std::string& path = *options.exports[static_cast<std::size_t>(&format - kExportFormats)];
+    // A picture on standard output is an SVG.
+    return format.study({program, *runs, *columns, path == "-" ? "study.svg" : path}, out, why);
+  });
   std::cerr << study_summary(program, *runs) << '\n';
   return final_status(0, output_status(program), exported);
 }

@@ -229,6 +229,25 @@ Json row_json(const accurate::Row& row) {
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
+// Each export of the table under its name (null where it was not made) and
+// "downloads": those the page offers, in the table's order, each with its
+// file's name (`base` and the format's suffix) and media type, which the
+// page makes its links of.
+void add_exports(Json& out, std::string_view base,
+                 const std::array<std::optional<std::string>, kExportCount>& exports) {
+  Json downloads = Json::array();
+  // Bound: the table's rows.
+  for (std::size_t k = 0; k < kExportCount; ++k) {
+    const ExportFormat& format = kExportFormats[k];
+    out[format.name] = text_or_null(exports[k]);
+    if (format.offered && exports[k])
+      downloads.push_back({{"export", format.name},
+                           {"file", std::string(base) + format.suffix},
+                           {"type", format.media_type}});
+  }
+  out["downloads"] = downloads;
+}
+
 Json strings(const std::vector<std::string>& list) {
   Json out = Json::array();
   for (const std::string& s : list) out.push_back(s);
@@ -308,18 +327,24 @@ Reply Service::run(std::string_view body) {
     bool series = true;
     if (doc.contains("exports") && !doc["exports"].is_null()) {
       const Json& wanted = doc["exports"];
-      std::string kinds = "an array of \"csv\", \"json\", \"picture\" and \"series\"";
+      std::string kinds = "an array of ";
+      // Bound: the table's rows.
+      for (const ExportFormat& format : kExportFormats) kinds.append("\"").append(format.name).append("\", ");
+      kinds += "and \"series\"";
       if (!wanted.is_array()) throw Refused{400, type_error("exports", kinds.c_str())};
-      request.csv = request.json = request.picture = series = false;
+      request.exports.fill(false);
+      series = false;
       for (const Json& kind : wanted) {
         std::string k = kind.is_string() ? kind.get<std::string>() : "";
-        bool* on = k == "csv" ? &request.csv : k == "json" ? &request.json : k == "picture" ? &request.picture : k == "series" ? &series : nullptr;
-        if (on == nullptr) throw Refused{400, type_error("exports", kinds.c_str())};
-        *on = true;
+        const ExportFormat* format = export_format(k);
+        if (format == nullptr && k != "series") throw Refused{400, type_error("exports", kinds.c_str())};
+        if (format == nullptr) series = true;
+        else request.exports[static_cast<std::size_t>(format - kExportFormats)] = true;
       }
     }
-    bool json = request.json;
-    request.json = json || series;  // the series are the JSON export's
+    std::size_t json_row = static_cast<std::size_t>(export_format("json") - kExportFormats);
+    bool json = request.exports[json_row];
+    request.exports[json_row] = json || series;  // the series are the JSON export's
 
     RunGate::Ticket ticket = take_place(gate_, limits_);
     RunAnswer run = run_once(request, limits_.run);
@@ -340,12 +365,11 @@ Reply Service::run(std::string_view body) {
                 {"fault", run.fault},
                 {"check", check},
                 {"results", results},
-                {"series", series && run.json ? Json::parse(*run.json)["series"] : Json(nullptr)},
-                {"csv", text_or_null(run.csv)},
-                {"json", json ? text_or_null(run.json) : Json(nullptr)},
-                {"picture", text_or_null(run.picture)},
+                {"series", series && run.exports[json_row] ? Json::parse(*run.exports[json_row])["series"] : Json(nullptr)},
                 {"exports_note", run.exports_note},
                 {"data_file", run.data_file}};
+    if (!json) run.exports[json_row].reset();  // asked for the series alone
+    add_exports(out, request.program->name, run.exports);
     // A run stopped by a fault is answered whole, as 422: what it printed,
     // the fault's line, and the exports of what it recorded.
     return json_reply(run.status == 0 ? 200 : 422, out);
@@ -401,14 +425,12 @@ Reply Service::study(std::string_view body) {
                 {"runs", study.runs},
                 {"planned", study.planned},
                 {"table", study.table},
-                {"csv", study.csv},
-                {"json", study.json},
-                {"picture", text_or_null(study.picture)},
                 {"picture_note", study.picture_note},
                 {"summary", study.summary},
                 {"notes", strings(study.notes)},
                 {"stopped", study.stopped},
                 {"quantities", quantities}};
+    add_exports(out, std::string(request.program->name) + "-study", study.exports);
     return json_reply(200, out);
   });
 }

@@ -1,9 +1,11 @@
 // One run of a program in process, as its executable would run it, and a
 // study of one or two of its items: what the page and the API show.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "app/run_once.h"
@@ -29,13 +31,33 @@ std::string data_file_text(const Program& program, const std::optional<std::stri
   return print_data_text(program, items);
 }
 
+namespace {
+
+// The export of that name among `exports`, by the rows of app::kExportFormats.
+const std::optional<std::string>& export_of(const std::array<std::optional<std::string>, kExportCount>& exports,
+                                            std::string_view name) {
+  const ExportFormat* format = export_format(name);
+  if (format == nullptr) throw std::logic_error("no export " + std::string(name) + " in the table");
+  return exports[static_cast<std::size_t>(format - kExportFormats)];
+}
+
+}  // namespace
+
+const std::optional<std::string>& RunAnswer::export_text(std::string_view name) const {
+  return export_of(exports, name);
+}
+
+const std::optional<std::string>& StudyAnswer::export_text(std::string_view name) const {
+  return export_of(exports, name);
+}
+
 RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   const Program& program = *request.program;
   RunAnswer answer;
   answer.data_file = data_file_text(program, request.data, request.source);
 
   std::ostringstream report, err;
-  bool exporting = request.csv || request.json || request.picture;
+  bool exporting = std::find(request.exports.begin(), request.exports.end(), true) != request.exports.end();
   RunOutcome outcome = app::run_once(program, data_of(program, request.data, request.source),
                                      {.from_file = request.data.has_value(),
                                       .report = &report,
@@ -54,12 +76,19 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     answer.exports_note = "the run recorded more than " + std::to_string(budget.rows) +
                           " rows: its exports are not made here (the command line writes them)";
   } else {
-    if (request.csv) answer.csv = csv_text(program, recording);
-    if (request.json) answer.json = json_text(program, recording);
-    if (request.picture && program.plot != nullptr) {
-      std::string error;
-      answer.picture = draw_picture(program, recording, outcome.run, "picture.svg", error);
-      if (!answer.picture) answer.exports_note = error;
+    std::optional<std::string> svg;  // the picture, drawn once for the exports that hold it
+    RunExport run{.program = program, .outcome = outcome, .report = answer.report, .series = "", .path = "picture.svg", .svg = &svg};
+    // Bound: the table's rows.
+    for (std::size_t k = 0; k < kExportCount; ++k) {
+      const ExportFormat& format = kExportFormats[k];
+      if (!request.exports[k]) continue;
+      std::string error = format.refusal != nullptr ? format.refusal(program, "picture.svg", false) : "";
+      if (!error.empty()) {
+        if (answer.exports_note.empty()) answer.exports_note = error;
+        continue;
+      }
+      answer.exports[k] = run_export_text(format, run, error);
+      if (!answer.exports[k] && answer.exports_note.empty()) answer.exports_note = error;
     }
   }
 
@@ -160,12 +189,17 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
   for (std::string& note : study_notes(*runs, *columns, request.picture)) answer.notes.push_back(page_words(note));
   answer.summary = study_summary(program, *runs);
   answer.table = study_table(program, *runs, *columns);
-  answer.csv = study_csv(*runs, *columns);
-  answer.json = study_json(program, *runs, *columns);
   if (!runs->tables.empty()) answer.first = runs->tables.front();
-  if (request.picture) {
-    answer.picture = draw_script(study_plot(program, *runs, *columns), "study.svg", error);
-    if (!answer.picture) answer.picture_note = error;
+  StudyExport study{program, *runs, *columns, "study.svg"};
+  // Bound: the table's rows.
+  for (std::size_t k = 0; k < kExportCount; ++k) {
+    const ExportFormat& format = kExportFormats[k];
+    if (format.study == nullptr) continue;
+    // The picture alone may be left out, and may fail (no gnuplot): its note says why.
+    bool picture = std::string_view(format.name) == "picture";
+    if (picture && !request.picture) continue;
+    answer.exports[k] = study_export_text(format, study, error);
+    if (!answer.exports[k] && picture) answer.picture_note = error;
   }
   return answer;
 }

@@ -6,6 +6,7 @@
 // of a request ever becomes a path, a file name or a gnuplot command.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/export_formats.h"
 #include "app/study.h"
 
 namespace serve {
@@ -33,7 +35,13 @@ struct RunRequest {
   std::string source = "data";      // the data's name in messages (a label, never opened)
   bool check = false;               // the table that --check prints after the report
   double tolerance = app::kTolerance;  // the check's statuses' and warnings', as --tolerance sets it
-  bool csv = true, json = true, picture = true;  // the exports wanted
+  // The exports wanted, by their rows of app::kExportFormats: every one.
+  std::array<bool, app::kExportCount> exports = all_exports();
+  static constexpr std::array<bool, app::kExportCount> all_exports() {
+    std::array<bool, app::kExportCount> all{};
+    all.fill(true);
+    return all;
+  }
   console::Console::Clock clock = app::system_clock_now;
 };
 
@@ -57,7 +65,9 @@ struct RunAnswer {
   std::string fault;        // the error line "NAME: message"; "" after a normal end
   std::vector<accurate::Row> rows;    // the check of a run that ended normally
   record::Recording recording;
-  std::optional<std::string> csv, json, picture;  // the exports made (the picture an SVG)
+  // The exports made, by their rows of app::kExportFormats (the picture an SVG).
+  std::array<std::optional<std::string>, app::kExportCount> exports;
+  const std::optional<std::string>& export_text(std::string_view name) const;
   std::string exports_note;  // why an export that was wanted is not there ("" if none)
   std::string data_file;     // the data as --print-data lays it out
 };
@@ -98,8 +108,10 @@ std::string page_words(std::string text);
 struct StudyAnswer {
   std::string error;  // "NAME: message" where the study cannot be run (nothing else then)
   std::string table;  // as --vary prints it (one table for each value of a second item)
-  std::string csv, json;
-  std::optional<std::string> picture;  // an SVG
+  // The exports made, by their rows of app::kExportFormats (the picture an
+  // SVG; none of a format a study has not, or of a picture not wanted).
+  std::array<std::optional<std::string>, app::kExportCount> exports;
+  const std::optional<std::string>& export_text(std::string_view name) const;
   std::string picture_note;            // why there is none, where one was wanted
   std::string summary;  // the command line's line on standard error: runs, outside, faults
   std::vector<std::string> notes;  // the command line's notes before the table (after "NAME: note: ")

@@ -106,7 +106,8 @@ TEST(CommandLine, ACommandLineThatCannotRunIsOneLineNamingTheArgumentAndWhatWasW
       {"--data=", "critbisect: --data: \"\": cannot read: No such file or directory\n"},
       {"--vary=Q=1:2:0", "critbisect: --vary: \"Q=1:2:0\": the step must not be 0\n"},
       {"--plot x.gif", "critbisect: --plot: \"x.gif\": a .svg, .png or .pdf file is wanted\n"},
-      {"--csv - --json -", "critbisect: only one of --csv, --json and --plot can write to standard output\n"},
+      {"--csv - --json -", "critbisect: --csv and --json both write to standard output (-): only one export can\n"},
+      {"--json - --html -", "critbisect: --json and --html both write to standard output (-): only one export can\n"},
       {"--csv a.csv --json ./a.csv",
        "critbisect: --csv and --json name the same file \"./a.csv\": give each export a file of its own\n"},
   };
@@ -293,7 +294,8 @@ TEST(Manual, TheManPageHoldsEveryOptionOfTheTablesAndEveryProgram) {
   // An option added to the table reaches the man page, the completion and
   // the help with nothing else changed.
   std::vector<app::Option> more(std::begin(app::kProgramOptions), std::end(app::kProgramOptions));
-  more.push_back({.name = "--frobnicate", .argument = "N", .help = "frobnicate the report N times", .wants = "a count"});
+  static constexpr app::ValueKind kCount{.wants = "a count"};
+  more.push_back({.name = "--frobnicate", .argument = "N", .help = "frobnicate the report N times", .kind = &kCount});
   app::Manual extended{.programs = programs::all_programs, .program_options = more};
   EXPECT_NE(app::man_page(extended).find("\\fB\\-\\-frobnicate\\fR \\fIN\\fR\nfrobnicate the report N times.\n"),
             std::string::npos);

@@ -381,6 +381,12 @@ function download(kind, name, text, type) {
                         text: name });
 }
 
+// The links of the exports the answer lists as downloads (its file's name,
+// media type and the field that holds its text), in the server's order.
+function downloads(kind, answer) {
+  return answer.downloads.map((d) => download(kind, d.file, answer[d.export], d.type));
+}
+
 function freeUrls(kind) {
   for (const url of state.urls[kind]) URL.revokeObjectURL(url);
   state.urls[kind] = [];
@@ -503,11 +509,8 @@ function showRun(answer) {
   $('picture-note').hidden = !note;
   $('picture-note').textContent = note;
   const name = state.program.name;
-  const links = [download('run', name + '.dat', answer.data_file, 'text/plain')];
-  if (answer.csv !== null) links.push(download('run', name + '.csv', answer.csv, 'text/csv'));
-  if (answer.json !== null) links.push(download('run', name + '.json', answer.json, 'application/json'));
-  if (answer.picture) links.push(download('run', name + '.svg', answer.picture, 'image/svg+xml'));
-  $('downloads').replaceChildren(...links);
+  $('downloads').replaceChildren(download('run', name + '.dat', answer.data_file, 'text/plain'),
+                                 ...downloads('run', answer));
   state.rows = state.program.check ? answer.check : answer.results.map((r) => ({ quantity: r.name, unit: '', group: r.group }));
   renderStudyResults();
 }
@@ -692,11 +695,7 @@ async function runStudy() {
   if (url) state.urls.study.push(url);
   $('study-picture-text').textContent = answer.picture ? alt + '; the table holds the same figures. ' +
     'A click on it, or Enter, opens it alone at full size.' : answer.picture_note;
-  const name = state.program.name + '-study';
-  const links = [download('study', name + '.csv', answer.csv, 'text/csv'),
-                 download('study', name + '.json', answer.json, 'application/json')];
-  if (answer.picture) links.push(download('study', name + '.svg', answer.picture, 'image/svg+xml'));
-  $('study-downloads').replaceChildren(...links);
+  $('study-downloads').replaceChildren(...downloads('study', answer));
   setStatus('study-status', answer.runs + ' runs in ' + Math.round(performance.now() - started) + ' ms');
 }
 

@@ -42,7 +42,7 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
       {"run", "{\"program\": \"critbisect\", \"check\": \"yes\"}", 400,
        "hydraulics serve: the field \"check\" must be true or false"},
       {"run", "{\"program\": \"critbisect\", \"exports\": [\"pdf\"]}", 400,
-       "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\" and \"series\""},
+       "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\", \"html\", and \"series\""},
       {"run", "{\"program\": \"critbisect\", \"source\": \"a\\nb\"}", 400,
        "hydraulics serve: the field \"source\" must be 1 to 80 printable ASCII characters"},
       {"run", "{\"program\": \"critbisect\", \"tolerance\": \"9,81\"}", 400,

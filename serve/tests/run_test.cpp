@@ -22,10 +22,10 @@ void expect_same(const serve::RunAnswer& server, const serve_test::Command& cli,
       << "server:\n" << server.report + server.check_table << "\ncommand line:\n" << cli.out;
   EXPECT_EQ(server.err, cli.err);
   EXPECT_EQ(server.status, cli.status);
-  EXPECT_EQ(server.csv.value_or("none"), cli.csv);
-  EXPECT_EQ(server.json.value_or("none"), cli.json);
+  EXPECT_EQ(server.export_text("csv").value_or("none"), cli.csv);
+  EXPECT_EQ(server.export_text("json").value_or("none"), cli.json);
   if (picture) {
-    EXPECT_EQ(server.picture.value_or("none"), cli.picture);
+    EXPECT_EQ(server.export_text("picture").value_or("none"), cli.picture);
   }
 }
 
@@ -107,8 +107,8 @@ TEST(ServeRun, ARunPastItsReportBudgetStopsWithAMessage) {
   EXPECT_EQ(stopped.report, serve::run_once(request).report.substr(0, budget.report));
   EXPECT_EQ(stopped.err, stopped.fault + "\n");
   // What it recorded up to there is exported, as a stopped run's is.
-  ASSERT_TRUE(stopped.json.has_value());
-  EXPECT_NE(stopped.json->find("\"complete\": false"), std::string::npos);
+  ASSERT_TRUE(stopped.export_text("json").has_value());
+  EXPECT_NE(stopped.export_text("json")->find("\"complete\": false"), std::string::npos);
 }
 
 TEST(ServeRun, ARunThatRecordsTooManyRowsGetsNoExports) {
@@ -119,7 +119,7 @@ TEST(ServeRun, ARunThatRecordsTooManyRowsGetsNoExports) {
   budget.rows = 13;  // critbisect records 14 passes
   serve::RunAnswer run = serve::run_once(request, budget);
   EXPECT_EQ(run.status, 0);
-  EXPECT_FALSE(run.csv || run.json || run.picture);
+  for (const std::optional<std::string>& made : run.exports) EXPECT_FALSE(made);
   EXPECT_EQ(run.exports_note, "the run recorded more than 13 rows: its exports are not made here (the command line writes them)");
 }
 

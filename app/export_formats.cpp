@@ -1,0 +1,112 @@
+// The writers of the export formats' rows (app/export_formats.h) but the
+// calculation sheet's (app/sheet.cpp), and the look-ups of the table.
+#include "app/export_formats.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/run_once.h"
+#include "app/study.h"
+
+namespace app {
+
+bool csv_of_run(const RunExport& run, ExportOut& out, std::string&) {
+  write_csv(run.program, run.outcome.recording, out.stream(), run.series);
+  return true;
+}
+
+bool csv_of_study(const StudyExport& study, ExportOut& out, std::string&) {
+  out.stream() << study_csv(study.runs, study.columns);
+  return true;
+}
+
+bool json_of_run(const RunExport& run, ExportOut& out, std::string&) {
+  write_json(run.program, run.outcome.recording, out.stream());
+  return true;
+}
+
+bool json_of_study(const StudyExport& study, ExportOut& out, std::string&) {
+  write_study_json(study.program, study.runs, study.columns, out.stream());
+  return true;
+}
+
+std::optional<std::string> run_svg(const RunExport& run, std::string& error) {
+  if (run.svg != nullptr && *run.svg) return *run.svg;
+  std::optional<std::string> picture =
+      draw_picture(run.program, run.outcome.recording, run.outcome.run, "picture.svg", error);
+  if (run.svg != nullptr) *run.svg = picture;
+  return picture;
+}
+
+bool picture_of_run(const RunExport& run, ExportOut& out, std::string& error) {
+  std::optional<std::string> picture =
+      picture_terminal(run.path) == picture_terminal("picture.svg")
+          ? run_svg(run, error)
+          : draw_picture(run.program, run.outcome.recording, run.outcome.run, run.path, error);
+  if (picture) out.stream() << *picture;
+  return picture.has_value();
+}
+
+bool picture_of_study(const StudyExport& study, ExportOut& out, std::string& error) {
+  std::optional<std::string> picture =
+      draw_script(study_plot(study.program, study.runs, study.columns), study.path, error);
+  if (picture) out.stream() << *picture;
+  return picture.has_value();
+}
+
+std::string picture_refusal(const Program& program, std::string_view path, bool study) {
+  if (!study && program.plot == nullptr)
+    return argument_message("--plot", path, std::string(program.name) + " draws no picture");
+  if (path != "-" && picture_terminal(path).empty())
+    return argument_message("--plot", path, "a .svg, .png or .pdf file is wanted");
+  if (find_gnuplot().empty()) return "--plot needs gnuplot, which was not found on PATH";
+  return "";
+}
+
+const ExportFormat* export_format(std::string_view name) {
+  // Bound: the table's rows.
+  for (const ExportFormat& format : kExportFormats)
+    if (name == format.name) return &format;
+  return nullptr;
+}
+
+std::string export_options_text(std::string_view conjunction) {
+  std::string text;
+  // Bound: the table's rows.
+  for (std::size_t k = 0; k < kExportCount; ++k) {
+    if (k > 0) text += k + 1 == kExportCount ? " " + std::string(conjunction) + " " : ", ";
+    text += kExportFormats[k].option;
+  }
+  return text;
+}
+
+namespace {
+
+// An export's text in memory.
+class TextOut final : public ExportOut {
+ public:
+  std::ostream& stream() override { return text; }
+  std::ostringstream text;
+};
+
+}  // namespace
+
+std::optional<std::string> run_export_text(const ExportFormat& format, const RunExport& run, std::string& error) {
+  TextOut out;
+  if (!format.run(run, out, error)) return std::nullopt;
+  return std::move(out.text).str();
+}
+
+std::optional<std::string> study_export_text(const ExportFormat& format, const StudyExport& study,
+                                             std::string& error) {
+  TextOut out;
+  if (format.study == nullptr) {
+    error = format.study_refusal;
+    return std::nullopt;
+  }
+  if (!format.study(study, out, error)) return std::nullopt;
+  return std::move(out.text).str();
+}
+
+}  // namespace app
