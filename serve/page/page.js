@@ -525,7 +525,8 @@ async function run() {
   if (!state.program) return;
   const wrong = checkFields();
   if (wrong) {
-    setStatus('status', 'not run: ' + wrong.id.replace(/^field-/, '') + ' ' + $(wrong.id + '-error').textContent, true);
+    const name = wrong.id === 'tolerance' ? "the check's tolerance" : 'field ' + wrong.id.replace(/^field-/, '');
+    setStatus('status', 'not run: ' + name + ': ' + $(wrong.id + '-error').textContent, true);
     wrong.focus();
     return;
   }

@@ -350,6 +350,15 @@ def main():
         accessible(driver, "with the menu open at 390 px")
         driver.set_window_size(1400, 1000)
 
+        # A new run keeps the last results in view, marked running, until it answers.
+        during = driver.execute_script("""
+            document.getElementById('run').click();
+            return [!document.getElementById('running').hidden, document.getElementById('report').textContent,
+                    !document.getElementById('results').hidden];""")
+        check(during[0] and during[1] == report and during[2], "while a run works the last results stay, marked running")
+        wait.until(lambda d: text_of("status").startswith("ran in"))
+        check(not driver.find_element(By.ID, "running").is_displayed(), "the run done, running is gone")
+
         # Enter in a field runs.
         q = driver.find_element(By.ID, "field-Q[3]")
         driver.execute_script("document.getElementById('status').textContent = ''")
@@ -392,6 +401,15 @@ def main():
         g.send_keys("9.81", Keys.ENTER)
         wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
         check(not error.is_displayed() and text_of("status").startswith("ran in"), "mended, the field runs")
+
+        # A study's values in error: at their field, in the page's words.
+        values = driver.find_element(By.ID, "study-range")
+        values.clear()
+        values.send_keys("1:20:0", Keys.ENTER)
+        wait.until(lambda d: "error" in d.find_element(By.ID, "study-status").get_attribute("class"))
+        said = driver.find_element(By.ID, "study-range-error").text
+        check("the step must not be 0" in said and "--" not in text_of("study-status"),
+              "a study's values in error are refused at their field, naming no option: " + text_of("study-status"))
 
         # Every program's default study varies a number over more than one value.
         for name in programs:
@@ -445,7 +463,9 @@ def main():
         check(driver.switch_to.active_element.get_attribute("id") == "picture-open",
               "Escape closes it and the focus is back on the picture")
 
-        errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
+        # The one refusal asked for above (the study's values in error) aside.
+        asked = lambda e: e.get("source") == "network" and "/api/study" in e["message"] and "status of 400" in e["message"]
+        errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE" and not asked(e)]
         check(not errors, "the page logs no error" + ("" if not errors else ": " + str(errors[:3])))
     finally:
         if driver is not None:
