@@ -57,7 +57,7 @@ std::vector<Row> junctionreservoirs(const RunRecord& run) {
   auto none = [&](const std::string& why) {
     std::vector<Row> rows{row(*printed_hj, hj_name, std::nullopt, 0, why)};
     if (printed_q1 != nullptr) rows.push_back(row(*printed_q1, q_name, std::nullopt, 0, why));
-    rows.push_back(row(*printed_hj, cw_name, std::nullopt, 0, why));
+    rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, why));
     return rows;
   };
   if (!physical)
@@ -118,13 +118,21 @@ std::vector<Row> junctionreservoirs(const RunRecord& run) {
   // falls as the junction rises and is monotone in each pipe's discharge, so
   // the Colebrook-White root lies among the roots with each residual at one
   // end of its band.
+  // Only where every pipe's flow is turbulent.
+  std::vector<double> discharges;
+  // Every pipe once.
+  for (int i = 0; i < pr.N; ++i) discharges.push_back(pr.inflow(i, hj));
+  if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
+    rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, why));
+    return rows;
+  }
   JunctionReservoirs cw = pr;
   cw.colebrook = true;
   double hj_cw = 0;
   try {
     hj_cw = cw.junction();
   } catch (const std::invalid_argument&) {
-    rows.push_back(row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
+    rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
     return rows;
   }
   std::vector<pipe_flow::Band> band(pr.N);
@@ -151,7 +159,7 @@ std::vector<Row> junctionreservoirs(const RunRecord& run) {
         }
       });
   if (!std::isfinite(model)) model = std::fabs(hj_cw - hj);
-  rows.push_back(row(*printed_hj, cw_name, hj_cw, hj_allowed + model,
+  rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, hj_cw, hj_allowed + model,
                      "a modelling difference: the explicit discharge relation is Colebrook-White's closed form with "
                      "rounded constants; the viscous constant 1.784 (for 1.7748) " +
                          std::string(hj_cw >= hj ? "lowers" : "raises") + " the junction by " +

@@ -77,7 +77,7 @@ std::vector<Row> minorlosses(const RunRecord& run) {
     std::string why = "no turbulent pipe flow: the diameter, length, head loss, viscosity, gravity and pi must be "
                       "positive, the roughness and minor losses not negative";
     return {row(*printed_q, q_name, std::nullopt, 0, why), row(*printed_f, f_name, std::nullopt, 0, why),
-            row(*printed_r, r_name, std::nullopt, 0, why), row(*printed_q, cw_name, std::nullopt, 0, why)};
+            row(*printed_r, r_name, std::nullopt, 0, why), pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, why)};
   }
   std::optional<double> fixed = pr.factor();
   double f = fixed.value_or(0), q = fixed ? pr.q(f) : 0, r = fixed ? pr.re(q) : 0;
@@ -85,7 +85,7 @@ std::vector<Row> minorlosses(const RunRecord& run) {
     std::string why = "the explicit relations have no turbulent fixed point for a head loss of " +
                       shown(pr.HF, "%g") + " over " + shown(pr.pipe.l, "%g");
     return {row(*printed_q, q_name, std::nullopt, 0, why), row(*printed_f, f_name, std::nullopt, 0, why),
-            row(*printed_r, r_name, std::nullopt, 0, why), row(*printed_q, cw_name, std::nullopt, 0, why)};
+            row(*printed_r, r_name, std::nullopt, 0, why), pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, why)};
   }
 
   // The same four passes in double from the data's F: the fourth row's Q and
@@ -144,12 +144,30 @@ std::vector<Row> minorlosses(const RunRecord& run) {
   // within band_q. The fixed point's discharge is monotone in both errors, so
   // the Colebrook-White discharge lies among those with each error at one end
   // of its band.
+  // Below the turbulent range the relations the program uses do not hold:
+  // laminar flow is set beside its own fixed point, f = 64/Re, in closed
+  // form: 2 G HF = b V + K V^2 with b = 64 NU L/D^2; the transition beside
+  // nothing.
+  const double re_pipe = pipe_flow::reynolds(q, pr.pipe.d, pr.NU);
+  if (std::string why = pipe_flow::not_turbulent("the pipe", re_pipe); !why.empty()) {
+    discharge.reason += "; " + why;
+    if (!(re_pipe < pipe_flow::kLaminarBelow))
+      return {discharge, factor, reynolds,
+              pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, why + "; nothing to compare with")};
+    const double b = 64 * pr.NU * pr.pipe.l / (pr.pipe.d * pr.pipe.d);
+    const double v = 4 * pr.G * pr.HF / (b + std::sqrt(b * b + 8 * pr.K * pr.G * pr.HF));
+    const double q_laminar = 3.14159265358979323846 / 4 * pr.pipe.d * pr.pipe.d * v;
+    return {discharge, factor, reynolds,
+            pipe_flow::comparison_row(*printed_q, "discharge Q, laminar (f = 64/Re)", q_laminar, discharge.allowed,
+                                      why + ": with f = 64/Re the discharge is " + shown(q_laminar, "%.4g") +
+                                          ", and the turbulent relations' " + shown(q, "%.4g"))};
+  }
   MinorLosses cw = pr;
   cw.colebrook = true;
   std::optional<double> fixed_cw = cw.factor();
   if (!fixed_cw) {
     return {discharge, factor, reynolds,
-            row(*printed_q, cw_name, std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
+            pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
   }
   double f_cw = *fixed_cw, q_cw = cw.q(f_cw);
   double h = pr.friction_loss(f), h_cw = pr.friction_loss(f_cw), re_cw = pr.re(q_cw);
@@ -171,7 +189,7 @@ std::vector<Row> minorlosses(const RunRecord& run) {
                           "), which gives friction a " + (f >= f_cw ? "larger" : "smaller") +
                           " share of the loss; with the discharge relation's rounded constants Q comes out " +
                           shown(std::fabs(q - q_cw), "%.4f") + (q >= q_cw ? " higher" : " lower");
-  Row colebrook = row(*printed_q, cw_name, q_cw, discharge.allowed + model, cw_reason);
+  Row colebrook = pipe_flow::comparison_row(*printed_q, cw_name, q_cw, discharge.allowed + model, cw_reason);
   return {discharge, factor, reynolds, colebrook};
 }
 

@@ -83,7 +83,7 @@ std::vector<Row> parallelpipes(const RunRecord& run) {
     std::vector<Row> rows{row(*printed_hff, hff_name, std::nullopt, 0, why)};
     if (printed_q != nullptr) rows.push_back(row(*printed_q, q_name, std::nullopt, 0, why));
     rows.push_back(row(*printed_pb, pb_name, std::nullopt, 0, why));
-    rows.push_back(row(*printed_hff, cw_name, std::nullopt, 0, why));
+    rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, why));
     return rows;
   }
   double s = *found, hff = s * s;
@@ -145,11 +145,19 @@ std::vector<Row> parallelpipes(const RunRecord& run) {
   // rises with the loss and is monotone in each pipe's discharge, so the
   // Colebrook-White loss lies among the losses with each residual at one end
   // of its band.
+  // Only where every pipe's flow is turbulent.
+  std::vector<double> discharges;
+  // Every pipe once.
+  for (int i = 0; i < pr.N; ++i) discharges.push_back(pr.q(i, s));
+  if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
+    rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, why));
+    return rows;
+  }
   ParallelPipes cw = pr;
   cw.colebrook = true;
   std::optional<double> s_cw = cw.root();
   if (!s_cw) {
-    rows.push_back(row(*printed_hff, cw_name, std::nullopt, 0, "Colebrook-White finds no head loss here"));
+    rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, "Colebrook-White finds no head loss here"));
     return rows;
   }
   double hff_cw = *s_cw * *s_cw;
@@ -173,7 +181,7 @@ std::vector<Row> parallelpipes(const RunRecord& run) {
       });
   if (!std::isfinite(model)) model = std::fabs(hff_cw - hff);
   // Where the method itself missed the head loss, that is the reason here too.
-  rows.push_back(row(*printed_hff, cw_name, hff_cw, hff_allowed + model,
+  rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, hff_cw, hff_allowed + model,
                      beyond ? beyond_top
                             : "a modelling difference: the explicit discharge relation is Colebrook-White's closed "
                               "form with rounded constants: the head loss moves by " +

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "accurate/accurate.h"
@@ -185,6 +186,51 @@ double extreme_corner_bound(int n, double reference, const Balance& balance, con
     probe[i] = -1;
   }
   return std::fmax(std::fabs(root(raising) - reference), std::fabs(root(lowering) - reference));
+}
+
+// ---- Flow regimes ----
+
+// The Reynolds number of discharge q in a pipe of diameter d: 4 |q| / (pi d nu).
+inline double reynolds(double q, double d, double nu) {
+  return 4 * std::fabs(q) / (3.14159265358979323846 * d * nu);
+}
+
+// The turbulent relations (the explicit ones and Colebrook-White) hold from
+// Re = 4000; below 2000 the flow is laminar, with f = 64/Re; between the
+// two it is in transition, where no friction relation holds.
+inline constexpr double kLaminarBelow = 2000, kTurbulentFrom = 4000;
+
+// Why the turbulent relations do not hold for `what` ("pipe 2") at Reynolds
+// number re, or "" where they do (and for a figure that is not finite).
+inline std::string not_turbulent(const std::string& what, double re) {
+  if (!(re < kTurbulentFrom)) return "";
+  const std::string at = what + " runs at Re = " + shown(re, "%.3g");
+  if (re < kLaminarBelow)
+    return at + ": the flow is laminar (below 2000), where f = 64/Re and the turbulent relations do not hold";
+  return at +
+         ": the flow is in the transition from laminar to turbulent (2000 to 4000), where no friction relation holds";
+}
+
+// The first of a network's pipes (numbered from `first`) whose discharge
+// q[i] leaves it below the turbulent range: the reason, or "" for none.
+inline std::string network_not_turbulent(const std::vector<Pipe>& pipes, const std::vector<double>& q, double nu,
+                                         int first) {
+  // Every pipe once.
+  for (std::size_t i = 0; i < pipes.size() && i < q.size(); ++i) {
+    const std::string pipe = "pipe " + std::to_string(first + static_cast<int>(i));
+    std::string why = not_turbulent(pipe, reynolds(q[i], pipes[i].d, nu));
+    if (!why.empty()) return why + "; nothing to compare with";
+  }
+  return "";
+}
+
+// A row of a printed result beside Colebrook-White's: a comparison of two
+// models, ok or OUTSIDE by its bound alone (row's arguments).
+template <class... Args>
+Row comparison_row(Args&&... args) {
+  Row r = row(std::forward<Args>(args)...);
+  r.comparison = true;
+  return r;
 }
 
 // ---- Data warnings shared by the pipe programs ----

@@ -69,7 +69,7 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   auto none = [&](const std::string& why) {
     return std::vector<Row>{row(*printed_q0, q_name, std::nullopt, 0, why),
                             row(*printed_hj, hj_name, std::nullopt, 0, why),
-                            row(*printed_q0, cw_name, std::nullopt, 0, why)};
+                            pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why)};
   };
   bool physical = sys.N >= 1 && sys.G > 0 && sys.KVIS > 0;
   // Every pipe once.
@@ -103,7 +103,12 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   for (int j = 1; j <= sys.N; ++j) ds_dhj += (sys.inflow(j, hj + dh) - sys.inflow(j, hj - dh)) / (2 * dh);
   double noise = 2 * single_ulp(std::fabs(hj)) * std::fabs(ds_dhj) + (2 * sys.N + 1) * single_ulp(q0);
   double dq = w > 0 ? w : std::fmax(1e-6, 1e-8 * q0);
-  double slope = (sys.balance(q0 + dq) - sys.balance(q0 - dq)) / (2 * dq);
+  // Slopes by a central difference, one-sided where it would reach below
+  // a zero discharge (the relations have no negative Reynolds number).
+  const double q_below = q0 - dq > 0 ? q0 - dq : q0;
+  auto slope_at_q0 = [&](auto&& g) { return (g(q0 + dq) - g(q_below)) / (q0 + dq - q_below); };
+  auto head_at = [&](double q) { return sys.head(q); };
+  double slope = slope_at_q0([&](double q) { return sys.balance(q); });
   double reach = w + (slope > 0 && std::isfinite(slope) ? noise / slope : w);
 
   std::string q_reason, hj_reason;
@@ -118,7 +123,7 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
                " halvings: the last midpoint lies within " + shown(halvings, "%.0E") +
                " of the root by the halvings and " + shown(gap, "%.0E") +
                " more by Q(0) held in single; printed to 3 decimals";
-    double dhead = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
+    double dhead = slope_at_q0(head_at);
     hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(dhead, "%.2g") +
                 " " + run.unit("m or ft") + " per " + run.unit("m^3/s or ft^3/s") + ") turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
   }
@@ -129,7 +134,7 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   // which the pump curve's slope carries into the head, and the curve's
   // terms round in their sum. Where that leaves more than a tenth of the
   // bound (terms that cancel), double precision holds no accurate head.
-  double head_slope = (sys.head(q0 + dq) - sys.head(q0 - dq)) / (2 * dq);
+  double head_slope = slope_at_q0(head_at);
   double terms = std::fabs(sys.Z[0]) + std::fabs(sys.A0) + std::fabs(sys.A1 * q0) + std::fabs(sys.A2 * q0 * q0) +
                  std::fabs(sys.A3 * q0 * q0 * q0) + std::fabs(hj);
   double hj_uncertain = std::fabs(head_slope) * 1e-12 * q0 + 4 * std::numeric_limits<double>::epsilon() * terms;
@@ -156,12 +161,21 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   // within band[0], and r = f(c Re)/f(Re) of Colebrook-White, between c^-2
   // and 1 (its factor falls with Re, never faster than Re^-2). So its scale
   // runs from 1/(1 + e_hi) to c^2/(1 + e_lo).
+  // Only where every pipe's flow is turbulent: the pump line's and the
+  // reservoir pipes'.
+  std::vector<double> discharges{q0};
+  // Every reservoir pipe once.
+  for (int j = 1; j <= sys.N; ++j) discharges.push_back(sys.inflow(j, hj));
+  if (std::string why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0); !why.empty()) {
+    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
+    return rows;
+  }
   PumpJunction cw = sys;
   cw.colebrook = true;
   const double c2 = std::pow(sys.quarter_pi() / cw.quarter_pi(), 2);
   std::optional<double> found_cw = cw.pump_discharge(q0);
   if (!found_cw) {
-    rows.push_back(row(*printed_q0, cw_name, std::nullopt, 0, "Colebrook-White finds no balance here"));
+    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, "Colebrook-White finds no balance here"));
     return rows;
   }
   double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
@@ -192,10 +206,10 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   double excess = pipe_flow::friction_factor(p0.eps / p0.d, re) / pipe_flow::colebrook_factor(p0.eps / p0.d, re) - 1;
   // Where the method itself missed the root, that is the reason here too.
   if (sys.II < 1 || !reached) {
-    rows.push_back(row(*printed_q0, cw_name, q0_cw, q_allowed + model, q_reason));
+    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, q0_cw, q_allowed + model, q_reason));
     return rows;
   }
-  rows.push_back(row(*printed_q0, cw_name, q0_cw, q_allowed + model,
+  rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, q0_cw, q_allowed + model,
                      "a modelling difference: the pump line's explicit friction factor lies " +
                          shown(100 * std::fabs(excess), "%.2f") + "% " + (excess >= 0 ? "above" : "below") +
                          " Colebrook-White's (Re = " + shown(re, "%.2G") + "), which " +

@@ -149,6 +149,36 @@ TEST(Minorlosses, DischargeReasonSaysHowThePassesConverge) {
   }
 }
 
+TEST(Minorlosses, BelowTheTurbulentRangeTheCheckSaysSoAndComparesWithWhatHolds) {
+  // D = .05 ft, L = 100 ft, HF = .02 ft: the turbulent relations' fixed point
+  // lies at Re = 177, where the flow is laminar. Beside it the laminar fixed
+  // point: 2 G HF = b V + K V^2 with b = 64 NU L/D^2, Q = pi/4 D^2 V (closed
+  // form, evaluated by mpmath at 30 digits with the data as the program
+  // holds them; Re = 62.9 there). At HF = 1.5 the flow is in transition
+  // (Re = 2500): nothing to compare with.
+  support::Outcome laminar = support::run(programs::minorlosses, {" .05,.00002,.0001,100.,.02,1.,32.2,3.1416,.022"});
+  ASSERT_EQ(laminar.status, 0);
+  ASSERT_EQ(laminar.rows.size(), 4u);
+  const accurate::Row& against = laminar.rows[3];
+  EXPECT_EQ(against.quantity, "discharge Q, laminar (f = 64/Re)");
+  EXPECT_TRUE(against.comparison);
+  EXPECT_NEAR(*against.accurate, 4.9369940450699799e-05, 1e-14);
+  const accurate::Row& fourth = laminar.rows[0];
+  for (const accurate::Row* row : {&fourth, &against})
+    EXPECT_NE(row->reason.find("Re = 177: the flow is laminar (below 2000)"), std::string::npos) << row->reason;
+  // The warning on the fourth pass's discharge says it.
+  ASSERT_FALSE(laminar.warnings.empty());
+  EXPECT_NE(laminar.warnings[0].find("the flow is laminar"), std::string::npos) << laminar.warnings[0];
+
+  support::Outcome transition =
+      support::run(programs::minorlosses, {" .05,.00002,.0001,100.,1.5,1.,32.2,3.1416,.022"});
+  ASSERT_EQ(transition.rows.size(), 4u);
+  EXPECT_FALSE(transition.rows[3].accurate.has_value());
+  EXPECT_NE(transition.rows[3].reason.find("in the transition from laminar to turbulent (2000 to 4000)"),
+            std::string::npos)
+      << transition.rows[3].reason;
+}
+
 TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {
   const char* base[] = {"2.", ".00002", ".0004", "20000.", "120.", "14.", "32.2", "3.1416", ".022"};
   struct Case {

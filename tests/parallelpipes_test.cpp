@@ -264,6 +264,24 @@ TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {
   }
 }
 
+TEST(Parallelpipes, TheColebrookWhiteComparisonIsOkOrOutsideByItsBoundAlone) {
+  // Five halvings leave the head loss 6.6 % off: the method's own row is
+  // COARSE, but the comparison of two models is judged by its bound alone.
+  // The Colebrook-White head loss that carries QQ = 12 through the three
+  // pipes, by mpmath's findroot at 30 digits on the closed-form
+  // Colebrook-White discharge, the data as the program holds them.
+  support::Outcome run =
+      support::run(programs::parallelpipes, support::with_item(support::data_of(programs::parallelpipes), 0, 8, "5"));
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.rows.size(), 4u);
+  EXPECT_EQ(run.rows[0].status, accurate::Status::Coarse);
+  const accurate::Row& cw = run.rows[3];
+  EXPECT_EQ(cw.quantity, "head loss HFF, Colebrook-White");
+  EXPECT_TRUE(cw.comparison);
+  EXPECT_EQ(cw.status, accurate::Status::Ok) << cw.reason;
+  EXPECT_NEAR(*cw.accurate, 20.686130235110165, 1e-8);
+}
+
 TEST(Parallelpipes, DataWarningsNameTheParallelPipeItem) {
   const std::string pipe = "3000.,1.,.001";
   struct Case {

@@ -304,6 +304,26 @@ TEST(Pumpjunction, ColebrookWhitePumpLineTakesPiOverFour) {
   EXPECT_NEAR(out, q0, 1e-9 * q0);
 }
 
+TEST(Pumpjunction, SwappedDiameterAndRoughnessAreWarnedAndTheCheckStaysTrue) {
+  // The pump line's D and EP swapped (D = 6e-5 m): after the data warning,
+  // no figure that is not finite, and no turbulent relations compared in a
+  // pump line at Re = 1.6 (4 Q/(pi D KVIS) at its accurate discharge).
+  support::DataLines data = support::with_item(support::data_of(programs::pumpjunction), 2, 2, ".00006");
+  data = support::with_item(data, 2, 3, "4.5");
+  support::Outcome run = support::run(programs::pumpjunction, data);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.warnings.empty());
+  EXPECT_EQ(run.warnings[0], "pipe 0: EP = 4.5: a roughness at or above the diameter D = 6e-05: are the two swapped?");
+  for (const std::string& warning : run.warnings) EXPECT_FALSE(accurate::shows_non_finite(warning)) << warning;
+  ASSERT_EQ(run.rows.size(), 3u);
+  const double q0 = *run.rows[0].accurate;
+  EXPECT_NEAR(4 * q0 / (std::numbers::pi * static_cast<float>(.00006) * static_cast<float>(1E-6)), 1.58, 0.01);
+  EXPECT_FALSE(run.rows[2].accurate.has_value());
+  EXPECT_NE(run.rows[2].reason.find("pipe 0 runs at Re = 1.58: the flow is laminar"), std::string::npos)
+      << run.rows[2].reason;
+  EXPECT_TRUE(run.rows[1].accurate.has_value()) << run.rows[1].reason;
+}
+
 TEST(Pumpjunction, DataWarningsNameThePumpOrPipeItem) {
   struct Case {
     support::DataLines data;
