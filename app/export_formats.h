@@ -32,6 +32,7 @@ struct RunExport {
   const RunOutcome& outcome;  // its recording, run record, check rows and messages
   std::string_view report;    // the report as printed (the sheet's)
   std::string_view series;    // the series --csv writes ("": the main one)
+  std::string_view source;    // the data's name ("rect.dat", "standard input"); "": the built-in data
   std::string_view path;      // the file's name, whose ending says a picture's format (.svg for standard output)
   // The run's picture as an SVG, kept by the first writer that draws it for
   // the others (nullptr: each draws its own).

@@ -47,6 +47,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
 
   // With an export on standard output the report is not printed, and no
   // key is waited for. An export of the report keeps a copy as it goes.
+  std::string source = note_unread ? data.source() : "";
   ReportCopy copy(to_stdout ? nullptr : std::cout.rdbuf());
   std::ostream copied(&copy);
   copied.setstate(std::cout.rdstate());
@@ -61,7 +62,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                                  .said = &std::cerr});
   int status = outcome.status;
   std::cerr << notes_text(program, outcome);
-  bool exported = !exports.any() || export_run(program, options, outcome, copy.text, exports);
+  bool exported = !exports.any() || export_run(program, options, outcome, {copy.text, source}, exports);
 
   if (program.check == nullptr || status != 0) return final_status(status, 0, exported);
   // After a normal end: the warnings, and with --check the table after the report.

@@ -98,9 +98,14 @@ using FormatWriter = std::function<bool(const ExportFormat& format, ExportOut& o
 // one could not be written (and then no file is changed) or put in place.
 bool write_exports(const Program& program, Exports& exports, const FormatWriter& write);
 
-// A run's exports; false if one could not be written. `report`: the
-// report as printed.
-bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, std::string_view report,
+// What a run's exports hold besides its outcome: the report as printed,
+// and the data's name ("": the built-in data).
+struct RunTexts {
+  std::string_view report, source;
+};
+
+// A run's exports; false if one could not be written.
+bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, RunTexts texts,
                 Exports& exports);
 
 // ---- Studies ----------------------------------------------------------------------

@@ -142,15 +142,16 @@ bool write_exports(const Program& program, Exports& exports, const FormatWriter&
   return written;
 }
 
-bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, std::string_view report,
+bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, RunTexts texts,
                 Exports& exports) {
   bool written = write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& error) {
     const std::optional<std::string>& path = options.exports[static_cast<std::size_t>(&format - kExportFormats)];
     // A picture on standard output is an SVG.
     RunExport run{.program = program,
                   .outcome = outcome,
-                  .report = report,
+                  .report = texts.report,
                   .series = options.series ? std::string_view(*options.series) : std::string_view(),
+                  .source = texts.source,
                   .path = *path == "-" ? std::string_view("picture.svg") : std::string_view(*path)};
     return format.run(run, out, error);
   });

@@ -5,6 +5,7 @@
 // file or script from elsewhere: the style is inline, the picture an inline
 // SVG; every text is escaped. Printable on A4.
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ h2 { font-size: 1.15em; margin: 1.4em 0 .4em; border-bottom: 1px solid #999; bre
 table { border-collapse: collapse; width: 100%; font-size: .92em; }
 th, td { border-bottom: 1px solid #ccc; padding: .2em .5em; text-align: left; vertical-align: top; }
 th { border-bottom: 1px solid #111; }
-td.num, th.num { text-align: right; font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
+th.num { text-align: right; }
+td.num { text-align: right; font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
 td.reason { color: #333; font-size: .9em; padding-left: 2em; border-bottom: 1px solid #999; }
 tr.row td { border-bottom: none; }
 .ok { color: #060; } .COARSE { color: #850; font-weight: bold; } .OUTSIDE { color: #a00; font-weight: bold; }
@@ -60,7 +62,7 @@ figure { margin: 0; } figure svg { width: 100%; height: auto; display: block; }
 @page { size: A4; margin: 16mm 14mm; }
 @media print {
   body { margin: 0; max-width: none; padding: 0; font-size: 10pt; }
-  pre.report { background: none; overflow: visible; font-size: 7.5pt; break-inside: auto; }
+  pre.report { background: none; overflow: visible; font-size: 7.5pt; white-space: pre-wrap; }
   tr, figure { break-inside: avoid; }
 }
 )";
@@ -115,9 +117,11 @@ void results_section(const RunExport& run, std::ostream& out) {
   if (recording.results.empty()) return;
   out << "<section id=\"results\">\n<h2>Key results</h2>\n<table>\n<thead><tr><th>Result</th><th>Meaning</th>"
          "<th class=\"num\">As printed</th><th>Unit</th></tr></thead>\n<tbody>\n";
+  std::map<std::string, int> seen;  // a name printed again is numbered as a study names it: Q, Q#2, ...
   // Bound: the results printed.
   for (const record::Result& result : recording.results) {
     std::string name = result.declared->name;
+    if (int again = ++seen[name + "/" + std::to_string(result.set)]; again > 1) name += "#" + std::to_string(again);
     if (result.set > 0) name += " (set " + std::to_string(result.set) + ")";
     out << "<tr><td>" << html_text(name) << "</td><td>" << html_text(result.declared->meaning)
         << "</td><td class=\"num\">" << html_text(result.printed) << "</td><td>"
@@ -211,6 +215,7 @@ bool sheet_of_run(const RunExport& run, ExportOut& exported, std::string&) {
       << "<title>" << html_text(title) << "</title>\n<style>" << kSheetStyle << "</style>\n</head>\n<body>\n"
       << "<header>\n<h1>" << html_text(program.name) << "</h1>\n<p class=\"summary\">" << html_text(program.summary)
       << ".</p>\n<p class=\"made\">Calculation sheet made by hydraulics " << html_text(suite_version())
+      << " &middot; data: " << (run.source.empty() ? "the program's built-in data" : html_text(run.source))
       << (run.outcome.status == 0 ? "" : " &middot; the run was stopped by a fault") << "</p>\n</header>\n";
   data_section(run, out);
   results_section(run, out);

@@ -77,7 +77,8 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
                           " rows: its exports are not made here (the command line writes them)";
   } else {
     std::optional<std::string> svg;  // the picture, drawn once for the exports that hold it
-    RunExport run{.program = program, .outcome = outcome, .report = answer.report, .series = "", .path = "picture.svg", .svg = &svg};
+    RunExport run{.program = program, .outcome = outcome, .report = answer.report, .series = "",
+                  .source = request.data ? std::string_view(request.source) : std::string_view(), .path = "picture.svg", .svg = &svg};
     // Bound: the table's rows.
     for (std::size_t k = 0; k < kExportCount; ++k) {
       const ExportFormat& format = kExportFormats[k];

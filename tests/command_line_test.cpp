@@ -2,6 +2,7 @@
 // command line that cannot be run, --print-data on a data file, the command
 // hydraulics, and its man page and bash completion made from the option
 // tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -383,6 +384,69 @@ TEST(Completion, OffersProgramsCommandsOptionsFilesAndItemNames) {
     SCOPED_TRACE(line);
     EXPECT_EQ(completed(c.words), c.replies);
   }
+}
+
+// Every row of a program's option table, an export's among them: it
+// parses, with an argument of its kind where it takes one (and one of its
+// kind that will not do is refused in the table's one form of message), and
+// the help, the man page and the completion each name it.
+TEST(OptionTable, EveryRowParsesAndIsInTheHelpTheManPageAndTheCompletion) {
+  struct Sample {
+    const app::ValueKind* kind;
+    const char* good;
+    const char* bad;  // nullptr: every text is of the kind
+  } samples[] = {
+      {&app::kInputFile, "in.dat", nullptr},      {&app::kOutputFile, "out.x", nullptr},
+      {&app::kPercentage, "2.5", "2.5%"},         {&app::kSeriesName, "profile", nullptr},
+      {&app::kStudyRange, "Q=1:2:1", "Q=1:2:0"}, {&app::kResultNames, "YCR", "YCR,YCR"},
+  };
+  std::string help = support::execute("critbisect", "--help").out;
+  std::string page = app::man_page({.programs = programs::all_programs});
+  for (const app::Option& option : app::kProgramOptions) {
+    SCOPED_TRACE(option.name);
+    std::vector<std::string> args{option.name};
+    const Sample* sample = nullptr;
+    if (option.argument != nullptr) {
+      for (const Sample& s : samples)
+        if (s.kind == option.kind) sample = &s;
+      ASSERT_NE(sample, nullptr) << "a kind with no sample here: add one";
+      args.push_back(sample->good);
+    }
+    app::UsageError error;
+    std::optional<app::ParsedOptions> parsed = app::parse_options(app::kProgramOptions, args, 0, error);
+    ASSERT_TRUE(parsed.has_value()) << error.message;
+    if (option.does == app::Option::Set) {
+      EXPECT_EQ(parsed->value(option.name), args.size() > 1 ? args[1] : "");
+    } else {
+      EXPECT_EQ(parsed->ask, option.does);
+    }
+    if (sample != nullptr && sample->bad != nullptr) {
+      std::vector<std::string> wrong{option.name, sample->bad};
+      EXPECT_FALSE(app::parse_options(app::kProgramOptions, wrong, 0, error).has_value());
+      EXPECT_TRUE(error.message.starts_with(std::string(option.name) + ": \"" + sample->bad + "\": ")) << error.message;
+    }
+    EXPECT_NE(help.find(std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "")),
+              std::string::npos);
+    EXPECT_NE(page.find("\\fB" + in_roff(option.name) + "\\fR"), std::string::npos);
+    std::vector<std::string> offered = completed({"hydraulics", "critbisect", option.name});
+    EXPECT_NE(std::find(offered.begin(), offered.end(), option.name), offered.end());
+    if (option.complete() == app::Completion::Files) {
+      EXPECT_FALSE(completed({"hydraulics", "critbisect", option.name, "/"}).empty());
+    }
+  }
+  // Each export's row: its option takes a file, and the man page says what it writes.
+  for (const app::ExportFormat& format : app::kExportFormats) {
+    SCOPED_TRACE(format.option);
+    std::vector<std::string> args{format.option, "x"};
+    app::UsageError error;
+    EXPECT_TRUE(app::parse_options(app::kProgramOptions, args, 0, error).has_value());
+    EXPECT_NE(page.find(in_roff(format.of_run)), std::string::npos);
+    EXPECT_NE(page.find(in_roff(format.media_type)), std::string::npos);
+  }
+  // The tolerance is read by its kind: a percentage's fraction.
+  std::vector<std::string> tolerance{"--tolerance=2.5"};
+  app::UsageError error;
+  EXPECT_EQ(app::parse_options(app::kProgramOptions, tolerance, 0, error)->number("--tolerance"), 0.025);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/export_formats.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -410,6 +412,13 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
        "wsprofile: gnuplot could not draw the picture: Can't plot with an empty x range!"},
       {"an export to a full device", "$B/critbisect --csv keep.csv --json /dev/full", "", 2,
        "critbisect: --json: \"/dev/full\": cannot write: No space left on device"},
+      {"a sheet that cannot be written", "$B/pumpjunction --csv keep.csv --plot keep.svg --html /nonexistent/x.html", "",
+       2, "pumpjunction: --html: \"/nonexistent/x.html\": cannot write: No such file or directory"},
+      {"a sheet after a picture gnuplot cannot draw",
+       "$B/wsprofile --data - --csv keep.csv --plot keep.svg --html keep.html", "", 2,
+       "wsprofile: gnuplot could not draw the picture: Can't plot with an empty x range!"},
+      {"a sheet to a full device", "$B/critbisect --csv keep.csv --json keep.json --html /dev/full", "", 2,
+       "critbisect: --html: \"/dev/full\": cannot write: No space left on device"},
       // Killed on the way (a study far longer than the limit): nothing of
       // the exports is there yet.
       {"a run killed by its CPU limit",
@@ -419,7 +428,8 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path dir = fresh_dir("exports-kept");
-    for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) std::ofstream(dir / name) << "kept " << name << "\n";
+    for (const char* name : {"keep.csv", "keep.html", "keep.json", "keep.svg"})
+      std::ofstream(dir / name) << "kept " << name << "\n";
     support::Outcome r = shell(dir, c.command, c.input);
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << r.err;
@@ -429,8 +439,9 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
     if (!c.said.empty()) {
       EXPECT_TRUE(has_line(r.err, c.said)) << r.err;
     }
-    for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) EXPECT_EQ(read_file(dir / name), "kept " + std::string(name) + "\n");
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"keep.csv", "keep.json", "keep.svg"}));
+    for (const char* name : {"keep.csv", "keep.html", "keep.json", "keep.svg"})
+      EXPECT_EQ(read_file(dir / name), "kept " + std::string(name) + "\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"keep.csv", "keep.html", "keep.json", "keep.svg"}));
   }
 }
 
@@ -660,3 +671,110 @@ TEST(Exports, MemoryThatRunsOutWhileExportingIsOneLineNeverAnAbort) {
 #endif
 
 }  // namespace
+
+// ---- The calculation sheet ---------------------------------------------------
+
+// The text of HTML as it reads: the references html_text writes read back.
+std::string unescaped(std::string text) {
+  static const std::pair<const char*, const char*> kRefs[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    bool replaced = false;
+    for (auto [ref, c] : kRefs)
+      if (text.compare(at, std::strlen(ref), ref) == 0) {
+        out += c;
+        at += std::strlen(ref);
+        replaced = true;
+        break;
+      }
+    if (!replaced) out += text[at++];
+  }
+  return out;
+}
+
+// The report block of a sheet, as it reads.
+std::string sheet_report(const std::string& sheet) {
+  const std::string open = "<pre class=\"report\">";
+  std::size_t from = sheet.find(open), to = sheet.find("</pre>", from);
+  if (from == std::string::npos || to == std::string::npos) return "(no report block)";
+  return unescaped(sheet.substr(from + open.size(), to - from - open.size()));
+}
+
+// What in a page would come from elsewhere: a src= at all, an href= to
+// anything but a fragment or data:, a script, a stylesheet link, a CSS url()
+// or @import.
+std::vector<std::string> outside_references(const std::string& page) {
+  std::vector<std::string> found;
+  for (const char* attribute : {"src=", "href="}) {
+    for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
+      std::string value = page.substr(at + std::strlen(attribute), 12);
+      bool local = std::string_view(attribute) == "href=" &&
+                   (value.starts_with("'#") || value.starts_with("\"#") || value.starts_with("'data:") ||
+                    value.starts_with("\"data:"));
+      if (!local) found.push_back(page.substr(at, 40));
+    }
+  }
+  for (const char* word : {"<script", "<link", "url(", "@import", "<iframe", "<img"})
+    if (page.find(word) != std::string::npos) found.push_back(word);
+  return found;
+}
+
+TEST(Exports, EveryProgramsSheetIsOnePageOfItsOwnWithTheReportAsPrinted) {
+  fs::path dir = fresh_dir("exports-sheet");
+  for (const app::Program* program : programs::all_programs) {
+    SCOPED_TRACE(program->name);
+    fs::path file = dir / (std::string(program->name) + ".html");
+    support::Outcome r = support::execute(program->name, "--check --html '" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string sheet = read_file(file);
+    EXPECT_TRUE(sheet.starts_with("<!DOCTYPE html>\n")) << sheet.substr(0, 40);
+    EXPECT_TRUE(sheet.ends_with("</html>\n"));
+    EXPECT_EQ(outside_references(sheet), std::vector<std::string>{});
+    // The report of the same run, byte for byte; the check table after it on
+    // standard output is the sheet's table, not its report.
+    std::string report = r.out.substr(0, r.out.find("\nCHECK: "));
+    EXPECT_EQ(sheet_report(sheet), report);
+    EXPECT_NE(sheet.find(app::html_text(program->summary)), std::string::npos);
+    // Each item's meaning, each check row's status, the picture inline.
+    for (const console::DataRecord& record : program->method.layout)
+      for (const console::DataItem& item : record.items)
+        EXPECT_NE(sheet.find("<td>" + app::html_text(item.meaning) + "</td>"), std::string::npos) << item.name;
+    EXPECT_EQ(sheet.find("<section id=\"check\">") != std::string::npos, program->check != nullptr);
+    EXPECT_EQ(sheet.find("<figure>\n<svg") != std::string::npos, program->plot != nullptr);
+    EXPECT_EQ(sheet.find("<?xml"), std::string::npos);  // gnuplot's prologue is not in the page's middle
+  }
+}
+
+TEST(Exports, TheSheetEscapesEveryTextAndStandsWithTheOtherExports) {
+  fs::path dir = fresh_dir("exports-sheet-texts");
+  // A unit text that is markup, as a data file may hold it: drawn in feet,
+  // written as text.
+  support::Outcome r = support::execute("wsprofile", "--data - --html '" + (dir / "s.html").string() + "'",
+                                        "\"<b>&'x</b>\",200.,2.5,.8,.012,.025,25.,.0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string sheet = read_file(dir / "s.html");
+  EXPECT_EQ(sheet.find("<b>"), std::string::npos);
+  EXPECT_NE(sheet.find("&quot;&lt;b&gt;&amp;&#39;x&lt;/b&gt;&quot;"), std::string::npos);
+  EXPECT_NE(sheet.find("data: standard input"), std::string::npos);
+  EXPECT_EQ(sheet_report(sheet), r.out);
+
+  // On standard output: the sheet in place of the report, which it holds.
+  support::Outcome out = support::execute("critbisect", "--html -");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(sheet_report(out.out), support::golden_report("critbisect"));
+
+  // Without gnuplot the sheet is made, and says why it has no picture.
+  support::Outcome bare = support::execute("critbisect", "--html -", "", "PATH=/nonexistent");
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("No picture: gnuplot, which draws it, was not found on PATH"), std::string::npos);
+
+  // A study has no sheet: refused before it runs, nothing written.
+  support::Outcome study = support::execute("critbisect", "--vary Q=1:3:1 --csv '" + (dir / "q.csv").string() +
+                                                              "' --html '" + (dir / "q.html").string() + "'");
+  EXPECT_EQ(study.status, 2);
+  EXPECT_EQ(study.out, "");
+  EXPECT_EQ(study.err, "critbisect: --html: \"" + (dir / "q.html").string() +
+                           "\": a calculation sheet is of one run; a study writes --csv, --json and --plot\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"s.html"});
+}

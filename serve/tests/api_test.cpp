@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
+#include <tuple>
 #include <thread>
 
 #include "serve/serve.h"
@@ -122,6 +123,43 @@ TEST(ServeApi, TheToleranceSetsTheCheckAsTheCommandLinesDoes) {
   // The study's statuses too.
   Json study = Json::parse(api.study(R"({"program": "critbisect", "vary": "Q=1:3:1", "tolerance": 1e-9})").body);
   EXPECT_EQ(study["table"], support::execute("critbisect", "--vary Q=1:3:1 --tolerance 1e-9").out);
+}
+
+// The exports a run and a study answer with are the rows of the export
+// table: each under its name, and those the page offers listed as its
+// downloads (file, media type), the calculation sheet among them.
+TEST(ServeApi, TheExportsAreTheTablesRowsAndThePageOffersThoseTheTableOffers) {
+  serve::Service api = service();
+  Json run = Json::parse(api.run(R"({"program": "pumpjunction", "check": true})").body);
+  Json study = Json::parse(api.study(R"({"program": "pumpjunction", "vary": "DQQ=4,8"})").body);
+  for (const app::ExportFormat& format : app::kExportFormats) {
+    SCOPED_TRACE(format.name);
+    for (const auto& [answer, base, made] : {std::tuple{&run, "pumpjunction", true},
+                                             std::tuple{&study, "pumpjunction-study", format.study != nullptr}}) {
+      ASSERT_TRUE(answer->contains(format.name));
+      EXPECT_EQ((*answer)[format.name].is_string(), made);
+      Json offered = Json::array();
+      for (const Json& d : (*answer)["downloads"])
+        if (d["export"] == format.name) offered.push_back(d);
+      if (!format.offered || !made) {
+        EXPECT_EQ(offered.size(), 0u);
+        continue;
+      }
+      ASSERT_EQ(offered.size(), 1u);
+      EXPECT_EQ(offered[0]["file"], std::string(base) + format.suffix);
+      EXPECT_EQ(offered[0]["type"], format.media_type);
+    }
+  }
+  // The sheet holds the report the run answers with, escaped.
+  std::string sheet = run["html"].get<std::string>();
+  EXPECT_NE(sheet.find("<pre class=\"report\">" + app::html_text(run["report"].get<std::string>()) + "</pre>"),
+            std::string::npos);
+  EXPECT_NE(sheet.find("<svg"), std::string::npos);
+  // Asked for alone.
+  Json alone = Json::parse(api.run(R"({"program": "critbisect", "exports": ["html"]})").body);
+  EXPECT_TRUE(alone["html"].is_string());
+  EXPECT_TRUE(alone["csv"].is_null() && alone["json"].is_null() && alone["picture"].is_null());
+  EXPECT_EQ(alone["downloads"].size(), 1u);
 }
 
 TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
