@@ -53,16 +53,16 @@ struct Result {
   double half_unit() const;
 };
 
-// The record of a run that the checks and the pictures read: the data
-// items it read and the key results it printed. The look-ups by name go
+// A run as the checks and the pictures view it: the data items it read
+// and the key results it printed. The look-ups by name go
 // through an index of the items (by name, record and table entry) and of
 // the results (by name and group), built at the first look-up after either
 // list last changed its size or storage, so that a check of a long run
 // costs no more per look-up than a short one. An item or result renamed in
 // place, keeping both lists' sizes, is not a thing a recording does: a
-// look-up after it may not see the change. Look-ups on one RunRecord are
+// look-up after it may not see the change. Look-ups on one RunView are
 // not for several threads at once.
-struct RunRecord {
+struct RunView {
   std::vector<Item> items;
   std::vector<Result> results;
   // A declared unit in the unit system its data settled, for the units of
@@ -93,7 +93,7 @@ struct RunRecord {
   mutable std::shared_ptr<const Index> index_;
 };
 
-// Within its scope, every name looked up in a RunRecord on this thread (an
+// Within its scope, every name looked up in a RunView on this thread (an
 // item's by item, decimal, single or text; a result's by result) is noted
 // here, so that a test can hold a program's checks and pictures to the
 // names its layout and its results declare: an item renamed in one place
@@ -157,7 +157,7 @@ const char* status_name(Status status);  // "ok", "COARSE", "OUTSIDE"
 bool shows_non_finite(std::string_view text);
 
 // A program's check: its rows for one run.
-using Check = std::vector<Row> (*)(const RunRecord& run);
+using Check = std::vector<Row> (*)(const RunView& run);
 // A check run so that it ends, with rows, on any data: within a limit of
 // work (kCheckWork for each data set of the run), and a check that throws
 // (a tool without an accurate answer, an item the run lacks) turned into a
@@ -165,11 +165,11 @@ using Check = std::vector<Row> (*)(const RunRecord& run);
 // in each data set, its reason saying why; each row's status set at
 // `tolerance` (a fraction: 0.01 for 1 %). Every caller of a check uses it.
 inline constexpr long kCheckWork = 500'000;
-std::vector<Row> run_check(Check check, const RunRecord& run, double tolerance);
+std::vector<Row> run_check(Check check, const RunView& run, double tolerance);
 // A program's data warnings: what the data of one record make the method
 // mean that a user cannot have meant (a negative width, a start below the
 // end), each one line naming the item and its value; run before the run.
-using DataWarnings = std::vector<std::string> (*)(const RunRecord& record);
+using DataWarnings = std::vector<std::string> (*)(const RunView& record);
 
 // A row for a result: its unit and printed value from `result`, its quantity
 // ("critical depth YCR", as the check's table words it), `accurate` and

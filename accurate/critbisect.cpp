@@ -13,7 +13,7 @@ std::optional<double> TrapezoidalChannel::critical_depth() const {
   return root_near([this](double y) { return critical_excess(y); }, guess);
 }
 
-std::vector<Row> critbisect(const RunRecord& run) {
+std::vector<Row> critbisect(const RunView& run) {
   const Result* printed = run.result("YCR");
   if (printed == nullptr) return {};
   TrapezoidalChannel channel{run.single("Q"), run.single("B"), run.single("M"), run.single("G")};
@@ -40,7 +40,7 @@ std::vector<Row> critbisect(const RunRecord& run) {
   return {row(*printed, quantity, yc, allowed, reason)};
 }
 
-std::vector<std::string> critbisect_data(const RunRecord& record) {
+std::vector<std::string> critbisect_data(const RunView& record) {
   std::vector<std::string> warnings;
   double Q = record.decimal("Q"), B = record.decimal("B"), M = record.decimal("M"), G = record.decimal("G");
   if (B <= 0 && M <= 0) warnings.push_back("B = " + shown(B, "%g") + " and M = " + shown(M, "%g") + ": the channel has no width");

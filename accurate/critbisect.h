@@ -34,10 +34,10 @@ struct TrapezoidalChannel {
 // bracket of 14 halvings of [0, 100], the printed digits and single
 // roundoff. A root above 100 or below 100/2^14 lies outside what the fixed
 // bracket can reach, and the row says so.
-std::vector<Row> critbisect(const RunRecord& run);
+std::vector<Row> critbisect(const RunView& run);
 
 // A channel without width, a negative width or side slope, a discharge or
 // gravity that is not positive.
-std::vector<std::string> critbisect_data(const RunRecord& record);
+std::vector<std::string> critbisect_data(const RunView& record);
 
 }  // namespace accurate

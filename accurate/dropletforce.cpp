@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-Droplet Droplet::of(const RunRecord& run) {
+Droplet Droplet::of(const RunView& run) {
   return {run.single("R"), run.single("X"), run.single("TH"), run.single("PI"), run.single("SIGMA")};
 }
 
@@ -27,7 +27,7 @@ double Droplet::narrow_pull(double degrees, double pi) const {
   return 2 * pi * SIGMA * R * std::cos((TH - degrees) * pi / 180);
 }
 
-std::vector<Row> dropletforce(const RunRecord& run) {
+std::vector<Row> dropletforce(const RunView& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
   const std::vector<const Result*> printed = run.results_named("FORCE");
   const Droplet droplet = Droplet::of(run);
@@ -65,7 +65,7 @@ std::vector<Row> dropletforce(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> dropletforce_data(const RunRecord& record) {
+std::vector<std::string> dropletforce_data(const RunView& record) {
   std::vector<std::string> warnings;
   double R = record.decimal("R"), X = record.decimal("X"), TH = record.decimal("TH"), PI = record.decimal("PI"),
          SIGMA = record.decimal("SIGMA");

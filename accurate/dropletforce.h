@@ -13,7 +13,7 @@ struct Droplet {
   double PI;     // pi as the data give it
   double SIGMA;  // surface tension
 
-  static Droplet of(const RunRecord& run);
+  static Droplet of(const RunView& run);
 
   // The net axial force at a cone angle of `degrees`, every angle turned to
   // radians with `pi`: the wide end (radius R + X tan a) pulls at
@@ -32,10 +32,10 @@ struct Droplet {
 // The force at 0, 6 and 12 degrees in closed form with the true pi, beside
 // the printed FORCE rows; the bound is the data's pi for pi, the single
 // roundings in each end's term, and the template's 6 decimals.
-std::vector<Row> dropletforce(const RunRecord& run);
+std::vector<Row> dropletforce(const RunView& run);
 
 // A radius or droplet length that is not positive, a negative surface
 // tension, a contact angle outside 0..180 degrees, or a PI that is not pi.
-std::vector<std::string> dropletforce_data(const RunRecord& record);
+std::vector<std::string> dropletforce_data(const RunView& record);
 
 }  // namespace accurate

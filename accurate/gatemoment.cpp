@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Gate Gate::of(const RunRecord& run) {
+Gate Gate::of(const RunView& run) {
   double ii = run.single("II");
   return {run.single("R"), run.single("ZO"), run.single("GAM"), run.single("B"), run.single("W"),
           std::isfinite(ii) && std::fabs(ii) < 1e9 ? static_cast<int>(ii) : 0};
@@ -66,14 +66,14 @@ std::optional<double> Gate::first_balance(double (Gate::*m)(double) const) const
 namespace {
 
 // The last printed row of `name`, the result of the last pass.
-const Result* last(const RunRecord& run, std::string_view name) {
+const Result* last(const RunView& run, std::string_view name) {
   const std::vector<const Result*> printed = run.results_named(name);
   return printed.empty() ? nullptr : printed.back();
 }
 
 }  // namespace
 
-std::vector<Row> gatemoment(const RunRecord& run) {
+std::vector<Row> gatemoment(const RunView& run) {
   const Result* thetao = run.result("THETAO");
   const Result* depth_printed = run.result("DEPTH");
   const Result *tu = last(run, "TU"), *tl = last(run, "TL"), *mh_printed = last(run, "MH");
@@ -162,7 +162,7 @@ std::vector<Row> gatemoment(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> gatemoment_data(const RunRecord& record) {
+std::vector<std::string> gatemoment_data(const RunView& record) {
   std::vector<std::string> warnings;
   double R = record.decimal("R"), GAM = record.decimal("GAM"), B = record.decimal("B"), W = record.decimal("W"),
          II = record.decimal("II");

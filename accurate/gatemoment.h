@@ -18,7 +18,7 @@ struct Gate {
 
   static constexpr double kTop = 3.1416;  // the program's bracket top and its pi for degrees
 
-  static Gate of(const RunRecord& run);
+  static Gate of(const RunView& run);
 
   double k() const { return R * R * R * R * 2 * GAM; }
   double zr() const { return ZO / R; }
@@ -46,10 +46,10 @@ struct Gate {
 // the bounds are the last bracket of 17 halvings of [0, 3.1416], the same
 // II-step trapezoid's bias in double, single roundings and printed digits.
 // A balance above the gate's top has a depth but no wetted angle.
-std::vector<Row> gatemoment(const RunRecord& run);
+std::vector<Row> gatemoment(const RunView& run);
 
 // A radius, specific weight or step count that is not positive, or a
 // negative lever arm or weight.
-std::vector<std::string> gatemoment_data(const RunRecord& record);
+std::vector<std::string> gatemoment_data(const RunView& record);
 
 }  // namespace accurate

@@ -5,7 +5,7 @@
 
 namespace accurate {
 
-HomologousMachine HomologousMachine::of(const RunRecord& run) {
+HomologousMachine HomologousMachine::of(const RunView& run) {
   HomologousMachine m;
   // The 15 points of the table once each.
   for (int i = 1; i <= 15; ++i) {
@@ -66,7 +66,7 @@ double stored_rel(std::initializer_list<const Item*> items) {
 
 }  // namespace
 
-std::vector<Row> homologous(const RunRecord& run) {
+std::vector<Row> homologous(const RunView& run) {
   const Result* d = run.result("D");
   const Result* n = run.result("N");
   const Result* ds = run.result("DSYNC");
@@ -108,7 +108,7 @@ std::vector<Row> homologous(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> homologous_data(const RunRecord& record) {
+std::vector<std::string> homologous_data(const RunView& record) {
   std::vector<std::string> warnings;
   auto positive = [&](const char* name, const char* what) {
     const Item* item = record.item(name);

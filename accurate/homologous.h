@@ -18,7 +18,7 @@ struct HomologousMachine {
   double D1 = 0, N1 = 0;                  // diameter and speed of the measured machine
 
   // The data items of a run, as the program holds them (singles).
-  static HomologousMachine of(const RunRecord& run);
+  static HomologousMachine of(const RunView& run);
 
   // The best-efficiency point, 1 to 15: the first of equal maxima; 0 if no
   // efficiency is above 0.
@@ -47,11 +47,11 @@ struct HomologousMachine {
 // rounding to single, and half a unit of the 7th printed digit. Without a
 // best point, or with a sized speed above the synchronous one, there is no
 // answer.
-std::vector<Row> homologous(const RunRecord& run);
+std::vector<Row> homologous(const RunView& run);
 
 // Per record: a negative measured head or discharge, no efficiency above 0
 // (no best point), and a required head or discharge, synchronous speed,
 // measured diameter or speed that is not positive.
-std::vector<std::string> homologous_data(const RunRecord& record);
+std::vector<std::string> homologous_data(const RunView& record);
 
 }  // namespace accurate

@@ -8,7 +8,7 @@
 
 namespace accurate {
 
-JunctionReservoirs JunctionReservoirs::from(const RunRecord& run) {
+JunctionReservoirs JunctionReservoirs::from(const RunView& run) {
   JunctionReservoirs j;
   j.N = static_cast<int>(run.single("N"));
   j.G = run.single("G");
@@ -41,7 +41,7 @@ double JunctionReservoirs::junction() const {
   return find_root([this](double h) { return sum(h); }, lo, hi);
 }
 
-std::vector<Row> junctionreservoirs(const RunRecord& run) {
+std::vector<Row> junctionreservoirs(const RunView& run) {
   const Result* printed_hj = run.result("HJ");
   if (printed_hj == nullptr) return {};
   const Result* printed_q1 = run.result("Q");  // the first printed is Q(1)
@@ -167,7 +167,7 @@ std::vector<Row> junctionreservoirs(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> junctionreservoirs_data(const RunRecord& record) {
+std::vector<std::string> junctionreservoirs_data(const RunView& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no reservoirs to join", warnings);
   pipe_flow::warn_fluid(record, "KVIS", warnings);

@@ -22,7 +22,7 @@ struct JunctionReservoirs {
   std::vector<double> scale;          // pipe i's discharge times these
 
   // The data items of a run, as the program stored them.
-  static JunctionReservoirs from(const RunRecord& run);
+  static JunctionReservoirs from(const RunView& run);
 
   // Discharge of pipe i (from 0) into the junction at elevation hj
   // (negative when its reservoir lies below the junction).
@@ -38,10 +38,10 @@ struct JunctionReservoirs {
 // network, the bound being the last bracket of 15 halvings of
 // [min(1, lowest Z), max(-1, highest Z)], single-precision noise in the sum
 // and the printed digits; and the elevation beside Colebrook-White's.
-std::vector<Row> junctionreservoirs(const RunRecord& run);
+std::vector<Row> junctionreservoirs(const RunView& run);
 
 // No reservoirs; a length or diameter that is not positive, a negative
 // roughness; a viscosity or gravity that is not positive.
-std::vector<std::string> junctionreservoirs_data(const RunRecord& record);
+std::vector<std::string> junctionreservoirs_data(const RunView& record);
 
 }  // namespace accurate

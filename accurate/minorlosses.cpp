@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-MinorLosses MinorLosses::from(const RunRecord& run) {
+MinorLosses MinorLosses::from(const RunView& run) {
   MinorLosses m;
   m.pipe = {run.single("L"), run.single("D"), run.single("EPS")};
   m.NU = run.single("NU");
@@ -54,14 +54,14 @@ namespace {
 
 // The last result named so: the program prints one row per pass, the
 // fourth is the answer.
-const Result* last_result(const RunRecord& run, std::string_view name) {
+const Result* last_result(const RunView& run, std::string_view name) {
   const std::vector<const Result*> printed = run.results_named(name);
   return printed.empty() ? nullptr : printed.back();
 }
 
 }  // namespace
 
-std::vector<Row> minorlosses(const RunRecord& run) {
+std::vector<Row> minorlosses(const RunView& run) {
   const Result* printed_f = last_result(run, "F");
   const Result* printed_q = last_result(run, "Q");
   const Result* printed_r = last_result(run, "R");
@@ -193,7 +193,7 @@ std::vector<Row> minorlosses(const RunRecord& run) {
   return {discharge, factor, reynolds, colebrook};
 }
 
-std::vector<std::string> minorlosses_data(const RunRecord& record) {
+std::vector<std::string> minorlosses_data(const RunView& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_pipe(record, "L", "D", "EPS", warnings);
   pipe_flow::warn_fluid(record, "NU", warnings);

@@ -22,7 +22,7 @@ struct MinorLosses {
   double f_scale = 1, q_scale = 1;              // the friction factor and the discharge times these
 
   // The data items of a run, as the program stored them.
-  static MinorLosses from(const RunRecord& run);
+  static MinorLosses from(const RunView& run);
 
   // The friction part of the loss for friction factor f: HF = (f L/D + K)
   // V^2/(2 g) gives h = HF/(1 + K D/(f L)).
@@ -44,11 +44,11 @@ struct MinorLosses {
 // beside the fixed point of the same relations, the bound being the four
 // passes' own bias run in double, single roundoff and the printed digits;
 // and Q beside the Colebrook-White discharge.
-std::vector<Row> minorlosses(const RunRecord& run);
+std::vector<Row> minorlosses(const RunView& run);
 
 // A diameter, length, head loss, viscosity, gravity or pi that is not
 // positive, a negative roughness or minor-loss sum, or a starting friction
 // factor that is not positive.
-std::vector<std::string> minorlosses_data(const RunRecord& record);
+std::vector<std::string> minorlosses_data(const RunView& record);
 
 }  // namespace accurate

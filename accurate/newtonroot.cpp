@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-NewtonFunction NewtonFunction::from(const RunRecord& run) {
+NewtonFunction NewtonFunction::from(const RunView& run) {
   return {run.single("A0"), run.single("A1"), run.single("A2"), run.single("A3"), run.single("OMEGA"),
           run.single("X0")};
 }
@@ -123,7 +123,7 @@ double NewtonFunction::data_stores(double root) const {
          slope;
 }
 
-std::vector<Row> newtonroot(const RunRecord& run) {
+std::vector<Row> newtonroot(const RunView& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
   const std::vector<const Result*> xs = run.results_named("X"), fxs = run.results_named("FX");
   const Result* printed_x = xs.empty() ? nullptr : xs.back();
@@ -212,7 +212,7 @@ std::vector<Row> newtonroot(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> newtonroot_data(const RunRecord& record) {
+std::vector<std::string> newtonroot_data(const RunView& record) {
   NewtonFunction fn = NewtonFunction::from(record);
   std::vector<std::string> warnings;
   bool no_sine = fn.A3 == 0 || fn.OMEGA == 0;

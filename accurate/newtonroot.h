@@ -15,7 +15,7 @@ struct NewtonFunction {
   double A3 = 0, OMEGA = 0;       // amplitude and factor (radians) of the sine term
   double X0 = 0;                  // starting estimate
 
-  static NewtonFunction from(const RunRecord& run);
+  static NewtonFunction from(const RunView& run);
   double f(double x) const;
   double fd(double x) const;
   // The estimates of `count` Newton steps from X0 (fewer if F' is 0 on the way).
@@ -39,11 +39,11 @@ struct NewtonFunction {
 // out outside, and the reason says how far they stopped. At a multiple root
 // (no sign change, a minimum of |F| reaching 0) the steps converge only
 // linearly: their bias is allowed, and the reason says so.
-std::vector<Row> newtonroot(const RunRecord& run);
+std::vector<Row> newtonroot(const RunView& run);
 
 // A zero derivative at X0 (the first step divides by zero and the run
 // stops); a function without a root: a constant, or a quadratic without a
 // real root where the sine term is absent.
-std::vector<std::string> newtonroot_data(const RunRecord& record);
+std::vector<std::string> newtonroot_data(const RunView& record);
 
 }  // namespace accurate

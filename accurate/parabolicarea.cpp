@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-AreaTable AreaTable::of(const RunRecord& run) {
+AreaTable AreaTable::of(const RunView& run) {
   AreaTable t;
   t.Z0 = run.single("Z0");
   t.DZ = run.single("DZ");
@@ -31,7 +31,7 @@ double AreaTable::through(int first, int last, double at) const {
 
 int AreaTable::index(double z) const { return static_cast<int>(std::floor((z - Z0) / DZ + 2)); }
 
-std::vector<Row> parabolicarea(const RunRecord& run) {
+std::vector<Row> parabolicarea(const RunView& run) {
   const Result* printed = run.result("AREA");
   if (printed == nullptr) return {};
   const AreaTable table = AreaTable::of(run);
@@ -100,7 +100,7 @@ std::vector<Row> parabolicarea(const RunRecord& run) {
   return {exact, four};
 }
 
-std::vector<std::string> parabolicarea_data(const RunRecord& record) {
+std::vector<std::string> parabolicarea_data(const RunView& record) {
   std::vector<std::string> warnings;
   if (const Item* dz = record.item("DZ"); dz != nullptr && dz->decimal == 0)
     warnings.push_back("DZ = 0: the table's entries share one elevation");

@@ -17,7 +17,7 @@ struct AreaTable {
 
   static constexpr int kEntries = 4;  // the entries the table reads
 
-  static AreaTable of(const RunRecord& run);
+  static AreaTable of(const RunView& run);
 
   double elevation(int k) const { return Z0 + (k - 1) * DZ; }
   // The polynomial through the entries first..last, taken at `at`.
@@ -35,9 +35,9 @@ struct AreaTable {
 // parabola's own interpolation error is its bound). A Z outside the table's
 // elevations has no answer from the table; a Z in its last interval makes
 // the program's parabola take A(5), never read, as 0.
-std::vector<Row> parabolicarea(const RunRecord& run);
+std::vector<Row> parabolicarea(const RunView& run);
 
 // An elevation step of 0 and a negative area.
-std::vector<std::string> parabolicarea_data(const RunRecord& record);
+std::vector<std::string> parabolicarea_data(const RunView& record);
 
 }  // namespace accurate

@@ -6,7 +6,7 @@
 
 namespace accurate {
 
-ParallelPipes ParallelPipes::from(const RunRecord& run) {
+ParallelPipes ParallelPipes::from(const RunView& run) {
   ParallelPipes p;
   p.N = static_cast<int>(run.single("N"));
   p.II = static_cast<int>(run.single("II"));
@@ -53,14 +53,14 @@ double ParallelPipes::pb(double hf) const { return (ZA - ZB - hf) * RH0 * G / 14
 namespace {
 
 // The n-th result named so (from 1): the program prints one line per pipe.
-const Result* nth_result(const RunRecord& run, std::string_view name, int n) {
+const Result* nth_result(const RunView& run, std::string_view name, int n) {
   const std::vector<const Result*> printed = run.results_named(name);
   return n >= 1 && static_cast<std::size_t>(n) <= printed.size() ? printed[static_cast<std::size_t>(n) - 1] : nullptr;
 }
 
 }  // namespace
 
-std::vector<Row> parallelpipes(const RunRecord& run) {
+std::vector<Row> parallelpipes(const RunView& run) {
   const Result* printed_hff = run.result("HFF");
   const Result* printed_pb = run.result("PB");
   if (printed_hff == nullptr || printed_pb == nullptr) return {};
@@ -189,7 +189,7 @@ std::vector<Row> parallelpipes(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> parallelpipes_data(const RunRecord& record) {
+std::vector<std::string> parallelpipes_data(const RunView& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no pipes to carry the discharge", warnings);
   pipe_flow::warn_item(record, "QQ", pipe_flow::not_positive, "no total discharge to share", warnings);

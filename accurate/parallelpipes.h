@@ -23,7 +23,7 @@ struct ParallelPipes {
   std::vector<double> scale;             // pipe i's discharge times these
 
   // The data items of a run, as the program stored them.
-  static ParallelPipes from(const RunRecord& run);
+  static ParallelPipes from(const RunView& run);
 
   // Discharge of pipe i (from 0) at the square root s of the head loss.
   double q(int i, double s) const;
@@ -44,11 +44,11 @@ struct ParallelPipes {
 // final midpoint of II halvings of [0, sqrt(HF1)], single-precision noise in
 // the sum and the printed digits; a root above the bracket comes out
 // OUTSIDE; and HFF beside Colebrook-White's.
-std::vector<Row> parallelpipes(const RunRecord& run);
+std::vector<Row> parallelpipes(const RunView& run);
 
 // No pipes or a total discharge that is not positive; a length or diameter
 // that is not positive, a negative roughness; a density, viscosity or
 // gravity that is not positive.
-std::vector<std::string> parallelpipes_data(const RunRecord& record);
+std::vector<std::string> parallelpipes_data(const RunView& record);
 
 }  // namespace accurate

@@ -238,7 +238,7 @@ Row comparison_row(Args&&... args) {
 // One warning "NAME = value: what" for each item of the record named so
 // (a pipe record holds one of each) whose decimal is `bad`; a NaN decimal,
 // an item that does not read as a number, compares false.
-inline void warn_item(const RunRecord& record, const char* name, bool (*bad)(double), const char* what,
+inline void warn_item(const RunView& record, const char* name, bool (*bad)(double), const char* what,
                       std::vector<std::string>& warnings) {
   // Every item once.
   for (const Item& item : record.items)
@@ -250,7 +250,7 @@ inline bool negative(double x) { return x < 0; }
 inline bool below_one(double x) { return x < 1; }
 
 // Gravity and viscosity that are not positive.
-inline void warn_fluid(const RunRecord& record, const char* viscosity, std::vector<std::string>& warnings) {
+inline void warn_fluid(const RunView& record, const char* viscosity, std::vector<std::string>& warnings) {
   warn_item(record, "G", not_positive, "gravity must be positive", warnings);
   warn_item(record, viscosity, not_positive, "the kinematic viscosity must be positive", warnings);
 }
@@ -258,7 +258,7 @@ inline void warn_fluid(const RunRecord& record, const char* viscosity, std::vect
 // A pipe's length and diameter that are not positive, a negative roughness,
 // and a roughness at or above the diameter (the two items swapped, most
 // likely: a roughness is a small fraction of a diameter).
-inline void warn_pipe(const RunRecord& record, const char* length, const char* diameter, const char* roughness,
+inline void warn_pipe(const RunView& record, const char* length, const char* diameter, const char* roughness,
                       std::vector<std::string>& warnings) {
   warn_item(record, length, not_positive, "a pipe needs a positive length", warnings);
   warn_item(record, diameter, not_positive, "a pipe needs a positive diameter", warnings);

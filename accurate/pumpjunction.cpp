@@ -9,7 +9,7 @@
 
 namespace accurate {
 
-PumpJunction PumpJunction::from(const RunRecord& run) {
+PumpJunction PumpJunction::from(const RunView& run) {
   PumpJunction s;
   s.N = static_cast<int>(run.single("N"));
   s.II = static_cast<int>(run.single("II"));
@@ -57,7 +57,7 @@ std::optional<double> PumpJunction::pump_discharge(double guess) const {
   return root_near([this](double q) { return balance(q); }, guess);
 }
 
-std::vector<Row> pumpjunction(const RunRecord& run) {
+std::vector<Row> pumpjunction(const RunView& run) {
   const Result* printed_q0 = run.result("Q");  // the first printed is Q(0)
   const Result* printed_hj = run.result("HJ");
   if (printed_q0 == nullptr || printed_hj == nullptr) return {};  // the check valve stayed closed
@@ -219,7 +219,7 @@ std::vector<Row> pumpjunction(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> pumpjunction_data(const RunRecord& record) {
+std::vector<std::string> pumpjunction_data(const RunView& record) {
   std::vector<std::string> warnings;
   pipe_flow::warn_item(record, "N", pipe_flow::below_one, "no reservoir pipes at the junction", warnings);
   pipe_flow::warn_fluid(record, "KVIS", warnings);

@@ -25,7 +25,7 @@ struct PumpJunction {
   std::vector<double> scale;              // the pump line's friction factor and pipe j's discharge, times these
 
   // The data items of a run, as the program stored them.
-  static PumpJunction from(const RunRecord& run);
+  static PumpJunction from(const RunView& run);
 
   // pi/4 in the pump line's area and Reynolds number: the program's 0.7854
   // in the explicit relation, as its notes define it; pi/4 itself in
@@ -49,11 +49,11 @@ struct PumpJunction {
 // the step of DQQ that the bracket search ends in, single-precision noise in
 // the sum and the printed digits; a root beyond II steps of DQQ comes out
 // OUTSIDE; and Q(0) beside Colebrook-White's.
-std::vector<Row> pumpjunction(const RunRecord& run);
+std::vector<Row> pumpjunction(const RunView& run);
 
 // No reservoir pipes, no steps or a step that is not positive; a gravity or
 // viscosity that is not positive; a length or diameter that is not
 // positive, a negative roughness.
-std::vector<std::string> pumpjunction_data(const RunRecord& record);
+std::vector<std::string> pumpjunction_data(const RunView& record);
 
 }  // namespace accurate

@@ -5,7 +5,7 @@
 
 namespace accurate {
 
-Surge Surge::from(const RunRecord& run) {
+Surge Surge::from(const RunView& run) {
   return {run.single("V1"), run.single("Y1"), run.single("Q2"), run.single("G"), run.single("Y"),
           run.single("DYY")};
 }
@@ -50,7 +50,7 @@ std::vector<double> Surge::steps() const {
   return estimates;
 }
 
-std::vector<Row> regulafalsi(const RunRecord& run) {
+std::vector<Row> regulafalsi(const RunView& run) {
   const std::vector<const Result*> estimates = run.results_named("Y");
   const Result* last = estimates.empty() ? nullptr : estimates.back();
   const Result* y2 = run.result("Y2");
@@ -112,7 +112,7 @@ std::vector<Row> regulafalsi(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> regulafalsi_data(const RunRecord& record) {
+std::vector<std::string> regulafalsi_data(const RunView& record) {
   const Surge s = Surge::from(record);
   std::vector<std::string> warnings;
   if (s.Y1 <= 0) warnings.push_back("Y1 = " + shown(s.Y1, "%g") + ": the depth ahead of the surge must be positive");

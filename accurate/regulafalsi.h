@@ -16,7 +16,7 @@ struct Surge {
   double G = 0;           // gravity
   double Y = 0, DYY = 0;  // starting estimate of the depth, offset of the second starting point
 
-  static Surge from(const RunRecord& run);
+  static Surge from(const RunView& run);
   // The program's surge function at depth y with gravity g:
   // (y^2 - Y1^2) - ((V1 y - Q2)^2 / ((y - Y1) y g)) 2 Y1.
   double surge(double y, double g) const;
@@ -38,10 +38,10 @@ struct Surge {
 // the same steps' bias in double, the data's single rounding carried by
 // dF/dp / dF/dy, one single ulp of the stored estimate and the printed
 // digits. Steps that stop short of the depth come out outside.
-std::vector<Row> regulafalsi(const RunRecord& run);
+std::vector<Row> regulafalsi(const RunView& run);
 
 // A depth ahead that is not positive, a gravity that is not positive, a
 // start at or below the depth ahead, an offset DYY that is not positive.
-std::vector<std::string> regulafalsi_data(const RunRecord& record);
+std::vector<std::string> regulafalsi_data(const RunView& record);
 
 }  // namespace accurate

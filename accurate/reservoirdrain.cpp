@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-DrainingReservoir DrainingReservoir::of(const RunRecord& run) {
+DrainingReservoir DrainingReservoir::of(const RunView& run) {
   return {run.single("A1"), run.single("A2"), run.single("A3"), run.single("K1"),
           run.single("K2"), run.single("K3"), run.single("Y"),  run.single("TMAX"),
           run.single("PI"), run.single("H"),  run.single("G"),  run.single("D")};
@@ -42,7 +42,7 @@ double DrainingReservoir::level_after(long steps, Step step, double h, bool sing
   return y[0];
 }
 
-std::vector<Row> reservoirdrain(const RunRecord& run) {
+std::vector<Row> reservoirdrain(const RunView& run) {
   const Result* printed_t = run.result("T");
   const Result* printed_y = run.result("Y");
   const Result* printed_q = run.result("Q");
@@ -135,7 +135,7 @@ std::vector<Row> reservoirdrain(const RunRecord& run) {
           row(*printed_q, flow_name, q, flow_allowed, flow_reason)};
 }
 
-std::vector<std::string> reservoirdrain_data(const RunRecord& record) {
+std::vector<std::string> reservoirdrain_data(const RunView& record) {
   std::vector<std::string> warnings;
   const DrainingReservoir r = DrainingReservoir::of(record);
   auto positive = [&](const char* name, double value, const char* what) {

@@ -12,7 +12,7 @@ struct DrainingReservoir {
   double K1, K2, K3;            // outlet loss coefficients in time
   double Y, TMAX, PI, H, G, D;  // initial level, end time, the data's pi, time step, gravity, outlet diameter
 
-  static DrainingReservoir of(const RunRecord& run);
+  static DrainingReservoir of(const RunView& run);
 
   double area(double y) const { return A1 + A2 * y + A3 * y * y; }
   double loss(double t) const { return K1 + K2 * t + K3 * t * t; }
@@ -41,11 +41,11 @@ struct DrainingReservoir {
 // double, single roundoff and the three printed decimals. A step longer
 // than the time the level takes to fall by its own depth leaves Heun's bias
 // without meaning, and the rows say so.
-std::vector<Row> reservoirdrain(const RunRecord& run);
+std::vector<Row> reservoirdrain(const RunView& run);
 
 // A level, step, gravity, outlet diameter, pi or starting loss coefficient
 // that is not positive, an end time that is not after the start (no step is
 // taken), and a surface area that is not positive at the start.
-std::vector<std::string> reservoirdrain_data(const RunRecord& record);
+std::vector<std::string> reservoirdrain_data(const RunView& record);
 
 }  // namespace accurate

@@ -55,13 +55,13 @@ State EmptyingReservoir::rk4_state(double t, double h, long max_steps) const {
 
 namespace {
 
-EmptyingReservoir of(const RunRecord& run) {
+EmptyingReservoir of(const RunView& run) {
   return {run.single("V0"), run.single("H"), run.single("HF"), run.single("G"), run.single("L")};
 }
 
 }  // namespace
 
-std::vector<Row> reservoirempty(const RunRecord& run) {
+std::vector<Row> reservoirempty(const RunView& run) {
   const Result* printed = run.result("T");
   if (printed == nullptr) return {};
   const EmptyingReservoir r = of(run);
@@ -139,7 +139,7 @@ std::vector<Row> reservoirempty(const RunRecord& run) {
   return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
-std::vector<std::string> reservoirempty_data(const RunRecord& record) {
+std::vector<std::string> reservoirempty_data(const RunView& record) {
   std::vector<std::string> warnings;
   const EmptyingReservoir r = of(record);
   if (r.H <= EmptyingReservoir::kEnd)

@@ -41,11 +41,11 @@ struct EmptyingReservoir {
 // decimals. A step over 1.5 times the water column's relaxation time leaves
 // Heun's bias without meaning: the bias is then no part of the bound and
 // the row says why. A head that starts at or below 20 has no answer.
-std::vector<Row> reservoirempty(const RunRecord& run);
+std::vector<Row> reservoirempty(const RunView& run);
 
 // A start at or below the end head 20, a velocity, pipe length or gravity
 // that is not positive, and a driving head below the velocity head (a
 // negative pipe loss).
-std::vector<std::string> reservoirempty_data(const RunRecord& record);
+std::vector<std::string> reservoirempty_data(const RunView& record);
 
 }  // namespace accurate

@@ -99,7 +99,7 @@ NameLog::~NameLog() { name_log = saved_; }
 
 // The lists' sizes and storage when it was built, its two tables, and the
 // groups in order.
-struct RunRecord::Index {
+struct RunView::Index {
   std::size_t item_count = 0, result_count = 0;
   const Item* item_data = nullptr;
   const Result* result_data = nullptr;
@@ -107,7 +107,7 @@ struct RunRecord::Index {
   std::vector<int> groups;
 };
 
-const RunRecord::Index& RunRecord::index() const {
+const RunView::Index& RunView::index() const {
   if (index_ && index_->item_count == items.size() && index_->result_count == results.size() &&
       index_->item_data == items.data() && index_->result_data == results.data())
     return *index_;
@@ -146,7 +146,7 @@ const RunRecord::Index& RunRecord::index() const {
   return *index_;
 }
 
-const Item* RunRecord::item(std::string_view name, int number, int index) const {
+const Item* RunView::item(std::string_view name, int number, int index) const {
   if (name_log != nullptr) name_log->items.emplace(name);
   std::size_t at = this->index().items.find(key_hash(name, number, index), [&](std::size_t j) {
     return items[j].number == number && items[j].index == index && name == items[j].name;
@@ -156,7 +156,7 @@ const Item* RunRecord::item(std::string_view name, int number, int index) const 
 
 namespace {
 
-const Item& needed(const RunRecord& run, std::string_view name, int number, int index) {
+const Item& needed(const RunView& run, std::string_view name, int number, int index) {
   const Item* item = run.item(name, number, index);
   if (item == nullptr) throw std::out_of_range("the run has no data item " + std::string(name));
   return *item;
@@ -164,15 +164,15 @@ const Item& needed(const RunRecord& run, std::string_view name, int number, int 
 
 }  // namespace
 
-double RunRecord::decimal(std::string_view name, int number, int index) const {
+double RunView::decimal(std::string_view name, int number, int index) const {
   return needed(*this, name, number, index).decimal;
 }
-double RunRecord::single(std::string_view name, int number, int index) const {
+double RunView::single(std::string_view name, int number, int index) const {
   return needed(*this, name, number, index).single;
 }
-std::string RunRecord::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
+std::string RunView::text(std::string_view name, int number) const { return needed(*this, name, number, 0).text; }
 
-const Result* RunRecord::result(std::string_view name, int group) const {
+const Result* RunView::result(std::string_view name, int group) const {
   if (name_log != nullptr) name_log->results.emplace(name);
   std::size_t at = index().results.find(key_hash(name, group, 0), [&](std::size_t j) {
     return results[j].group == group && name == results[j].name;
@@ -180,7 +180,7 @@ const Result* RunRecord::result(std::string_view name, int group) const {
   return at == Slots::kNone ? nullptr : &results[at];
 }
 
-std::vector<const Item*> RunRecord::items_named(std::string_view name) const {
+std::vector<const Item*> RunView::items_named(std::string_view name) const {
   if (name_log != nullptr) name_log->items.emplace(name);
   std::vector<const Item*> found;
   // Every item once.
@@ -189,7 +189,7 @@ std::vector<const Item*> RunRecord::items_named(std::string_view name) const {
   return found;
 }
 
-std::vector<const Result*> RunRecord::results_named(std::string_view name) const {
+std::vector<const Result*> RunView::results_named(std::string_view name) const {
   if (name_log != nullptr) name_log->results.emplace(name);
   std::vector<const Result*> found;
   // Every result once.
@@ -198,7 +198,7 @@ std::vector<const Result*> RunRecord::results_named(std::string_view name) const
   return found;
 }
 
-std::vector<int> RunRecord::groups() const {
+std::vector<int> RunView::groups() const {
   return index().groups;
 }
 

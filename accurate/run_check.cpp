@@ -14,7 +14,7 @@ namespace {
 
 // The data sets of a run, counted as the results change group (a group met
 // again later counts again: the count only scales the limit of work).
-long sets_of(const RunRecord& run) {
+long sets_of(const RunView& run) {
   long sets = 1;
   // Every result once.
   for (std::size_t i = 1; i < run.results.size(); ++i)
@@ -24,7 +24,7 @@ long sets_of(const RunRecord& run) {
 
 // One row without an accurate answer for the last printed result of each
 // name in each data set, in the order they were printed.
-std::vector<Row> without_answers(const RunRecord& run, const std::string& why) {
+std::vector<Row> without_answers(const RunView& run, const std::string& why) {
   std::set<std::pair<std::string_view, int>> seen;
   std::vector<Row> rows;
   // Every result once, from the last.
@@ -36,7 +36,7 @@ std::vector<Row> without_answers(const RunRecord& run, const std::string& why) {
 
 }  // namespace
 
-std::vector<Row> run_check(Check check, const RunRecord& run, double tolerance) {
+std::vector<Row> run_check(Check check, const RunView& run, double tolerance) {
   std::vector<Row> rows;
   try {
     WorkLimit limit(kCheckWork * std::min(sets_of(run), 1'000'000'000L));

@@ -52,7 +52,7 @@ Row row_at(const Result& printed, int pairs) {
 
 }  // namespace
 
-std::vector<Row> simpsonrule(const RunRecord& run) {
+std::vector<Row> simpsonrule(const RunView& run) {
   // V is printed once per pair, in order: the fifth ends at Y = 1.5, the
   // tenth at the upper limit.
   const std::vector<const Result*> totals = run.results_named("V");

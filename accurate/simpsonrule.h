@@ -37,7 +37,7 @@ struct SimpsonIntegral {
 // printed after the fifth and the tenth pair; the bound is Simpson's own
 // bias at h = 0.05, the single stores of the nodes, of the running total
 // after each pair and of 1.57, and the printed digits.
-std::vector<Row> simpsonrule(const RunRecord& run);
+std::vector<Row> simpsonrule(const RunView& run);
 
 // The stores of the running total after each of `pairs` pairs from 1: one
 // single rounding of the total reached so far, per pair.

@@ -18,7 +18,7 @@ double weighted_sum_stores() {
   return stores * h / 3 + single_ulp(sum * h / 3);
 }
 
-std::vector<Row> simpsonsum(const RunRecord& run) {
+std::vector<Row> simpsonsum(const RunView& run) {
   const Result* printed = run.result("V");
   if (printed == nullptr) return {};
   const SimpsonIntegral integral;

@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Sleeve Sleeve::of(const RunRecord& run) {
+Sleeve Sleeve::of(const RunView& run) {
   double n = run.single("N");
   return {run.single("R"),     run.single("RR"),  run.single("D"),
           run.single("L"),     run.single("MU"),  run.single("DELTA"),
@@ -66,7 +66,7 @@ double Sleeve::trapezoid_power(double pi) const {
   return energy / (pi / om);
 }
 
-std::vector<Row> sleeveloss(const RunRecord& run) {
+std::vector<Row> sleeveloss(const RunView& run) {
   const Result* printed = run.result("POWER");
   if (printed == nullptr) return {};
   const Sleeve s = Sleeve::of(run);
@@ -118,7 +118,7 @@ std::vector<Row> sleeveloss(const RunRecord& run) {
   return {row(*printed, quantity, accurate, allowed, reason)};
 }
 
-std::vector<std::string> sleeveloss_data(const RunRecord& record) {
+std::vector<std::string> sleeveloss_data(const RunView& record) {
   std::vector<std::string> warnings;
   const Sleeve s = Sleeve::of(record);
   // A NaN (an item that is not a number) fails none of these tests.

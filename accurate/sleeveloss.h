@@ -16,7 +16,7 @@ struct Sleeve {
   int N;                  // angle steps over half a revolution
   double PI;              // pi as the data give it
 
-  static Sleeve of(const RunRecord& run);
+  static Sleeve of(const RunView& run);
 
   // Crank speed (rad/s) and viscous force per unit sliding velocity, with `pi`.
   double omega(double pi) const { return 2 * pi * RPM / 60; }
@@ -43,10 +43,10 @@ struct Sleeve {
 // The mean power of the motion the program samples (the data's pi
 // throughout), beside the printed POWER; the bound is the same N-step
 // trapezoid's bias run in double, single roundings, the printed digits.
-std::vector<Row> sleeveloss(const RunRecord& run);
+std::vector<Row> sleeveloss(const RunView& run);
 
 // A rod, crank radius, slider size, viscosity or film that is not positive,
 // a crank longer than its rod, no angle steps, or a PI that is not pi.
-std::vector<std::string> sleeveloss_data(const RunRecord& record);
+std::vector<std::string> sleeveloss_data(const RunView& record);
 
 }  // namespace accurate

@@ -7,7 +7,7 @@
 
 namespace accurate {
 
-Slot Slot::of(const RunRecord& run) {
+Slot Slot::of(const RunView& run) {
   return {run.single("VO"), run.single("HO"), run.single("AR"), run.single("CD"),
           run.single("B"),  run.single("DX"), run.single("G")};
 }
@@ -70,7 +70,7 @@ double Slot::heun_velocity(long steps) const {
   return s[0];
 }
 
-std::vector<Row> slotoutflow(const RunRecord& run) {
+std::vector<Row> slotoutflow(const RunView& run) {
   const Result* printed_length = run.result("LENGTH");
   if (printed_length == nullptr) return {};
   const Result* printed_v = run.result("V");
@@ -171,7 +171,7 @@ std::vector<Row> slotoutflow(const RunRecord& run) {
   return rows;
 }
 
-std::vector<std::string> slotoutflow_data(const RunRecord& record) {
+std::vector<std::string> slotoutflow_data(const RunView& record) {
   std::vector<std::string> warnings;
   auto positive = [&](const char* name, const char* what) {
     const Item* item = record.item(name);

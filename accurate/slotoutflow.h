@@ -13,7 +13,7 @@ namespace accurate {
 struct Slot {
   double VO, HO, AR, CD, B, DX, G;  // velocity, head, conduit area, discharge coefficient, slot width, step, gravity
 
-  static Slot of(const RunRecord& run);
+  static Slot of(const RunView& run);
 
   double k() const { return CD * B / AR; }
   double energy() const { return HO + VO * VO / (2 * G); }  // E0
@@ -55,10 +55,10 @@ struct Slot {
 // leaves Heun's bias without meaning, and the rows say so. A negative
 // velocity, and a width, coefficient, area, step, head or gravity that is
 // not positive, have no slot.
-std::vector<Row> slotoutflow(const RunRecord& run);
+std::vector<Row> slotoutflow(const RunView& run);
 
 // A velocity, head, area, discharge coefficient, width, step or gravity
 // that is not positive.
-std::vector<std::string> slotoutflow_data(const RunRecord& record);
+std::vector<std::string> slotoutflow_data(const RunView& record);
 
 }  // namespace accurate

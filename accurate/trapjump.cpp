@@ -41,7 +41,7 @@ std::optional<double> JumpChannel::conjugate_depth(double y1, double yc) const {
   return find_root(excess, yc, hi);
 }
 
-std::vector<Row> trapjump(const RunRecord& run) {
+std::vector<Row> trapjump(const RunView& run) {
   const Result* printed_yc = run.result("YC");
   const Result* printed_y2 = run.result("Y2");
   const Result* printed_loss = run.result("LOSS");
@@ -134,7 +134,7 @@ std::vector<Row> trapjump(const RunRecord& run) {
   return out;
 }
 
-std::vector<std::string> trapjump_data(const RunRecord& record) {
+std::vector<std::string> trapjump_data(const RunView& record) {
   std::vector<std::string> warnings;
   double G = record.decimal("G"), Q = record.decimal("Q"), B = record.decimal("B"), M = record.decimal("M"),
          GAM = record.decimal("GAM");

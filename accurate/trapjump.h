@@ -41,9 +41,9 @@ struct JumpChannel {
 // is printed), that of [YC, 3 YC] for Y2, YC's error carried through Y1,
 // the printed digits and single roundoff. A depth that either fixed bracket
 // cannot reach comes out outside, and the row says so.
-std::vector<Row> trapjump(const RunRecord& run);
+std::vector<Row> trapjump(const RunView& run);
 
 // A width, discharge, gravity or specific weight that the physics has not.
-std::vector<std::string> trapjump_data(const RunRecord& record);
+std::vector<std::string> trapjump_data(const RunView& record);
 
 }  // namespace accurate

@@ -8,7 +8,7 @@
 
 namespace accurate {
 
-WsChannel WsChannel::of(const RunRecord& run, int set) {
+WsChannel WsChannel::of(const RunView& run, int set) {
   return {run.text("UNIT", set),   run.single("XL", set), run.single("B", set),  run.single("Z", set),
           run.single("RN", set),  run.single("S0", set), run.single("Q", set), run.single("YD", set)};
 }
@@ -135,7 +135,7 @@ double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile,
 namespace {
 
 // The depth rows of one set: normal depth (if printed) and critical depth.
-void depth_rows(const RunRecord& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+void depth_rows(const RunView& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
                 std::vector<Row>& out) {
   if (const Result* printed = run.result("YN", set)) {
     const double half = 40.0 / 65536;  // half the last bracket of 15 halvings of [0, 40]
@@ -180,7 +180,7 @@ bool between(double y, double a, double b) { return std::min(a, b) <= y && y <= 
 
 // The row of a profile's end: the distance of its last row, or the depth
 // at the channel length.
-void end_row(const RunRecord& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
+void end_row(const RunView& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
              std::vector<Row>& out) {
   const Result* printed_x = run.result("XEND", set);
   const Result* printed_y = run.result("YXL", set);
@@ -350,7 +350,7 @@ void end_row(const RunRecord& run, int set, const WsChannel& ch, std::optional<d
 
 }  // namespace
 
-std::vector<Row> wsprofile(const RunRecord& run) {
+std::vector<Row> wsprofile(const RunView& run) {
   std::vector<Row> out;
   // Every data set once.
   for (int set : run.groups()) {
@@ -412,7 +412,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> wsprofile_data(const RunRecord& record) {
+std::vector<std::string> wsprofile_data(const RunView& record) {
   std::vector<std::string> warnings;
   // Exactly "SI" is metric and every other text feet; a text that says
   // feet (in any case, blanks around it) needs no word.

@@ -22,7 +22,7 @@ struct WsChannel {
   double e_p = 1.333, e_a = 3.333;
 
   // Set `set` of a run, its numbers as the program holds them (singles).
-  static WsChannel of(const RunRecord& run, int set);
+  static WsChannel of(const RunView& run, int set);
 
   bool si() const { return UNIT.size() == 2 && UNIT[0] == 'S' && UNIT[1] == 'I'; }  // UNIT == "SI", without a call
   double G() const { return si() ? 9.806001 : 32.2; }  // the program's gravity of each unit system
@@ -82,10 +82,10 @@ double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile,
 // pairs run in double, single roundoff and the printed digits. A depth
 // outside a fixed bracket, a profile that cannot reach its end, or a
 // distance the program replaced by the channel length comes out outside.
-std::vector<Row> wsprofile(const RunRecord& run);
+std::vector<Row> wsprofile(const RunView& run);
 
 // A unit text that means "SI" but is not it exactly, and lengths, widths,
 // slopes, roughness and discharge that the physics has not.
-std::vector<std::string> wsprofile_data(const RunRecord& record);
+std::vector<std::string> wsprofile_data(const RunView& record);
 
 }  // namespace accurate

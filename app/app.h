@@ -19,15 +19,17 @@
 
 namespace app {
 
-// The run the accurate checks read, made of a run's recording: each item
-// with the decimal it was written as (a D exponent read as an E one, a type
-// mark ending the number; NaN for a text, or a number that does not read as
-// one), each key result with its declaration's meaning and unit.
-accurate::RunRecord run_record(const record::Recording& recording);
+// The view of a run the accurate checks and the picture read, made of its
+// recording with the numbers the console read: each item's decimal as
+// written and single as stored (NaN for a text), each key result with its
+// declaration's meaning and unit. Nothing is parsed again.
+accurate::RunView run_view(const record::Recording& recording);
 
-// A record of the data items not yet read as DataList::each_record hands it
-// out: each item numbered 0, with its text as written.
-accurate::RunRecord written_record(std::span<const console::DataList::WrittenItem> items);
+// The view of one data record not yet read, as DataList::each_record hands
+// it out, for the warnings on the data: each item numbered 0, with its
+// text as written and the decimal the console will read of it (NaN where
+// it reads none).
+accurate::RunView written_view(std::span<const console::DataList::WrittenItem> items);
 
 // The system's local time, and the keyboard wait of standard input: one key
 // without echo on a terminal (the terminal restored by a signal that ends
@@ -41,12 +43,12 @@ void wait_key_on_stdin();
 
 // ---- Programs -----------------------------------------------------------------
 
-// What a run's picture reads: its data items and key results, looked up by
-// name in the run the checks read (run_record, whose index makes a
+// A run as its picture plots it: its data items and key results, looked up
+// by name in the view the checks read (run_view, whose index makes a
 // look-up cost as much on a long run as on a short one), its series' rows
 // as recorded, and how the run ended.
-struct Shown {
-  const accurate::RunRecord& run;
+struct PlottedRun {
+  const accurate::RunView& view;
   std::span<const console::RecordedRow> rows;
   bool complete = true;
   std::string_view fault;  // what stopped it, where it did not end normally
@@ -76,7 +78,7 @@ struct Program {
   const console::Method& method;
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
-  std::string (*plot)(const Shown& shown) = nullptr;
+  std::string (*plot)(const PlottedRun& run) = nullptr;
 };
 
 // ---- Exports and pictures ------------------------------------------------------
@@ -128,9 +130,9 @@ std::string gnuplot_block(std::span<const console::RecordedRow> rows, const cons
 // gnuplot started without a shell, the program's script and the terminal
 // on its standard input, the picture taken from its standard output.
 // Returns the picture, or nothing with the reason in `error`.
-// `run` is the recording's run_record.
+// `view` is the recording's run_view.
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::RunRecord& run, std::string_view path, std::string& error);
+                                        const accurate::RunView& view, std::string_view path, std::string& error);
 
 // The picture format for a file name's ending, "" for an ending gnuplot is
 // not asked to draw here.

@@ -34,7 +34,7 @@ bool json_of_study(const StudyExport& study, ExportOut& out, std::string&) {
 std::optional<std::string> run_svg(const RunExport& run, std::string& error) {
   if (run.svg != nullptr && *run.svg) return *run.svg;
   std::optional<std::string> picture =
-      draw_picture(run.program, run.outcome.recording, run.outcome.run, "picture.svg", error);
+      draw_picture(run.program, run.outcome.recording, run.outcome.view, "picture.svg", error);
   if (run.svg != nullptr) *run.svg = picture;
   return picture;
 }
@@ -43,7 +43,7 @@ bool picture_of_run(const RunExport& run, ExportOut& out, std::string& error) {
   std::optional<std::string> picture =
       picture_terminal(run.path) == picture_terminal("picture.svg")
           ? run_svg(run, error)
-          : draw_picture(run.program, run.outcome.recording, run.outcome.run, run.path, error);
+          : draw_picture(run.program, run.outcome.recording, run.outcome.view, run.path, error);
   if (picture) out.stream() << *picture;
   return picture.has_value();
 }

@@ -16,7 +16,7 @@ namespace record {
 struct Recording;
 }
 namespace accurate {
-struct RunRecord;
+struct RunView;
 }
 
 namespace app {
@@ -29,7 +29,7 @@ struct StudyColumns;
 // What a run's export is made of.
 struct RunExport {
   const Program& program;
-  const RunOutcome& outcome;  // its recording, run record, check rows and messages
+  const RunOutcome& outcome;  // its recording, run view, check rows and messages
   std::string_view report;    // the report as printed (the sheet's)
   std::string_view series;    // the series --csv writes ("": the main one)
   std::string_view source;    // the data's name ("rect.dat", "standard input"); "": the built-in data

@@ -28,12 +28,12 @@ extern char** environ;
 
 namespace app {
 
-std::string Shown::unit(std::string_view declared, int set) const {
+std::string PlottedRun::unit(std::string_view declared, int set) const {
   if (units == nullptr) return console::unit_in(declared, console::UnitSystem::Either);
   return set < 0 ? units->unit(declared) : units->unit(declared, set);
 }
 
-std::string Shown::item(std::string_view name) const { return shortest(static_cast<float>(run.single(name))); }
+std::string PlottedRun::item(std::string_view name) const { return shortest(static_cast<float>(view.single(name))); }
 
 using namespace console;
 
@@ -336,7 +336,7 @@ std::optional<std::string> draw_script(const std::string& body, std::string_view
 }
 
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::RunRecord& run, std::string_view path, std::string& error) {
+                                        const accurate::RunView& view, std::string_view path, std::string& error) {
   return draw(
       path,
       [&](std::string& why) -> std::optional<std::string> {
@@ -354,7 +354,7 @@ std::optional<std::string> draw_picture(const Program& program, const record::Re
         }
         // A run stopped early may lack what a script needs: said, not a crash.
         try {
-          return script + program.plot(Shown{run, recording.rows, recording.complete, recording.fault, &recording.units});
+          return script + program.plot(PlottedRun{view, recording.rows, recording.complete, recording.fault, &recording.units});
         } catch (const std::bad_alloc&) {
           throw;  // out of memory, as anywhere else
         } catch (const std::exception& e) {

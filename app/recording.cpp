@@ -1,6 +1,6 @@
-// The run the accurate checks read, made of a run's recording: the data
-// items named by the data layout with the numbers the console read, and
-// the key results as printed.
+// The view of a run the accurate checks and pictures read, made of its
+// recording: the data items named by the data layout with the numbers the
+// console read, and the key results as printed.
 #include <cmath>
 #include <cstdlib>
 
@@ -21,8 +21,8 @@ std::function<std::string(std::string_view)> units_in(UnitSystem system) {
 
 }  // namespace
 
-accurate::RunRecord run_record(const record::Recording& recording) {
-  accurate::RunRecord run;
+accurate::RunView run_view(const record::Recording& recording) {
+  accurate::RunView run;
   run.units = units_in(recording.units.of(0));
   run.items.reserve(recording.items.size());
   // Every item once, then every result once.
@@ -53,8 +53,8 @@ accurate::RunRecord run_record(const record::Recording& recording) {
   return run;
 }
 
-accurate::RunRecord written_record(std::span<const DataList::WrittenItem> items) {
-  accurate::RunRecord run;
+accurate::RunView written_view(std::span<const DataList::WrittenItem> items) {
+  accurate::RunView run;
   // Every item of the record once.
   for (const DataList::WrittenItem& item : items) {
     accurate::Item& recorded = run.items.emplace_back();

@@ -70,7 +70,7 @@ std::vector<std::string> warnings_on_data(const Program& program, const DataList
   std::vector<std::string> warnings = data.decimal_commas(program.method.layout);
   if (program.data_warnings == nullptr) return warnings;
   data.each_record(program.method.layout, [&](const ItemPlace& first, std::span<const DataList::WrittenItem> items) {
-    accurate::RunRecord record = written_record(items);
+    const accurate::RunView record = written_view(items);
     std::string where;
     if (first.record->repeat != DataRecord::Once)
       where = std::string(first.record->name) + " " + std::to_string(first.number) + ": ";
@@ -162,7 +162,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   recording.fault = outcome.fault;
   recording.rows_cut = console.rows_overflowed();
   outcome.record_overflowed = console.record_overflowed();
-  outcome.run = run_record(recording);
+  outcome.view = run_view(recording);
   if (outcome.status != 0) return outcome;
 
   outcome.items_left = console.data().items_left();
@@ -174,7 +174,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     outcome.check_notes.push_back("too many data items to check the results");
     return outcome;
   }
-  outcome.rows = accurate::run_check(program.check, outcome.run, setup.tolerance);
+  outcome.rows = accurate::run_check(program.check, outcome.view, setup.tolerance);
   for (const accurate::Row& row : outcome.rows)
     if (std::optional<std::string> warning = check_warning(row))
       outcome.warnings_after.push_back(std::move(*warning));

@@ -42,7 +42,7 @@ struct RunOutcome {
   std::string fault;       // what stopped it, as its error line says it after "NAME: "; "" after a normal end
   std::string fault_name;  // the fault's name alone ("Division by zero")
   record::Recording recording;  // its items, results, rows (with record_rows), how it ended
-  accurate::RunRecord run;            // the recording as the accurate checks read it
+  accurate::RunView view;  // the recording as the accurate checks and the picture read it
   std::vector<accurate::Row> rows;  // the check after a normal end (none unchecked, or past kRecordedItems)
   // The messages' texts, after "NAME: warning: " or "NAME: note: ": the
   // warnings on the data before the run; the notes after it (items not

@@ -220,7 +220,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
         }
       }
       RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {.tolerance = spec.tolerance});
-      StudyRun run{value, std::move(outcome.rows), std::move(outcome.run.results),
+      StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
                    outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
       run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
       if (!spec.detail && !run.rows.empty()) {

@@ -51,7 +51,7 @@ std::string trimmed(const std::string& text) {
 // layout: every one but the counts of records (pipes, sets), named as the
 // built-in run's record names the items, in the order they are read.
 std::vector<NumberItem> number_items(const app::Program& program, const support::DataLines& lines) {
-  const accurate::RunRecord record = support::run(program).record;
+  const accurate::RunView record = support::run(program).view;
   std::set<std::string> counts;
   // Every record and item of the layout once.
   for (const console::DataRecord& r : program.method.layout)
@@ -123,7 +123,7 @@ void expect_sound_check(const app::Program& program, const support::DataLines& l
   long work = accurate::work_done() - before;
   if (run.status != 0) return;  // a fault, which the program's own tests cover: no check to make
   std::set<int> sets;
-  for (const accurate::Result& result : run.record.results) sets.insert(result.group);
+  for (const accurate::Result& result : run.view.results) sets.insert(result.group);
   const long set_count = static_cast<long>(std::max<std::size_t>(1, sets.size()));
   EXPECT_LE(work, work_per_set * set_count);
   if (work >= accurate::kCheckWork * set_count) return;  // stopped at its limit: no answers to compare
@@ -131,7 +131,7 @@ void expect_sound_check(const app::Program& program, const support::DataLines& l
   std::vector<accurate::Row> finer;
   {
     accurate::Finer tighter(1e-3);
-    finer = accurate::run_check(program.check, run.record, app::kTolerance);
+    finer = accurate::run_check(program.check, run.view, app::kTolerance);
   }
   ASSERT_EQ(finer.size(), run.rows.size());
   for (std::size_t i = 0; i < run.rows.size(); ++i) {

@@ -50,7 +50,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
         SCOPED_TRACE(row.quantity);
         // The results printed as the row shows, in its data set: one of them is its own.
         bool agrees = false;
-        for (const accurate::Result& result : run.record.results)
+        for (const accurate::Result& result : run.view.results)
           if (result.group == row.group && result.printed == row.printed)
             for (const console::ResultItem& declared : program->method.results)
               agrees = agrees || (std::string_view(declared.name) == result.name && either(declared.unit, row.unit));
@@ -61,7 +61,7 @@ TEST(Checks, EveryRowsUnitIsItsResultsDeclaredUnit) {
 
 // The record of a run with the printed text of the results printed as
 // `printed` in `group` replaced by `text`.
-accurate::RunRecord with_printed(accurate::RunRecord record, int group, const std::string& printed, const std::string& text) {
+accurate::RunView with_printed(accurate::RunView record, int group, const std::string& printed, const std::string& text) {
   for (accurate::Result& result : record.results)
     if (result.group == group && result.printed == printed) result.printed = text;
   return record;
@@ -82,11 +82,11 @@ TEST(Checks, APrintedValueMovedJustOutsideItsBoundIsCaught) {
       char outside[64], inside[64];
       std::snprintf(outside, sizeof outside, "%.10g", *row.accurate + side * row.allowed * 1.001);
       double half = 0;
-      for (const accurate::Result& result : run.record.results)
+      for (const accurate::Result& result : run.view.results)
         if (result.group == row.group && result.printed == row.printed) half = result.half_unit();
       std::snprintf(inside, sizeof inside, "%.10g", *row.accurate + side * 0.9 * (row.allowed - half));
-      std::vector<accurate::Row> moved_out = program->check(with_printed(run.record, row.group, row.printed, outside));
-      std::vector<accurate::Row> moved_in = program->check(with_printed(run.record, row.group, row.printed, inside));
+      std::vector<accurate::Row> moved_out = program->check(with_printed(run.view, row.group, row.printed, outside));
+      std::vector<accurate::Row> moved_in = program->check(with_printed(run.view, row.group, row.printed, inside));
       ASSERT_EQ(moved_out.size(), run.rows.size());
       ASSERT_EQ(moved_in.size(), run.rows.size());
       EXPECT_EQ(moved_out[i].printed, outside);
@@ -247,7 +247,7 @@ TEST(Checks, ToleranceTakesAPercentage) {
 TEST(Checks, ACheckStoppedByItsLimitOfWorkSaysSo) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    const accurate::RunRecord record = support::run(*program).record;
+    const accurate::RunView record = support::run(*program).view;
     const std::vector<accurate::Row> whole = accurate::run_check(program->check, record, app::kTolerance);
     for (long limit = 1; limit <= 1'000'000; limit *= 3) {
       SCOPED_TRACE(limit);

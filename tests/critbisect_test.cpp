@@ -82,10 +82,10 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
     if (c.accurate > 0) {
       EXPECT_NEAR(*row.accurate, c.accurate, 1e-9 * c.accurate);
     } else {
-      const accurate::Item& q = run.record.items.at(0);
-      const accurate::Item& b = run.record.items.at(1);
-      const accurate::Item& m = run.record.items.at(2);
-      const accurate::Item& g = run.record.items.at(3);
+      const accurate::Item& q = run.view.items.at(0);
+      const accurate::Item& b = run.view.items.at(1);
+      const accurate::Item& m = run.view.items.at(2);
+      const accurate::Item& g = run.view.items.at(3);
       accurate::TrapezoidalChannel channel{q.single, b.single, m.single, g.single};
       EXPECT_NEAR(channel.critical_flow(*row.accurate), 0, 1e-9);
     }

@@ -20,9 +20,9 @@ constexpr std::size_t kEfficiencies = 2, kSizing = 3;
 support::DataLines built_in() { return support::data_of(programs::homologous); }
 // One data record as the console records it: every item by its layout name
 // (H1, Q and E by their point 1 to 15), its decimal and its single.
-accurate::RunRecord record_of(const support::DataLines& data) {
+accurate::RunView record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::RunRecord run;
+  accurate::RunView run;
   for (const char* table : {"H1", "Q", "E"})
     for (int i = 1; i <= 15; ++i) run.items.push_back(items.item(table, i));
   for (const char* name : {"HH", "QQ", "NSYN", "D1", "N1"}) run.items.push_back(items.item(name));
@@ -159,7 +159,7 @@ TEST(Homologous, FaultsStopTheRunAndKeepTheReport) {
 std::vector<accurate::Row> checked(const support::DataLines& data) {
   support::Outcome run = support::run(programs::homologous, data);
   EXPECT_EQ(run.status, 0);
-  accurate::RunRecord record = record_of(data);
+  accurate::RunView record = record_of(data);
   auto add = [&](const char* name, const std::string& line, std::size_t which) {
     std::size_t label = line.find('=') + 1;
     support::NumberText number = support::number_texts_in(line.substr(label)).at(which);
@@ -238,7 +238,7 @@ TEST(Homologous, DataWarningsNameTheItem) {
     EXPECT_EQ(accurate::homologous_data(record_of(c.data)), c.warnings);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::RunRecord unread = record_of(built_in());
+  accurate::RunView unread = record_of(built_in());
   unread.items.back().decimal = std::nan("");
   EXPECT_EQ(accurate::homologous_data(unread), std::vector<std::string>{});
 }

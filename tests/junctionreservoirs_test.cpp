@@ -15,7 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::junctionreservoirs, data_lines); }
+accurate::RunView recorded(const std::vector<std::string>& data_lines) { return support::view_of(programs::junctionreservoirs, data_lines); }
 
 TEST(Junctionreservoirs, RecordedSeriesAreThePrintedValues) {
   support::Recorded r = support::recorded(programs::junctionreservoirs);
@@ -138,7 +138,7 @@ TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::RunRecord run = recorded(c.data);
+    accurate::RunView run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::junctionreservoirs(run);
     ASSERT_EQ(rows.size(), 3u);
     for (const accurate::Row& row : rows) {

@@ -15,7 +15,7 @@ using support::numbers_in;
 namespace pipe_flow = accurate::pipe_flow;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::minorlosses, data_lines); }
+accurate::RunView recorded(const std::vector<std::string>& data_lines) { return support::view_of(programs::minorlosses, data_lines); }
 
 // The built-in problem in double precision.
 accurate::MinorLosses built_in_problem() {
@@ -101,7 +101,7 @@ TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
   };
   for (const char* data : cases) {
     SCOPED_TRACE(data);
-    accurate::RunRecord run = recorded({data});
+    accurate::RunView run = recorded({data});
     std::vector<accurate::Row> rows = accurate::minorlosses(run);
     ASSERT_EQ(rows.size(), 4u);
     for (const accurate::Row& row : rows) {
@@ -140,7 +140,7 @@ TEST(Minorlosses, DischargeReasonSaysHowThePassesConverge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);
-    accurate::RunRecord run = recorded({"2.,.00002,.0004,20000.,120.," + std::string(c.k) + ",32.2,3.1416,.022"});
+    accurate::RunView run = recorded({"2.,.00002,.0004,20000.,120.," + std::string(c.k) + ",32.2,3.1416,.022"});
     std::vector<accurate::Row> rows = accurate::minorlosses(run);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[0].reason.find(c.says), std::string::npos) << rows[0].reason;

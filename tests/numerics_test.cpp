@@ -257,17 +257,17 @@ TEST(Numerics, AFinerToleranceNarrowsTheRootAndTheQuadrature) {
 
 // A check that throws, and one whose numerics would not end but for a limit
 // of work (its own here, run_check's on a real check).
-std::vector<accurate::Row> throwing_check(const accurate::RunRecord& run) {
+std::vector<accurate::Row> throwing_check(const accurate::RunView& run) {
   return {row(run.results[0], "", run.decimal("H"), 0, "")};
 }
-std::vector<accurate::Row> endless_check(const accurate::RunRecord&) {
+std::vector<accurate::Row> endless_check(const accurate::RunView&) {
   accurate::WorkLimit limit(1000);
   // Ends only by the work limit.
   for (;;) accurate::find_root([](double x) { return x - 0.3; }, 0, 1);
 }
 
 TEST(Numerics, ACheckThatThrowsOrWouldNotEndGivesRowsWithoutAnswers) {
-  accurate::RunRecord run;
+  accurate::RunView run;
   run.results = {{"Y", 1, 1, "1.5"}, {"Q", 1, 2, "2"}, {"Y", 1, 3, "3.5"}, {"Y", 2, 4, "4.5"}};
   struct Case {
     const char* what;

@@ -27,7 +27,7 @@ TEST(Parabolicarea, RecordedTableAndInterpolationAreWhatTheReportPrints) {
     ASSERT_EQ(lines.size(), 5u);
     ASSERT_EQ(run.rows.size(), 5u);
     // The four entries at Z0, Z0 + DZ, ...: the echo line shows their areas.
-    const accurate::AreaTable table = accurate::AreaTable::of(support::run(programs::parabolicarea, data).record);
+    const accurate::AreaTable table = accurate::AreaTable::of(support::run(programs::parabolicarea, data).view);
     std::string areas;
     for (int k = 1; k <= 4; ++k) {
       const console::RecordedRow& row = run.rows[k - 1];
@@ -66,7 +66,7 @@ TEST(Parabolicarea, AreaIsTheParabolaThroughTheEntriesAroundZ) {
     std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "I=" + console::free_format(static_cast<float>(c.i)));
-    const accurate::AreaTable table = accurate::AreaTable::of(run.record);
+    const accurate::AreaTable table = accurate::AreaTable::of(run.view);
     // Z as the program holds it: the single nearest the decimal.
     double z = static_cast<float>(table.Z);
     EXPECT_GE(z, table.elevation(c.i - 1));  // between the parabola's first two nodes
@@ -175,7 +175,7 @@ TEST(Parabolicarea, CheckAgreesWithDifferenceFormulas) {
     }
     // Newton's forward differences from A(first) in steps of DZ, and from
     // A(1) for the cubic.
-    const accurate::AreaTable t = accurate::AreaTable::of(run.record);
+    const accurate::AreaTable t = accurate::AreaTable::of(run.view);
     auto a = [&](int k) { return t.A[static_cast<std::size_t>(k)]; };
     double s = (t.Z - t.elevation(c.first)) / t.DZ;
     double d1 = a(c.first + 1) - a(c.first), d2 = a(c.first + 2) - 2 * a(c.first + 1) + a(c.first);
@@ -201,9 +201,9 @@ TEST(Parabolicarea, DataWarningsNameTheItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     support::Outcome run = support::run(programs::parabolicarea, support::with_item(built_in(), 0, c.item, c.text));
-    EXPECT_EQ(accurate::parabolicarea_data(run.record), c.warnings);
+    EXPECT_EQ(accurate::parabolicarea_data(run.view), c.warnings);
   }
-  accurate::RunRecord unread = support::run(programs::parabolicarea, support::with_item(built_in(), 0, 1, "0")).record;
+  accurate::RunView unread = support::run(programs::parabolicarea, support::with_item(built_in(), 0, 1, "0")).view;
   unread.items.at(1).decimal = std::nan("");
   EXPECT_EQ(accurate::parabolicarea_data(unread), std::vector<std::string>{});
 }

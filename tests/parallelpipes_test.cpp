@@ -15,7 +15,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::parallelpipes, data_lines); }
+accurate::RunView recorded(const std::vector<std::string>& data_lines) { return support::view_of(programs::parallelpipes, data_lines); }
 
 const std::string kHead =
     "\nEXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS\n"
@@ -160,7 +160,7 @@ TEST(Parallelpipes, ARootAboveTheBracketPinsTheResultToItsUpperEnd) {
   ASSERT_EQ(lines.size(), 12u);
   std::vector<double> row = numbers_in(lines[9]);
   ASSERT_EQ(row.size(), 3u);
-  accurate::RunRecord recorded_run = recorded(data);
+  accurate::RunView recorded_run = recorded(data);
   accurate::ParallelPipes pr = accurate::ParallelPipes::from(recorded_run);
   double pinned = pr.smax() * (1 - std::pow(2.0, -16));
   // HFF to 7 printed digits (5e-5 here), and the single roundings of SF and
@@ -241,7 +241,7 @@ TEST(Parallelpipes, AccurateHeadLossCarriesTheTotalOnOtherPipes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::RunRecord run = recorded(c.data);
+    accurate::RunView run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::parallelpipes(run);
     ASSERT_EQ(rows.size(), 4u);
     for (const accurate::Row& row : rows) {

@@ -16,7 +16,7 @@ using support::lines_of;
 using support::numbers_in;
 
 // A run's data items and key results, as the console records them for the check.
-accurate::RunRecord recorded(const std::vector<std::string>& data_lines) { return support::record(programs::pumpjunction, data_lines); }
+accurate::RunView recorded(const std::vector<std::string>& data_lines) { return support::view_of(programs::pumpjunction, data_lines); }
 
 const std::string kTitle =
     "EXAMPLE 11.10  PUMP-RESERVOIR SYSTEM. SUBSCRIPT O REFERS\n"
@@ -248,7 +248,7 @@ TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    accurate::RunRecord run = recorded(c.data);
+    accurate::RunView run = recorded(c.data);
     std::vector<accurate::Row> rows = accurate::pumpjunction(run);
     ASSERT_EQ(rows.size(), 3u);
     for (const accurate::Row& row : rows) {
@@ -289,7 +289,7 @@ TEST(Pumpjunction, ColebrookWhitePumpLineTakesPiOverFour) {
   // pump line's area pi D^2/4 and Reynolds number 4 Q/(pi D nu).
   const support::DataLines data = {"1,9.806,1E-6,20,2.", "200.,-.5,-.05,-.001", "10.,20000.,1.,.0001",
                                     "20.,500.,2.,.00005"};
-  accurate::RunRecord run = recorded(data);
+  accurate::RunView run = recorded(data);
   std::vector<accurate::Row> rows = accurate::pumpjunction(run);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(rows[2].ok()) << rows[2].reason;

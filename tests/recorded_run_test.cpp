@@ -16,13 +16,13 @@
 namespace {
 
 // The first item of the key, by a scan.
-const accurate::Item* scanned(const accurate::RunRecord& run, const accurate::Item& key) {
+const accurate::Item* scanned(const accurate::RunView& run, const accurate::Item& key) {
   for (const accurate::Item& item : run.items)
     if (std::string_view(item.name) == key.name && item.number == key.number && item.index == key.index) return &item;
   return nullptr;
 }
 
-const accurate::Result* scanned(const accurate::RunRecord& run, const accurate::Result& key) {
+const accurate::Result* scanned(const accurate::RunView& run, const accurate::Result& key) {
   for (const accurate::Result& result : run.results)
     if (std::string_view(result.name) == key.name && result.group == key.group) return &result;
   return nullptr;
@@ -31,7 +31,7 @@ const accurate::Result* scanned(const accurate::RunRecord& run, const accurate::
 TEST(RecordedRun, EveryLookUpFindsTheFirstOfItsKeyAndNothingElse) {
   for (const app::Program* program : programs::all_programs) {
     SCOPED_TRACE(program->name);
-    const accurate::RunRecord run = support::run(*program).record;
+    const accurate::RunView run = support::run(*program).view;
     ASSERT_FALSE(run.items.empty() && run.results.empty());
     for (const accurate::Item& item : run.items) {
       SCOPED_TRACE(std::string(item.name) + " " + std::to_string(item.number) + " " + std::to_string(item.index));
@@ -60,7 +60,7 @@ TEST(RecordedRun, EveryLookUpFindsTheFirstOfItsKeyAndNothingElse) {
 }
 
 TEST(RecordedRun, LookUpsFollowTheListsAsTheyGrowAndAreCopied) {
-  accurate::RunRecord run;
+  accurate::RunView run;
   EXPECT_EQ(run.result("X"), nullptr);
   EXPECT_TRUE(run.groups().empty());
   // Results of two sets, in the order a run prints them; the second X of
@@ -79,7 +79,7 @@ TEST(RecordedRun, LookUpsFollowTheListsAsTheyGrowAndAreCopied) {
   EXPECT_EQ(run.groups(), (std::vector<int>{1, 2}));
 
   // A copy finds its own results, the original's stay as they were.
-  accurate::RunRecord copy = run;
+  accurate::RunView copy = run;
   copy.results[0].printed = "changed";
   EXPECT_EQ(copy.result("X", 1), &copy.results[0]);
   EXPECT_EQ(copy.result("X", 1)->printed, "changed");
@@ -122,7 +122,7 @@ TEST(RecordedRun, EveryNameLookedUpIsOneTheProgramDeclares) {
                                             {.report = &report, .record_rows = true, .said = &said});
     ASSERT_EQ(outcome.status, 0) << outcome.fault;
     if (program->plot != nullptr) {
-      const app::Shown shown{outcome.run, outcome.recording.rows, true, "", &outcome.recording.units};
+      const app::PlottedRun shown{outcome.view, outcome.recording.rows, true, "", &outcome.recording.units};
       EXPECT_FALSE(program->plot(shown).empty());
     }
     EXPECT_FALSE(log.items.empty() && log.results.empty());

@@ -18,9 +18,9 @@ using support::numbers_in;
 constexpr const char* kNames[] = {"A1", "A2", "A3", "K1", "K2", "K3", "Y", "TMAX", "PI", "H", "G", "D"};
 
 // One data record as the console records it: the twelve items by name.
-accurate::RunRecord record_of(const support::DataLines& data) {
+accurate::RunView record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::RunRecord run;
+  accurate::RunView run;
   for (const char* name : kNames) run.items.push_back(items.item(name));
   return run;
 }
@@ -110,7 +110,7 @@ std::vector<accurate::Row> checked(const support::DataLines& data) {
   std::vector<std::string> lines = lines_of(run.out);
   const std::string& last = lines.at(lines.size() - 3);  // then a blank line and "T, TMAX ="
   std::vector<support::NumberText> numbers = support::number_texts_in(last);
-  accurate::RunRecord record = record_of(data);
+  accurate::RunView record = record_of(data);
   const char* names[] = {"T", "Y", "Q"};
   for (int i = 0; i < 3; ++i) {
     accurate::Result result;
@@ -268,7 +268,7 @@ TEST(Reservoirdrain, DataWarningsNameTheItem) {
     EXPECT_EQ(accurate::reservoirdrain_data(record_of(support::with_item(built_in, 0, c.item, c.text))), c.warnings);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::RunRecord unread = record_of(support::with_item(built_in, 0, 11, "0"));
+  accurate::RunView unread = record_of(support::with_item(built_in, 0, 11, "0"));
   unread.items.back().decimal = unread.items.back().single = std::nan("");
   EXPECT_EQ(accurate::reservoirdrain_data(unread), std::vector<std::string>{});
 }

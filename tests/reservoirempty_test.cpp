@@ -25,9 +25,9 @@ accurate::EmptyingReservoir reservoir_of(const support::DataLines& data) {
 }
 
 // One data record as the console records it: the five items by name.
-accurate::RunRecord record_of(const support::DataLines& data) {
+accurate::RunView record_of(const support::DataLines& data) {
   support::Items items(data);
-  accurate::RunRecord run;
+  accurate::RunView run;
   for (const char* name : {"V0", "H", "HF", "G", "L"}) run.items.push_back(items.item(name));
   return run;
 }
@@ -37,7 +37,7 @@ accurate::Row checked(const support::DataLines& data) {
   support::Outcome run = support::run(programs::reservoirempty, data);
   EXPECT_EQ(run.status, 0);
   std::string line = lines_of(run.out).back();
-  accurate::RunRecord record = record_of(data);
+  accurate::RunView record = record_of(data);
   accurate::Result t;
   t.name = "T";
   t.printed = line.substr(2, line.find(" SECONDS") - 2);
@@ -191,7 +191,7 @@ TEST(Reservoirempty, DataWarningsNameTheItem) {
   }
   // An item that does not read as a number is recorded as NaN: the data
   // list reports it, the warnings say nothing of it.
-  accurate::RunRecord unread = record_of(data_with(4, "0"));
+  accurate::RunView unread = record_of(data_with(4, "0"));
   unread.items.back().decimal = unread.items.back().single = std::nan("");
   EXPECT_EQ(accurate::reservoirempty_data(unread), std::vector<std::string>{});
 }

@@ -18,7 +18,7 @@ void read_all(console::Console& c) {
   while (!c.data_exhausted()) c.read(x);
 }
 // One row, ok: printed as accurate.
-std::vector<accurate::Row> one_row(const accurate::RunRecord&) {
+std::vector<accurate::Row> one_row(const accurate::RunView&) {
   accurate::Row row;
   row.quantity = "X";
   row.printed = "0";

@@ -152,8 +152,8 @@ TEST(SimpsonCheck, BuiltInRunsAreWithinTheirBoundsAndWarnOfNothing) {
 }
 
 // A run as the program records it: the totals V printed in order.
-accurate::RunRecord printed_totals(const std::vector<std::string>& printed) {
-  accurate::RunRecord run;
+accurate::RunView printed_totals(const std::vector<std::string>& printed) {
+  accurate::RunView run;
   for (const std::string& text : printed) {
     accurate::Result result;
     result.name = "V";

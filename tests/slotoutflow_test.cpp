@@ -47,7 +47,7 @@ TEST(Slotoutflow, RowsKeepTheEnergyAndTheLengthMatchesTheClosedForm) {
     support::DataLines data = support::with_item(support::data_of(programs::slotoutflow), 0, 7, c.every);
     support::Outcome run = support::run(programs::slotoutflow, data);
     ASSERT_EQ(run.status, 0);
-    const accurate::Slot slot = accurate::Slot::of(run.record);
+    const accurate::Slot slot = accurate::Slot::of(run.view);
     const double every = std::stod(c.every);
     Report report = report_of(run);
     ASSERT_EQ(report.rows.size(), c.rows);
@@ -155,8 +155,8 @@ TEST(Slotoutflow, CheckAgreesWithTheClosedForm) {
     SCOPED_TRACE(c.what);
     support::Outcome run = support::run(programs::slotoutflow, c.data);
     ASSERT_EQ(run.status, 0);
-    const accurate::Slot slot = accurate::Slot::of(run.record);
-    const accurate::Result* x = run.record.result("X");
+    const accurate::Slot slot = accurate::Slot::of(run.view);
+    const accurate::Result* x = run.view.result("X");
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(run.rows.size(), 2u);
     EXPECT_NEAR(run.rows[0].accurate.value(), slot.closed_length(), 1e-8);
@@ -201,10 +201,10 @@ TEST(Slotoutflow, DataWarningsNameTheItem) {
     support::Outcome run = support::run(programs::slotoutflow, data_with(c.item, c.text));
     std::vector<std::string> expected;
     if (*c.warning) expected.push_back(c.warning);
-    EXPECT_EQ(accurate::slotoutflow_data(run.record), expected);
+    EXPECT_EQ(accurate::slotoutflow_data(run.view), expected);
   }
   // An item that does not read as a number is recorded as NaN: no warning.
-  accurate::RunRecord unread = support::run(programs::slotoutflow).record;
+  accurate::RunView unread = support::run(programs::slotoutflow).view;
   unread.items.at(4).decimal = std::nan("");
   EXPECT_EQ(accurate::slotoutflow_data(unread), std::vector<std::string>{});
 }

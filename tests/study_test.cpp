@@ -57,7 +57,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " " + c.item);
     support::DataLines data = support::data_of(c.program);
-    accurate::RunRecord record = support::run(c.program).record;
+    accurate::RunView record = support::run(c.program).view;
     double value = 0;
     for (const accurate::Item& item : record.items) {
       std::string name = item.name;
@@ -73,7 +73,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
       SCOPED_TRACE(run.value);
       support::Outcome single = support::run(c.program, support::with_item(data, c.line, c.at, run.value));
       EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
-      EXPECT_EQ(printed(run.results), printed(single.record.results));
+      EXPECT_EQ(printed(run.results), printed(single.view.results));
       ASSERT_EQ(run.rows.size(), single.rows.size());
       for (std::size_t i = 0; i < run.rows.size(); ++i) {
         EXPECT_EQ(run.rows[i].printed, single.rows[i].printed);

@@ -523,7 +523,7 @@ TEST(Wsprofile, EveryRecordedProfileRowIsTheTableRowPrinted) {
     }
     std::vector<const console::RecordedRow*> rows = r.rows(0);
     ASSERT_EQ(rows.size(), printed.size());
-    accurate::RunRecord run = support::record(programs::wsprofile, data);
+    accurate::RunView run = support::view_of(programs::wsprofile, data);
     std::vector<const console::RecordedRow*> controls = r.rows(1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(printed[i].second);

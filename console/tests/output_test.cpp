@@ -149,7 +149,7 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     record::Recorder recorder(recording);
     f.c.record_to(&recorder);
     c.statement(f.c);
-    accurate::RunRecord run = app::run_record(recording);
+    accurate::RunView run = app::run_view(recording);
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_EQ(run.results[0].printed, c.printed);
     EXPECT_EQ(run.results[0].decimals, c.decimals);

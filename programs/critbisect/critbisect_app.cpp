@@ -21,25 +21,25 @@ using namespace critbisect_series;
 // The critical-flow function of the channel against depth (a log scale:
 // the bisection halves its way down from 50), with the depths each pass
 // tested and the printed critical depth.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   // The curve needs all four items; a run stopped before them shows its passes alone.
-  bool channel = r.run.item("Q") && r.run.item("B") && r.run.item("M") && r.run.item("G");
+  bool channel = run.view.item("Q") && run.view.item("B") && run.view.item("M") && run.view.item("G");
   std::string ycr;
-  for (const accurate::Result& result : r.run.results) ycr = shortest(static_cast<float>(result.value));
+  for (const accurate::Result& result : run.view.results) ycr = shortest(static_cast<float>(result.value));
   float least = 100;  // the smallest depth tested sets the left end of the axis
-  for (const RecordedRow& row : r.rows) least = std::min(least, row.values[1]);
-  std::string script = gnuplot_block(r.rows, kSeries[0], "passes");
+  for (const RecordedRow& row : run.rows) least = std::min(least, row.values[1]);
+  std::string script = gnuplot_block(run.rows, kSeries[0], "passes");
   script += kGrid;
   // The channel's critical-flow function over the axis, as the accurate
   // check computes it.
   if (channel) {
-    const accurate::TrapezoidalChannel model{r.run.single("Q"), r.run.single("B"), r.run.single("M"), r.run.single("G")};
+    const accurate::TrapezoidalChannel model{run.view.single("Q"), run.view.single("B"), run.view.single("M"), run.view.single("G")};
     script += curve_block("fc", {.from = least / 4, .to = 100, .samples = 800, .log_x = true},
                           [&](double y) { return model.critical_flow(y); });
   }
   script +=
       "set title 'Critical depth by bisection: 1 - Froude number squared against depth'\n"
-      "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel '1 - Fr^2'\n"
+      "set xlabel 'depth Y (" + run.unit("m or ft") + ")'\nset ylabel '1 - Fr^2'\n"
       "set logscale x\nset yrange [-2:1.2]\n"
       "set key bottom right\nset zeroaxis\n";
   script += "set xrange [" + shortest(least / 4) + ":100]\n";
@@ -51,7 +51,7 @@ std::string plot(const Shown& r) {
   // (-2 to 1.2, some 450 points high).
   std::vector<std::pair<double, double>> numbered;
   double decades = std::log10(100.0 / (least / 4.0));
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     double x = std::log10(static_cast<double>(row.values[1])) / decades * 800;
     double y = std::max(-2.0, static_cast<double>(row.values[2])) / 3.2 * 450;
     bool apart = std::isfinite(x) && std::isfinite(y);

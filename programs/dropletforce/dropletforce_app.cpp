@@ -17,12 +17,12 @@ using namespace dropletforce_series;
 // The net force against cone angle as tabulated, and the pulls of the two
 // ends whose difference it is, in thousandths of SIGMA's force unit
 // (millinewtons for the built-in data, whose forces are fractions of one).
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "force");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[0], "force");
   script += kGrid;
   // Each end's pull as the accurate check computes it, with the data's pi,
   // in thousandths.
-  const accurate::Droplet droplet = accurate::Droplet::of(r.run);
+  const accurate::Droplet droplet = accurate::Droplet::of(run.view);
   const Sampling angles{.from = -0.5, .to = 12.5, .samples = 200};
   script += curve_block("wide", angles, [&](double a) { return droplet.wide_pull(a, droplet.PI) * 1000; }) +
             curve_block("narrow", angles, [&](double a) { return droplet.narrow_pull(a, droplet.PI) * 1000; });

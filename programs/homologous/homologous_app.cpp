@@ -17,8 +17,8 @@ using namespace homologous_series;
 // Head against discharge: the measured characteristic at its speed and the
 // resized machine's at the chosen speed, with the required duty point and
 // the duty the resized machine delivers at the required head.
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "points");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[0], "points");
   script += kGrid;
   script +=
       "set title 'Homologous characteristics: head against discharge at both speeds'\n"
@@ -27,11 +27,11 @@ std::string plot(const Shown& r) {
   // The resized machine's speed and diameter, and the discharge it delivers
   // at the required head: the last sizing row.
   std::string sizing;
-  for (const RecordedRow& row : r.rows)
+  for (const RecordedRow& row : run.rows)
     if (row.series == &kSeries[1])
       sizing = "N = " + shortest(row.values[1]) + "; D = " + shortest(row.values[0]) + "; QD = " +
                shortest(row.values[2]) + "\n";
-  script += "HH = " + r.item("HH") + "; QQ = " + r.item("QQ") + "\n" + sizing;
+  script += "HH = " + run.item("HH") + "; QQ = " + run.item("QQ") + "\n" + sizing;
   script +=
       "plot $points using 2:3 with linespoints pt 7 lw 2 title 'measured head H1 against discharge Q', "
       "$points using 5:6 with linespoints pt 5 lw 2 title ";

@@ -19,12 +19,12 @@ using namespace junctionreservoirs_series;
 // relations in double precision, with the bisection's midpoints, the
 // reservoir levels and the printed elevation. A run that stopped early
 // shows only the steps it recorded.
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[1], "bisection");
   script += kGrid;
   float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
   bool bisected = false;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series != &kSeries[1]) continue;
     lo = std::min(lo, row.values[2]);
     hi = std::max(hi, row.values[2]);
@@ -33,10 +33,10 @@ std::string plot(const Shown& r) {
     bisected = true;
   }
   std::string curve, levels;
-  if (r.complete) {
-    int n = static_cast<int>(r.run.single("N"));
+  if (run.complete) {
+    int n = static_cast<int>(run.view.single("N"));
     for (int i = 1; i <= n; ++i) {
-      float z = static_cast<float>(r.run.single("Z", i));
+      float z = static_cast<float>(run.view.single("Z", i));
       left = std::min(left, z);
       right = std::max(right, z);
       levels += marker_line(shortest(z), "dashtype 3 lw 2 lc 'dark-green'");
@@ -45,25 +45,25 @@ std::string plot(const Shown& r) {
     script += levels;
     curve = "$inflow with lines lw 2 title 'net inflow into the junction', ";
     if (!levels.empty()) curve += marker_key("'reservoir levels Z'", "dashtype 3 lw 2 lc 'dark-green'") + ", ";
-    if (const accurate::Result* hj = r.run.result("HJ")) {
+    if (const accurate::Result* hj = run.view.result("HJ")) {
       std::string x = shortest(static_cast<float>(hj->value));
       script += marker_line(x);
       curve += marker_key("'printed junction elevation'") + ", ";
     }
   } else {
-    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
+    script += "set label 1 'the run stopped: " + gnuplot_text(run.fault) + "' at graph 0.02, graph 0.06\n";
   }
   float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
   // The net inflow over the axis, as the accurate check computes it with
   // the program's explicit relation.
-  if (r.complete) {
-    const accurate::JunctionReservoirs model = accurate::JunctionReservoirs::from(r.run);
+  if (run.complete) {
+    const accurate::JunctionReservoirs model = accurate::JunctionReservoirs::from(run.view);
     script += curve_block("inflow", {.from = left - width, .to = right + width, .samples = 1000},
                           [&](double hj) { return model.sum(hj); });
   }
   script +=
       "set title 'Reservoirs with a common junction: net inflow against junction elevation'\n"
-      "set xlabel 'elevation of the junction HJ (" + r.unit("m or ft") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
+      "set xlabel 'elevation of the junction HJ (" + run.unit("m or ft") + ")'\nset ylabel 'net inflow into the junction S (" + run.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top right\nset xzeroaxis lt -1\n";
   script += "set xrange [" + shortest(left - width) + ":" + shortest(right + width) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";

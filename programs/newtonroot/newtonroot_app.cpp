@@ -18,16 +18,16 @@ using namespace newtonroot_series;
 
 // The function with its successive estimates on it and each step's tangent
 // from the estimate before it down to the zero where the step lands.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   // The function as the accurate check computes it.
-  const accurate::NewtonFunction model = accurate::NewtonFunction::from(r.run);
-  float x0 = static_cast<float>(r.run.single("X0"));
+  const accurate::NewtonFunction model = accurate::NewtonFunction::from(run.view);
+  float x0 = static_cast<float>(run.view.single("X0"));
   float least = x0, most = x0, low = 0, high = 0;
   // Each step's tangent: from the estimate before it, at the function's
   // value there, to the zero where the step lands.
   std::string tangents = "$tangents << EOD\n";
   float from = x0;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     least = std::min(least, row.values[1]);
     most = std::max(most, row.values[1]);
     low = std::min(low, row.values[2]);
@@ -39,11 +39,11 @@ std::string plot(const Shown& r) {
   tangents += "EOD\n";
   float span = std::max(most - least, 1e-3f * std::max(1.0f, std::abs(most)));
   const float left = least - span / 20, right = most + span / 20;
-  std::string script = gnuplot_block(r.rows, kSeries[0], "steps") + tangents +
+  std::string script = gnuplot_block(run.rows, kSeries[0], "steps") + tangents +
                        curve_block("f", {.from = left, .to = right, .samples = 1000}, [&](double x) { return model.f(x); });
   script += kGrid;
   const double fx0 = model.f(x0);
-  script += "X0 = " + r.item("X0") + "; FX0 = " + gnuplot_number(fx0) + "\n";
+  script += "X0 = " + run.item("X0") + "; FX0 = " + gnuplot_number(fx0) + "\n";
   script +=
       "set title 'Newton-Raphson: the function and its successive estimates'\n"
       "set xlabel 'x'\nset ylabel 'F(x): A0 + A1 x + A2 x^2 + A3 sin(OMEGA x)'\n"
@@ -57,7 +57,7 @@ std::string plot(const Shown& r) {
             gnuplot_number(fx0 > top ? fx0 + fspan / 20 : top) + "]\n";
   // Step numbers beside the estimates that stand apart from the one before.
   float previous = x0;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (std::abs(row.values[1] - previous) > span / 25)
       script += "set label '" + shortest(row.values[0]) + "' at " + shortest(row.values[1]) + ", " +
                 shortest(row.values[2]) + " offset 0.6, -1\n";

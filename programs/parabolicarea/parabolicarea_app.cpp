@@ -19,12 +19,12 @@ using namespace parabolicarea_series;
 // The table's areas against elevation, the parabola through the three
 // entries the interpolation used (over their two steps) and the area it
 // gives at the wanted elevation.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   bool read[11] = {};  // A(0) to A(10): the entries the table has
   float low = 0, high = 0, left = 0, right = 0;
   bool any = false;
   const RecordedRow* at = nullptr;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[1]) {
       at = &row;
       continue;
@@ -37,7 +37,7 @@ std::string plot(const Shown& r) {
     high = std::max(high, row.values[2]);
     any = true;
   }
-  std::string script = gnuplot_block(r.rows, kSeries[0], "table") + gnuplot_block(r.rows, kSeries[1], "at");
+  std::string script = gnuplot_block(run.rows, kSeries[0], "table") + gnuplot_block(run.rows, kSeries[1], "at");
   script += kGrid;
   script +=
       "set title 'Reservoir surface area: a parabola through three table entries'\n"
@@ -46,7 +46,7 @@ std::string plot(const Shown& r) {
   std::string parabola = "NaN notitle";
   int i = at != nullptr ? static_cast<int>(at->values[0]) : 0;
   if (at != nullptr && i >= 1 && i <= 9) {
-    float z = at->values[2], dz = static_cast<float>(r.run.single("DZ"));
+    float z = at->values[2], dz = static_cast<float>(run.view.single("DZ"));
     float middle = z - at->values[1] * dz;  // the elevation of A(I)
     // The parabola is drawn from Z over the entries of the three that the
     // table has: an entry it lacks (taken as 0 by the run) is not drawn.
@@ -67,7 +67,7 @@ std::string plot(const Shown& r) {
     high = std::max(high, at->values[3]);
     // The parabola through the three entries, as the accurate check takes
     // it, over the axis where it is drawn.
-    const accurate::AreaTable table = accurate::AreaTable::of(r.run);
+    const accurate::AreaTable table = accurate::AreaTable::of(run.view);
     float span = std::max(right - left, 1.0f);
     script += curve_block("parabola", {.from = left - span / 20, .to = right + span / 20, .samples = 400}, [&](double e) {
       return e >= from && e <= to ? table.through(i - 1, i + 1, e) : std::nan("");

@@ -20,12 +20,12 @@ using namespace parallelpipes_series;
 // own discharge, from the explicit relation in double precision, with the
 // head losses the bisection tried, the total discharge QQ and the printed
 // head loss. A run that stopped early shows only the steps it recorded.
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection") + gnuplot_block(r.rows, kSeries[0], "pipes");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[1], "bisection") + gnuplot_block(run.rows, kSeries[0], "pipes");
   script += kGrid;
   float top = 0, right = 0;  // the discharges and head losses recorded
   bool bisected = false, printed = false;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[1]) {
       top = std::max(top, row.values[2]);
       right = std::max(right, row.values[1] * row.values[1]);
@@ -36,31 +36,31 @@ std::string plot(const Shown& r) {
     }
   }
   std::string curves;
-  if (r.complete) {
-    int n = static_cast<int>(r.run.single("N"));
-    script += "QQ = " + gnuplot_real(static_cast<float>(r.run.single("QQ"))) + "\n";
+  if (run.complete) {
+    int n = static_cast<int>(run.view.single("N"));
+    script += "QQ = " + gnuplot_real(static_cast<float>(run.view.single("QQ"))) + "\n";
     for (int i = 1; i <= n; ++i)
       curves += "$pipe" + std::to_string(i) + " with lines dashtype 2 title 'pipe " + std::to_string(i) + "', ";
-    top = std::max(top, static_cast<float>(r.run.single("QQ")));
+    top = std::max(top, static_cast<float>(run.view.single("QQ")));
     curves = "$total with lines lw 2 lc 'dark-violet' title 'total discharge of the pipes', " + curves +
              "QQ lc 'black' title 'total discharge QQ', ";
-    if (const accurate::Result* hff = r.run.result("HFF")) {
+    if (const accurate::Result* hff = run.view.result("HFF")) {
       std::string x = shortest(static_cast<float>(hff->value));
       script += marker_line(x, "dashtype 3 lw 2 lc 'black'");
       curves += marker_key("'printed head loss HFF'", "dashtype 3 lw 2 lc 'black'") + ", ";
     }
   } else {
-    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.94\n";
+    script += "set label 1 'the run stopped: " + gnuplot_text(run.fault) + "' at graph 0.02, graph 0.94\n";
   }
   script +=
       "set title 'Pipes in parallel: discharge against the head loss they share'\n"
-      "set xlabel 'head loss between A and B (" + r.unit("m or ft") + ")'\nset ylabel 'discharge (" + r.unit("m^3/s or ft^3/s") + ")'\n"
+      "set xlabel 'head loss between A and B (" + run.unit("m or ft") + ")'\nset ylabel 'discharge (" + run.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left box\nset samples 1000\n";
   script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
   // Each pipe's discharge and their total against the head loss, as the
   // accurate check computes them with the program's explicit relation.
-  if (r.complete) {
-    const accurate::ParallelPipes model = accurate::ParallelPipes::from(r.run);
+  if (run.complete) {
+    const accurate::ParallelPipes model = accurate::ParallelPipes::from(run.view);
     const Sampling losses{.from = 0, .to = right * 1.05f + 1, .samples = 1000};
     script += curve_block("total", losses, [&](double h) { return model.total(std::sqrt(h)); });
     for (int i = 0; i < model.N; ++i)

@@ -19,12 +19,12 @@ using namespace pumpjunction_series;
 // explicit relations in double precision, with the bracket-search steps,
 // the bisection's midpoints and the printed pump discharge Q(0). A run that
 // stopped early shows only the steps it recorded.
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[1], "bisection") + gnuplot_block(r.rows, kSeries[2], "search");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[1], "bisection") + gnuplot_block(run.rows, kSeries[2], "search");
   script += kGrid;
   float lo = 0, hi = 0, right = 0;  // the net inflows and pump discharges recorded
   bool bisected = false;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[0]) continue;
     lo = std::min(lo, row.values[3]);
     hi = std::max(hi, row.values[3]);
@@ -34,25 +34,25 @@ std::string plot(const Shown& r) {
   float margin = (hi - lo) * 0.08f + 1;
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
-      "set xlabel 'pump discharge Q(0) (" + r.unit("m^3/s or ft^3/s") + ")'\nset ylabel 'net inflow into the junction S (" + r.unit("m^3/s or ft^3/s") + ")'\n"
+      "set xlabel 'pump discharge Q(0) (" + run.unit("m^3/s or ft^3/s") + ")'\nset ylabel 'net inflow into the junction S (" + run.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left\nset xzeroaxis lt -1\n";
   script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   std::string curve;
-  if (r.complete) {
+  if (run.complete) {
     // The net inflow as the accurate check computes it with the program's
     // explicit relations.
-    const accurate::PumpJunction model = accurate::PumpJunction::from(r.run);
+    const accurate::PumpJunction model = accurate::PumpJunction::from(run.view);
     script += curve_block("inflow", {.from = 0, .to = right * 1.08f + 1, .samples = 1000},
                           [&](double q) { return model.balance(q); });
     curve = "$inflow with lines lw 2 title 'net inflow into the junction', ";
-    if (const accurate::Result* q0 = r.run.result("Q")) {
+    if (const accurate::Result* q0 = run.view.result("Q")) {
       std::string x = shortest(static_cast<float>(q0->value));
       script += marker_line(x);
       curve += marker_key("'printed pump discharge Q(0)'") + ", ";
     }
   } else {
-    script += "set label 1 'the run stopped: " + gnuplot_text(r.fault) + "' at graph 0.02, graph 0.06\n";
+    script += "set label 1 'the run stopped: " + gnuplot_text(run.fault) + "' at graph 0.02, graph 0.06\n";
   }
   script += "plot " + curve +
             "$search using 2:4 with points pt 5 ps 1.4 lc 'dark-orange' title 'bracket search in steps of DQQ', ";

@@ -19,16 +19,16 @@ using namespace regulafalsi_series;
 // The surge function against depth, with the estimates on it and, for each
 // step, the quotient line from the estimate before it down to the zero
 // where the step lands; the last estimate as a dashed line.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   // Every point computed sets the ranges; each step's line runs from the
   // latest point before it (the start Y, then each estimate) to its zero.
   // The surge function as the accurate check computes it.
-  const accurate::Surge model = accurate::Surge::from(r.run);
+  const accurate::Surge model = accurate::Surge::from(run.view);
   float least = 0, most = 0, low = 0, high = 0;
   bool any = false;
   std::string lines = "$secants << EOD\n", from;
   float from_y = 0;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     float y = row.values[row.series == &kSeries[0] ? 1 : 0], fy = row.values[row.series == &kSeries[0] ? 2 : 1];
     least = any ? std::min(least, y) : y;
     most = any ? std::max(most, y) : y;
@@ -47,24 +47,24 @@ std::string plot(const Shown& r) {
     }
   }
   lines += "EOD\n";
-  float y1 = static_cast<float>(r.run.single("Y1"));
+  float y1 = static_cast<float>(run.view.single("Y1"));
   float span = std::max(most - least, 1e-3f * std::max(1.0f, most));
   float left = least - span / 20, right = most + span / 20;
   // Not across the pole at Y1 where every estimate lies above it.
   if (least > y1 && left <= y1) left = (y1 + least) / 2;
-  std::string script = gnuplot_block(r.rows, kSeries[0], "estimates") + gnuplot_block(r.rows, kSeries[1], "start") + lines;
+  std::string script = gnuplot_block(run.rows, kSeries[0], "estimates") + gnuplot_block(run.rows, kSeries[1], "start") + lines;
   script += kGrid;
   script += curve_block("surge", {.from = left, .to = right, .samples = 1000}, [&](double y) { return model.surge(y); });
   script +=
       "set title 'Depth behind a surge: the surge function and the successive estimates'\n"
-      "set xlabel 'depth Y (" + r.unit("m or ft") + ")'\nset ylabel 'surge function F(Y) (" + r.unit("m^2 or ft^2") + ")'\n"
+      "set xlabel 'depth Y (" + run.unit("m or ft") + ")'\nset ylabel 'surge function F(Y) (" + run.unit("m^2 or ft^2") + ")'\n"
       "set key top left\nset zeroaxis lt -1 lw 0.5\n";
   script += "set xrange [" + shortest(left) + ":" + shortest(right) + "]\n";
   float fspan = std::max(high - low, 1.0f);
   script += "set yrange [" + shortest(low - fspan / 20) + ":" + shortest(high + fspan / 20) + "]\n";
   // Step numbers beside the estimates that stand apart from the one before.
   float previous = most + span;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series != &kSeries[0]) continue;
     if (std::abs(row.values[1] - previous) > span / 25)
       script += "set label '" + shortest(row.values[0]) + "' at " + shortest(row.values[1]) + ", " +

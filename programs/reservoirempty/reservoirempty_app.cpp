@@ -19,17 +19,17 @@ using namespace reservoirempty_series;
 // the last step crosses it.
 constexpr std::string_view kEnd = "dashtype 4 lw 1.5 lc 'dark-red'";  // the marker of the end time
 
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "march");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[0], "march");
   script += kGrid;
   script +=
       "set title 'Emptying of a reservoir through a pipe: head against time'\n"
-      "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (" + r.unit("m or ft") + ")'\n"
+      "set xlabel 'time T (s)'\nset ylabel 'reservoir head H (" + run.unit("m or ft") + ")'\n"
       "set key left center\nset offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string end;
   float first = 0, last = 0;  // the times of the first and last steps
   bool any = false;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[1]) end = shortest(row.values[0]);
     if (row.series != &kSeries[0]) continue;
     if (!any) first = row.values[0];
@@ -45,7 +45,7 @@ std::string plot(const Shown& r) {
   }
   script +=
       "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', "
-      "20 with lines dashtype 2 lc 'black' title 'end head 20 " + r.unit("m or ft") + "'";
+      "20 with lines dashtype 2 lc 'black' title 'end head 20 " + run.unit("m or ft") + "'";
   if (!end.empty()) script += ", " + marker_key("sprintf('time at head 20: %.2f s', TEND)", kEnd);
   script += "\n";
   return script;

@@ -17,12 +17,12 @@ using namespace simpsonrule_series;
 
 // The integrand over the limits with the area under it and its nodes, and
 // on the right-hand axis the running integral at each pair's right end.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   // The integral as printed (the last pair's V), in the legend of the area.
   std::string integral;
-  if (std::vector<const accurate::Result*> totals = r.run.results_named("V"); !totals.empty())
+  if (std::vector<const accurate::Result*> totals = run.view.results_named("V"); !totals.empty())
     integral = ", V = " + totals.back()->printed;
-  std::string script = gnuplot_block(r.rows, kSeries[0], "nodes") + gnuplot_block(r.rows, kSeries[1], "pairs");
+  std::string script = gnuplot_block(run.rows, kSeries[0], "nodes") + gnuplot_block(run.rows, kSeries[1], "pairs");
   script += kGrid;
   // The integrand as the accurate check computes it: over the limits for
   // the area, over the axis for its line.

@@ -18,11 +18,11 @@ using namespace sleeveloss_series;
 // The viscous force on the slider against its position over the half
 // revolution, from the inner dead centre (R - RR) to the outer one
 // (R + RR); the shaded area under it is the energy the rule sums.
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   float top = 0;  // the largest force sets the top of the axis
   float least = 0;
   float energy = 0;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[0]) {
       top = std::max(top, row.values[4]);
       least = std::min(least, row.values[4]);
@@ -30,9 +30,9 @@ std::string plot(const Shown& r) {
       energy = row.values[1];
     }
   }
-  float R = static_cast<float>(r.run.single("R"));
-  float RR = static_cast<float>(r.run.single("RR"));
-  std::string script = gnuplot_block(r.rows, kSeries[0], "stroke");
+  float R = static_cast<float>(run.view.single("R"));
+  float RR = static_cast<float>(run.view.single("RR"));
+  std::string script = gnuplot_block(run.rows, kSeries[0], "stroke");
   script += kGrid;
   script +=
       "set title 'Viscous force on a crank-driven slider over half a revolution'\n"

@@ -20,13 +20,13 @@ using namespace slotoutflow_series;
 // slot where the velocity is gone.
 constexpr std::string_view kLength = "dashtype 4 lw 1.5 lc 'dark-red'";  // the marker of the slot's length
 
-std::string plot(const Shown& r) {
-  std::string script = gnuplot_block(r.rows, kSeries[0], "table");
+std::string plot(const PlottedRun& run) {
+  std::string script = gnuplot_block(run.rows, kSeries[0], "table");
   script += kGrid;
   script +=
       "set title 'Flow out of a slot: head, velocity and outflow along the slot'\n"
-      "set xlabel 'distance along the slot X (" + r.unit("m or ft") + ")'\n"
-      "set ylabel 'head H (" + r.unit("m or ft") + "), velocity V (" + r.unit("m/s or ft/s") + ")'\nset y2label 'outflow Q (" + r.unit("m^3/s per m or ft^3/s per ft") + ")'\n"
+      "set xlabel 'distance along the slot X (" + run.unit("m or ft") + ")'\n"
+      "set ylabel 'head H (" + run.unit("m or ft") + "), velocity V (" + run.unit("m/s or ft/s") + ")'\nset y2label 'outflow Q (" + run.unit("m^3/s per m or ft^3/s per ft") + ")'\n"
       "set ytics nomirror\nset y2tics\nset key below maxrows 2 height 1\n"
       "set offsets 0, 0, graph 0.05, graph 0.05\n";
   std::string length;
@@ -34,7 +34,7 @@ std::string plot(const Shown& r) {
   // twentieth, so no point sits on the frame.
   float x0 = 0, x1 = 0, q0 = 0, q1 = 0;
   bool any = false;
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[2]) length = shortest(row.values[3]);
     if (row.series != &kSeries[0]) continue;
     float x = row.values[2], q = row.values[3];
@@ -57,7 +57,7 @@ std::string plot(const Shown& r) {
       "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per foot (right axis)', "
       "0 with lines lc 'black' notitle";
   if (!length.empty())
-    script += ", " + marker_key("sprintf('length of slot: %.4f " + r.unit("m or ft") + "', LENGTH)", kLength);
+    script += ", " + marker_key("sprintf('length of slot: %.4f " + run.unit("m or ft") + "', LENGTH)", kLength);
   script += "\n";
   return script;
 }

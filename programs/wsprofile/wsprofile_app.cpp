@@ -42,7 +42,7 @@ float tick_step(float span) {
   return step;
 }
 
-std::string plot(const Shown& r) {
+std::string plot(const PlottedRun& run) {
   struct Set {
     int number;
     std::vector<float> control;  // YN, YC, YD, SG, DY
@@ -56,7 +56,7 @@ std::string plot(const Shown& r) {
   std::vector<Set> sets;
   std::size_t all_sets = 0;
   std::unordered_map<int, std::size_t> set_of;  // a set's number: its place in `sets`
-  for (const RecordedRow& row : r.rows) {
+  for (const RecordedRow& row : run.rows) {
     if (row.series == &kSeries[1] && !set_of.contains(row.set)) {
       ++all_sets;
       if (sets.size() < kPanels) {
@@ -70,8 +70,8 @@ std::string plot(const Shown& r) {
   // No set reached its control section: nothing to draw, which gnuplot says.
   if (sets.empty()) return "$profile << EOD\nEOD\nset xrange [0:0]\nset yrange [0:0]\nplot $profile using 1:2 notitle\n";
   for (Set& set : sets) {
-    set.length = static_cast<float>(r.run.single("XL", set.number));
-    set.slope = static_cast<float>(r.run.single("S0", set.number));
+    set.length = static_cast<float>(run.view.single("XL", set.number));
+    set.slope = static_cast<float>(run.view.single("S0", set.number));
   }
   auto station = [](const Set& set, float x) { return set.control[3] < 0 ? set.length - x : x; };
 
@@ -82,7 +82,7 @@ std::string plot(const Shown& r) {
   if (all_sets > n)
     notes = "sets " + std::to_string(n + 1) + " to " + std::to_string(all_sets) + " not drawn: the first " +
             std::to_string(n) + " of " + std::to_string(all_sets) + " data sets are shown (--csv lists them all)";
-  if (!r.complete) notes += (notes.empty() ? "" : "; ") + ("run stopped: " + std::string(r.fault));
+  if (!run.complete) notes += (notes.empty() ? "" : "; ") + ("run stopped: " + std::string(run.fault));
   const double top = notes.empty() ? 0.93 : 0.9, foot = 0.12, height = (top - foot) / static_cast<double>(rows);
   const double width = 1.0 / static_cast<double>(columns);
   auto at = [](double v) { return accurate::shown(v, "%.4f"); };
@@ -94,7 +94,7 @@ std::string plot(const Shown& r) {
   bool short_end = false;
   for (std::size_t k = 0; k < n; ++k) {
     const Set& set = sets[k];
-    std::string unit = r.unit("m or ft", set.number);  // as the set's UNIT settles it
+    std::string unit = run.unit("m or ft", set.number);  // as the set's UNIT settles it
     std::string name = "set" + std::to_string(set.number);
     // Every computed depth at its station: the distance itself, or XL - X
     // for a set drawn from its downstream end, reckoned in double from the
@@ -159,7 +159,7 @@ std::string plot(const Shown& r) {
     // than its 30 increments (60 on a steep slope from upstream) make.
     bool ends_short = last != nullptr && last->values[0] != set.length;
     std::size_t full = (yn < yc && set.control[3] > 0 ? 60 : 30) / 2 + 1;
-    bool stopped = ends_short && !r.complete && &r.rows.back() == last && set.rows.size() < full;
+    bool stopped = ends_short && !run.complete && &run.rows.back() == last && set.rows.size() < full;
     std::string ends;
     if (ends_short) {
       short_end = true;

@@ -51,7 +51,7 @@ Outcome run_on(const app::Program& program, console::DataList data, long march_l
   result.status = outcome.status;
   result.out = out.str();
   if (outcome.status != 0) result.err = std::string(program.name) + ": " + outcome.fault + "\n";
-  result.record = std::move(outcome.run);
+  result.view = std::move(outcome.view);
   result.rows = std::move(outcome.rows);
   result.warnings = std::move(outcome.warnings_before);
   result.warnings.insert(result.warnings.end(), outcome.warnings_after.begin(), outcome.warnings_after.end());
@@ -82,10 +82,10 @@ Outcome run(const app::Program& program, console::DataList data, long march_limi
   return run_on(program, std::move(data), march_limit);
 }
 
-accurate::RunRecord record(const app::Program& program, const std::vector<std::string>& data_lines) {
+accurate::RunView view_of(const app::Program& program, const std::vector<std::string>& data_lines) {
   Outcome r = run(program, data_lines);
   EXPECT_EQ(r.status, 0) << r.err;
-  return r.record;
+  return r.view;
 }
 
 Outcome execute(const std::string& name, const std::string& args, const std::string& input, const std::string& env) {

@@ -23,7 +23,7 @@ struct Outcome {
   int keys = 0;     // how many times the program waited for a key
   // What the run recorded (its data items and key results), and the
   // program's check of it after a normal end (none without a check).
-  accurate::RunRecord record;
+  accurate::RunView view;
   std::vector<accurate::Row> rows;
   // In process, the texts of the warnings (after "NAME: warning: ") on the
   // data and of the check, and of the notes (after "NAME: note: ").
@@ -43,7 +43,7 @@ Outcome run(const app::Program& program, console::DataList data, long march_limi
 
 // What a run on `data_lines` recorded for its check (its data items and key
 // results); a run that does not end with status 0 fails the test.
-accurate::RunRecord record(const app::Program& program, const std::vector<std::string>& data_lines);
+accurate::RunView view_of(const app::Program& program, const std::vector<std::string>& data_lines);
 
 // Runs a program's executable (build/bin/NAME) with `args` and `input` on its
 // standard input, as a user would from a shell.
