@@ -450,15 +450,35 @@ function showCheck(rows) {
   const count = (status) => rows.filter((r) => r.status === status).length;
   const off = rows.length - count('ok');
   $('check-summary').textContent = !state.program.check || rows.length === 0 ? '' :
-    rows.length + ' results checked: ' + (off === 0 ? 'all ok' :
+    rows.length + (rows.length === 1 ? ' result' : ' results') + ' checked: ' + (off === 0 ? 'all ok' :
       count('ok') + ' ok, ' + count('COARSE') + ' COARSE, ' + count('OUTSIDE') + ' OUTSIDE');
 }
 
-// What the run's picture shows, in words, from the data it is drawn from:
-// each series's columns, their ranges, and the key results.
+// The words a picture writes (its titles, axes' labels and legend), its
+// title (the top-most) first, then in its order, once each; its tick
+// marks' figures left out. The SVG is read as data, never put in the page.
+function svgWords(svg) {
+  const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+  const words = [];
+  let top = null;
+  for (const text of doc.querySelectorAll('text')) {
+    const line = text.textContent.replace(/\s+/g, ' ').trim();
+    if (!line || /^[-+\d.,eE ×^]+$/.test(line) || words.includes(line)) continue;
+    const place = /translate\(\s*[-\d.]+\s*,\s*([-\d.]+)/.exec((text.closest('[transform]') || text).getAttribute('transform') || '');
+    const y = place ? Number(place[1]) : Infinity;
+    if (top === null || y < top.y) top = { y, at: words.length };
+    words.push(line);
+  }
+  if (top) words.unshift(...words.splice(top.at, 1));
+  return words;
+}
+
+// What the run's picture shows, in words, from the same run: the picture's
+// own titles, labels and legend, the ranges of what the run recorded, and
+// its key results.
 function pictureText(answer) {
-  const name = state.program.name;
-  const lines = [];
+  const words = answer.picture ? svgWords(answer.picture) : [];
+  const recorded = [];
   for (const series of answer.series || []) {
     if (!series.rows || series.rows.length === 0) continue;
     const sets = [...new Set(series.rows.map((r) => r.set))];
@@ -471,23 +491,23 @@ function pictureText(answer) {
         const unit = column.unit ? ' ' + column.unit : '';
         return column.name + (low === high ? ' ' + short(low) : ' from ' + short(low) + ' to ' + short(high)) + unit;
       }).filter(Boolean);
-      lines.push((sets.length > 1 || set > 0 ? 'set ' + set + ', ' : '') + series.title + ': ' + rows.length +
-                 ' rows; ' + ranges.join(', '));
+      recorded.push((sets.length > 1 || set > 0 ? 'set ' + set + ', ' : '') + series.title + ': ' + rows.length +
+                    (rows.length === 1 ? ' row; ' : ' rows; ') + ranges.join(', '));
     }
   }
   const results = (answer.results || []).map((r) => (r.group > 0 ? 'set ' + r.group + ' ' : '') + r.name + ' = ' + r.printed);
-  const alt = 'The picture of ' + name + "'s run" + (lines.length ? ', drawn from ' + lines.length + ' series: ' +
-    lines.map((l) => l.split(':')[0]).join('; ') : '') + '.';
-  return { alt, lines, results };
+  const alt = 'The picture of ' + state.program.name + "'s run" + (words.length ? ': ' + words[0] : '') + '.';
+  return { alt, words: words.slice(1), recorded, results };
 }
 
 function showPictureText(answer) {
-  const { lines, results } = pictureText(answer);
+  const { words, recorded, results } = pictureText(answer);
+  const list = (items) => element('ul', {}, ...items.map((line) => element('li', { text: line })));
   const box = $('picture-text');
   box.replaceChildren();
-  box.append(element('p', { text: 'The picture draws what the run recorded:' }));
-  box.append(element('ul', {}, ...lines.map((line) => element('li', { text: line }))));
-  if (results.length) box.append(element('p', { text: 'Its key results: ' + results.join(', ') + '.' }));
+  if (words.length) box.append(element('p', { text: 'Its titles, axes and legend:' }), list(words));
+  if (results.length) box.append(element('p', { text: 'The key results: ' + results.join(', ') + '.' }));
+  if (recorded.length) box.append(element('p', { text: 'What the run recorded, which it draws from:' }), list(recorded));
 }
 
 function showRun(answer) {
@@ -691,7 +711,9 @@ async function runStudy() {
     ...answer.notes.map((n) => 'note: ' + n)].join('\n');
   $('study-table').textContent = answer.table;
   const items = answer.vary.map((v) => v.split('=')[0]).join(' and ');
-  const alt = 'The picture of the study: the results of the table below against ' + items + ', ' + answer.runs + ' runs';
+  const title = answer.picture ? svgWords(answer.picture)[0] : '';
+  const alt = 'The picture of the study' + (title ? ': ' + title : '') + '; the results of the table below against ' +
+              items + ', ' + answer.runs + ' runs';
   const url = showPicture($('study-picture'), answer.picture, alt);
   if (url) state.urls.study.push(url);
   $('study-picture-text').textContent = answer.picture ? alt + '; the table holds the same figures. ' +

@@ -248,6 +248,10 @@ def main():
         picture = driver.find_element(By.ID, "picture")
         wait.until(lambda d: d.execute_script("return arguments[0].complete && arguments[0].naturalWidth", picture))
         check(picture.get_attribute("src").startswith("blob:"), "the picture is an image from a blob")
+        words = text_of("picture-text")
+        check(picture.get_attribute("alt").startswith("The picture of wsprofile's run: Water-surface profiles") and
+              "set 3: " in words and "The key results: set 1 YN = .8563232" in words,
+              "the picture's text alternative: its title, its words and the run's results: " + picture.get_attribute("alt"))
         command(bin_dir, ["wsprofile", "--data", data_file, "--plot", "cli.svg"], work)
         with open(os.path.join(work, "cli.svg"), "rb") as f:
             check(downloaded(driver, downloads, "download-run-svg", "wsprofile.svg") == f.read(),
