@@ -30,7 +30,7 @@ std::vector<Row> critbisect(const RunView& run) {
   if (yc > 100 - last_bracket) {
     reason = "the critical depth " + shown(yc, "%.6g") + " lies above the bracket [0, 100]";
   } else if (yc < last_bracket) {
-    reason = "the critical depth " + shown(yc, "%.6g") + " lies below the bracket's first halving width 0.0061";
+    reason = "the critical depth " + shown(yc, "%.6g") + " lies below the last bracket's width 0.0061";
   } else if (last_bracket > 0.02 * yc) {
     reason = "14 halvings of [0, 100] leave a bracket 0.0061 wide, " + shown(100 * last_bracket / yc, "%.0f") +
              " % of the critical depth " + shown(yc, "%.6g") + ": only 1-2 digits are right";

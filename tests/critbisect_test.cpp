@@ -72,6 +72,10 @@ TEST(Critbisect, TheCheckSetsThePrintedDepthBesideTheAccurateOne) {
       {".01,.3,0,9.8", std::cbrt(static_cast<double>(.01f) * .01f / (kG * .3f * .3f)), true,
        "critbisect: warning: critical depth YCR (m) printed 4.577637E-02, accurate 0.04839982, 5.4 % off"},
       {"30.,5.,2.,9.81", 0, true, ""},
+      // Below the last bracket's width 0.0061 (100/2^14): more than 1 % off.
+      {".0001,.3,0,9.8", std::cbrt(static_cast<double>(.0001f) * .0001f / (kG * .3f * .3f)), true,
+       "critbisect: warning: critical depth YCR (m) printed 3.051758E-03, accurate 0.002246521, 36 % off: the "
+       "critical depth 0.00224652 lies below the last bracket's width 0.0061"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
