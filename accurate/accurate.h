@@ -121,7 +121,8 @@ class NameLog {
 //            a figure that is not finite ("-inf", "nan"): the method broke
 //            down or does not apply, or the check cannot vouch for it.
 // A comparison of two models is Ok or Outside by its bound alone, and so is
-// a row whose accurate answer is 0, which has no relative size.
+// a row whose accurate answer is 0, which has no relative size, or whose
+// difference is within its rounding noise.
 enum class Status { Ok, Coarse, Outside };
 
 struct Row {
@@ -138,6 +139,10 @@ struct Row {
   // beside an explicit friction relation, a cubic beside a parabola), not
   // an error bound: only its bound, not its size, makes a warning.
   bool comparison = false;
+  // A difference this small is the single-precision rounding of a value
+  // near 0, whatever its relative size: absolute, where no relative
+  // tolerance means anything (a moment of 2e-15 N m).
+  double noise = 0;
 
   double difference() const { return accurate ? printed_value - *accurate : 0; }
   // A finite accurate answer and bound, and the printed value within

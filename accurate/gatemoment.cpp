@@ -22,6 +22,17 @@ double Gate::strip(double th, double t) const {
 // K ((ZR - cos t) sin^3 t/3 - ZR cos t (t/2 - sin 2t/4) + t/8 - sin 4t/32).
 double Gate::moment(double t) const {
   double ct = std::cos(t), st = std::sin(t), z = zr();
+  // Near the bottom the closed form's terms, of order t, cancel to a moment
+  // of order t^5: there the integral itself, with cos th - cos t written
+  // as a product of sines, which keeps its digits.
+  if (std::fabs(t) < 0.01) {
+    auto strip_at = [&](double th) {
+      double s = std::sin(th);
+      return (z + std::cos(th)) * 2 * std::sin((t + th) / 2) * std::sin((t - th) / 2) * s * s;
+    };
+    double size = (std::fabs(z) + 1) * std::pow(std::fabs(t), 5);
+    return t == 0 ? 0 : k() * integrate(strip_at, 0, t, size > 0 ? 1e-13 * size : 1e-300);
+  }
   return k() * ((z - ct) * st * st * st / 3 - z * ct * (t / 2 - std::sin(2 * t) / 4) + t / 8 - std::sin(4 * t) / 32);
 }
 
@@ -43,6 +54,20 @@ double Gate::trapezoid_moment(double t) const {
     fp = fj;
   }
   return mh;
+}
+
+double Gate::single_noise(double t) const {
+  // Each strip's factors (u - cos t) and (1 - u^2) are differences of
+  // numbers near 1, rounded in single to 2^-24 of 1 however small the
+  // difference: 2 and 3 such roundings, and their product's.
+  const double eps = std::ldexp(1.0, -24), h = t / II, ct = std::cos(t);
+  double sum = 0;
+  // II strips, as the program sums them.
+  for (int j = 1; j <= II; ++j) {
+    double u = std::cos(j * h);
+    sum += std::fabs((zr() + u) * k()) * (2 * std::fabs(1 - u * u) + 3 * std::fabs(u - ct) + 6 * eps);
+  }
+  return eps * std::fabs(h) * sum;
 }
 
 std::optional<double> Gate::first_balance(double (Gate::*m)(double) const) const {
@@ -149,11 +174,19 @@ std::vector<Row> gatemoment(const RunView& run) {
     double accurate = gate.moment(trial);
     double bias = gate.trapezoid_moment(trial) - accurate;
     double allowed = std::fabs(bias) + (gate.II + 15) * single_ulp(std::fabs(mh_printed->printed_value())) +
-                     mh_printed->half_unit();
-    rows.push_back(row(*mh_printed, "moment MH at the last trial angle", accurate, allowed,
-                       std::to_string(gate.II) + "-step trapezoidal rule in the angle: " +
-                           shown(accurate != 0 ? std::fabs(100 * bias / accurate) : 0, "%.4f") + "% " +
-                           (bias > 0 ? "high" : "low") + ", an error of order h^2"));
+                     gate.single_noise(trial) + mh_printed->half_unit();
+    const double noise = gate.single_noise(trial);
+    std::string reason = std::to_string(gate.II) + "-step trapezoidal rule in the angle: " +
+                         shown(accurate != 0 ? std::fabs(100 * bias / accurate) : 0, "%.4f") + "% " +
+                         (bias > 0 ? "high" : "low") + ", an error of order h^2";
+    // A moment within its own rounding noise (a gate balancing near its
+    // bottom) has no relative size.
+    if (std::fabs(accurate) <= noise)
+      reason = "the moment " + shown(accurate, "%.2g") + " at the last trial angle lies within the " +
+               shown(noise, "%.2g") + " that single precision rounds the strips to: no digit of it is meaningful";
+    Row moment = row(*mh_printed, "moment MH at the last trial angle", accurate, allowed, reason);
+    moment.noise = noise;
+    rows.push_back(moment);
   } else {
     rows.push_back(row(*mh_printed, "moment MH at the last trial angle", gate.moment(trial),
                        mh_printed->half_unit(),

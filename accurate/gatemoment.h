@@ -34,6 +34,10 @@ struct Gate {
   double moment_slope(double t) const;
   // The program's rule: II trapezoids in the angle from 0 to t.
   double trapezoid_moment(double t) const;
+  // The absolute rounding of the program's single-precision trapezoidal
+  // moment at t: the bound of a moment near 0 (a gate that balances at a
+  // level near its bottom), which no relative one gives.
+  double single_noise(double t) const;
   // The depth of water standing to the angle t.
   double depth(double t) const { return R * (1 - std::cos(t)); }
   // The lowest wetted angle in [0, pi] at which `moment` reaches B W; none

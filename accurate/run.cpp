@@ -234,7 +234,7 @@ bool shows_non_finite(std::string_view text) {
 
 Status status(const Row& row, double tolerance) {
   if (!row.ok() || shows_non_finite(row.reason)) return Status::Outside;
-  if (row.comparison || *row.accurate == 0) return Status::Ok;
+  if (row.comparison || *row.accurate == 0 || std::fabs(row.difference()) <= row.noise) return Status::Ok;
   return std::fabs(row.difference()) <= tolerance * std::fabs(*row.accurate) ? Status::Ok : Status::Coarse;
 }
 

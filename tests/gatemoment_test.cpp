@@ -213,6 +213,23 @@ TEST(Gatemoment, CheckAgreesWithTheQuadratureOfTheStrips) {
   }
 }
 
+TEST(Gatemoment, AMomentNearZeroIsBoundedByItsRoundingNoise) {
+  // W = 0: the gate balances at its bottom, and the last trial angle,
+  // (TL + TU)/2 = 4.0746457e-4 rad in single, has a moment of 2.1e-15 N m,
+  // far below what single precision rounds the strips to: no warning. The
+  // moment there, K times the integral of (ZR + cos th)(cos th - cos t)
+  // sin^2 th over [0, t], by mpmath's quad at 40 digits with the data and
+  // the angle as the program holds them.
+  support::Outcome run = support::run(programs::gatemoment, {" .5, .65, 9806., .5, 0., 40"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  ASSERT_EQ(run.rows.size(), 3u);
+  const accurate::Row& moment = run.rows[2];
+  EXPECT_NEAR(*moment.accurate, 2.1109974088403391e-15, 1e-24);
+  EXPECT_GT(moment.noise, std::fabs(*moment.accurate));
+  EXPECT_EQ(moment.status, accurate::Status::Ok) << moment.reason;
+}
+
 TEST(Gatemoment, DepthBoundHoldsTheChordToTheTrapezoidsRoot) {
   // A coarse rule balances at an angle well off the closed form's; the
   // printed depth is R (1 - cos) there, a chord that R sin(theta) times the
