@@ -535,6 +535,17 @@ function showRun(answer) {
   renderStudyResults();
 }
 
+// A run stopped by an item of its data: the fault also at that item's
+// field. The data sent are the fields, a line a record, so the fault's
+// "line N, item K" is record N's item K.
+function showFaultAtField(fault) {
+  const place = / line (\d+), item (\d+): /.exec(fault);
+  const record = place && state.records[Number(place[1]) - 1];
+  const item = record && record.items[Number(place[2]) - 1];
+  const input = item && $('field-' + item.study);
+  if (input) showFieldError(input, fault.slice(fault.indexOf(': ') + 2));
+}
+
 // The last results stay while a run works; "running" says it is under way.
 function working(on) {
   $('running').hidden = !on;
@@ -567,6 +578,7 @@ async function run() {
     return;
   }
   showRun(answer);
+  if (answer.status !== 0) showFaultAtField(answer.fault);
   const ms = Math.round(performance.now() - started);
   const shown = ['the report', state.program.check ? 'the check' : null, answer.picture ? 'the picture' : null].filter(Boolean);
   setStatus('status', answer.status === 0 ? 'ran in ' + ms + ' ms: ' + shown.join(', ') + ' below' : 'stopped: ' + answer.fault,

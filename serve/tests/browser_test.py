@@ -415,6 +415,16 @@ def main():
         check("the step must not be 0" in said and "--" not in text_of("study-status"),
               "a study's values in error are refused at their field, naming no option: " + text_of("study-status"))
 
+        # A run stopped by an item that is no number: its fault at that field too.
+        m = driver.find_element(By.ID, "field-M")
+        m.clear()
+        m.send_keys("x", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith("stopped"))
+        said = driver.find_element(By.ID, "field-M-error").text
+        check('"x" is not a number (reading M)' in said, "a run stopped by an item shows its fault at the item's field: " + said)
+        m.clear()
+        m.send_keys("1.2")
+
         # Every program's default study varies a number over more than one value.
         for name in programs:
             driver.find_element(By.CSS_SELECTOR, 'a[data-program="%s"]' % name).click()
@@ -467,8 +477,10 @@ def main():
         check(driver.switch_to.active_element.get_attribute("id") == "picture-open",
               "Escape closes it and the focus is back on the picture")
 
-        # The one refusal asked for above (the study's values in error) aside.
-        asked = lambda e: e.get("source") == "network" and "/api/study" in e["message"] and "status of 400" in e["message"]
+        # The refusals asked for above aside (the study's values in error, the run stopped by its data).
+        asked = lambda e: e.get("source") == "network" and (
+            "/api/study" in e["message"] and "status of 400" in e["message"] or
+            "/api/run" in e["message"] and "status of 422" in e["message"])
         errors = [e for e in driver.get_log("browser") if e.get("level") == "SEVERE" and not asked(e)]
         check(not errors, "the page logs no error" + ("" if not errors else ": " + str(errors[:3])))
     finally:
