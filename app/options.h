@@ -60,6 +60,7 @@ inline constexpr ValueKind kStudyRange{.wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2
 inline constexpr ValueKind kResultNames{.wants = "all or the names of results", .check = result_names_check};
 inline constexpr ValueKind kPort{.wants = "a port number from 0 to 65535"};
 inline constexpr ValueKind kAddress{.wants = "an address"};
+inline constexpr ValueKind kHostNames{.wants = "host names separated by commas"};
 inline constexpr ValueKind kRunCount{.wants = "a number from 1 to 64"};
 inline constexpr ValueKind kClockText{.wants = "a date and time \"MM-DD-YYYY HH:MM:SS\""};
 
@@ -132,6 +133,9 @@ inline constexpr Option kServeOptions[] = {
      .help = "listen on ADDR instead of 127.0.0.1, this machine alone; any other address lets others on the "
              "network run programs here",
      .kind = &kAddress},
+    {.name = "--allow-host", .argument = "NAME,...",
+     .help = "with --host, the names (beside ADDR) by which browsers may reach the page, as in http://NAME:PORT/",
+     .kind = &kHostNames},
     {.name = "--runs", .argument = "N", .help = "runs and studies at once, 1 to 64 (default: the processors, at most 8)",
      .kind = &kRunCount},
     {.name = "--clock", .argument = "\"MM-DD-YYYY HH:MM:SS\"",

@@ -107,9 +107,10 @@ struct StudyRuns {
   std::size_t runs() const;
 };
 
-// Asked before each run but the first: false stops the study there (a
-// server's time budget). None: every run is made.
-using StudyGoOn = std::function<bool()>;
+// Asked before each run but the first, with the run made last: false
+// stops the study there (a server's budgets of time and of the answer's
+// size). None: every run is made.
+using StudyGoOn = std::function<bool(const StudyRun& last)>;
 
 // The runs of a study on `data`, in process. Nothing, with the reason in
 // `error` and before any run, where the program reads no data, the data

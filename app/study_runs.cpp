@@ -196,13 +196,14 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
   std::size_t tables = spec.second ? spec.second->values.size() : 1;
   std::string line;
   bool stopped = false;
+  const StudyRun* last = nullptr;  // in its table, which holds room for every run of the table
   // One table for each value of the second item (one without it), one run
   // for each value of the first: at most kStudyValues runs in all.
   for (std::size_t t = 0; t < tables && !stopped; ++t) {
     std::vector<StudyRun>& table = out.tables.emplace_back();
     table.reserve(first.values.size());
     for (const std::string& value : first.values) {
-      if (go_on && out.runs() > 0 && !go_on()) {
+      if (go_on && last != nullptr && !go_on(*last)) {
         stopped = true;
         break;
       }
@@ -242,7 +243,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
       run.units = units(targets[0]);
       if (targets.size() == 2) run.units_second = units(targets[1]);
       if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
-      table.push_back(std::move(run));
+      last = &table.emplace_back(std::move(run));
     }
     if (table.empty()) out.tables.pop_back();
   }

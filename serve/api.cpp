@@ -30,6 +30,7 @@ void RunGate::Ticket::release() {
 
 RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (closed_) return Entry::Closed;
   if (running_ < places_) {
     ++running_;
     ticket.gate = this;
@@ -37,8 +38,9 @@ RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
   }
   if (waiting_ >= queue_) return Entry::Full;
   ++waiting_;
-  bool got = freed_.wait_for(lock, wait, [&] { return running_ < places_; });
+  bool got = freed_.wait_for(lock, wait, [&] { return closed_ || running_ < places_; });
   --waiting_;
+  if (closed_) return Entry::Closed;
   if (!got) return Entry::TimedOut;
   ++running_;
   ticket.gate = this;
@@ -48,6 +50,14 @@ RunGate::Entry RunGate::enter(std::chrono::milliseconds wait, Ticket& ticket) {
 int RunGate::waiting() {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_;
+}
+
+void RunGate::close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  freed_.notify_all();
 }
 
 namespace {
@@ -73,11 +83,13 @@ Json parse_body(std::string_view body, std::initializer_list<const char*> known)
   Json doc;
   try {
     doc = Json::parse(body);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at ...": the message
+    // alone; a number beyond a double's range (1e999) is out_of_range.
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at ...": the message alone.
     std::size_t at = what.find("] ");
-    throw Refused{400, std::string(kServer) + ": the request is not JSON: " +
+    throw Refused{400, std::string(kServer) + (dynamic_cast<const Json::parse_error*>(&e) ? ": the request is not JSON: "
+                                                                                           : ": the request's JSON cannot be read: ") +
                            (at == std::string::npos ? what : what.substr(at + 2))};
   }
   if (!doc.is_object()) throw Refused{400, std::string(kServer) + ": the request is not a JSON object"};
@@ -263,6 +275,7 @@ RunGate::Ticket take_place(RunGate& gate, const Limits& limits) {
       throw Refused{503, std::string(kServer) + ": busy: " + std::to_string(limits.runs) + " runs at once and " +
                              std::to_string(limits.queue) + " waiting; try again in a moment"};
     case RunGate::Entry::TimedOut: break;
+    case RunGate::Entry::Closed: throw Refused{503, std::string(kServer) + ": the server is stopping"};
   }
   throw Refused{503, std::string(kServer) + ": busy: no run could start within " +
                          std::to_string(limits.wait.count() / 1000) + " s; try again in a moment"};
@@ -296,8 +309,14 @@ Service::Service(Limits limits, Console::Clock clock)
                  {"runs", limits_.runs},
                  {"queue", limits_.queue},
                  {"wait_s", limits_.wait.count() / 1000.0},
-                 {"study_s", limits_.study.count() / 1000.0}};
+                 {"study_s", limits_.study.count() / 1000.0},
+                 {"study_results", limits_.study_results}};
   programs_ = dump(Json{{"programs", list}, {"limits", bounds}}) + "\n";
+}
+
+void Service::stop() {
+  stopping_ = true;
+  gate_.close();
 }
 
 Reply Service::programs() const { return {200, "application/json", programs_, 0}; }
@@ -402,12 +421,16 @@ Reply Service::study(std::string_view body) {
       for (const Json& k : doc["results"]) {
         if (!k.is_number_integer() || k.get<long>() < 1 || k.get<long>() > 1000)
           throw Refused{400, type_error("results", "an array of quantity numbers, from 1")};
+        // Each once, as --results takes each name once: at most 1000.
+        if (std::find(request.results.begin(), request.results.end(), k.get<int>()) != request.results.end())
+          throw Refused{400, type_error("results", "an array of quantity numbers, from 1, each once") + ": " +
+                                 std::to_string(k.get<int>()) + " is given twice"};
         request.results.push_back(k.get<int>());
       }
     }
 
     RunGate::Ticket ticket = take_place(gate_, limits_);
-    StudyAnswer study = study_once(request, limits_.study);
+    StudyAnswer study = study_once(request, {limits_.study, limits_.study_results, &stopping_});
     if (!study.error.empty()) throw Refused{400, study.error};
 
     Json quantities = Json::array();

@@ -105,6 +105,23 @@ int serve_main(int argc, char** argv) {
       return wrong("--host", *v, "an address (a name or a number, no blank or slash)");
     options.host = *v;
   }
+  if (std::optional<std::string> v = parsed->value("--allow-host")) {
+    // Names as a Host header gives them: letters, digits, '.', '-', ':'
+    // and brackets (an IPv6 address), each 1 to 255 characters.
+    std::string name;
+    for (std::size_t at = 0; at <= v->size(); ++at) {
+      if (at < v->size() && (*v)[at] != ',') {
+        name += (*v)[at];
+        continue;
+      }
+      bool plain = !name.empty() && name.size() <= 255 &&
+                   name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                       std::string::npos;
+      if (!plain) return wrong("--allow-host", *v, "host names separated by commas (letters, digits, '.', '-')");
+      options.allow_hosts.push_back(name.front() == '[' && name.back() == ']' ? name.substr(1, name.size() - 2) : name);
+      name.clear();
+    }
+  }
   if (std::optional<std::string> v = parsed->value("--runs"); v && !read_int(*v, 1, 64, limits.runs))
     return wrong("--runs", *v, "a number from 1 to 64");
   if (std::optional<std::string> v = parsed->value("--clock")) {
@@ -126,7 +143,7 @@ int serve_main(int argc, char** argv) {
     std::cerr << kName << ": " << error << '\n';
     return 1;
   }
-  bool loopback = options.host == "127.0.0.1" || options.host == "localhost" || options.host == "::1";
+  bool loopback = is_loopback(options.host);
   std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
   std::cout << kName << ": serving on http://" << shown << ":" << server.port() << "/"
             << (loopback ? " (this machine only)" : " (NOT this machine only: anyone who can reach " + options.host +

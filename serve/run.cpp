@@ -150,7 +150,7 @@ std::string page_words(std::string text) {
   return text;
 }
 
-StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds budget) {
+StudyAnswer study_once(const StudyRequest& request, const StudyBudget& budget) {
   const Program& program = *request.program;
   StudyAnswer answer;
   std::string name = program.name;
@@ -165,10 +165,27 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
   spec->tolerance = request.tolerance;
   answer.planned = spec->first.values.size() * (spec->second ? spec->second->values.size() : 1);
 
-  // One run at a time, while the budget lasts.
+  // One run at a time, while the budget lasts: its time, and the results
+  // the runs made hold once the quantities asked for are kept.
   auto start = std::chrono::steady_clock::now();
-  bool over = false;
-  StudyGoOn go_on = [&] { return !(over = std::chrono::steady_clock::now() - start > budget); };
+  std::size_t held = 0;
+  std::string over;
+  StudyGoOn go_on = [&](const StudyRun& last) {
+    std::size_t made = last.rows.empty() ? last.results.size() : last.rows.size();
+    std::size_t kept = request.results.empty()
+                           ? made
+                           : static_cast<std::size_t>(std::count_if(request.results.begin(), request.results.end(),
+                                                                    [&](int k) { return static_cast<std::size_t>(k) <= made; }));
+    held += std::max<std::size_t>(kept, 1);
+    if (budget.stop != nullptr && *budget.stop) {
+      over = "the server is stopping";
+    } else if (std::chrono::steady_clock::now() - start > budget.time) {
+      over = "it passed the " + figure(static_cast<double>(budget.time.count()) / 1000, "%g") + " s a study may take here";
+    } else if (held >= budget.results) {
+      over = "its runs hold the " + std::to_string(budget.results) + " results a study may hold here";
+    }
+    return over.empty();
+  };
   std::optional<StudyRuns> runs =
       run_studies(program, data_of(program, request.data, request.source), *spec, error, go_on);
   if (!runs) {
@@ -182,11 +199,9 @@ StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds bu
     return answer;
   }
   answer.runs = runs->runs();
-  if (over)
+  if (!over.empty())
     answer.stopped = "the study was stopped after " + std::to_string(answer.runs) + " of " +
-                     std::to_string(answer.planned) + " runs: it passed the " +
-                     figure(static_cast<double>(budget.count()) / 1000, "%g") +
-                     " s a study may take here (the command line runs it all)";
+                     std::to_string(answer.planned) + " runs: " + over + " (the command line runs it all)";
   for (std::string& note : study_notes(*runs, *columns, request.picture)) answer.notes.push_back(page_words(note));
   answer.summary = study_summary(program, *runs);
   answer.table = study_table(program, *runs, *columns);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -116,13 +117,25 @@ struct StudyAnswer {
   std::string summary;  // the command line's line on standard error: runs, outside, faults
   std::vector<std::string> notes;  // the command line's notes before the table (after "NAME: note: ")
   std::size_t runs = 0, planned = 0;
-  std::string stopped;  // where the time budget ended the study early ("" if it did not)
+  std::string stopped;  // where a budget ended the study early ("" if it did not)
   std::vector<app::StudyRun> first;  // the runs of the first (or only) table, for the quantities
 };
 
-// Runs a study in process, one run at a time; once `budget` has passed, no
-// further run is started (the first always is) and `stopped` says so.
-StudyAnswer study_once(const StudyRequest& request, std::chrono::milliseconds budget);
+// What one study may take: once its time has passed, or its runs hold
+// `results` of the quantities kept (a run stopped by a fault counts as
+// one), no further run is started (the first always is), and the answer's
+// `stopped` says which bound ended it. Its table, CSV, JSON and picture
+// are made from those runs alone, so the answer's size and the time it
+// takes to make grow with `results` and no faster. `stop`, where it is
+// set, ends the study as the time does (a server that is stopping).
+struct StudyBudget {
+  std::chrono::milliseconds time{20'000};
+  std::size_t results = 50'000;
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// Runs a study in process, one run at a time, within its budget.
+StudyAnswer study_once(const StudyRequest& request, const StudyBudget& budget);
 
 // ---- The API ---------------------------------------------------------------------------
 
@@ -136,6 +149,7 @@ struct Limits {
   int queue = 32;   // requests waiting for one of them; beyond that, 503
   std::chrono::milliseconds wait{30'000};    // the longest wait in the queue, then 503
   std::chrono::milliseconds study{20'000};   // the time budget of one study
+  std::size_t study_results = StudyBudget{}.results;  // the results one study's runs may hold
 };
 
 // The runs at once: a request takes a place, waiting in a queue of bounded
@@ -143,7 +157,7 @@ struct Limits {
 class RunGate {
  public:
   RunGate(int places, int queue);
-  enum class Entry { Granted, Full, TimedOut };
+  enum class Entry { Granted, Full, TimedOut, Closed };
   // A place, held until the returned ticket is released (destroyed).
   struct Ticket {
     RunGate* gate = nullptr;
@@ -156,13 +170,16 @@ class RunGate {
   };
   Entry enter(std::chrono::milliseconds wait, Ticket& ticket);
   int waiting();  // requests in the queue now
-
+  // No place is given from now on: those waiting, and those who come, are
+  // turned away at once (a server that is stopping).
+  void close();
 
  private:
   std::mutex mutex_;
   std::condition_variable freed_;
   int places_, queue_;
   int running_ = 0, waiting_ = 0;
+  bool closed_ = false;
 };
 
 // An answer of the API: an HTTP status, its content type and its body.
@@ -188,9 +205,13 @@ class Service {
   Reply run(std::string_view body);
   Reply study(std::string_view body);
   const Limits& limits() const { return limits_; }
+  // The server is stopping: requests waiting for a place get 503 at once,
+  // and a study under way starts no further run.
+  void stop();
 
  private:
   Limits limits_;
+  std::atomic<bool> stopping_{false};
   console::Console::Clock clock_;
   std::string programs_;  // the list's JSON, made once
   RunGate gate_;
@@ -212,11 +233,37 @@ inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' blob: data:; "
     "connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
+// What a connection may take. Every request's head and body must arrive
+// within `request` of its first byte, and a connection waits at most
+// `idle` for the first byte of a request; past either it is closed (408
+// for a request begun). At most `connections` are open at once: past that
+// a new one closes the one idle longest, else the one reading a request
+// longest, of those in that state `grace` or more (never one whose
+// request is being answered), and is answered 503 where there is none.
+struct ConnectionLimits {
+  int connections = 256;
+  std::chrono::milliseconds idle{5'000};
+  std::chrono::milliseconds request{10'000};
+  std::chrono::milliseconds answer{30'000};  // to write an answer; then the connection is dropped
+  std::chrono::milliseconds grace{1'000};
+  std::chrono::milliseconds stop{2'000};  // once stopping, for the answers under way to be written
+  std::size_t head = 64u << 10;  // bytes of a request's head (431)
+  int headers = 100;             // lines of a request's head (431)
+  std::size_t line = 8u << 10;   // bytes of one line of it (the first: 414; another: 431)
+  int requests = 100;            // requests on one connection, then it is closed
+};
+
 struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 8765;  // 0: any free port
-  int threads = 48;  // connections served at once
+  ConnectionLimits connections = {};
+  // Further names that a request's Host may give (--allow-host), beside
+  // the address it listens on and the address a request came in on.
+  std::vector<std::string> allow_hosts = {};
 };
+
+// Whether an address is this machine's alone: localhost, 127.0.0.0/8, ::1.
+bool is_loopback(const std::string& host);
 
 // The HTTP server of the page and the API.
 class Server {

@@ -659,12 +659,20 @@ TEST(Study, TwoItemsMakeATableForEachValueOfTheSecondAndAFamilyOfCurves) {
   EXPECT_NE(script.find("title 'M = 1'"), std::string::npos);
   EXPECT_NE(script.find("$q0_1 using 1:4 with points"), std::string::npos);
 
-  // A study stopped early holds the runs it made.
-  int asked = 0;
+  // A study stopped early holds the runs it made; each question names
+  // the run made last, across the tables.
+  std::vector<std::string> last;
   runs = app::run_studies(programs::critbisect, console::DataList(programs::critbisect.method.data), *spec, error,
-                              [&] { return ++asked < 4; });
+                          [&](const app::StudyRun& run) {
+                            last.push_back(run.value);
+                            return last.size() < 4;
+                          });
   ASSERT_TRUE(runs.has_value());
   EXPECT_EQ(runs->runs(), 4u);
+  std::vector<std::string> made;
+  for (const auto& each : runs->tables)
+    for (const app::StudyRun& run : each) made.push_back(run.value);
+  EXPECT_EQ(last, made);  // asked after each run, the fourth answered no
   ASSERT_EQ(runs->tables.size(), 2u);
   EXPECT_EQ(runs->tables[1].size(), 1u);
 }

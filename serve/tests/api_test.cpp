@@ -69,6 +69,17 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
        "critbisect: the study's values: \"M=0:100:1\": 1000 values of Q for each of 101 of M: 101000 runs, more than 100000"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [0]}", 400,
        "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [2, 1, 2]}", 400,
+       "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1, each once: 2 is given twice"},
+      // Numbers past a double's range, anywhere in the JSON.
+      {"run", "{\"program\": \"critbisect\", \"check\": 1e999}", 400,
+       "hydraulics serve: the request's JSON cannot be read: number overflow parsing '1e999'"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [-1E400]}", 400,
+       "hydraulics serve: the request's JSON cannot be read: number overflow parsing '-1E400'"},
+      {"data", "{\"program\": \"critbisect\", \"x\": [[1e309]]}", 400,
+       "hydraulics serve: the request's JSON cannot be read: number overflow parsing '1e309'"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [18446744073709551616]}", 400,
+       "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
   };
   serve::Service api = service();
   for (const Refusal& c : cases) {
@@ -256,6 +267,37 @@ TEST(ServeApi, AStudyPastItsTimeBudgetStopsAfterTheRunsItMade) {
   EXPECT_NE(study["table"].get<std::string>().find("from 1 to 1, 1 runs"), std::string::npos);
 }
 
+TEST(ServeApi, AStudyWhoseRunsHoldItsResultsBudgetStopsThereWithItsAnswerBounded) {
+  // trapjump's check has 3 rows a run: 10 results are 4 runs; with one
+  // result kept, 10 runs; runs stopped by a fault count one each.
+  struct Case {
+    std::string body;
+    int runs;
+  } cases[] = {
+      {R"({"program": "trapjump", "vary": "Q=1:100:1"})", 4},
+      {R"({"program": "trapjump", "vary": "Q=1:100:1", "results": [2]})", 10},
+      {R"({"program": "trapjump", "vary": ["Q=1:10:1", "B=1:10:1"]})", 4},
+      {R"({"program": "trapjump", "vary": "Q=1E39:1.99E39:1E37"})", 10},  // each an overflow
+  };
+  serve::Limits limits;
+  limits.study_results = 10;
+  serve::Service api = service(limits);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    serve::Reply reply = api.study(c.body);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    Json study = Json::parse(reply.body);
+    EXPECT_EQ(study["runs"], c.runs);
+    EXPECT_EQ(study["stopped"], "the study was stopped after " + std::to_string(c.runs) + " of 100 runs: its runs hold the "
+                                "10 results a study may hold here (the command line runs it all)");
+  }
+  // A server that stops ends a study as its budget does.
+  serve::Service stopping = service();
+  stopping.stop();
+  Json study = Json::parse(stopping.study(R"({"program": "critbisect", "vary": "Q=1:100:1"})").body);
+  EXPECT_EQ(study.value("error", ""), "hydraulics serve: the server is stopping");
+}
+
 TEST(ServeApi, TheQueueOfRunsAtOnceIsBoundedInLengthAndWait) {
   using std::chrono::milliseconds;
   serve::RunGate gate(1, 1);
@@ -277,6 +319,17 @@ TEST(ServeApi, TheQueueOfRunsAtOnceIsBoundedInLengthAndWait) {
   EXPECT_EQ(gate.enter(milliseconds(0), third), serve::RunGate::Entry::Full);
   held.release();
   EXPECT_EQ(second.get(), serve::RunGate::Entry::Granted);
+  // Closed (the server stops): those waiting and those who come are turned away at once.
+  ASSERT_EQ(gate.enter(milliseconds(0), held), serve::RunGate::Entry::Granted);
+  auto waiting = std::async(std::launch::async, [&] {
+    serve::RunGate::Ticket ticket;
+    return gate.enter(milliseconds(60'000), ticket);
+  });
+  for (int tries = 0; tries < 10'000 && gate.waiting() == 0; ++tries) std::this_thread::sleep_for(milliseconds(1));
+  gate.close();
+  EXPECT_EQ(waiting.get(), serve::RunGate::Entry::Closed);
+  serve::RunGate::Ticket late;
+  EXPECT_EQ(gate.enter(milliseconds(0), late), serve::RunGate::Entry::Closed);
 }
 
 }  // namespace

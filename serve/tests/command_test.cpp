@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "serve/tests/live.h"
@@ -31,6 +32,9 @@ TEST(ServeCommand, RefusesArgumentsItCannotUseNamingThem) {
       {"--clock '13-01-2026 03:04:05'",
        "--clock: \"13-01-2026 03:04:05\": a date and time \"MM-DD-YYYY HH:MM:SS\" is wanted"},
       {"--host 'a b'", "--host: \"a b\": an address (a name or a number, no blank or slash) is wanted"},
+      {"--allow-host 'a b'", "--allow-host: \"a b\": host names separated by commas (letters, digits, '.', '-') is wanted"},
+      {"--allow-host a,,b", "--allow-host: \"a,,b\": host names separated by commas (letters, digits, '.', '-') is wanted"},
+      {"--allow-host a/b", "--allow-host: \"a/b\": host names separated by commas (letters, digits, '.', '-') is wanted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -62,8 +66,8 @@ TEST(ServeCommand, APortTakenByAnotherServerIsALineAndStatus1) {
                          " (taken by another server, or not an address of this machine)\n");
 }
 
-// Starts the server on a free port; its pid, and its standard output.
-pid_t start_server(FILE*& out) {
+// Starts the server on a free port (of `host`); its pid, and its standard output.
+pid_t start_server(FILE*& out, std::string host = "127.0.0.1") {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -71,7 +75,8 @@ pid_t start_server(FILE*& out) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   std::string path = std::string(SUITE_BINARY_DIR) + "/bin/hydraulics";
-  char* argv[] = {path.data(), const_cast<char*>("serve"), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+  char* argv[] = {path.data(), const_cast<char*>("serve"), const_cast<char*>("--port"), const_cast<char*>("0"),
+                  const_cast<char*>("--host"), host.data(), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -106,6 +111,74 @@ TEST(ServeCommand, PrintsTheAddressToOpenAndStopsCleanlyOnSigintAndSigterm) {
     std::fclose(out);
     EXPECT_EQ(rest, "hydraulics serve: open that address in a browser; Ctrl-C stops the server\nhydraulics serve: stopped\n");
   }
+}
+
+TEST(ServeCommand, AnyLoopbackAddressIsThisMachineOnly) {
+  struct Case {
+    const char* host;
+    std::string shown, after;
+  } cases[] = {
+      {"127.0.0.2", "127.0.0.2", " (this machine only)"},
+      {"::1", "[::1]", " (this machine only)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    FILE* out = nullptr;
+    pid_t pid = start_server(out, c.host);
+    ASSERT_GT(pid, 0);
+    char line[256] = {};
+    bool said = std::fgets(line, sizeof line, out) != nullptr;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::fclose(out);
+    if (!said) continue;  // an address this machine does not have (no IPv6 here)
+    std::string text = line;
+    std::string start = "hydraulics serve: serving on http://" + c.shown + ":";
+    ASSERT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find('/', start.size())), "/" + c.after + "\n");
+  }
+}
+
+TEST(ServeCommand, StopsWithinSecondsOnSigtermWhateverItsClientsDo) {
+  FILE* out = nullptr;
+  pid_t pid = start_server(out);
+  ASSERT_GT(pid, 0);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+  int port = 0;
+  ASSERT_EQ(std::sscanf(line, "hydraulics serve: serving on http://127.0.0.1:%d/", &port), 1) << line;
+  // A client sending its request a byte every 100 ms, one idle, one that
+  // sent half a body.
+  serve_test::RawClient slow(port), idle(port), half(port);
+  slow.send("GET /api/programs HTTP/1.1\r\n");
+  half.send("POST /api/run HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"program\"");
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    // A byte every 100 ms, for a minute at most.
+    for (int i = 0; i < 600 && !done && slow.send("X"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  auto start = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  // Every 10 ms, for 30 s at most.
+  for (int tries = 0; tries < 3000 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  done = true;
+  trickle.join();
+  std::fclose(out);
+  std::printf("SIGTERM with a slow, an idle and a half-sent client: stopped in %.3f s\n", seconds);
+  ASSERT_EQ(ended, pid) << "still running 30 s after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(ServeLoad, TwoHundredClientsAtOnceGetTheCommandLinesAnswersAndHostileReques
   serve::Limits limits;
   limits.runs = 4;
   limits.queue = 32;
-  serve_test::LiveServer server(limits, 48);
+  serve_test::LiveServer server(limits);
   ASSERT_TRUE(server.bound());
   std::vector<Hostile> refused = hostile(limits);
 
