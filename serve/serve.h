@@ -130,7 +130,7 @@ struct StudyAnswer {
 // set, ends the study as the time does (a server that is stopping).
 struct StudyBudget {
   std::chrono::milliseconds time{20'000};
-  std::size_t results = 50'000;
+  std::size_t results = 20'000;
   const std::atomic<bool>* stop = nullptr;
 };
 
