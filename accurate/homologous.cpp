@@ -2,6 +2,7 @@
 #include "accurate/homologous.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace accurate {
 
@@ -136,6 +137,19 @@ std::vector<std::string> homologous_data(const RunView& record) {
   positive("NSYN", "the synchronous speed");
   positive("D1", "the measured diameter");
   positive("N1", "the measured speed");
+  // The documented stop: a sized speed above NSYN makes k = NSYN/N 0. A
+  // record without every item (a run that stopped reading) cannot be sized.
+  HomologousMachine m;
+  try {
+    m = HomologousMachine::of(record);
+  } catch (const std::out_of_range&) {
+    return warnings;
+  }
+  const int ii = m.best();
+  if (ii > 0 && m.best_head() > 0 && m.best_discharge() > 0 && m.HH > 0 && m.QQ > 0 && m.D1 > 0 && m.N1 > 0 &&
+      m.NSYN > 0 && m.sized_speed() > m.NSYN)
+    warnings.push_back("NSYN = " + shown(m.NSYN, "%g") + ": below the sized speed " + shown(m.sized_speed(), "%.7g") +
+                       ", so no synchronous speed divides it and the run stops after the D,N= line (Division by zero)");
   return warnings;
 }
 

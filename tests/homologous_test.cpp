@@ -230,6 +230,11 @@ TEST(Homologous, DataWarningsNameTheItem) {
       {support::with_item(built_in(), kSizing, 0, "0"), {"HH = 0: the required head must be positive"}},
       {support::with_item(built_in(), kSizing, 1, "-200"), {"QQ = -200: the required discharge must be positive"}},
       {support::with_item(built_in(), kSizing, 2, "0"), {"NSYN = 0: the synchronous speed must be positive"}},
+      // The documented stop, warned of before it: the sized speed (the
+      // "D,N=" line's 366.6748) above NSYN.
+      {support::with_item(built_in(), kSizing, 2, " 300."),
+       {"NSYN = 300: below the sized speed 366.6748, so no synchronous speed divides it and the run stops after the "
+        "D,N= line (Division by zero)"}},
       {support::with_item(built_in(), kSizing, 3, "0"), {"D1 = 0: the measured diameter must be positive"}},
       {support::with_item(built_in(), kSizing, 4, "-225"), {"N1 = -225: the measured speed must be positive"}},
   };
