@@ -149,6 +149,36 @@ std::vector<std::string> reservoirdrain_data(const RunView& record) {
   positive("K1", r.K1, "the loss coefficient at time 0 must be positive");
   positive("TMAX", r.TMAX,
            "the end time is not after the start, so no step is taken and the table holds only the start row");
+  // The documented stop: Heun's steps, as the program takes them, until its
+  // march would end (the first printed row at or past TMAX, within the
+  // step counter's 32767 steps), and a level that one of them takes below 0.
+  if (r.Y > 0 && r.H > 0 && r.TMAX > 0 && r.area(r.Y) > 0 && r.K1 > 0) {
+    const double c = 2 * r.G * std::pow(r.PI * r.D * r.D / 4, 2);
+    auto rate = [&](double y, double t) { return std::sqrt(c / r.loss(t) * y) / r.area(y); };
+    const double blocks = std::ceil(r.TMAX / (30 * r.H));
+    const long steps = blocks < 1093 ? 30 * static_cast<long>(blocks) : 32767;
+    if (blocks * 30 > 32767)
+      warnings.push_back("TMAX = " + shown(r.TMAX, "%g") + ", H = " + shown(r.H, "%g") + ": the march needs " +
+                         shown(blocks * 30, "%.0f") + " steps, and the step counter N stops the run at step 32768 " +
+                         "(Overflow)");
+    double y = r.Y;
+    // At most 32767 steps, each ending once the level or its predictor goes below 0.
+    for (long n = 0; n < steps; ++n) {
+      const double t = static_cast<double>(n) * r.H;
+      if (!(r.loss(t) > 0 && r.loss(t + r.H) > 0 && r.area(y) > 0)) break;
+      const double dy1 = -r.H * rate(y, t), predicted = y + dy1;
+      const double next = predicted < 0 ? predicted : y + 0.5 * (dy1 - r.H * rate(predicted, t + r.H));
+      if (!std::isfinite(next)) break;
+      if (predicted < 0 || next < 0) {
+        warnings.push_back("Y = " + shown(r.Y, "%g") + ", H = " + shown(r.H, "%g") + ": the reservoir runs dry at step " +
+                           std::to_string(n + 1) + " (T = " + shown(t + r.H, "%g") + " s), before the march ends at " +
+                           shown(static_cast<double>(steps) * r.H, "%g") +
+                           " s: the run stops there (Illegal function call)");
+        break;
+      }
+      y = next;
+    }
+  }
   if (r.Y > 0 && r.area(r.Y) <= 0)
     warnings.push_back("A1, A2, A3 = " + shown(r.A1, "%g") + ", " + shown(r.A2, "%g") + ", " + shown(r.A3, "%g") +
                        ": no surface area at the level Y = " + shown(r.Y, "%g"));

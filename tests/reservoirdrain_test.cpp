@@ -1,4 +1,5 @@
 // Drainage of a reservoir by Heun's scheme, a row after every 30th step.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -100,6 +101,28 @@ TEST(Reservoirdrain, StepCountBeyondSixteenBitsIsAnOverflow) {
   EXPECT_EQ(rows.size(), 1u + 32760 / 30);
   EXPECT_EQ(lines_of(run.out).size(), 9 + rows.size());
   EXPECT_NEAR(rows.back().at(0), 327.6, 0.05);  // time summed in single precision
+  // Warned of before the run: 30 ceil(1000 / (30 H)) steps.
+  EXPECT_EQ(run.warnings, std::vector<std::string>{"TMAX = 1000, H = 0.01: the march needs 100020 steps, and the "
+                                                   "step counter N stops the run at step 32768 (Overflow)"});
+}
+
+TEST(Reservoirdrain, ARunThatGoesDryIsWarnedOfBeforeIt) {
+  // A 2 m reservoir through a .3 m outlet in steps of 10 s: the run stops at
+  // the square root of a negative level, in the step after the last one it
+  // recorded; the warning before the run names that step.
+  support::DataLines data = {" 4., .1, .01, 1.5, .04, .0001, 2!, 3000!, 3.1416, 10., 9.806001, .3"};
+  support::Recorded run = support::recorded(programs::reservoirdrain, data);
+  EXPECT_EQ(run.status, 1);
+  const console::Series& steps = programs::reservoirdrain.method.series[1];
+  long recorded = std::count_if(run.rows.begin(), run.rows.end(),
+                                [&](const console::RecordedRow& row) { return row.series == &steps; });
+  EXPECT_EQ(recorded, 5);
+  EXPECT_EQ(run.err.rfind("reservoirdrain: warning: Y = 2, H = 10: the reservoir runs dry at step 6 (T = 60 s), "
+                          "before the march ends at 3000 s: the run stops there (Illegal function call)\n",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find("reservoirdrain: Illegal function call"), std::string::npos) << run.err;
 }
 
 // The check's rows for a run of the program on `data`, from the T, Y and Q
