@@ -138,7 +138,7 @@ std::string page_words(std::string text) {
   static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
       {"--vary: ", "the study's values: "},
       {"--vary ", "the study of "},
-      {" (--results all shows them)", " (tick them under results to show them)"},
+      {" (--results all shows them)", " (tick the results to show, these among them)"},
       {"--plot: the picture shows", "the picture shows"},
       {"; --results chooses which", "; the results ticked choose which"},
       {"--results: ", "the results ticked: "},

@@ -717,6 +717,11 @@ async function runStudy() {
     return;
   }
   freeUrls('study');
+  // Before any run, the study's own quantities are the boxes to tick.
+  if (state.rows.length === 0 && answer.quantities.length) {
+    state.rows = answer.quantities;
+    renderStudyResults();
+  }
   $('study-output').hidden = false;
   // The command line's notes (results left out, values stored alike) on lines of their own.
   $('study-summary').textContent = [answer.summary + (answer.stopped ? '; ' + answer.stopped : ''),

@@ -444,6 +444,9 @@ def main():
                   " 0 stopped by a fault" in summary,
                   "%s's default study %s=%s runs more than one value, none stopped, and shows a change: %s" %
                   (name, item, values, summary.splitlines()[0] if summary else text_of("study-status")))
+            if "tick the results" in summary:
+                check(driver.find_element(By.ID, "study-results").is_displayed(),
+                      "%s: the note names the result boxes, and they are there: %s" % (name, summary.splitlines()[-1]))
         accessible(driver, "after a default study")
 
         # The keyboard alone: choose wsprofile, change a field, run, open the picture.
