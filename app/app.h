@@ -79,6 +79,11 @@ struct Program {
   accurate::Check check = nullptr;
   accurate::DataWarnings data_warnings = nullptr;
   std::string (*plot)(const PlottedRun& run) = nullptr;
+  // Columns of its series that the application works out from the figures
+  // the method records (the pipe table's velocity, friction factor and
+  // Reynolds number): called with each row as it is recorded, the figures
+  // the method gave it in double, and the recording so far; none for most.
+  void (*derive_row)(console::RecordedRow& row, std::span<const double> given, const record::Recording& so_far) = nullptr;
 };
 
 // ---- Exports and pictures ------------------------------------------------------

@@ -146,6 +146,8 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   record::Recorder recorder(recording);
   console.record_to(&recorder);
   if (setup.record_rows) console.record_rows_to(&recording.rows);
+  if (setup.record_rows && program.derive_row != nullptr)
+    console.on_row([&](RecordedRow& row, std::span<const double> given) { program.derive_row(row, given, recording); });
 
   try {
     outcome.status = run_program(program, console, said);

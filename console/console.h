@@ -663,13 +663,25 @@ class Console {
       return;
     }
     rows_->push_back({&series, data_.data_set(), {recorded_single(values)...}});
+    if (row_hook_) {
+      const double given[] = {given_value(values)...};
+      row_hook_(rows_->back(), given);
+    }
   }
   static float recorded_single(Real value) { return value.single(); }
   static float recorded_single(Int value) { return static_cast<float>(static_cast<int>(value)); }
   static float recorded_single(double value);
+  static double given_value(Real value) { return value.single(); }
+  static double given_value(Int value) { return static_cast<int>(value); }
+  static double given_value(double value) { return value; }
   static constexpr std::size_t kRecordedRows = 1'000'000;
   bool rows_overflowed() const { return rows_overflowed_; }
   void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }
+  // Called with each row as it is recorded and the values it was given, in
+  // double before they were stored as singles: where the application adds
+  // columns of its own worked out from a method's figures.
+  using RowHook = std::function<void(RecordedRow& row, std::span<const double> given)>;
+  void on_row(RowHook hook) { row_hook_ = std::move(hook); }
   // The fault that stopped the run, as its error line says it ("" if none).
   const std::string& fault() const { return fault_; }
   const std::string& fault_name() const { return fault_name_; }
@@ -713,6 +725,7 @@ class Console {
   long march_steps_ = 0;
   long march_limit_ = kMarchStepLimit;
   Recorder* record_ = nullptr;
+  RowHook row_hook_;
   std::size_t items_recorded_ = 0;
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;

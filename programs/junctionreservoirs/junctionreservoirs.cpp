@@ -1,9 +1,6 @@
 // N reservoirs joined by N pipes at one junction: the junction's grade-line
 // elevation at which the discharges into it sum to zero, by exactly 15
 // bisection steps, and each pipe's discharge.
-#include <cmath>
-#include <numbers>
-
 #include "programs/junctionreservoirs/junctionreservoirs.h"
 
 namespace programs {
@@ -50,17 +47,6 @@ void run(Console& c) {
   // Pipe discharge from its coefficients and SH, the square root of the head
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
-
-  // The pipe table's derived columns, in double so that they change nothing
-  // the method uses after: velocity V = Q / (pi D^2 / 4) [m/s or ft/s],
-  // signed as Q; Darcy friction factor F = |HF| D 2G / (L V^2) [-] from the
-  // head loss HF along the pipe, none (NaN, an empty CSV field) where V = 0;
-  // Reynolds number RE = |V| D / KVIS [-], 0 where V = 0.
-  auto VPIPE = [&](double QJ, double DJ) -> double { return QJ == 0 ? 0 : QJ / (std::numbers::pi * DJ * DJ / 4); };
-  auto FPIPE = [&](double HFJ, double DJ, double LJ, double VJ) -> double {
-    return VJ == 0 ? std::nan("") : std::abs(HFJ) * DJ * 2 * double(G) / (LJ * VJ * VJ);
-  };
-  auto REPIPE = [&](double VJ, double DJ) -> double { return std::abs(VJ) * DJ / double(KVIS); };
 
   c.print();
   c.print("EXAMPLE 6.6-2 N RESERVOIRS WITH A COMMON JUNCTION");
@@ -114,8 +100,7 @@ void run(Console& c) {
   for (I = 1; I <= N; I = I + 1) {
     c.print("Q(", I, ")=", Semicolon);
     // The head loss along pipe I is Z(I) - HJ, signed as its discharge.
-    c.record(kSeries[0], I, L[I], D[I], EP[I], Z[I], Q[I], VPIPE(Q[I], D[I]), double(Z[I]) - HJ,
-             FPIPE(double(Z[I]) - HJ, D[I], L[I], VPIPE(Q[I], D[I])), REPIPE(VPIPE(Q[I], D[I]), D[I]));
+    c.record(kSeries[0], I, L[I], D[I], EP[I], Z[I], Q[I], double(Z[I]) - HJ);
     c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();  // ends the discharge line

@@ -9,9 +9,11 @@ namespace programs {
 namespace junctionreservoirs_series {
 
 // The pipes as the report gives them: each pipe's number, length,
-// diameter, roughness and reservoir elevation as echoed, and its printed
-// discharge, and from them its velocity, head loss, Darcy friction factor
-// and Reynolds number (the main series); and the bisection on the junction
+// diameter, roughness and reservoir elevation as echoed, its printed
+// discharge and the head loss Z - HJ along it, which the method records,
+// and the velocity, Darcy friction factor and Reynolds number the
+// application works out from them (V, F, RE: app/pipe_table.h) (the main
+// series); and the bisection on the junction
 // elevation: each midpoint with the net inflow there.
 inline constexpr console::Column kPipeColumns[] = {{"I"},          {"L", "m or ft"}, {"D", "m or ft"},
                                                    {"EP", "m or ft"}, {"Z", "m or ft"}, {"Q", "m^3/s or ft^3/s"},

@@ -1,11 +1,13 @@
 // junctionreservoirs as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "accurate/junctionreservoirs.h"
 #include "app/app.h"
 #include "app/picture.h"
+#include "app/pipe_table.h"
 #include "programs/junctionreservoirs/junctionreservoirs.h"
 
 namespace programs {
@@ -74,6 +76,11 @@ std::string plot(const PlottedRun& run) {
   return script;
 }
 
+// The pipe table's velocity, friction factor and Reynolds number.
+void pipe_columns(RecordedRow& row, std::span<const double> given, const record::Recording& so_far) {
+  add_pipe_columns(kSeries[0], row, given, so_far);
+}
+
 }  // namespace
 
 extern const app::Program junctionreservoirs{.name = "junctionreservoirs",
@@ -81,6 +88,7 @@ extern const app::Program junctionreservoirs{.name = "junctionreservoirs",
                                              .method = junctionreservoirs_method,
                                              .check = accurate::junctionreservoirs,
                                              .data_warnings = accurate::junctionreservoirs_data,
-                                             .plot = plot};
+                                             .plot = plot,
+                                       .derive_row = pipe_columns};
 
 }  // namespace programs

@@ -1,9 +1,6 @@
 // A known total discharge QQ split among N pipes in parallel between A and
 // B: the common head loss by exactly II bisection steps on its square root,
 // each pipe's discharge, and the pressure at B.
-#include <cmath>
-#include <numbers>
-
 #include "programs/parallelpipes/parallelpipes.h"
 
 namespace programs {
@@ -59,17 +56,6 @@ void run(Console& c) {
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
 
-  // The pipe table's derived columns, in double so that they change nothing
-  // the method uses after: velocity V = Q / (pi D^2 / 4) [m/s or ft/s],
-  // signed as Q; Darcy friction factor F = |HF| D 2G / (L V^2) [-] from the
-  // head loss HF along the pipe, none (NaN, an empty CSV field) where V = 0;
-  // Reynolds number RE = |V| D / KVIS [-], 0 where V = 0.
-  auto VPIPE = [&](double QJ, double DJ) -> double { return QJ == 0 ? 0 : QJ / (std::numbers::pi * DJ * DJ / 4); };
-  auto FPIPE = [&](double HFJ, double DJ, double LJ, double VJ) -> double {
-    return VJ == 0 ? std::nan("") : std::abs(HFJ) * DJ * 2 * double(G) / (LJ * VJ * VJ);
-  };
-  auto REPIPE = [&](double VJ, double DJ) -> double { return std::abs(VJ) * DJ / double(KVIS); };
-
   c.print();
   c.print("EXAMPLE 6.5-2 SOLUTION OF PARALLEL PIPE PROBLEMS");
   c.read(N, QQ, RH0, KVIS, PA, ZA, ZB, G, II);
@@ -123,10 +109,7 @@ void run(Console& c) {
   // Every pipe 1 to N, its discharge at the final head loss.
   for (I = 1; I <= N; I = I + 1) {
     // Every pipe loses HFF from A to B.
-    c.record(kSeries[0], I, L[I], D[I], EPS[I], HFF, QPIPE(CQ[I], ER[I], CR[I], SF),
-             VPIPE(QPIPE(CQ[I], ER[I], CR[I], SF), D[I]), HFF,
-             FPIPE(HFF, D[I], L[I], VPIPE(QPIPE(CQ[I], ER[I], CR[I], SF), D[I])),
-             REPIPE(VPIPE(QPIPE(CQ[I], ER[I], CR[I], SF), D[I]), D[I]));
+    c.record(kSeries[0], I, L[I], D[I], EPS[I], HFF, QPIPE(CQ[I], ER[I], CR[I], SF), HFF);
     c.print("I,HFF,Q=", I, result(kHFF, HFF), result(kQ, QPIPE(CQ[I], ER[I], CR[I], SF)));
   }
   c.print();

@@ -10,8 +10,10 @@ namespace parallelpipes_series {
 
 // The pipes as the report gives them: each pipe's number, length,
 // diameter and roughness as echoed, with the shared head loss and its
-// discharge as printed, and from them its velocity, head loss, Darcy
-// friction factor and Reynolds number (the main series); and the bisection on the square
+// discharge as printed and the head loss again, which the method records,
+// and the velocity, Darcy friction factor and Reynolds number the
+// application works out from them (V, F, RE: app/pipe_table.h) (the main
+// series); and the bisection on the square
 // root of the head loss: each midpoint with the pipes' total discharge there.
 inline constexpr console::Column kPipeColumns[] = {{"I"},           {"L", "m or ft"},   {"D", "m or ft"},
                                                    {"EPS", "m or ft"}, {"HFF", "m or ft"}, {"Q", "m^3/s or ft^3/s"},

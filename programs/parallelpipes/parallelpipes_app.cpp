@@ -2,11 +2,13 @@
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "accurate/parallelpipes.h"
 #include "app/app.h"
 #include "app/picture.h"
+#include "app/pipe_table.h"
 #include "programs/parallelpipes/parallelpipes.h"
 
 namespace programs {
@@ -75,6 +77,11 @@ std::string plot(const PlottedRun& run) {
   return script;
 }
 
+// The pipe table's velocity, friction factor and Reynolds number.
+void pipe_columns(RecordedRow& row, std::span<const double> given, const record::Recording& so_far) {
+  add_pipe_columns(kSeries[0], row, given, so_far);
+}
+
 }  // namespace
 
 extern const app::Program parallelpipes{.name = "parallelpipes",
@@ -82,6 +89,7 @@ extern const app::Program parallelpipes{.name = "parallelpipes",
                                         .method = parallelpipes_method,
                                         .check = accurate::parallelpipes,
                                         .data_warnings = accurate::parallelpipes_data,
-                                        .plot = plot};
+                                        .plot = plot,
+                                       .derive_row = pipe_columns};
 
 }  // namespace programs

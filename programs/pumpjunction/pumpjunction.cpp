@@ -2,7 +2,6 @@
 // reservoirs: the pump discharge that balances the discharges into J, by a
 // bracket search in steps of DQQ and exactly II bisection steps.
 #include <cmath>
-#include <numbers>
 
 #include "programs/pumpjunction/pumpjunction.h"
 
@@ -70,16 +69,6 @@ void run(Console& c) {
   // loss along it: CQ SH ln(ER + CR/SH), the explicit discharge relation.
   auto QPIPE = [&](Real CQJ, Real ERJ, Real CRJ, Real SH) -> Real { return CQJ * SH * math::log(ERJ + CRJ / SH); };
 
-  // The pipe table's derived columns, in double so that they change nothing
-  // the method uses after: velocity V = Q / (pi D^2 / 4) [m/s or ft/s],
-  // signed as Q; Darcy friction factor F = |HF| D 2G / (L V^2) [-] from the
-  // head loss HF along the pipe, none (NaN, an empty CSV field) where V = 0;
-  // Reynolds number RE = |V| D / KVIS [-], 0 where V = 0.
-  auto VPIPE = [&](double QJ, double DJ) -> double { return QJ == 0 ? 0 : QJ / (std::numbers::pi * DJ * DJ / 4); };
-  auto FPIPE = [&](double HFJ, double DJ, double LJ, double VJ) -> double {
-    return VJ == 0 ? std::nan("") : std::abs(HFJ) * DJ * 2 * double(G) / (LJ * VJ * VJ);
-  };
-  auto REPIPE = [&](double VJ, double DJ) -> double { return std::abs(VJ) * DJ / double(KVIS); };
   // Head loss along pipe I as its discharge flows: the pump line's friction
   // loss at Q(0) (the term HPUMP subtracts, 0 at no flow), a reservoir
   // pipe's Z(I) - HJ.
@@ -183,8 +172,7 @@ void run(Console& c) {
   c.print("Q(I)=", Semicolon);
   // Every pipe 0 to N, all on one line.
   for (I = 0; I <= N; I = I + 1) {
-    c.record(kSeries[0], I, Z[I], L[I], D[I], EP[I], Q[I], VPIPE(Q[I], D[I]), HFPIPE(I),
-             FPIPE(HFPIPE(I), D[I], L[I], VPIPE(Q[I], D[I])), REPIPE(VPIPE(Q[I], D[I]), D[I]));
+    c.record(kSeries[0], I, Z[I], L[I], D[I], EP[I], Q[I], HFPIPE(I));
     c.print_using(" ###.### ", result(kQ, Q[I]), Semicolon);
   }
   c.print();

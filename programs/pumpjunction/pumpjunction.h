@@ -9,9 +9,10 @@ namespace programs {
 namespace pumpjunction_series {
 
 // The pipes as the report gives them: each pipe's number, elevation,
-// length, diameter and roughness as echoed, its printed discharge, and
-// from them its velocity, head loss, Darcy friction factor and Reynolds
-// number (the main series); the bisection on the pump discharge: each midpoint with the
+// length, diameter and roughness as echoed, its printed discharge and the
+// head loss along it, which the method records, and the velocity, Darcy
+// friction factor and Reynolds number the application works out from them
+// (V, F, RE: app/pipe_table.h) (the main series); the bisection on the pump discharge: each midpoint with the
 // junction head and the net inflow there; the bracket search before it in
 // steps of DQQ.
 inline constexpr console::Column kPipeColumns[] = {{"I"},           {"Z", "m or ft"},  {"L", "m or ft"},

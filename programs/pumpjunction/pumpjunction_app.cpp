@@ -1,11 +1,13 @@
 // pumpjunction as the application shows it: the picture of a run, drawn by gnuplot,
 // and its registration (name, summary, method, check, data warnings).
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "accurate/pumpjunction.h"
 #include "app/app.h"
 #include "app/picture.h"
+#include "app/pipe_table.h"
 #include "programs/pumpjunction/pumpjunction.h"
 
 namespace programs {
@@ -61,6 +63,11 @@ std::string plot(const PlottedRun& run) {
   return script;
 }
 
+// The pipe table's velocity, friction factor and Reynolds number.
+void pipe_columns(RecordedRow& row, std::span<const double> given, const record::Recording& so_far) {
+  add_pipe_columns(kSeries[0], row, given, so_far);
+}
+
 }  // namespace
 
 extern const app::Program pumpjunction{.name = "pumpjunction",
@@ -68,6 +75,7 @@ extern const app::Program pumpjunction{.name = "pumpjunction",
                                        .method = pumpjunction_method,
                                        .check = accurate::pumpjunction,
                                        .data_warnings = accurate::pumpjunction_data,
-                                       .plot = plot};
+                                       .plot = plot,
+                                       .derive_row = pipe_columns};
 
 }  // namespace programs
