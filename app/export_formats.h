@@ -80,6 +80,8 @@ struct ExportFormat {
   // can, else why not (after "OPTION: "PATH": "); nullptr: always.
   std::string (*refusal)(const Program& program, std::string_view path, bool study) = nullptr;
   const char* study_refusal = nullptr;  // why a study has none (after "OPTION: "PATH": ")
+  bool holds_report = false;  // its writer reads RunExport::report: the run keeps a copy as it prints
+  bool study_detail = false;  // a study's runs keep their rows' reasons and printed results for it
 };
 
 // The writers of the rows.
@@ -101,7 +103,7 @@ inline constexpr ExportFormat kExportFormats[] = {
      .of_run = "the program, its data items, its key results, every series and whether the run was complete",
      .of_study = "every run: its values, its results and its check",
      .media_type = "application/json", .suffix = ".json", .offered = true, .run = json_of_run,
-     .study = json_of_study},
+     .study = json_of_study, .study_detail = true},
     {.name = "picture", .option = "--plot",
      .help = "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv",
      .of_run = "the program's picture of the run (an SVG on standard output)",
@@ -115,7 +117,8 @@ inline constexpr ExportFormat kExportFormats[] = {
                "report as printed, the warnings, the check table and the picture inline, in one page",
      .of_study = nullptr, .media_type = "text/html", .suffix = ".html", .offered = true, .run = sheet_of_run,
      .study = nullptr,
-     .study_refusal = "a calculation sheet is of one run; a study writes --csv, --json and --plot"},
+     .study_refusal = "a calculation sheet is of one run; a study writes --csv, --json and --plot",
+     .holds_report = true},
 };
 
 inline constexpr std::size_t kExportCount = std::size(kExportFormats);

@@ -89,7 +89,10 @@ std::optional<Options> read_options(const Program& program, std::string_view com
     }
     study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
-    study->detail = options.export_path("json").has_value();
+    study->detail = false;
+    // Bound: the table's rows.
+    for (std::size_t k = 0; k < kExportCount; ++k)
+      study->detail = study->detail || (kExportFormats[k].study_detail && options.exports[k]);
     options.study = std::move(study);
   }
   return options;

@@ -51,8 +51,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   ReportCopy copy(to_stdout ? nullptr : std::cout.rdbuf());
   std::ostream copied(&copy);
   copied.setstate(std::cout.rdstate());
-  bool keep_report = exports.has("html");
-  std::ostream* report = keep_report ? &copied : to_stdout ? nullptr : &std::cout;
+  std::ostream* report = exports.hold_report() ? &copied : to_stdout ? nullptr : &std::cout;
   RunOutcome outcome = run_once(program, std::move(data),
                                 {.from_file = note_unread,
                                  .report = report,

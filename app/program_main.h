@@ -82,7 +82,8 @@ struct Exports {
   std::vector<Target> targets;  // in the table's order
   bool to_stdout = false;       // one of them writes to standard output
   bool any() const { return !targets.empty(); }
-  bool has(std::string_view name) const;  // the export of that name ("html") is asked for
+  bool has(std::string_view name) const;  // the export of that name ("picture") is asked for
+  bool hold_report() const;               // one of them holds the report (ExportFormat::holds_report)
 };
 
 // Opens the exports; false, with the message, if one cannot be written, a

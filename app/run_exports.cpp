@@ -17,6 +17,13 @@ bool Exports::has(std::string_view name) const {
   return false;
 }
 
+bool Exports::hold_report() const {
+  // Bound: the targets.
+  for (const Target& target : targets)
+    if (target.format->holds_report) return true;
+  return false;
+}
+
 bool open_exports(const Program& program, const Options& options, bool study, Exports& out) {
   auto refuse = [&](const std::string& why) {
     std::cerr << program.name << ": " << why << '\n';
