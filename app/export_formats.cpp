@@ -55,8 +55,10 @@ bool picture_of_study(const StudyExport& study, ExportOut& out, std::string& err
   return picture.has_value();
 }
 
+bool draws_picture(const Program& program) { return program.plot != nullptr; }
+
 std::string picture_refusal(const Program& program, std::string_view path, bool study) {
-  if (!study && program.plot == nullptr)
+  if (!study && !draws_picture(program))
     return argument_message("--plot", path, std::string(program.name) + " draws no picture");
   if (path != "-" && picture_terminal(path).empty())
     return argument_message("--plot", path, "a .svg, .png or .pdf file is wanted");

@@ -76,8 +76,11 @@ struct ExportFormat {
   bool offered;              // the page offers it as a download
   RunWriter run;
   StudyWriter study;         // nullptr where of_study is
-  // Whether a run of `program` can be asked for it, to `path`: "" if it
-  // can, else why not (after "OPTION: "PATH": "); nullptr: always.
+  // Whether a run of `program` has this export (nullptr: every run's has):
+  // the server leaves out one that does not.
+  bool (*made_for)(const Program& program) = nullptr;
+  // Whether the command line can be asked for it, to `path`: "" if it
+  // can, else the whole message why not; nullptr: always.
   std::string (*refusal)(const Program& program, std::string_view path, bool study) = nullptr;
   const char* study_refusal = nullptr;  // why a study has none (after "OPTION: "PATH": ")
   bool holds_report = false;  // its writer reads RunExport::report: the run keeps a copy as it prints
@@ -91,6 +94,7 @@ bool json_of_run(const RunExport& run, ExportOut& out, std::string& error);
 bool json_of_study(const StudyExport& study, ExportOut& out, std::string& error);
 bool picture_of_run(const RunExport& run, ExportOut& out, std::string& error);
 bool picture_of_study(const StudyExport& study, ExportOut& out, std::string& error);
+bool draws_picture(const Program& program);
 std::string picture_refusal(const Program& program, std::string_view path, bool study);
 bool sheet_of_run(const RunExport& run, ExportOut& out, std::string& error);
 
@@ -109,10 +113,9 @@ inline constexpr ExportFormat kExportFormats[] = {
      .of_run = "the program's picture of the run (an SVG on standard output)",
      .of_study = "each result shown against the value varied",
      .media_type = "image/svg+xml", .suffix = ".svg", .offered = true, .run = picture_of_run,
-     .study = picture_of_study, .refusal = picture_refusal},
+     .study = picture_of_study, .made_for = draws_picture, .refusal = picture_refusal},
     {.name = "html", .option = "--html",
-     .help = "a calculation sheet: one HTML page of the data, the report, the warnings, the check and the "
-             "picture, printable on A4; - as --csv",
+     .help = "a calculation sheet: the data, report, check and picture as one HTML page for A4; - as --csv",
      .of_run = "the program and what it computes, the data items with their meanings, units and values, the "
                "report as printed, the warnings, the check table and the picture inline, in one page",
      .of_study = nullptr, .media_type = "text/html", .suffix = ".html", .offered = true, .run = sheet_of_run,

@@ -83,11 +83,8 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     for (std::size_t k = 0; k < kExportCount; ++k) {
       const ExportFormat& format = kExportFormats[k];
       if (!request.exports[k]) continue;
-      std::string error = format.refusal != nullptr ? format.refusal(program, "picture.svg", false) : "";
-      if (!error.empty()) {
-        if (answer.exports_note.empty()) answer.exports_note = error;
-        continue;
-      }
+      if (format.made_for != nullptr && !format.made_for(program)) continue;
+      std::string error;
       answer.exports[k] = run_export_text(format, run, error);
       if (!answer.exports[k] && answer.exports_note.empty()) answer.exports_note = error;
     }
