@@ -313,9 +313,13 @@ std::variant<Head, Refusal> read_head(const std::string& in, std::size_t end, co
       head.text.append(line).append("\r\n");
       continue;
     }
+    // A name of token characters, then its colon (RFC 9110, 5.1; 9112, 5.1).
     std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' || line.front() == '\t')
-      return Refusal{400, "the request could not be read"};
+    bool token = colon != std::string_view::npos && colon > 0 &&
+                 std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), [](char ch) {
+                   return std::isalnum(static_cast<unsigned char>(ch)) || std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
+                 });
+    if (!token) return Refusal{400, "the request could not be read"};
     std::string name = lower(std::string(line.substr(0, colon)));
     std::string value = trimmed(line.substr(colon + 1));
     if (name == "content-length") {
@@ -373,8 +377,12 @@ struct Server::Impl {
   bool answers(const std::string& host, const httplib::Request& req) const {
     std::string name = lower(host);
     if (std::find(hosts.begin(), hosts.end(), name) != hosts.end()) return true;
+    // On a loopback address, localhost too, a name no one else can rebind.
+    std::string port = ":" + std::to_string(req.local_port);
     std::string local = req.local_addr.find(':') != std::string::npos ? "[" + req.local_addr + "]" : req.local_addr;
-    return !local.empty() && (name == local + ":" + std::to_string(req.local_port) || (req.local_port == 80 && name == local));
+    for (const std::string& own : {local, is_loopback(req.local_addr) ? std::string("localhost") : std::string()})
+      if (!own.empty() && (name == own + port || (req.local_port == 80 && name == own))) return true;
+    return false;
   }
 
   void routes() {

@@ -128,6 +128,8 @@ TEST(ServeLimits, AHeadIsBoundedInLinesAndBytes) {
       {"a first line without its end", std::string(20 << 10, 'a'), 414,
        "hydraulics serve: the request's first line is longer than this server takes"},
       {"a header folded onto a second line", get + "X-A: 1\r\n 2\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
+      {"a blank before a header's colon", get + "Content-Length : 5\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
+      {"a header without a colon", get + "X-A\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
   };
   expect_answers(port, cases);
 }
@@ -156,6 +158,21 @@ TEST(ServeLimits, RequestsSentAtOnceAreAnsweredInOrder) {
       EXPECT_EQ(Json::parse(got[i].body)["program"], programs[i]);
     }
   }
+}
+
+TEST(ServeLimits, AClientThatWaitsToSendItsBodyIsToldToGoOn) {
+  serve_test::LiveServer server;
+  ASSERT_TRUE(server.bound());
+  serve_test::RawClient client(server.port());
+  ASSERT_TRUE(client.connected());
+  std::string body = R"({"program": "critbisect"})";
+  std::string request = run_request(server.port(), body, "Expect: 100-continue\r\nConnection: close\r\n");
+  client.send(request.substr(0, request.size() - body.size()));
+  EXPECT_EQ(client.receive(milliseconds(1'000)), "HTTP/1.1 100 Continue\r\n\r\n");
+  client.send(body);
+  std::vector<serve_test::RawAnswer> got = serve_test::answers_in(client.receive(milliseconds(20'000)));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].status, 200);
 }
 
 TEST(ServeLimits, ARequestComesWholeWithinItsTimeAndAConnectionIdlesAMomentOnly) {
@@ -286,7 +303,7 @@ TEST(ServeLimits, WithAllConnectionsYoungANewOneGets503) {
   EXPECT_EQ(Json::parse(res->body)["error"], "hydraulics serve: busy: 2 connections open; try again in a moment");
 }
 
-TEST(ServeLimits, AnAddressOtherThanLoopbacksOwnAnswersItsOwnNameAndTheNamesGiven) {
+TEST(ServeLimits, AnyAddressAnswersItsOwnNameAndTheNamesGivenAlone) {
   serve::ServerOptions options;
   options.host = "127.0.0.2";
   options.allow_hosts = {"Studio.Example"};
@@ -301,7 +318,7 @@ TEST(ServeLimits, AnAddressOtherThanLoopbacksOwnAnswersItsOwnNameAndTheNamesGive
       {"studio.example" + port, "http://studio.example" + port, 200},
       {"127.0.0.2" + port, "http://127.0.0.2" + port, 200},
       {"rebound.example" + port, "", 403},
-      {"localhost" + port, "", 403},
+      {"localhost" + port, "", 200},  // on a loopback address, a name no one else can rebind
       {"127.0.0.2" + port, "http://rebound.example" + port, 403},
       {"127.0.0.2:1", "", 403},
   };
