@@ -123,6 +123,18 @@ std::vector<Row> gatemoment(const RunView& run) {
     double slope = gate.moment_slope(*theta);
     double rounding = (gate.II + 15) * single_ulp(balance);
     double root_rounding = slope > 0 ? std::min(rounding / slope, Gate::kTop) : Gate::kTop;
+    // A gate that balances at its bottom (B W = 0): the moment has no slope
+    // there, and the program's bisection follows its own rounding noise up
+    // to the angle where the moment outgrows it: 60 halvings of [theta, pi].
+    if (!(slope > 0) && balance == 0) {
+      double lo = *theta, hi = std::numbers::pi;
+      // 60 halvings.
+      for (int k = 0; k < 60; ++k) {
+        double mid = (lo + hi) / 2;
+        (gate.moment(mid) <= gate.single_noise(mid) ? lo : hi) = mid;
+      }
+      root_rounding = hi - *theta;
+    }
     double allowed = (root_bias + last_width / 2 + root_rounding) * program_degrees +
                      *theta * std::fabs(program_degrees - to_degrees) + single_ulp(thetao->printed_value()) +
                      thetao->half_unit();

@@ -228,6 +228,12 @@ TEST(Gatemoment, AMomentNearZeroIsBoundedByItsRoundingNoise) {
   EXPECT_NEAR(*moment.accurate, 2.1109974088403391e-15, 1e-24);
   EXPECT_GT(moment.noise, std::fabs(*moment.accurate));
   EXPECT_EQ(moment.status, accurate::Status::Ok) << moment.reason;
+  // B W = 0 balances at the bottom, angle 0; the bisection follows the
+  // moment's noise a little way up, not across the half turn.
+  const accurate::Row& angle = run.rows[0];
+  EXPECT_EQ(*angle.accurate, 0);
+  EXPECT_LT(angle.allowed, 0.1);
+  EXPECT_EQ(angle.status, accurate::Status::Ok) << angle.reason;
 }
 
 TEST(Gatemoment, DepthBoundHoldsTheChordToTheTrapezoidsRoot) {
