@@ -180,22 +180,29 @@ const Result* RunView::result(std::string_view name, int group) const {
   return at == Slots::kNone ? nullptr : &results[at];
 }
 
-std::vector<const Item*> RunView::items_named(std::string_view name) const {
-  if (name_log != nullptr) name_log->items.emplace(name);
-  std::vector<const Item*> found;
-  // Every item once.
-  for (const Item& item : items)
-    if (name == item.name) found.push_back(&item);
+namespace {
+
+// Every entry of `list` named so, in order, the name noted in `logged`
+// where a NameLog is open.
+template <class Entry>
+std::vector<const Entry*> entries_named(const std::vector<Entry>& list, std::string_view name,
+                                std::set<std::string> NameLog::*logged) {
+  if (name_log != nullptr) (name_log->*logged).emplace(name);
+  std::vector<const Entry*> found;
+  // Every entry once.
+  for (const Entry& entry : list)
+    if (name == entry.name) found.push_back(&entry);
   return found;
 }
 
+}  // namespace
+
+std::vector<const Item*> RunView::items_named(std::string_view name) const {
+  return entries_named(items, name, &NameLog::items);
+}
+
 std::vector<const Result*> RunView::results_named(std::string_view name) const {
-  if (name_log != nullptr) name_log->results.emplace(name);
-  std::vector<const Result*> found;
-  // Every result once.
-  for (const Result& result : results)
-    if (name == result.name) found.push_back(&result);
-  return found;
+  return entries_named(results, name, &NameLog::results);
 }
 
 std::vector<int> RunView::groups() const {
