@@ -146,6 +146,17 @@ std::string picture_terminal(std::string_view path);
 // gnuplot as found on PATH, or "" where it is not.
 std::string find_gnuplot();
 
+// The time gnuplot is given for a picture, on the command line and in the
+// server alike: 30 s, or the whole number of seconds (1 to 3600) that the
+// environment variable HYDRAULICS_GNUPLOT_SECONDS gives. A gnuplot still
+// running then is killed, with whatever it started, and the picture fails.
+inline constexpr int kGnuplotSeconds = 30;
+inline constexpr int kGnuplotSecondsMost = 3600;
+inline constexpr const char* kGnuplotSecondsVariable = "HYDRAULICS_GNUPLOT_SECONDS";
+// The limit in `seconds`; false, with the reason in `error`, where the
+// variable is set to anything else.
+bool gnuplot_seconds(int& seconds, std::string& error);
+
 // Runs gnuplot on `script` (its terminal and output set first for `path`'s
 // ending); the picture, or nothing with the reason in `error`.
 std::optional<std::string> draw_script(const std::string& script, std::string_view path, std::string& error);

@@ -3,15 +3,19 @@
 #include "app/export_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "app/options.h"
 
 namespace app {
 
@@ -63,10 +67,89 @@ std::string unique_suffix() {
   return out;
 }
 
+// ---- The ending signals' lists -----------------------------------------------
+// Fixed tables of atomic entries, which a handler may read at any moment:
+// an entry is filled whole before it is published and emptied before what
+// it names is freed. A full table notes nothing more (a command line has
+// three exports and one gnuplot at a time; the server uses no handler).
+
+constexpr int kNoted = 16;
+std::atomic<char*> noted_files[kNoted];
+std::atomic<pid_t> noted_groups[kNoted];
+static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// The ending signals as a set, to block them while a temporary file is made
+// and noted (so that none can be made and not yet noted when one comes).
+sigset_t ending_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// Removes the noted files, kills the noted groups, and ends the program by
+// the signal's default action. Only async-signal-safe calls.
+void end_by_signal(int signal) {
+  for (std::atomic<char*>& entry : noted_files)
+    if (char* path = entry.load()) ::unlink(path);
+  for (std::atomic<pid_t>& entry : noted_groups)
+    if (pid_t group = entry.load(); group > 0) ::kill(-group, SIGKILL);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  // At once, even where this handler was called by another (the key wait's,
+  // which blocks the signal while it runs).
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(signal);
+}
+
+// Sets end_by_signal on each ending signal that has its default action; once.
+void set_ending_signals() {
+  static bool set = false;
+  if (set) return;
+  set = true;
+  struct sigaction ours {};
+  ours.sa_handler = end_by_signal;
+  ours.sa_mask = ending_set();
+  for (int signal : kEndingSignals) {
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && (before.sa_flags & SA_SIGINFO) == 0 &&
+        before.sa_handler == SIG_DFL)
+      sigaction(signal, &ours, nullptr);
+  }
+}
+
+// Notes a copy of `path` for the handler: its entry, or -1 if none was free.
+int note_file(const std::string& path) {
+  char* copy = new char[path.size() + 1];
+  std::memcpy(copy, path.c_str(), path.size() + 1);
+  for (int i = 0; i < kNoted; ++i) {
+    char* none = nullptr;
+    if (noted_files[i].compare_exchange_strong(none, copy)) return i;
+  }
+  delete[] copy;
+  return -1;
+}
+
+void forget_file(int& entry) {
+  if (entry < 0) return;
+  delete[] noted_files[entry].exchange(nullptr);
+  entry = -1;
+}
+
 // Creates a new file ".NAME.XXXXXXXX" in `dir` exclusively, with the
-// permissions a new file gets under the umask; its descriptor and name, or
-// -1 with errno set.
-int create_beside(const std::string& dir, const std::string& base, std::string& name) {
+// permissions a new file gets under the umask, noted for the ending
+// signals in `entry`; its descriptor and name, or -1 with errno set.
+int create_beside(const std::string& dir, const std::string& base, std::string& name, int& entry) {
+  sigset_t ending = ending_set(), before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
   int fd = -1;
   // Bound: 100 names; another process holding each of them in turn is
   // beyond any real use.
@@ -75,6 +158,10 @@ int create_beside(const std::string& dir, const std::string& base, std::string& 
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  int code = errno;
+  if (fd >= 0) entry = note_file(name);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = code;
   return fd;
 }
 
@@ -141,6 +228,18 @@ void ExportFile::discard() noexcept {
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  forget_file(noted_);
+}
+
+ChildGroup::ChildGroup(pid_t group) : noted_(-1) {
+  for (int i = 0; i < kNoted && noted_ < 0; ++i) {
+    pid_t none = 0;
+    if (noted_groups[i].compare_exchange_strong(none, group)) noted_ = i;
+  }
+}
+
+ChildGroup::~ChildGroup() {
+  if (noted_ >= 0) noted_groups[noted_].store(0);
 }
 
 std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::string& error) {
@@ -157,6 +256,7 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
     return out;
   }
   if (path.empty()) return failed(ENOENT);  // as the system says of an empty name
+  set_ending_signals();
   std::string target = path;
   mode_t mode = 0;
   bool keep_mode = false;
@@ -211,26 +311,23 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
   std::string dir = directory_of(target);
   std::string base = name_of(target).substr(0, 200);
   std::string probe;
-  int fd = create_beside(dir, base, probe);
+  int probe_entry = -1;
+  int fd = create_beside(dir, base, probe, probe_entry);
   if (fd < 0) {
     int code = errno;
-    if (keep_mode && (code == EACCES || code == EROFS || code == EPERM)) {
-      // A file that may be written in a directory that may not: written in
-      // place, from its start, once the run has ended (not whole or not at
-      // all, as nothing else can be there).
-      int direct = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (direct < 0) return failed(errno);
-      std::unique_ptr<ExportFile> out(new ExportFile(path, direct, true));
-      out->exists_ = true;
-      out->device_ = st.st_dev;
-      out->inode_ = st.st_ino;
-      out->truncate_ = true;
-      return pinned(std::move(out));
+    // A file that may be written in a folder that takes no new file: never
+    // rewritten in place, which a run stopped or a full disk would leave
+    // empty or cut.
+    if (keep_mode) {
+      error = "no new file can be made beside it in " + shown_argument(dir) + " (" + std::strerror(code) +
+              "), and an export never rewrites a file in place";
+      return nullptr;
     }
     return failed(code);
   }
   ::close(fd);
   ::unlink(probe.c_str());
+  forget_file(probe_entry);
   std::unique_ptr<ExportFile> out(new ExportFile(path, -1, true));
   out->target_ = target;
   out->directory_ = dir;
@@ -253,7 +350,7 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
 
 bool ExportFile::start(std::string& error) {
   if (!target_.empty() && fd_ < 0) {
-    fd_ = create_beside(directory_, base_, temp_);
+    fd_ = create_beside(directory_, base_, temp_, noted_);
     if (fd_ < 0) {
       error = std::strerror(errno);
       temp_.clear();
@@ -261,15 +358,19 @@ bool ExportFile::start(std::string& error) {
     }
     if (mode_ >= 0) fchmod(fd_, static_cast<mode_t>(mode_));
   }
-  if (truncate_) {
-    truncate_ = false;
-    if (ftruncate(fd_, 0) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-  }
   buffer_.attach(fd_);
   return true;
+}
+
+bool ExportFile::writes_over(const std::string& data) const {
+  if (to_stdout()) return false;  // standard output is where the shell sends it
+  if (data == path_ && data != "-") return true;
+  if (!exists_) return false;  // a new file is none the run reads
+  // A regular file alone: a terminal is often both standard input and an
+  // export's, and is not written over.
+  struct stat st {};
+  if (data == "-" ? fstat(STDIN_FILENO, &st) != 0 : stat(data.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
 }
 
 bool ExportFile::same_file(const ExportFile& other) const {
@@ -298,6 +399,7 @@ bool ExportFile::commit(std::string& error) {
     return false;
   }
   temp_.clear();
+  forget_file(noted_);
   return true;
 }
 

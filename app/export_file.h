@@ -43,7 +43,9 @@ class ExportFile {
   // created the same way with the permissions a new file gets under the
   // umask; anything else (a terminal, a pipe, a device, standard output
   // named as a file) is written directly. Nothing, with the reason in
-  // `error` (strerror's text), where it cannot be written.
+  // `error`, where it cannot be written: strerror's text, or, for a file
+  // whose folder takes no new file, that it is never rewritten in place.
+  // The first call sets the command line's ending signals (below).
   static std::unique_ptr<ExportFile> open(const std::string& path, std::string& error);
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
@@ -54,6 +56,10 @@ class ExportFile {
   // Whether two exports would write one file: the same existing file
   // (device and inode), or the same place for a new one.
   bool same_file(const ExportFile& other) const;
+  // Whether the export would write over the data file `data` (- for
+  // standard input) that the run reads: the same name, or the same file
+  // (device and inode) by a link or another path.
+  bool writes_over(const std::string& data) const;
 
   // Makes the file the export is written to, once the run has ended (the
   // temporary file beside the target); false with the reason in `error`.
@@ -86,9 +92,36 @@ class ExportFile {
   // renames into place) while the exports are compared.
   int pin_ = -1;
   std::string place_;    // the absolute place of a file not yet there
-  bool truncate_ = false;  // written in place: emptied when the writing starts
+  int noted_ = -1;       // the temporary file's entry for the ending signals, -1 if none
   FdBuffer buffer_;
   std::ostream stream_;
+};
+
+// ---- What a signal that ends the command line leaves ------------------------
+//
+// A signal that ends a run by its default action (SIGTERM, SIGINT, SIGHUP,
+// SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+// SIGPROF) first removes the temporary files of the exports not yet in
+// place and kills the process groups of the children still running
+// (gnuplot), then ends the program as it would have: the old files stay as
+// they were and nothing of the run is left beside them. Set by the first
+// ExportFile::open, for each of those signals that still has its default
+// action (one ignored, as under nohup, stays ignored); the web server opens
+// no export file and keeps its own. SIGKILL cannot be caught: a run killed
+// by it while writing its exports may leave a temporary file (".NAME." and
+// eight letters) beside a target, never a target changed.
+
+// The process group of a child started with one of its own, which an ending
+// signal kills, for as long as this lives.
+class ChildGroup {
+ public:
+  explicit ChildGroup(pid_t group);
+  ~ChildGroup();
+  ChildGroup(const ChildGroup&) = delete;
+  ChildGroup& operator=(const ChildGroup&) = delete;
+
+ private:
+  int noted_;  // its entry, -1 if none was free
 };
 
 }  // namespace app

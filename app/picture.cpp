@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,8 @@
 #include <tuple>
 
 #include "app/app.h"
+#include "app/export_file.h"
+#include "app/options.h"
 #include "app/picture.h"
 
 extern char** environ;
@@ -128,6 +133,20 @@ std::string find_gnuplot() {
   return "";
 }
 
+bool gnuplot_seconds(int& seconds, std::string& error) {
+  seconds = kGnuplotSeconds;
+  const char* given = std::getenv(kGnuplotSecondsVariable);
+  if (given == nullptr || *given == '\0') return true;
+  std::string_view text = given;
+  auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (code != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > kGnuplotSecondsMost) {
+    error = std::string(kGnuplotSecondsVariable) + "=" + shown_argument(text) + ": gnuplot's time limit is wanted, " +
+            "a whole number of seconds from 1 to " + std::to_string(kGnuplotSecondsMost);
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 // How a filter run went: its outputs, whether it read all its input, and
@@ -136,6 +155,7 @@ struct FilterRun {
   std::string out, err;
   bool started = false;
   bool input_taken = true;  // false: it closed its input before reading all of it
+  bool timed_out = false;   // it was still running at its time limit, and was killed
   int status = -1;          // its exit status, -1 if a signal ended it
   int signal = 0;           // the signal that ended it, 0 if none
 };
@@ -150,9 +170,18 @@ void close_all(std::initializer_list<int> fds) {
 // read back, without a shell. SIGPIPE is ignored while the input is
 // written, so a filter that ends early is a short write (EPIPE), not the
 // end of this process; the filter itself starts with the signal as the
-// system sets it by default.
-FilterRun run_filter(const std::string& program, const std::string& input) {
+// system sets it by default. It runs in a process group of its own, which
+// is killed (with whatever it started) if it has not ended within
+// `seconds`; a signal that ends the command line meanwhile ends the group
+// too (export_file.h).
+FilterRun run_filter(const std::string& program, const std::string& input, int seconds) {
   FilterRun run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  // The milliseconds left to the deadline, 0 once it has passed.
+  auto left = [&] {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, INT_MAX));
+  };
   // Close-on-exec, so that no other child started meanwhile (by another
   // run of the same process) holds an end of these pipes open: gnuplot
   // would then wait for an end of input that never comes. A pipe that
@@ -176,7 +205,8 @@ FilterRun run_filter(const std::string& program, const std::string& input) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
   // Nor any other descriptor of the caller's (a server's sockets, which
   // it opens without close-on-exec): gnuplot gets its three pipes alone.
@@ -194,6 +224,7 @@ FilterRun run_filter(const std::string& program, const std::string& input) {
     return run;
   }
   run.started = true;
+  ChildGroup group(pid);
   struct sigaction ignore {}, before {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -209,16 +240,19 @@ FilterRun run_filter(const std::string& program, const std::string& input) {
   }
   char buf[65536];
   // Bound: every pass writes or reads at least one byte, or closes a pipe;
-  // the filter's outputs end when it does.
-  while (writing || reading_out || reading_err) {
+  // the filter's outputs end when it does, and the deadline ends the passes.
+  while ((writing || reading_out || reading_err) && !run.timed_out) {
     pollfd fds[3];
     int n = 0;
     int in_at = -1, out_at = -1, err_at = -1;
     if (writing) in_at = n, fds[n++] = {in_pipe[1], POLLOUT, 0};
     if (reading_out) out_at = n, fds[n++] = {out_pipe[0], POLLIN, 0};
     if (reading_err) err_at = n, fds[n++] = {err_pipe[0], POLLIN, 0};
-    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-      if (errno == EINTR) continue;
+    int ready = poll(fds, static_cast<nfds_t>(n), left());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      run.timed_out = true;
       break;
     }
     if (in_at >= 0 && fds[in_at].revents != 0) {
@@ -247,9 +281,28 @@ FilterRun run_filter(const std::string& program, const std::string& input) {
   if (reading_err) close(err_pipe[0]);
   sigaction(SIGPIPE, &before, nullptr);
   int status = 0;
-  // Bound: one wait, tried again only when a signal interrupts it.
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // Its outputs closed, it may still run (it closed them itself): waited
+  // for to the deadline, in steps of 10 ms.
+  pid_t ended = 0;
+  // Bound: the deadline; each pass waits 10 ms at most.
+  while (!run.timed_out) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended != 0 && !(ended < 0 && errno == EINTR)) break;
+    if (left() == 0) {
+      run.timed_out = true;
+    } else {
+      poll(nullptr, 0, std::min(left(), 10));
+    }
   }
+  if (run.timed_out) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+  }
+  // Bound: one wait for a filter that has ended or was killed, tried again
+  // only when a signal interrupts it.
+  while (ended <= 0 && (ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (run.timed_out) return run;
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
@@ -290,7 +343,9 @@ std::string gnuplot_error(const std::string& err) {
 
 // The picture gnuplot drew from `script`, or nothing with the reason in `error`.
 std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::string& script, std::string& error) {
-  FilterRun run = run_filter(gnuplot, script);
+  int seconds = 0;
+  if (!gnuplot_seconds(seconds, error)) return std::nullopt;
+  FilterRun run = run_filter(gnuplot, script, seconds);
   if (run.status == 0 && run.input_taken && !run.out.empty()) return std::move(run.out);
   std::string said = gnuplot_error(run.err);
   if (!run.started) {
@@ -298,7 +353,9 @@ std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::st
     return std::nullopt;
   }
   error = "gnuplot could not draw the picture: ";
-  if (run.signal != 0) {
+  if (run.timed_out) {
+    error += "it had not ended after " + std::to_string(seconds) + " s, and was stopped";
+  } else if (run.signal != 0) {
     error += "it was ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")";
   } else if (!run.input_taken) {
     error += "it ended before it read the whole script" + (said.empty() ? "" : " (" + said + ")");
