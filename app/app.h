@@ -167,8 +167,10 @@ std::optional<std::string> draw_script(const std::string& script, std::string_vi
 inline constexpr double kTolerance = 0.01;
 
 // A tolerance as --tolerance and the page's field take it: a percentage, a
-// finite number 0 or more ("1" for 1 %). Its fraction, or nothing for any
-// other text (kToleranceWanted says what is wanted).
+// number 0 or more ("1" for 1 %) written as a data file writes one ("1",
+// ".5", "2E-3", "1D-2"; not "0x10", " 5" or "inf"), within a number's range
+// (not "1e-400", which reads as 0, nor "1E999"). Its fraction, or nothing
+// for any other text (kToleranceWanted says what is wanted).
 std::optional<double> tolerance_fraction(std::string_view percent);
 inline constexpr const char* kToleranceWanted = "a percentage is wanted, a number 0 or more (1 for 1 %)";
 

@@ -1,5 +1,6 @@
 // The check after a run: the printed key results beside the accurate
 // answers, as a table and as warnings.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +33,13 @@ double per_cent(const accurate::Row& row) { return 100 * row.difference() / std:
 }  // namespace
 
 std::optional<double> tolerance_fraction(std::string_view percent) {
-  std::string text(percent);
-  char* end = nullptr;
-  double pct = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(pct) || pct < 0) return std::nullopt;
+  // Read as the data list reads a number, and within a number's range: not
+  // one that overflows or that reads as 0 though it is not.
+  std::string form = numeric_form(percent);
+  if (form.empty()) return std::nullopt;
+  errno = 0;
+  double pct = std::strtod(form.c_str(), nullptr);
+  if (errno == ERANGE || pct < 0) return std::nullopt;
   return pct / 100;
 }
 

@@ -67,6 +67,12 @@ bool open_exports(const Program& program, const Options& options, bool study, Ex
         return refuse(std::string(out.targets[i].format->option) + " and " + out.targets[j].format->option +
                       " name the same file " + shown_item(out.targets[j].file->path()) +
                       ": give each export a file of its own");
+  // Nor the data the run reads, under any name.
+  for (const Exports::Target& target : out.targets)
+    if (options.data && target.file->writes_over(*options.data))
+      return refuse(std::string("--data") + (*options.data == "-" ? " (standard input)" : "") + " and " +
+                    target.format->option + " name the same file " + shown_item(target.file->path()) +
+                    ": an export never writes over the data it reads; give it a file of its own");
   return true;
 }
 

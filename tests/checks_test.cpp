@@ -227,6 +227,13 @@ TEST(Checks, ToleranceTakesAPercentage) {
       {"--tolerance=-1", "critbisect: --tolerance: \"-1\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
       {"--tolerance inf", "critbisect: --tolerance: \"inf\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
       {"--tolerance 1%", "critbisect: --tolerance: \"1%\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      // A number as a data file writes one, and nothing else the C library reads.
+      {"--tolerance 0x10", "critbisect: --tolerance: \"0x10\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance 0x1p4", "critbisect: --tolerance: \"0x1p4\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"'--tolerance= 5'", "critbisect: --tolerance: \" 5\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance nan", "critbisect: --tolerance: \"nan\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance 1e-400", "critbisect: --tolerance: \"1e-400\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
+      {"--tolerance 1E999", "critbisect: --tolerance: \"1E999\": a percentage is wanted, a number 0 or more (1 for 1 %)\n"},
       {"--tolerance", "critbisect: --tolerance needs a percentage\n"},
       {"--tolerance 1 --tolerance 2", "critbisect: --tolerance given twice, \"1\" and \"2\": give it once\n"},
   };

@@ -9,10 +9,12 @@
 // early and memory that runs out leave no file broken and say why.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -397,6 +399,14 @@ bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
+// Whether the process `pid` runs (a zombie, ended but not yet waited for,
+// does not).
+bool running(int pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z' && stat[paren + 2] != 'X';
+}
+
 TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
   struct Case {
     const char* what;
@@ -470,6 +480,117 @@ TEST(Exports, OneFileNamedTwiceIsRefusedBeforeTheRun) {
     EXPECT_EQ(read_file(dir / "kept.csv"), "kept\n");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"hard.csv", "kept.csv", "out.txt", "soft.csv", "sub"}));
   }
+}
+
+TEST(Exports, AnExportOfTheDataFileItselfIsRefusedBeforeTheRun) {
+  const std::string said = ": an export never writes over the data it reads; give it a file of its own";
+  struct Case {
+    std::string command, err;
+  } cases[] = {
+      {"--data rect.dat --csv rect.dat", "--data and --csv name the same file \"rect.dat\""},
+      {"--data rect.dat --json soft.json", "--data and --json name the same file \"soft.json\""},
+      {"--data soft.json --csv x.csv --json hard.dat", "--data and --json name the same file \"hard.dat\""},
+      {"--data rect.dat --plot picture.svg", "--data and --plot name the same file \"picture.svg\""},
+      {"--data - --csv sub/../rect.dat <rect.dat", "--data (standard input) and --csv name the same file \"sub/../rect.dat\""},
+      {"--data rect.dat --vary Q=1,2 --json ./rect.dat", "--data and --json name the same file \"./rect.dat\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    fs::path dir = fresh_dir("exports-data");
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "rect.dat") << "8.,2.,1.2,9.8\n";
+    fs::create_hard_link(dir / "rect.dat", dir / "hard.dat");
+    fs::create_symlink("rect.dat", dir / "soft.json");
+    fs::create_symlink("rect.dat", dir / "picture.svg");
+    support::Outcome r = shell(dir, "$B/critbisect " + c.command + " >out.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "critbisect: " + c.err + said + "\n");
+    EXPECT_EQ(read_file(dir / "out.txt"), "");  // nothing ran
+    EXPECT_EQ(read_file(dir / "rect.dat"), "8.,2.,1.2,9.8\n");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"hard.dat", "out.txt", "picture.svg", "rect.dat", "soft.json", "sub"}));
+  }
+  // Standard input from a terminal or a pipe, and an export to standard
+  // output, are no file the run reads.
+  support::Outcome piped = support::execute("critbisect", "--data - --csv -", "8.,2.,1.2,9.8\n");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+}
+
+TEST(Exports, AFileInAFolderThatTakesNoNewFileIsRefusedNeverRewrittenInPlace) {
+  fs::path dir = fresh_dir("exports-folder");
+  fs::create_directories(dir / "shut");
+  for (const char* name : {"keep.csv", "keep.json"}) {
+    std::ofstream(dir / "shut" / name) << "kept\n";
+    fs::permissions(dir / "shut" / name, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  }
+  fs::permissions(dir / "shut", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  // Root may write any folder: the run is then another user's (nobody's).
+  std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as another user";
+  if (as.empty()) fs::permissions(dir / "shut", fs::perms::owner_write, fs::perm_options::remove);
+  struct Case {
+    std::string args, err;
+  } cases[] = {
+      {"--csv shut/keep.csv", "critbisect: --csv: \"shut/keep.csv\": cannot write: no new file can be made beside it in \"" +
+                                  (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
+      {"--json shut/keep.json", "critbisect: --json: \"shut/keep.json\": cannot write: no new file can be made beside it in \"" +
+                                  (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
+      {"--csv shut/new.csv", "critbisect: --csv: \"shut/new.csv\": cannot write: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    support::Outcome r = shell(dir, as + "$B/critbisect " + c.args + " >out.txt 2>err.txt; s=$?; cat err.txt >&2; exit $s");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err + "\n");
+    EXPECT_EQ(read_file(dir / "out.txt"), "");  // refused before the run
+    for (const char* name : {"keep.csv", "keep.json"}) EXPECT_EQ(read_file(dir / "shut" / name), "kept\n");
+    EXPECT_EQ(names_in(dir / "shut"), (std::vector<std::string>{"keep.csv", "keep.json"}));
+  }
+  fs::permissions(dir / "shut", fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST(Exports, ASignalThatEndsARunLeavesTheOldFilesAndNothingBeside) {
+  fs::path dir = fresh_dir("exports-signal");
+  fs::create_directories(dir / "fake");
+  // A gnuplot that never ends, saying when it has started.
+  std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\nsleep 1000 & echo $! >child.pid; wait\n";
+  fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
+  // A background job of sh starts with SIGINT ignored: env sets it back.
+  const std::string study = "env --default-signal=INT $B/critbisect --vary Q=1:5000:1 ";
+  struct Case {
+    const char* what;
+    std::string command;  // started in the background, its process $p
+    std::string ready;    // a test that holds once it is writing its exports
+  } cases[] = {
+      // Its CSV written to a file beside keep.csv, its JSON (far more than a
+      // pipe holds) to a pipe that is never read.
+      {"blocked writing an export", "sleep 30 3<pipe.json & r=$!; " + study + "--csv keep.csv --json pipe.json & p=$!",
+       "ls -a | grep -q '^[.]keep[.]csv[.]'"},
+      {"waiting for gnuplot", study + "--csv keep.csv --json keep.json --plot keep.svg & p=$!", "test -s child.pid"},
+  };
+  for (const Case& c : cases)
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.what) + ", then " + strsignal(signal));
+      for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) std::ofstream(dir / name) << "kept " << name << "\n";
+      fs::remove(dir / "child.pid");
+      fs::remove(dir / "pipe.json");
+      ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+      // Bound: 10 s for it to be ready, 5 s for the signal to end it (then
+      // SIGKILL, and the test fails).
+      support::Outcome r = shell(
+          dir, "export PATH=\"$PWD/fake:$PATH\"; r=; " + c.command + "; i=0; while ! { " + c.ready +
+                   "; } && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill -" + std::to_string(signal) +
+                   " $p; i=0; while [ -e /proc/$p ] && ! grep -q ') Z' /proc/$p/stat && [ $i -lt 500 ]; do sleep 0.01; "
+                   "i=$((i+1)); done; ! [ -e /proc/$p ] || kill -9 $p; wait $p; s=$?; [ -z \"$r\" ] || kill $r; exit $s");
+      EXPECT_EQ(r.status, 128 + signal) << r.err;
+      for (const char* name : {"keep.csv", "keep.json", "keep.svg"})
+        EXPECT_EQ(read_file(dir / name), "kept " + std::string(name) + "\n");
+      if (fs::exists(dir / "child.pid")) {
+        EXPECT_FALSE(running(std::stoi(read_file(dir / "child.pid"))));  // gnuplot's group ended with it
+        fs::remove(dir / "child.pid");
+      }
+      EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fake", "keep.csv", "keep.json", "keep.svg", "pipe.json"}));
+    }
 }
 
 TEST(Exports, FiftyRunsAtOnceOnTheSameNamesLeaveWholeFilesEachOneRunsOwn) {
@@ -558,7 +679,7 @@ TEST(Exports, TextsThatAreNotUtf8AreEscapedAsTheMessagesShowThem) {
   EXPECT_EQ(doc["stopped by"], "Syntax error in bad\\xff.dat line 1, item 1: \"x\" is not a number (reading Q)");
 }
 
-TEST(Exports, GnuplotThatEndsEarlyIsOneLineAndWhatWasPrintedStays) {
+TEST(Exports, GnuplotThatEndsEarlyOrNeverIsOneLineAndWhatWasPrintedStays) {
   fs::path dir = fresh_dir("exports-gnuplot");
   fs::create_directories(dir / "fake");
   // A study whose picture's script is far larger than a pipe holds.
@@ -575,16 +696,39 @@ TEST(Exports, GnuplotThatEndsEarlyIsOneLineAndWhatWasPrintedStays) {
        "no such thing"},
       {"one that says nothing", "cat >/dev/null; exit 1", "it ended with status 1 and said nothing"},
       {"one that draws nothing", "cat >/dev/null; exit 0", "it wrote no picture"},
+      // Past its time limit (1 s here), killed with what it started.
+      {"one that never ends", "sleep 1000 & echo $! >child.pid; wait", "it had not ended after 1 s, and was stopped"},
+      {"one that closes its outputs and runs on", "cat >/dev/null; exec >&- 2>&-; sleep 1000 & echo $! >child.pid; wait",
+       "it had not ended after 1 s, and was stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\n" << c.gnuplot << "\n";
     fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
     std::ofstream(dir / "keep.svg") << "kept\n";
-    support::Outcome r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" $B/critbisect " + study + " --plot keep.svg");
+    fs::remove(dir / "child.pid");
+    support::Outcome r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" HYDRAULICS_GNUPLOT_SECONDS=1 $B/critbisect " + study +
+                                        " --csv keep.csv --plot keep.svg");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, table);  // the whole table, flushed before the picture
     EXPECT_TRUE(has_line(r.err, "critbisect: gnuplot could not draw the picture: " + c.said)) << r.err;
+    EXPECT_EQ(read_file(dir / "keep.svg"), "kept\n");
+    std::vector<std::string> names = names_in(dir);
+    std::erase(names, "child.pid");
+    EXPECT_EQ(names, (std::vector<std::string>{"fake", "keep.svg"}));  // no CSV either: written together or not at all
+    if (fs::exists(dir / "child.pid")) {
+      EXPECT_FALSE(running(std::stoi(read_file(dir / "child.pid"))));
+      fs::remove(dir / "child.pid");
+    }
+  }
+  // The limit as the environment gives it, whole seconds from 1 to 3600.
+  for (const char* wrong : {"0", "1.5", "3601", "x"}) {
+    SCOPED_TRACE(wrong);
+    support::Outcome r = shell(dir, std::string("HYDRAULICS_GNUPLOT_SECONDS=") + wrong + " $B/critbisect --plot keep.svg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has_line(r.err, std::string("critbisect: HYDRAULICS_GNUPLOT_SECONDS=\"") + wrong +
+                                    "\": gnuplot's time limit is wanted, a whole number of seconds from 1 to 3600"))
+        << r.err;
     EXPECT_EQ(read_file(dir / "keep.svg"), "kept\n");
   }
 }
