@@ -399,12 +399,19 @@ bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// Whether the process `pid` runs (a zombie, ended but not yet waited for,
-// does not).
-bool running(int pid) {
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t paren = stat.rfind(')');
-  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z' && stat[paren + 2] != 'X';
+// Whether the process `pid` has ended within 5 s (a zombie, ended but not
+// yet waited for, has): a signal that kills it takes effect a moment after
+// it is sent.
+bool ends(int pid) {
+  // Bound: 500 looks, 10 ms apart.
+  for (int look = 0; look < 500; ++look) {
+    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] == 'Z' || stat[paren + 2] == 'X')
+      return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
@@ -586,7 +593,7 @@ TEST(Exports, ASignalThatEndsARunLeavesTheOldFilesAndNothingBeside) {
       for (const char* name : {"keep.csv", "keep.json", "keep.svg"})
         EXPECT_EQ(read_file(dir / name), "kept " + std::string(name) + "\n");
       if (fs::exists(dir / "child.pid")) {
-        EXPECT_FALSE(running(std::stoi(read_file(dir / "child.pid"))));  // gnuplot's group ended with it
+        EXPECT_TRUE(ends(std::stoi(read_file(dir / "child.pid"))));  // gnuplot's group ended with it
         fs::remove(dir / "child.pid");
       }
       EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fake", "keep.csv", "keep.json", "keep.svg", "pipe.json"}));
@@ -717,7 +724,7 @@ TEST(Exports, GnuplotThatEndsEarlyOrNeverIsOneLineAndWhatWasPrintedStays) {
     std::erase(names, "child.pid");
     EXPECT_EQ(names, (std::vector<std::string>{"fake", "keep.svg"}));  // no CSV either: written together or not at all
     if (fs::exists(dir / "child.pid")) {
-      EXPECT_FALSE(running(std::stoi(read_file(dir / "child.pid"))));
+      EXPECT_TRUE(ends(std::stoi(read_file(dir / "child.pid"))));
       fs::remove(dir / "child.pid");
     }
   }
