@@ -149,7 +149,7 @@ void forget_file(int& entry) {
 // signals in `entry`; its descriptor and name, or -1 with errno set.
 int create_beside(const std::string& dir, const std::string& base, std::string& name, int& entry) {
   sigset_t ending = ending_set(), before;
-  sigprocmask(SIG_BLOCK, &ending, &before);
+  sigprocmask(SIG_BLOCK, &ending, &before);  // as HeldSignals, which is defined below
   int fd = -1;
   // Bound: 100 names; another process holding each of them in turn is
   // beyond any real use.
@@ -231,7 +231,7 @@ void ExportFile::discard() noexcept {
   forget_file(noted_);
 }
 
-ChildGroup::ChildGroup(pid_t group) : noted_(-1) {
+void ChildGroup::note(pid_t group) {
   for (int i = 0; i < kNoted && noted_ < 0; ++i) {
     pid_t none = 0;
     if (noted_groups[i].compare_exchange_strong(none, group)) noted_ = i;
@@ -241,6 +241,13 @@ ChildGroup::ChildGroup(pid_t group) : noted_(-1) {
 ChildGroup::~ChildGroup() {
   if (noted_ >= 0) noted_groups[noted_].store(0);
 }
+
+HeldSignals::HeldSignals() {
+  sigset_t ending = ending_set();
+  sigprocmask(SIG_BLOCK, &ending, &before_);
+}
+
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::string& error) {
   auto failed = [&](int code) {

@@ -4,6 +4,7 @@
 // (app/run_exports.cpp), not of the console run-time.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -112,16 +113,32 @@ class ExportFile {
 // eight letters) beside a target, never a target changed.
 
 // The process group of a child started with one of its own, which an ending
-// signal kills, for as long as this lives.
+// signal kills, from note() for as long as this lives. The child is started
+// and noted while the ending signals are held (HeldSignals), so that none
+// can come between the two.
 class ChildGroup {
  public:
-  explicit ChildGroup(pid_t group);
+  ChildGroup() = default;
   ~ChildGroup();
   ChildGroup(const ChildGroup&) = delete;
   ChildGroup& operator=(const ChildGroup&) = delete;
+  void note(pid_t group);
 
  private:
-  int noted_;  // its entry, -1 if none was free
+  int noted_ = -1;  // its entry, -1 if none (or none was free)
+};
+
+// The ending signals blocked for as long as this lives, and let through as
+// they were before once it ends (one that came meanwhile then takes effect).
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_;
 };
 
 }  // namespace app

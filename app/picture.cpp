@@ -206,7 +206,7 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 #if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
   // Nor any other descriptor of the caller's (a server's sockets, which
   // it opens without close-on-exec): gnuplot gets its three pipes alone.
@@ -214,7 +214,17 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
 #endif
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
-  int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  // It starts with no signal blocked, whatever this process holds.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  ChildGroup group;
+  int started = 0;
+  {
+    HeldSignals held;  // no ending signal between its start and its note
+    started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    if (started == 0) group.note(pid);
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close_all({in_pipe[0], out_pipe[1], err_pipe[1]});
@@ -224,7 +234,6 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
     return run;
   }
   run.started = true;
-  ChildGroup group(pid);
   struct sigaction ignore {}, before {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
