@@ -212,11 +212,13 @@ inline std::string not_turbulent(const std::string& what, double re) {
 }
 
 // The first of a network's pipes (numbered from `first`) whose discharge
-// q[i] leaves it below the turbulent range: the reason, or "" for none.
+// q[i], not 0, leaves it below the turbulent range: the reason, or "" for
+// none.
 inline std::string network_not_turbulent(const std::vector<Pipe>& pipes, const std::vector<double>& q, double nu,
                                          int first) {
-  // Every pipe once.
+  // Every pipe once; one without flow has no friction in either relation.
   for (std::size_t i = 0; i < pipes.size() && i < q.size(); ++i) {
+    if (q[i] == 0) continue;
     const std::string pipe = "pipe " + std::to_string(first + static_cast<int>(i));
     std::string why = not_turbulent(pipe, reynolds(q[i], pipes[i].d, nu));
     if (!why.empty()) return why + "; nothing to compare with";
