@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "serve/tests/live.h"
 
@@ -66,36 +69,59 @@ TEST(ServeCommand, APortTakenByAnotherServerIsALineAndStatus1) {
                          " (taken by another server, or not an address of this machine)\n");
 }
 
-// Starts the server on a free port (of `host`); its pid, and its standard output.
-pid_t start_server(FILE*& out, std::string host = "127.0.0.1") {
+// The server, started on a free port: its pid, its standard output, the
+// first line it printed ("" for none) and the port that line names.
+struct Started {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+  std::string line;
+  int port = 0;
+};
+
+// Starts hydraulics serve --port 0 with `args` after it, its environment
+// this one's with `environment` ("NAME=VALUE") in place.
+Started start_server(std::vector<std::string> args = {}, const std::vector<std::string>& environment = {}) {
+  Started s;
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return s;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string path = std::string(SUITE_BINARY_DIR) + "/bin/hydraulics";
-  char* argv[] = {path.data(), const_cast<char*>("serve"), const_cast<char*>("--port"), const_cast<char*>("0"),
-                  const_cast<char*>("--host"), host.data(), nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+  args.insert(args.begin(), {std::string(SUITE_BINARY_DIR) + "/bin/hydraulics", "serve", "--port", "0"});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry = *e;
+    bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& given) {
+      return entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
+    });
+    if (!replaced) env.emplace_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  if (posix_spawn(&s.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
-  out = fdopen(fds[0], "r");
-  return pid;
+  s.out = fdopen(fds[0], "r");
+  char line[256] = {};
+  if (s.pid > 0 && std::fgets(line, sizeof line, s.out) != nullptr) s.line = line;
+  // "...http://127.0.0.1:PORT/ (...)": the number before the first "/ (".
+  std::size_t end = s.line.find("/ (");
+  std::size_t colon = s.line.rfind(':', end);
+  if (end != std::string::npos && colon != std::string::npos) s.port = std::atoi(s.line.c_str() + colon + 1);
+  return s;
 }
 
 TEST(ServeCommand, PrintsTheAddressToOpenAndStopsCleanlyOnSigintAndSigterm) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-    FILE* out = nullptr;
-    pid_t pid = start_server(out);
+    auto [pid, out, line, port] = start_server();
     ASSERT_GT(pid, 0);
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-    int port = 0;
-    ASSERT_EQ(std::sscanf(line, "hydraulics serve: serving on http://127.0.0.1:%d/ (this machine only)\n", &port), 1)
-        << line;
+    ASSERT_EQ(line, "hydraulics serve: serving on http://127.0.0.1:" + std::to_string(port) + "/ (this machine only)\n");
     // It answers, then stops once signalled.
     httplib::Client client("127.0.0.1", port);
     httplib::Result res = client.Get("/api/programs");
@@ -123,17 +149,14 @@ TEST(ServeCommand, AnyLoopbackAddressIsThisMachineOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
-    FILE* out = nullptr;
-    pid_t pid = start_server(out, c.host);
-    ASSERT_GT(pid, 0);
-    char line[256] = {};
-    bool said = std::fgets(line, sizeof line, out) != nullptr;
-    kill(pid, SIGTERM);
+    Started server = start_server({"--host", c.host});
+    ASSERT_GT(server.pid, 0);
+    kill(server.pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
-    std::fclose(out);
-    if (!said) continue;  // an address this machine does not have (no IPv6 here)
-    std::string text = line;
+    waitpid(server.pid, &status, 0);
+    std::fclose(server.out);
+    if (server.line.empty()) continue;  // an address this machine does not have (no IPv6 here)
+    const std::string& text = server.line;
     std::string start = "hydraulics serve: serving on http://" + c.shown + ":";
     ASSERT_EQ(text.rfind(start, 0), 0u) << text;
     EXPECT_EQ(text.substr(text.find('/', start.size())), "/" + c.after + "\n");
@@ -141,13 +164,8 @@ TEST(ServeCommand, AnyLoopbackAddressIsThisMachineOnly) {
 }
 
 TEST(ServeCommand, StopsWithinSecondsOnSigtermWhateverItsClientsDo) {
-  FILE* out = nullptr;
-  pid_t pid = start_server(out);
-  ASSERT_GT(pid, 0);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-  int port = 0;
-  ASSERT_EQ(std::sscanf(line, "hydraulics serve: serving on http://127.0.0.1:%d/", &port), 1) << line;
+  auto [pid, out, line, port] = start_server();
+  ASSERT_GT(port, 0) << line;
   // A client sending its request a byte every 100 ms, one idle, one that
   // sent half a body.
   serve_test::RawClient slow(port), idle(port), half(port);
