@@ -491,7 +491,12 @@ struct Server::Impl {
   void serve_connection(Connection& c) {
     const ConnectionLimits& limits = options.connections;
     Reader reader{c.fd, {}, false};
-    if (!c.counted) return close_after(reader, busy(limits));
+    bool room = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      room = c.counted;
+    }
+    if (!room) return close_after(reader, busy(limits));
     // One request at a time, `requests` at most.
     for (int count = 0; count < limits.requests; ++count) {
       if (!enter(c, Connection::Idle) || !reader.more(0, Clock::now() + limits.idle)) return;
