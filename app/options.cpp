@@ -3,6 +3,8 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/app.h"
@@ -110,6 +112,101 @@ std::string study_range_check(std::string_view, std::string_view text) {
 std::string result_names_check(std::string_view, std::string_view text) {
   std::string error;
   return parse_results(text, error) ? "" : error;
+}
+
+namespace {
+
+// A whole number of at most six digits from `low` to `high`.
+std::optional<int> whole_in(std::string_view text, int low, int high) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int value = std::atoi(std::string(text).c_str());
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// "OPTION: "TEXT": WHAT is wanted", or "" where `fits`.
+std::string wanted_unless(bool fits, std::string_view option, std::string_view text, std::string_view what) {
+  return fits ? "" : argument_message(option, text, std::string(what) + " is wanted");
+}
+
+// The names of a kHostNames text, each with its brackets; nothing where
+// one is empty, longer than 255 or holds a character a Host header's name
+// does not (letters, digits, '.', '-', ':' and brackets).
+std::optional<std::vector<std::string>> names_of(std::string_view text) {
+  std::vector<std::string> names;
+  std::string name;
+  // Bound: the text's characters.
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && text[at] != ',') {
+      name += text[at];
+      continue;
+    }
+    bool plain = !name.empty() && name.size() <= 255 &&
+                 name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                     std::string::npos;
+    if (!plain) return std::nullopt;
+    names.push_back(std::move(name));
+    name.clear();
+  }
+  return names;
+}
+
+}  // namespace
+
+std::optional<double> whole_number(std::string_view text) {
+  std::optional<int> value = whole_in(text, 0, 999'999);
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+std::string port_check(std::string_view option, std::string_view text) {
+  return wanted_unless(whole_in(text, 0, 65535).has_value(), option, text, kPort.wants);
+}
+
+std::string run_count_check(std::string_view option, std::string_view text) {
+  return wanted_unless(whole_in(text, 1, 64).has_value(), option, text, kRunCount.wants);
+}
+
+std::string address_check(std::string_view option, std::string_view text) {
+  bool fits = !text.empty() && text.size() <= 255 && text.find_first_of(" /\\") == std::string_view::npos;
+  return wanted_unless(fits, option, text, "an address (a name or a number, no blank or slash)");
+}
+
+std::string host_names_check(std::string_view option, std::string_view text) {
+  return wanted_unless(names_of(text).has_value(), option, text,
+                       "host names separated by commas (letters, digits, '.', '-')");
+}
+
+std::vector<std::string> host_names(std::string_view text) {
+  std::vector<std::string> names = names_of(text).value_or(std::vector<std::string>{});
+  // Bound: the names.
+  for (std::string& name : names)
+    if (name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  return names;
+}
+
+std::optional<std::tm> clock_time(std::string_view text) {
+  int mon, day, year, hour, min, sec;
+  char end;
+  if (std::sscanf(std::string(text).c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min, &sec,
+                  &end) != 6)
+    return std::nullopt;
+  if (mon < 1 || mon > 12 || day < 1 || day > 31 || year < 1000 || hour > 23 || min > 59 || sec > 60 || hour < 0 ||
+      min < 0 || sec < 0)
+    return std::nullopt;
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = mon - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = min;
+  t.tm_sec = sec;
+  return t;
+}
+
+std::string clock_text_check(std::string_view option, std::string_view text) {
+  return wanted_unless(clock_time(text).has_value(), option, text, kClockText.wants);
 }
 
 std::optional<ParsedOptions> parse_options(std::span<const Option> table, std::span<const std::string> args,

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,11 +59,27 @@ inline constexpr ValueKind kSeriesName{.wants = "a series name"};
 inline constexpr ValueKind kStudyRange{.wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...",
                                        .complete = Completion::Items, .check = study_range_check};
 inline constexpr ValueKind kResultNames{.wants = "all or the names of results", .check = result_names_check};
-inline constexpr ValueKind kPort{.wants = "a port number from 0 to 65535"};
-inline constexpr ValueKind kAddress{.wants = "an address"};
-inline constexpr ValueKind kHostNames{.wants = "host names separated by commas"};
-inline constexpr ValueKind kRunCount{.wants = "a number from 1 to 64"};
-inline constexpr ValueKind kClockText{.wants = "a date and time \"MM-DD-YYYY HH:MM:SS\""};
+// The server's: a whole number in a range, an address, names as a Host
+// header gives them, a date and time.
+std::string port_check(std::string_view option, std::string_view text);
+std::string run_count_check(std::string_view option, std::string_view text);
+std::optional<double> whole_number(std::string_view text);
+std::string address_check(std::string_view option, std::string_view text);
+std::string host_names_check(std::string_view option, std::string_view text);
+std::string clock_text_check(std::string_view option, std::string_view text);
+inline constexpr ValueKind kPort{.wants = "a port number from 0 to 65535", .check = port_check,
+                                 .number = whole_number};
+inline constexpr ValueKind kAddress{.wants = "an address", .check = address_check};
+inline constexpr ValueKind kHostNames{.wants = "host names separated by commas", .check = host_names_check};
+inline constexpr ValueKind kRunCount{.wants = "a number from 1 to 64", .check = run_count_check,
+                                     .number = whole_number};
+inline constexpr ValueKind kClockText{.wants = "a date and time \"MM-DD-YYYY HH:MM:SS\"", .check = clock_text_check};
+
+// The readers of the kinds whose value is not a number: the names of
+// kHostNames (an IPv6 address without its brackets), and the local time
+// of kClockText ("01-02-2026 03:04:05"); both as the table has checked them.
+std::vector<std::string> host_names(std::string_view text);
+std::optional<std::tm> clock_time(std::string_view text);
 
 struct Option {
   enum Does { Set, Help, Version };     // what giving it does

@@ -43,30 +43,6 @@ void on_stop_signal(int) {
   errno = saved;
 }
 
-bool read_int(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::atoi(text.c_str());
-  return value >= low && value <= high;
-}
-
-// "01-02-2026 03:04:05" as a local time; false if it is not one.
-bool read_clock(const std::string& text, std::tm& t) {
-  int mon, day, year, hour, min, sec;
-  char end;
-  if (std::sscanf(text.c_str(), "%2d-%2d-%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min, &sec, &end) != 6) return false;
-  if (mon < 1 || mon > 12 || day < 1 || day > 31 || year < 1000 || hour > 23 || min > 59 || sec > 60 || hour < 0 ||
-      min < 0 || sec < 0)
-    return false;
-  t = std::tm{};
-  t.tm_year = year - 1900;
-  t.tm_mon = mon - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = min;
-  t.tm_sec = sec;
-  return true;
-}
-
 int usage(const std::string& message, bool try_help = false) {
   std::cerr << kName << ": " << message << (try_help ? std::string(" (try ") + kName + " --help)" : "") << '\n';
   return 2;
@@ -93,42 +69,13 @@ int serve_main(int argc, char** argv) {
   Limits limits;
   unsigned processors = std::thread::hardware_concurrency();
   limits.runs = static_cast<int>(std::clamp(processors, 1u, 8u));
+  // Each option's argument as its kind in the table has checked and reads it.
+  if (std::optional<double> port = parsed->number("--port")) options.port = static_cast<int>(*port);
+  if (std::optional<std::string> host = parsed->value("--host")) options.host = *host;
+  if (std::optional<std::string> names = parsed->value("--allow-host")) options.allow_hosts = app::host_names(*names);
+  if (std::optional<double> runs = parsed->number("--runs")) limits.runs = static_cast<int>(*runs);
   std::optional<std::tm> clock;
-  // Each option's argument checked, in the table's order.
-  auto wrong = [](const char* option, const std::string& value, const char* wanted) {
-    return usage(app::argument_message(option, value, std::string(wanted) + " is wanted"));
-  };
-  if (std::optional<std::string> v = parsed->value("--port"); v && !read_int(*v, 0, 65535, options.port))
-    return wrong("--port", *v, "a port number from 0 to 65535");
-  if (std::optional<std::string> v = parsed->value("--host")) {
-    if (v->empty() || v->size() > 255 || v->find_first_of(" /\\") != std::string::npos)
-      return wrong("--host", *v, "an address (a name or a number, no blank or slash)");
-    options.host = *v;
-  }
-  if (std::optional<std::string> v = parsed->value("--allow-host")) {
-    // Names as a Host header gives them: letters, digits, '.', '-', ':'
-    // and brackets (an IPv6 address), each 1 to 255 characters.
-    std::string name;
-    for (std::size_t at = 0; at <= v->size(); ++at) {
-      if (at < v->size() && (*v)[at] != ',') {
-        name += (*v)[at];
-        continue;
-      }
-      bool plain = !name.empty() && name.size() <= 255 &&
-                   name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
-                       std::string::npos;
-      if (!plain) return wrong("--allow-host", *v, "host names separated by commas (letters, digits, '.', '-')");
-      options.allow_hosts.push_back(name.front() == '[' && name.back() == ']' ? name.substr(1, name.size() - 2) : name);
-      name.clear();
-    }
-  }
-  if (std::optional<std::string> v = parsed->value("--runs"); v && !read_int(*v, 1, 64, limits.runs))
-    return wrong("--runs", *v, "a number from 1 to 64");
-  if (std::optional<std::string> v = parsed->value("--clock")) {
-    std::tm t{};
-    if (!read_clock(*v, t)) return wrong("--clock", *v, "a date and time \"MM-DD-YYYY HH:MM:SS\"");
-    clock = t;
-  }
+  if (std::optional<std::string> text = parsed->value("--clock")) clock = app::clock_time(*text);
   // Standard streams that are closed are opened on /dev/null, so that no
   // socket or pipe of the server takes their numbers.
   for (int fd = 0; fd <= 2; ++fd)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <sstream>
 
 #include "app/hydraulics.h"
@@ -386,10 +387,10 @@ TEST(Completion, OffersProgramsCommandsOptionsFilesAndItemNames) {
   }
 }
 
-// Every row of a program's option table, an export's among them: it
-// parses, with an argument of its kind where it takes one (and one of its
-// kind that will not do is refused in the table's one form of message), and
-// the help, the man page and the completion each name it.
+// Every row of a program's option table, an export's among them, and of
+// the server's: it parses, with an argument of its kind where it takes one
+// (and one of its kind that will not do is refused in the table's one form
+// of message), and the help, the man page and the completion each name it.
 TEST(OptionTable, EveryRowParsesAndIsInTheHelpTheManPageAndTheCompletion) {
   struct Sample {
     const app::ValueKind* kind;
@@ -399,41 +400,51 @@ TEST(OptionTable, EveryRowParsesAndIsInTheHelpTheManPageAndTheCompletion) {
       {&app::kInputFile, "in.dat", nullptr},      {&app::kOutputFile, "out.x", nullptr},
       {&app::kPercentage, "2.5", "2.5%"},         {&app::kSeriesName, "profile", nullptr},
       {&app::kStudyRange, "Q=1:2:1", "Q=1:2:0"}, {&app::kResultNames, "YCR", "YCR,YCR"},
+      {&app::kPort, "8080", "65536"},            {&app::kAddress, "::1", "a b"},
+      {&app::kHostNames, "a.example,[::1]", "a,,b"}, {&app::kRunCount, "4", "65"},
+      {&app::kClockText, "01-02-2026 03:04:05", "13-01-2026 03:04:05"},
   };
-  std::string help = support::execute("critbisect", "--help").out;
   std::string page = app::man_page({.programs = programs::all_programs});
-  for (const app::Option& option : app::kProgramOptions) {
-    SCOPED_TRACE(option.name);
-    std::vector<std::string> args{option.name};
-    const Sample* sample = nullptr;
-    if (option.argument != nullptr) {
-      for (const Sample& s : samples)
-        if (s.kind == option.kind) sample = &s;
-      ASSERT_NE(sample, nullptr) << "a kind with no sample here: add one";
-      args.push_back(sample->good);
+  struct Table {
+    std::span<const app::Option> options;
+    const char* word;  // the command line's second word
+    std::string help;
+  } tables[] = {{app::kProgramOptions, "critbisect", support::execute("critbisect", "--help").out},
+                {app::kServeOptions, "serve", app::options_help(app::kServeOptions)}};
+  for (const Table& table : tables)
+    for (const app::Option& option : table.options) {
+      SCOPED_TRACE(option.name);
+      std::vector<std::string> args{option.name};
+      const Sample* sample = nullptr;
+      if (option.argument != nullptr) {
+        for (const Sample& s : samples)
+          if (s.kind == option.kind) sample = &s;
+        ASSERT_NE(sample, nullptr) << "a kind with no sample here: add one";
+        args.push_back(sample->good);
+      }
+      app::UsageError error;
+      std::optional<app::ParsedOptions> parsed = app::parse_options(table.options, args, 0, error);
+      ASSERT_TRUE(parsed.has_value()) << error.message;
+      if (option.does == app::Option::Set) {
+        EXPECT_EQ(parsed->value(option.name), args.size() > 1 ? args[1] : "");
+      } else {
+        EXPECT_EQ(parsed->ask, option.does);
+      }
+      if (sample != nullptr && sample->bad != nullptr) {
+        std::vector<std::string> wrong{option.name, sample->bad};
+        EXPECT_FALSE(app::parse_options(table.options, wrong, 0, error).has_value());
+        EXPECT_TRUE(error.message.starts_with(std::string(option.name) + ": \"" + sample->bad + "\": "))
+            << error.message;
+      }
+      EXPECT_NE(table.help.find(std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "")),
+                std::string::npos);
+      EXPECT_NE(page.find("\\fB" + in_roff(option.name) + "\\fR"), std::string::npos);
+      std::vector<std::string> offered = completed({"hydraulics", table.word, option.name});
+      EXPECT_NE(std::find(offered.begin(), offered.end(), option.name), offered.end());
+      if (option.complete() == app::Completion::Files) {
+        EXPECT_FALSE(completed({"hydraulics", table.word, option.name, "/"}).empty());
+      }
     }
-    app::UsageError error;
-    std::optional<app::ParsedOptions> parsed = app::parse_options(app::kProgramOptions, args, 0, error);
-    ASSERT_TRUE(parsed.has_value()) << error.message;
-    if (option.does == app::Option::Set) {
-      EXPECT_EQ(parsed->value(option.name), args.size() > 1 ? args[1] : "");
-    } else {
-      EXPECT_EQ(parsed->ask, option.does);
-    }
-    if (sample != nullptr && sample->bad != nullptr) {
-      std::vector<std::string> wrong{option.name, sample->bad};
-      EXPECT_FALSE(app::parse_options(app::kProgramOptions, wrong, 0, error).has_value());
-      EXPECT_TRUE(error.message.starts_with(std::string(option.name) + ": \"" + sample->bad + "\": ")) << error.message;
-    }
-    EXPECT_NE(help.find(std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "")),
-              std::string::npos);
-    EXPECT_NE(page.find("\\fB" + in_roff(option.name) + "\\fR"), std::string::npos);
-    std::vector<std::string> offered = completed({"hydraulics", "critbisect", option.name});
-    EXPECT_NE(std::find(offered.begin(), offered.end(), option.name), offered.end());
-    if (option.complete() == app::Completion::Files) {
-      EXPECT_FALSE(completed({"hydraulics", "critbisect", option.name, "/"}).empty());
-    }
-  }
   // Each export's row: its option takes a file, and the man page says what it writes.
   for (const app::ExportFormat& format : app::kExportFormats) {
     SCOPED_TRACE(format.option);
@@ -443,10 +454,19 @@ TEST(OptionTable, EveryRowParsesAndIsInTheHelpTheManPageAndTheCompletion) {
     EXPECT_NE(page.find(in_roff(format.of_run)), std::string::npos);
     EXPECT_NE(page.find(in_roff(format.media_type)), std::string::npos);
   }
-  // The tolerance is read by its kind: a percentage's fraction.
+  // The kinds' readers: a percentage's fraction, a whole number, names
+  // without an address's brackets, a local time.
   std::vector<std::string> tolerance{"--tolerance=2.5"};
   app::UsageError error;
   EXPECT_EQ(app::parse_options(app::kProgramOptions, tolerance, 0, error)->number("--tolerance"), 0.025);
+  std::vector<std::string> runs{"--runs", "12"};
+  EXPECT_EQ(app::parse_options(app::kServeOptions, runs, 0, error)->number("--runs"), 12);
+  EXPECT_EQ(app::host_names("a.example,[::1]"), (std::vector<std::string>{"a.example", "::1"}));
+  std::optional<std::tm> clock = app::clock_time("01-02-2026 03:04:05");
+  ASSERT_TRUE(clock.has_value());
+  EXPECT_EQ(clock->tm_year, 126);
+  EXPECT_EQ(clock->tm_mday, 2);
+  EXPECT_EQ(clock->tm_sec, 5);
 }
 
 }  // namespace
