@@ -2,6 +2,8 @@
 // values; read statements; the clock texts and the key wait.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -178,6 +180,32 @@ TEST(Output, ReadFillsEachVariableByItsType) {
   EXPECT_TRUE(c.data_exhausted());
 }
 
+// Each item read is recorded with the decimal it wrote, in double, beside
+// the single stored: the view of the run takes both as the console read
+// them ("1D3" is 1000, "0.1" the double 0.1, not the single's widening).
+TEST(Output, EachItemReadIsRecordedWithItsDecimalAndItsSingle) {
+  constexpr std::string_view lines[] = {"1D3,0.1,20!,\"SI\",7.5"};
+  std::ostringstream out;
+  Console c(DataList(lines), out, clock_at, [] {});
+  record::Recording recording;
+  record::Recorder recorder(recording);
+  c.record_to(&recorder);
+  Real a, b, d;
+  std::string unit;
+  Int n;
+  c.read(a, b, d, unit, n);
+  const accurate::RunView view = app::run_view(recording);
+  ASSERT_EQ(view.items.size(), 5u);
+  const double decimals[] = {1000, 0.1, 20, NAN, 7.5};
+  const double singles[] = {1000, double(0.1f), 20, NAN, 8};  // an Int rounds half to even
+  auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_TRUE(same(view.items[i].decimal, decimals[i])) << i << ": " << view.items[i].decimal;
+    EXPECT_TRUE(same(view.items[i].single, singles[i])) << i << ": " << view.items[i].single;
+  }
+  EXPECT_EQ(view.items[3].text, "SI");
+}
+
 TEST(Output, RecordedRowsStopAtTheirLimitAndSaySo) {
   static constexpr Column kColumns[] = {{"T", "s"}};
   static constexpr Series kSteps = {"steps", "every step", kColumns};
@@ -188,6 +216,30 @@ TEST(Output, RecordedRowsStopAtTheirLimitAndSaySo) {
   for (std::size_t i = 0; i <= Console::kRecordedRows; ++i) f.c.record(kSteps, Real(2));
   EXPECT_EQ(rows.size(), Console::kRecordedRows);
   EXPECT_TRUE(f.c.rows_overflowed());
+}
+
+// The row hook sees each row as recorded and the figures it was given, a
+// double before it is stored as a single; a row past the limit is not kept
+// and not seen.
+TEST(Output, TheRowHookSeesEachRowKeptWithTheFiguresGivenInDouble) {
+  static constexpr Column kColumns[] = {{"I"}, {"X"}, {"Y"}};
+  static constexpr Series kRows = {"rows", "every row", kColumns};
+  Fixture f;
+  std::vector<RecordedRow> rows;
+  std::vector<std::vector<double>> seen;
+  f.c.record_rows_to(&rows);
+  f.c.on_row([&](RecordedRow& row, std::span<const double> given) {
+    seen.emplace_back(given.begin(), given.end());
+    row.values.push_back(-1);  // the row kept is the one it changes
+  });
+  const double third = 1.0 / 3;
+  f.c.record(kRows, Int(2), Real(0.1f), third);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (std::vector<double>{2, double(0.1f), third}));
+  EXPECT_EQ(rows.at(0).values, (std::vector<float>{2, 0.1f, static_cast<float>(third), -1}));
+  rows.resize(Console::kRecordedRows);
+  f.c.record(kRows, Int(3), Real(1), 1.0);
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(Output, SpacesAndClockTexts) {
