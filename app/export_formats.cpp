@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "app/options.h"
 #include "app/run_once.h"
@@ -73,13 +74,15 @@ const ExportFormat* export_format(std::string_view name) {
   return nullptr;
 }
 
-std::string export_options_text(std::string_view conjunction) {
-  std::string text;
+std::string study_options_text() {
+  std::vector<const char*> options;
   // Bound: the table's rows.
-  for (std::size_t k = 0; k < kExportCount; ++k) {
-    if (k > 0) text += k + 1 == kExportCount ? " " + std::string(conjunction) + " " : ", ";
-    text += kExportFormats[k].option;
-  }
+  for (const ExportFormat& format : kExportFormats)
+    if (format.study != nullptr) options.push_back(format.option);
+  std::string text;
+  // Bound: those options.
+  for (std::size_t k = 0; k < options.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == options.size() ? " and " : ", ") + std::string(options[k]);
   return text;
 }
 
@@ -104,7 +107,7 @@ std::optional<std::string> study_export_text(const ExportFormat& format, const S
                                              std::string& error) {
   TextOut out;
   if (format.study == nullptr) {
-    error = format.study_refusal;
+    error = std::string(format.study_refusal) + "; a study writes " + study_options_text();
     return std::nullopt;
   }
   if (!format.study(study, out, error)) return std::nullopt;

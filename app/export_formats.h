@@ -82,7 +82,9 @@ struct ExportFormat {
   // Whether the command line can be asked for it, to `path`: "" if it
   // can, else the whole message why not; nullptr: always.
   std::string (*refusal)(const Program& program, std::string_view path, bool study) = nullptr;
-  const char* study_refusal = nullptr;  // why a study has none (after "OPTION: "PATH": ")
+  // Why a study has none (after "OPTION: "PATH": "; the message goes on to
+  // name the formats a study has).
+  const char* study_refusal = nullptr;
   bool holds_report = false;  // its writer reads RunExport::report: the run keeps a copy as it prints
   bool study_detail = false;  // a study's runs keep their rows' reasons and printed results for it
 };
@@ -120,7 +122,7 @@ inline constexpr ExportFormat kExportFormats[] = {
                "report as printed, the warnings, the check table and the picture inline, in one page",
      .of_study = nullptr, .media_type = "text/html", .suffix = ".html", .offered = true, .run = sheet_of_run,
      .study = nullptr,
-     .study_refusal = "a calculation sheet is of one run; a study writes --csv, --json and --plot",
+     .study_refusal = "a calculation sheet is of one run",
      .holds_report = true},
 };
 
@@ -132,8 +134,8 @@ std::string html_text(std::string_view text);
 // The row of that API name ("csv"), or nullptr.
 const ExportFormat* export_format(std::string_view name);
 
-// The options' names, "--csv, --json, --plot and --html", for messages.
-std::string export_options_text(std::string_view conjunction = "and");
+// The options of the formats a study has, "--csv, --json and --plot", for messages.
+std::string study_options_text();
 
 // A run's export as a text (the server's), or nothing with the reason in `error`.
 std::optional<std::string> run_export_text(const ExportFormat& format, const RunExport& run, std::string& error);

@@ -171,7 +171,8 @@ std::string man_page(const Manual& manual) {
     out << ".TP\n\\fB" << roff(format.option) << "\\fR \\fIFILE\\fR (" << roff(format.media_type) << ")\n"
         << "Of a run: " << roff(format.of_run) << ".\n"
         << (format.of_study != nullptr ? "Of a study: " + roff(format.of_study)
-                                       : "A study has none: " + roff(format.study_refusal))
+                                       : "A study has none: " + roff(format.study_refusal) + "; a study writes " +
+                                             roff(study_options_text()))
         << ".\n";
   }
   out << ".SH SERVER OPTIONS\n"

@@ -133,7 +133,7 @@ std::string wanted_unless(bool fits, std::string_view option, std::string_view t
 // The names of a kHostNames text, each with its brackets; nothing where
 // one is empty, longer than 255 or holds a character a Host header's name
 // does not (letters, digits, '.', '-', ':' and brackets).
-std::optional<std::vector<std::string>> names_of(std::string_view text) {
+std::optional<std::vector<std::string>> host_names_of(std::string_view text) {
   std::vector<std::string> names;
   std::string name;
   // Bound: the text's characters.
@@ -174,12 +174,12 @@ std::string address_check(std::string_view option, std::string_view text) {
 }
 
 std::string host_names_check(std::string_view option, std::string_view text) {
-  return wanted_unless(names_of(text).has_value(), option, text,
+  return wanted_unless(host_names_of(text).has_value(), option, text,
                        "host names separated by commas (letters, digits, '.', '-')");
 }
 
 std::vector<std::string> host_names(std::string_view text) {
-  std::vector<std::string> names = names_of(text).value_or(std::vector<std::string>{});
+  std::vector<std::string> names = host_names_of(text).value_or(std::vector<std::string>{});
   // Bound: the names.
   for (std::string& name : names)
     if (name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);

@@ -37,7 +37,9 @@ bool open_exports(const Program& program, const Options& options, bool study, Ex
     const ExportFormat& format = kExportFormats[k];
     const std::optional<std::string>& path = options.exports[k];
     if (!path) continue;
-    if (study && format.study == nullptr) return refuse(argument_message(format.option, *path, format.study_refusal));
+    if (study && format.study == nullptr)
+      return refuse(argument_message(format.option, *path,
+                                     std::string(format.study_refusal) + "; a study writes " + study_options_text()));
     if (format.refusal != nullptr)
       if (std::string why = format.refusal(program, *path, study); !why.empty()) return refuse(why);
     if (*path == "-") {
