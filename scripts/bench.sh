@@ -10,9 +10,18 @@
 #      process of a minimal C++ program (one line to std::cout, built here by
 #      the same compiler, on the shared run-time library), and their ratio;
 #   4. a 1,000-value study (--vary) of one item of every program
-#      (scripts/study-bench.sh).
+#      (scripts/study-bench.sh);
+#   5. three long studies beside the same studies written with numpy and
+#      scipy (scripts/numpy_studies.py: the method's answers in single
+#      precision and the accurate ones), each pinned to one core, the two
+#      interleaved: the medians of their whole-process times, their ratio,
+#      and the peak memory of each (/usr/bin/time -v).
 #
-# Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [OTHER]
+# Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [--numpy-only]
+#                         [--hydraulics PATH] [OTHER]
+#   --numpy-only       the studies beside numpy alone
+#   --hydraulics PATH  the suite's command the studies beside numpy run (the
+#                      one built here by default)
 #   OTHER  a build directory holding bin/wsprofile, or a git revision, which
 #          is exported and built (Release) in build-bench/other-REV.
 # Whole-process times are measured by hyperfine where it is installed (the
@@ -24,20 +33,70 @@ jobs=${JOBS:-4}
 runs=10
 benchmark=1
 studies=1
+numpy_only=0
+hydraulics=
 other=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --no-benchmark) benchmark=0; shift ;;
     --no-studies) studies=0; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    --numpy-only) numpy_only=1; shift ;;
+    --hydraulics) hydraulics=$2; shift 2 ;;
+    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
     *) other=$1; shift ;;
   esac
 done
 
+scripts/setup.sh bench
 out=build-bench
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSUITE_BENCHMARKS=ON >/dev/null
 cmake --build "$out" -j "$jobs" >/dev/null
+
+# Whole-process seconds and peak kB of one command, pinned to one core.
+core=${BENCH_CORE:-$(($(nproc) - 1))}
+timed() {
+  local log=$out/timed.log
+  /usr/bin/time -v -o "$log" taskset -c "$core" "$@" </dev/null >/dev/null 2>&1
+  awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + t[i] }
+              /Maximum resident/ { kb = $2 } END { printf "%.3f %d\n", s, kb }' "$log"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# The suite's study beside numpy's, interleaved, `runs` of each (at least 3).
+numpy_studies() {
+  if ! /usr/bin/python3 -c 'import numpy, scipy' 2>/dev/null; then
+    echo "bench.sh: /usr/bin/python3 has no numpy or scipy (scripts/setup.sh bench installs them): no comparison" >&2
+    return
+  fi
+  local count=$((runs < 3 ? 3 : runs)) name vary suite_t suite_m np_t np_m
+  echo
+  echo "Studies beside numpy and scipy, one core ($core), $count interleaved runs each, medians:"
+  while read -r name vary; do
+    : >"$out/suite.times"
+    : >"$out/numpy.times"
+    for ((i = 0; i < count; ++i)); do
+      timed "${hydraulics:-$out/bin/hydraulics}" "$name" --vary "$vary" >>"$out/suite.times"
+      # This machine's tuning of the BLAS is left out of numpy's run.
+      timed env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 scripts/numpy_studies.py "$name" >>"$out/numpy.times"
+    done
+    suite_t=$(cut -d' ' -f1 "$out/suite.times" | median)
+    suite_m=$(cut -d' ' -f2 "$out/suite.times" | median)
+    np_t=$(cut -d' ' -f1 "$out/numpy.times" | median)
+    np_m=$(cut -d' ' -f2 "$out/numpy.times" | median)
+    awk -v n="$name --vary $vary" -v a="$suite_t" -v am="$suite_m" -v b="$np_t" -v bm="$np_m" 'BEGIN {
+      printf "  %-44s suite %6.3f s %6.1f MB   numpy %6.3f s %6.1f MB   ratio %.2f (at most 0.5 wanted)\n",
+        n, a, am / 1024, b, bm / 1024, a / b }'
+  done <<'EOF'
+critbisect Q=0.01:1000:0.01
+pumpjunction D[2]=1.0001:2:0.0001
+wsprofile Q[3]=20.001:30:0.001
+EOF
+}
+if [[ $numpy_only == 1 ]]; then
+  numpy_studies
+  exit 0
+fi
 
 if [[ $benchmark == 1 ]]; then
   if [[ -x $out/bench/format_bench ]]; then
@@ -152,3 +211,5 @@ if [[ $studies == 1 ]]; then
   echo "A 1,000-value study of one item of every program:"
   JOBS=$jobs scripts/study-bench.sh | sed 's/^/  /'
 fi
+
+numpy_studies

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Usage: scripts/setup.sh build|tests
+# Usage: scripts/setup.sh build|tests|bench
 # Makes sure the Debian packages that a purpose needs are installed, before
 # anything is built: `build` the programs (scripts/reports.sh), `tests`
 # those and the tests, which draw pictures (scripts/test.sh, accuracy.sh,
-# pictures.sh), and the web server with its browser test. What is missing is installed with apt-get where
+# pictures.sh), and the web server with its browser test; `bench` the
+# programs and numpy and scipy for /usr/bin/python3, which the benchmark
+# compares the studies with (scripts/bench.sh; the tests need neither). What is missing is installed with apt-get where
 # this runs as root (apt-get update once, then one apt-get install);
 # anywhere else it stops, with status 1, naming the one command that would
 # install it (or, without apt-get, the packages). Prints nothing when all
@@ -49,8 +51,13 @@ case ${1-} in
     need npm npm
     optional=("${missing[@]:required}")
     ;;
+  bench)
+    build
+    need python3-numpy lib/python3/dist-packages/numpy
+    need python3-scipy lib/python3/dist-packages/scipy
+    ;;
   *)
-    echo "setup: usage: scripts/setup.sh build|tests" >&2
+    echo "setup: usage: scripts/setup.sh build|tests|bench" >&2
     exit 2
     ;;
 esac
