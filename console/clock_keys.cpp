@@ -20,6 +20,7 @@ std::string Console::time_text() {
 }
 
 void Console::wait_key() {
+  past_end();
   write_out();  // the prompt must be seen before the wait
   key_();
 }

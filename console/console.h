@@ -46,7 +46,7 @@ struct RunError : std::runtime_error {
 // Stops the run with a fault: the single place every fault passes through.
 [[noreturn]] void fail(Fault fault, std::string detail = {});
 
-// Thrown by end_program and stop_program: the run ends with exit status 0.
+// Thrown by a statement after end_program: the run ends with exit status 0.
 struct ProgramEnd {};
 
 // ---- Numeric model --------------------------------------------------------
@@ -629,6 +629,7 @@ class Console {
   //   c.read(Q, B, M, G);
   template <class... Vars>
   void read(Vars&... vars) {
+    past_end();
     (read_into(vars), ...);
   }
   bool data_exhausted() { return data_.exhausted(); }
@@ -639,9 +640,14 @@ class Console {
   void march_step();
   void set_march_limit(long limit) { march_limit_ = limit; }
 
-  // The end of the run, with exit status 0: at the last statement, or in the
-  // middle of the run where a program stops early.
-  [[noreturn]] void end_program();
+  // The end of the run, with exit status 0. At the last statement it
+  // returns, and the run returns with it; in the middle of the run, where a
+  // program stops early, `return c.end_program();`. Nothing unwinds the
+  // stack of a normal end (a study ends thousands of runs). A statement
+  // that prints, reads, records or waits after the end stops the run there
+  // (ProgramEnd), so nothing after the end reaches the report.
+  void end_program() { ended_ = true; }
+  bool ended() const { return ended_; }
 
   // Writes the buffered output; false if it could not be written. The
   // buffer is also written whenever it passes kOutputChunk, and a failure
@@ -657,6 +663,7 @@ class Console {
   // otherwise fill the memory); past that `rows_overflowed` says so.
   template <class... Values>
   void record(const Series& series, const Values&... values) {
+    past_end();
     if (rows_ == nullptr) return;
     if (rows_->size() >= kRecordedRows) {
       rows_overflowed_ = true;
@@ -694,6 +701,10 @@ class Console {
   bool record_overflowed() const { return record_overflowed_; }
 
  private:
+  // A statement after end_program ends the run where it stands.
+  void past_end() const {
+    if (ended_) throw ProgramEnd{};
+  }
   void print_items(std::initializer_list<PrintItem> items);
   void print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values);
   void read_into(Real& var) {
@@ -730,6 +741,7 @@ class Console {
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;
   bool rows_overflowed_ = false;
+  bool ended_ = false;
   std::string fault_;
   std::string fault_name_;  // the fault's message alone
   friend int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console,

@@ -28,6 +28,7 @@ void Console::separate(Sep sep) {
 }
 
 void Console::print_items(std::initializer_list<PrintItem> items) {
+  past_end();
   bool ends_with_separator = false;
   for (const PrintItem& item : items) {
     ends_with_separator = false;
@@ -52,6 +53,7 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
 }
 
 void Console::print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values) {
+  past_end();
   NumericTemplate parsed = parse_template(tmpl);
   bool ends_with_separator = false;
   for (const PrintItem& value : values) {

@@ -8,11 +8,10 @@
 namespace console {
 
 void Console::march_step() {
+  past_end();
   if (++march_steps_ > march_limit_)
     fail(Fault::StepLimit, "(the march did not end within " + std::to_string(march_limit_) + " steps)");
 }
-
-void Console::end_program() { throw ProgramEnd{}; }
 
 int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console, std::ostream& err) {
   int status = 0;

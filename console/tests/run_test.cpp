@@ -45,6 +45,19 @@ TEST(Run, EndExitsWithSuccessAtTheEndOrInTheMiddle) {
   });
   EXPECT_EQ(stop.out, "half");
   EXPECT_EQ(stop.status, 0);
+
+  // The end returns, so that a run's normal end unwinds nothing; any
+  // statement after it that reads, prints, waits or steps ends the run there.
+  std::ostringstream out;
+  Console c(DataList(std::vector<std::string_view>{"1,2"}), out, system_clock_now, [] {});
+  EXPECT_NO_THROW(c.end_program());
+  EXPECT_TRUE(c.ended());
+  Real x;
+  EXPECT_THROW(c.read(x), ProgramEnd);
+  EXPECT_THROW(c.print("never"), ProgramEnd);
+  EXPECT_THROW(c.wait_key(), ProgramEnd);
+  EXPECT_THROW(c.march_step(), ProgramEnd);
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(Run, EveryFaultStopsWithOneLineAndKeepsTheOutput) {

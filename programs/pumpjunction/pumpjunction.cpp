@@ -129,7 +129,7 @@ void run(Console& c) {
   SUMQ();
   if (S > 0) {
     c.print("CHECK VALVE STAYS CLOSED.USE PROGRAM PROB. 11.60");
-    c.end_program();
+    return c.end_program();
   }
 
   QMIN = 0;

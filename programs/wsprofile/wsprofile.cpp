@@ -107,7 +107,7 @@ void run(Console& c) {
   // One pass per data set of eight items; the run ends normally when the
   // data list is exhausted at the start of a set (a set cut short is out of data).
   while (true) {
-    if (c.data_exhausted()) c.end_program();
+    if (c.data_exhausted()) return c.end_program();
     c.read(UNIT, XL, B, Z, RN, S0, Q, YD);
 
     // Units: CF is formed before the units line, so a zero slope stops the
