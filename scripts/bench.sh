@@ -13,9 +13,9 @@
 #      (scripts/study-bench.sh);
 #   5. three long studies beside the same studies written with numpy and
 #      scipy (scripts/numpy_studies.py: the method's answers in single
-#      precision and the accurate ones), each pinned to one core, the two
-#      interleaved: the medians of their whole-process times, their ratio,
-#      and the peak memory of each (/usr/bin/time -v).
+#      precision and the accurate ones; each writes its table), each pinned
+#      to one core, the two interleaved: the medians of their whole-process
+#      times, their ratio, and the peak memory of each (/usr/bin/time -v).
 #
 # Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [--numpy-only]
 #                         [--hydraulics PATH] [OTHER]

@@ -5,9 +5,9 @@ precision (every stored value rounded to a single, as the programs store
 them; expressions formed in double) and the accurate ones, vectorised over
 the studied values.
 
-Usage: numpy_studies.py critbisect|pumpjunction|wsprofile [--print]
---print writes one line per value: the value and the answers, for a check
-against the suite's table.
+Usage: numpy_studies.py critbisect|pumpjunction|wsprofile
+Writes its table, as the suite's study does: one line per value, the value
+and the answers (the method's and the accurate one of each result).
 """
 import sys
 
@@ -205,6 +205,4 @@ def wsprofile():
 if __name__ == "__main__":
     study = {"critbisect": critbisect, "pumpjunction": pumpjunction, "wsprofile": wsprofile}[sys.argv[1]]
     values, answers = study()
-    if "--print" in sys.argv[2:]:
-        for k in range(len(values)):
-            print(f"{values[k]:.6g}", " ".join(f"{col[k]:.9g}" for col in answers))
+    np.savetxt(sys.stdout, np.column_stack([values] + answers), fmt="%.9g")
