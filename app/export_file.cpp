@@ -254,6 +254,8 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
     error = std::strerror(code);
     return nullptr;
   };
+  // Also for standard output: a gnuplot drawing for it is ended too.
+  set_ending_signals();
   struct stat st {};
   if (path == "-") {
     std::unique_ptr<ExportFile> out(new ExportFile(path, STDOUT_FILENO, false));
@@ -263,7 +265,6 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
     return out;
   }
   if (path.empty()) return failed(ENOENT);  // as the system says of an empty name
-  set_ending_signals();
   std::string target = path;
   mode_t mode = 0;
   bool keep_mode = false;

@@ -145,6 +145,9 @@ bool write_exports(const Program& program, Exports& exports, const FormatWriter&
         break;
       }
   }
+  // Put in place together: a signal that comes meanwhile takes effect once
+  // all are (it would otherwise leave some new and some old).
+  HeldSignals held;
   // Bound: the exports asked for.
   for (Exports::Target& target : exports.targets) {
     std::string error;

@@ -436,6 +436,13 @@ TEST(Exports, ARunThatFailsLeavesTheOldFilesAsTheyWere) {
        "wsprofile: gnuplot could not draw the picture: Can't plot with an empty x range!"},
       {"a sheet to a full device", "$B/critbisect --csv keep.csv --json keep.json --html /dev/full", "", 2,
        "critbisect: --html: \"/dev/full\": cannot write: No space left on device"},
+      // A file size limit reached while the JSON (2 MB) is written: as a full
+      // disk would, with the signal that the limit sends ignored, and ended
+      // by that signal.
+      {"a file size limit, as a full disk", "trap '' XFSZ; ulimit -f 1000; exec $B/critbisect --vary Q=1:5000:1 --csv keep.csv --json keep.json >/dev/null",
+       "", 2, "critbisect: --json: \"keep.json\": cannot write: File too large"},
+      {"a file size limit that ends the run", "ulimit -f 1000; exec $B/critbisect --vary Q=1:5000:1 --csv keep.csv --json keep.json >/dev/null",
+       "", 128 + SIGXFSZ, ""},
       // Killed on the way (a study far longer than the limit): nothing of
       // the exports is there yet.
       {"a run killed by its CPU limit",
