@@ -23,6 +23,7 @@ Exit status 0 when all holds, 1 when something does not, 77 (a skip) where
 Chromium, its driver or Selenium is not installed.
 """
 import argparse
+import html
 import os
 import re
 import shutil
@@ -259,6 +260,12 @@ def main():
         with open(data_file, "rb") as f:
             check(downloaded(driver, downloads, "download-run-dat", "wsprofile.dat") == f.read(),
                   "the data file downloaded is laid out as --print-data lays out the data")
+        # The calculation sheet, offered as the API lists it: the report the page shows.
+        sheet = downloaded(driver, downloads, "download-run-html", "wsprofile.html").decode("utf-8", "replace")
+        shown = driver.execute_script("return document.getElementById('report').textContent")
+        block = re.search(r'<pre class="report">(.*?)</pre>', sheet, re.S)
+        check(sheet.startswith("<!DOCTYPE html>") and block is not None and html.unescape(block.group(1)) == shown,
+              "the calculation sheet downloaded holds the report the page shows")
 
         # The link reproduces the case: a fresh page on the same address runs it again.
         address = driver.current_url
