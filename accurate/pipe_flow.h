@@ -40,18 +40,25 @@ inline double single(double x) { return static_cast<float>(x); }
 
 // Friction factor by Colebrook-White,
 // 1/sqrt(f) = -2 log10(eps/(3.7 d) + 2.51/(re sqrt(f))), solved for
-// x = 1/sqrt(f) by Newton steps on x + 2 log10(a + b x) = 0 from the
-// explicit factor `start`, until a step moves x by less than 1E-15
-// relative (from the explicit factor, within a few per cent, three steps).
+// x = 1/sqrt(f) by Halley steps on g(x) = x + 2 log10(a + b x) = 0 from
+// the explicit factor `start` (within a few per cent), on its analytic
+// derivatives: with w = b/(a + b x) and k = 2/ln 10, g' = 1 + k w,
+// g'' = -k w^2, g''' = 2 k w^3. A step leaves an error of about
+// (g'''/(6 g') - (g''/(2 g'))^2) e^3, and as w x <= 1 (a >= 0) that is at
+// most (0.29 + 0.19/x) e^3/x^2: a step of at most 1E-5 of x leaves x within
+// 1E-15 of it (x >= 1 wherever f <= 1). Two steps, three where the
+// explicit factor lies furthest off; a log10 each.
 inline double colebrook_factor_from(double eps_over_d, double re, double start) {
-  const double a = eps_over_d / 3.7, b = 2.51 / re, ln10 = std::log(10.0);
+  const double a = eps_over_d / 3.7, b = 2.51 / re, k = 2 / std::log(10.0);
   double x = 1 / std::sqrt(start);
-  // At most 100 steps; ends when a step no longer moves 1/sqrt(f).
-  for (int k = 0; k < 100; ++k) {
-    double inner = a + b * x;
-    double step = (x + 2 * std::log10(inner)) / (1 + 2 * b / (ln10 * inner));
+  // At most 100 steps; ends once a step is small enough for the next to
+  // move x by less than 1E-15 of it (or once a step cannot be formed).
+  for (int n = 0; n < 100; ++n) {
+    double inner = a + b * x, w = b / inner;
+    double g = x + 2 * std::log10(inner), d1 = 1 + k * w, d2 = -k * w * w;
+    double step = 2 * g * d1 / (2 * d1 * d1 - g * d2);
     double next = x - step;
-    bool done = !(std::fabs(step) > 1e-15 * std::fabs(next));
+    bool done = !(std::fabs(step) > 1e-5 * std::fabs(next));
     x = next;
     if (done) break;
   }
@@ -97,9 +104,10 @@ inline double discharge_constant_ratio() {
 // The range of a relative error, lo <= error <= hi.
 struct Band {
   double lo = 0, hi = 0;
+  // A NaN leaves the band as it was.
   void take(double e) {
-    lo = std::fmin(lo, e);
-    hi = std::fmax(hi, e);
+    if (e < lo) lo = e;
+    if (e > hi) hi = e;
   }
   double end(double sign) const { return sign > 0 ? hi : lo; }  // the upper end for +1, the lower for -1
 };
