@@ -165,7 +165,9 @@ std::string man_page(const Manual& manual) {
   option_list(out, manual.command_options);
   out << ".SH EXPORTS\n"
       << "Each export is written whole or not at all: its file is replaced only once every export asked for "
-         "is written; \\- writes one of them to standard output in place of the report.\n";
+         "is written; \\- writes one of them to standard output in place of the report. An export that names "
+         "the data file (by any name or link), or a file in a folder that takes no new file beside it, is "
+         "refused before the run. A signal that ends a run removes the files it had begun.\n";
   // Bound: the table's rows.
   for (const ExportFormat& format : kExportFormats) {
     out << ".TP\n\\fB" << roff(format.option) << "\\fR \\fIFILE\\fR (" << roff(format.media_type) << ")\n"
@@ -207,6 +209,13 @@ std::string man_page(const Manual& manual) {
          "overflow, an illegal function call, a subscript out of range), or output that could not be written; "
          "2 a usage error (one line on standard error naming the argument and what was wanted), or an export "
          "or picture that could not be written after a normal end.\n"
+      << ".SH ENVIRONMENT\n"
+      << ".TP\n\\fBPATH\\fR\n"
+      << "Where \\fBgnuplot\\fR is found for \\fB\\-\\-plot\\fR and the server's pictures.\n"
+      << ".TP\n\\fB" << roff(kGnuplotSecondsVariable) << "\\fR\n"
+      << "The seconds gnuplot is given for a picture, 1 to " << kGnuplotSecondsMost << " (default "
+      << kGnuplotSeconds << "): one still running then is killed, with whatever it started, and the "
+                            "picture fails.\n"
       << ".SH EXAMPLES\n"
       << ".nf\n"
       << "hydraulics critbisect\n"
