@@ -268,6 +268,52 @@ TEST(Exports, SeriesNamesTheSeriesThatCsvWrites) {
             std::string::npos);
 }
 
+// The text of HTML as it reads: the references html_text writes read back.
+std::string unescaped(std::string text) {
+  static const std::pair<const char*, const char*> kRefs[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    bool replaced = false;
+    for (auto [ref, c] : kRefs)
+      if (text.compare(at, std::strlen(ref), ref) == 0) {
+        out += c;
+        at += std::strlen(ref);
+        replaced = true;
+        break;
+      }
+    if (!replaced) out += text[at++];
+  }
+  return out;
+}
+
+// The report block of a sheet, as it reads.
+std::string sheet_report(const std::string& sheet) {
+  const std::string open = "<pre class=\"report\">";
+  std::size_t from = sheet.find(open), to = sheet.find("</pre>", from);
+  if (from == std::string::npos || to == std::string::npos) return "(no report block)";
+  return unescaped(sheet.substr(from + open.size(), to - from - open.size()));
+}
+
+// What in a page would come from elsewhere: a src= at all, an href= to
+// anything but a fragment or data:, a script, a stylesheet link, a CSS url()
+// or @import.
+std::vector<std::string> outside_references(const std::string& page) {
+  std::vector<std::string> found;
+  for (const char* attribute : {"src=", "href="}) {
+    for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
+      std::string value = page.substr(at + std::strlen(attribute), 12);
+      bool local = std::string_view(attribute) == "href=" &&
+                   (value.starts_with("'#") || value.starts_with("\"#") || value.starts_with("'data:") ||
+                    value.starts_with("\"data:"));
+      if (!local) found.push_back(page.substr(at, 40));
+    }
+  }
+  for (const char* word : {"<script", "<link", "url(", "@import", "<iframe", "<img"})
+    if (page.find(word) != std::string::npos) found.push_back(word);
+  return found;
+}
+
 TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
   fs::path dir = fs::path(SUITE_TEST_TMP) / "exports-fault";
   fs::create_directories(dir);
@@ -284,9 +330,14 @@ TEST(Exports, ARunStoppedByAFaultStillWritesWhatItRecordedAndSaysSo) {
         if (kept++ < items / 2) data += (item.quoted ? "\"" + item.text + "\"" : item.text) + "\n";
     fs::path picture = dir / (std::string(program->name) + ".svg");
     fs::path json = dir / (std::string(program->name) + ".json");
+    fs::path sheet = dir / (std::string(program->name) + ".html");
     support::Outcome run = support::execute(program->name, "--data - --plot '" + picture.string() + "' --json '" +
-                                                           json.string() + "'", data);
+                                                           json.string() + "' --html '" + sheet.string() + "'", data);
     EXPECT_EQ(run.status, 1) << run.err;
+    // The sheet: the report to the fault, and the fault's line.
+    std::string page = read_file(sheet);
+    EXPECT_EQ(sheet_report(page), run.out);
+    EXPECT_NE(page.find("<li><strong>fault:</strong> Out of DATA"), std::string::npos);
     nlohmann::json doc = nlohmann::json::parse(read_file(json));
     EXPECT_EQ(doc["complete"], false);
     EXPECT_EQ(doc["stopped by"].get<std::string>().rfind("Out of DATA", 0), 0u);
@@ -828,55 +879,7 @@ TEST(Exports, MemoryThatRunsOutWhileExportingIsOneLineNeverAnAbort) {
 
 #endif
 
-}  // namespace
-
 // ---- The calculation sheet ---------------------------------------------------
-
-// The text of HTML as it reads: the references html_text writes read back.
-std::string unescaped(std::string text) {
-  static const std::pair<const char*, const char*> kRefs[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    bool replaced = false;
-    for (auto [ref, c] : kRefs)
-      if (text.compare(at, std::strlen(ref), ref) == 0) {
-        out += c;
-        at += std::strlen(ref);
-        replaced = true;
-        break;
-      }
-    if (!replaced) out += text[at++];
-  }
-  return out;
-}
-
-// The report block of a sheet, as it reads.
-std::string sheet_report(const std::string& sheet) {
-  const std::string open = "<pre class=\"report\">";
-  std::size_t from = sheet.find(open), to = sheet.find("</pre>", from);
-  if (from == std::string::npos || to == std::string::npos) return "(no report block)";
-  return unescaped(sheet.substr(from + open.size(), to - from - open.size()));
-}
-
-// What in a page would come from elsewhere: a src= at all, an href= to
-// anything but a fragment or data:, a script, a stylesheet link, a CSS url()
-// or @import.
-std::vector<std::string> outside_references(const std::string& page) {
-  std::vector<std::string> found;
-  for (const char* attribute : {"src=", "href="}) {
-    for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
-      std::string value = page.substr(at + std::strlen(attribute), 12);
-      bool local = std::string_view(attribute) == "href=" &&
-                   (value.starts_with("'#") || value.starts_with("\"#") || value.starts_with("'data:") ||
-                    value.starts_with("\"data:"));
-      if (!local) found.push_back(page.substr(at, 40));
-    }
-  }
-  for (const char* word : {"<script", "<link", "url(", "@import", "<iframe", "<img"})
-    if (page.find(word) != std::string::npos) found.push_back(word);
-  return found;
-}
 
 TEST(Exports, EveryProgramsSheetIsOnePageOfItsOwnWithTheReportAsPrinted) {
   fs::path dir = fresh_dir("exports-sheet");
@@ -936,3 +939,5 @@ TEST(Exports, TheSheetEscapesEveryTextAndStandsWithTheOtherExports) {
                            "\": a calculation sheet is of one run; a study writes --csv, --json and --plot\n");
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"s.html"});
 }
+
+}  // namespace
