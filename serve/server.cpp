@@ -297,7 +297,7 @@ std::variant<Head, Refusal> read_head(const std::string& in, std::size_t end, co
   head.size = end;
   std::optional<std::size_t> length;
   bool chunked = false, encoded = false;
-  int lines = 0;
+  int lines = 0, hosts = 0;
   // One line at a time, to the blank line that ends the head.
   for (std::size_t at = 0; at < end;) {
     std::size_t eol = in.find('\n', at);
@@ -326,6 +326,8 @@ std::variant<Head, Refusal> read_head(const std::string& in, std::size_t end, co
       bool digits = !value.empty() && value.size() <= 18 && value.find_first_not_of("0123456789") == std::string::npos;
       if (!digits || (length && *length != std::stoull(value))) return Refusal{400, "the request's Content-Length is not one length"};
       length = std::stoull(value);
+    } else if (name == "host") {
+      if (++hosts > 1) return Refusal{400, "the request names its host twice"};  // RFC 9112, 3.2
     } else if (name == "transfer-encoding") {
       chunked = true;
     } else if (name == "content-encoding") {

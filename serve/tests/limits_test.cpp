@@ -130,6 +130,7 @@ TEST(ServeLimits, AHeadIsBoundedInLinesAndBytes) {
       {"a header folded onto a second line", get + "X-A: 1\r\n 2\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
       {"a blank before a header's colon", get + "Content-Length : 5\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
       {"a header without a colon", get + "X-A\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
+      {"a second host", get + "Host: rebound.example\r\n\r\n", 400, "hydraulics serve: the request names its host twice"},
   };
   expect_answers(port, cases);
 }
