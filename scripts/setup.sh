@@ -3,9 +3,10 @@
 # Makes sure the Debian packages that a purpose needs are installed, before
 # anything is built: `build` the programs (scripts/reports.sh), `tests`
 # those and the tests, which draw pictures (scripts/test.sh, accuracy.sh,
-# pictures.sh), and the web server with its browser test; `bench` the
-# programs and numpy and scipy for /usr/bin/python3, which the benchmark
-# compares the studies with (scripts/bench.sh; the tests need neither). What is missing is installed with apt-get where
+# pictures.sh), the web server with its browser test and the Python
+# module with its tests; `bench` the programs and numpy and scipy for
+# /usr/bin/python3, which the benchmark compares the studies with
+# (scripts/bench.sh; the tests need neither). What is missing is installed with apt-get where
 # this runs as root (apt-get update once, then one apt-get install);
 # anywhere else it stops, with status 1, naming the one command that would
 # install it (or, without apt-get, the packages). Prints nothing when all
@@ -49,6 +50,11 @@ case ${1-} in
     need chromium-driver chromedriver
     need python3-selenium lib/python3/dist-packages/selenium
     need npm npm
+    # The Python module hydraulics and its tests, under Debian's Python.
+    need python3-dev bin/python3-config
+    need pybind11-dev include/pybind11/pybind11.h
+    need python3-pandas lib/python3/dist-packages/pandas
+    need python3-pytest lib/python3/dist-packages/pytest
     optional=("${missing[@]:required}")
     ;;
   bench)

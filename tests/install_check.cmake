@@ -7,7 +7,9 @@
 # Called with BUILD, SOURCE, BINDIR, LIBEXECDIR, MANDIR, DATADIR, DOCDIR (the
 # install dirs, relative to the prefix), PROGRAMS (the names,
 # comma-separated), SERVER (1 where the web server is built), READELF, and
-# MAN_PAGE and COMPLETION (the build's own).
+# MAN_PAGE and COMPLETION (the build's own); PYTHON_DIR, the Python
+# module's folder where it is built, and PYTHON, the interpreter that imports
+# it from the install (none under the sanitizers).
 cmake_policy(VERSION 3.24)
 foreach(dir IN ITEMS BINDIR LIBEXECDIR MANDIR DATADIR DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")
@@ -69,6 +71,27 @@ elseif(NOT status EQUAL 2 OR NOT error STREQUAL "hydraulics serve: this build ha
   message(FATAL_ERROR "installed hydraulics serve without a server gave status ${status} and: ${error}")
 endif()
 file(REMOVE_RECURSE ${elsewhere})
+
+# The Python module, stripped, imported from the install alone: it runs a
+# program and gives its golden report.
+if(PYTHON_DIR)
+  file(GLOB native RELATIVE ${prefix} ${prefix}/${PYTHON_DIR}/hydraulics/_core*.so)
+  if(NOT native)
+    message(FATAL_ERROR "not installed: the module's native part in ${PYTHON_DIR}/hydraulics")
+  endif()
+  list(APPEND expected_files ${PYTHON_DIR}/hydraulics/__init__.py ${native})
+  check_stripped(${prefix}/${native})
+endif()
+if(PYTHON)
+  file(MAKE_DIRECTORY ${elsewhere})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1
+                          ${PYTHON} -c "import hydraulics; print(hydraulics.__file__); print(hydraulics.run('critbisect').report, end='')"
+                  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE error)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${prefix}/${PYTHON_DIR}/hydraulics/__init__.py\n${golden}")
+    message(FATAL_ERROR "the installed module hydraulics gave status ${status} and:\n${out}${error}")
+  endif()
+  file(REMOVE_RECURSE ${elsewhere})
+endif()
 
 # The man page and the completion, as the build made them.
 foreach(pair IN ITEMS "${MANDIR}/man1/hydraulics.1=${MAN_PAGE}"

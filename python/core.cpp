@@ -1,0 +1,325 @@
+// The Python module's native part, hydraulics._core: the programs' layouts
+// and built-in data, one run and one study in process, each made by the same
+// functions as the command line's and the server's (app::run_once,
+// app::run_studies). Nothing here writes to the process's standard streams:
+// what a run says comes back in its answer, and the package
+// (hydraulics/__init__.py) turns it into Python's values, warnings and errors.
+// The interpreter's lock is released while a run or a study works, so that
+// several threads run at once, each on a console of its own.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "app/program_main.h"
+#include "app/run_once.h"
+#include "app/study.h"
+#include "programs/all_programs.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using namespace console;
+using namespace app;
+
+// A text of a run's as Python's str: a byte that is not UTF-8 (from the
+// data's own texts) replaced, never an error.
+py::str text_of(const std::string& text) {
+  return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+}
+
+py::list texts_of(const std::vector<std::string>& a, const std::vector<std::string>& b = {}) {
+  py::list out;
+  for (const std::string& t : a) out.append(text_of(t));
+  for (const std::string& t : b) out.append(text_of(t));
+  return out;
+}
+
+const Program& program_named(const std::string& name) {
+  for (const Program* program : programs::all_programs)
+    if (name == program->name) return *program;
+  std::string names;
+  for (const Program* program : programs::all_programs) names += std::string(names.empty() ? "" : ", ") + program->name;
+  throw py::value_error("no program " + shown_item(name) + "; the programs are " + names);
+}
+
+py::list program_list() {
+  py::list out;
+  for (const Program* program : programs::all_programs) out.append(py::make_tuple(program->name, program->summary));
+  return out;
+}
+
+// The layout: a dict a record, its items a dict each.
+py::list layout_of(const std::string& name) {
+  const Program& program = program_named(name);
+  py::list records;
+  for (const DataRecord& record : program.method.layout) {
+    py::list items;
+    for (const DataItem& item : record.items) {
+      py::dict d;
+      d["name"] = item.name;
+      d["meaning"] = item.meaning;
+      d["unit"] = item.unit;
+      d["count"] = item.count;
+      d["whole"] = item.whole;
+      items.append(d);
+    }
+    py::dict r;
+    r["record"] = record.name;
+    r["repeat"] = record.repeat == DataRecord::Once ? "once" : record.repeat == DataRecord::Counted ? "counted" : "to the end";
+    r["count"] = record.count ? py::object(py::str(record.count)) : py::object(py::none());
+    r["extra"] = record.extra;
+    r["first"] = record.first;
+    r["items"] = items;
+    records.append(r);
+  }
+  return records;
+}
+
+// The items of the built-in data, each placed in the layout as the reads
+// take them: (record's place in the layout, record's number, item, index
+// within a table item, text, quoted).
+py::list builtin_items(const std::string& name) {
+  const Program& program = program_named(name);
+  DataList data(program.method.data);
+  py::list out;
+  LayoutCursor places(program.method.layout);
+  // Bound: the data's items.
+  for (const SplitItem& item : data.remaining_items()) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    out.append(py::make_tuple(place->record - program.method.layout.data(), place->number, place->item->name,
+                              place->index, item.text, item.quoted));
+    places.advance(item.text);
+  }
+  return out;
+}
+
+// A data file read as the command line reads --data: its text, or the
+// reason it cannot be read (OSError in Python).
+std::string read_file(const std::string& path) {
+  std::string error;
+  std::optional<std::string> text = read_data_file(path, error);
+  if (!text) throw std::runtime_error(path + ": cannot read: " + error);
+  return std::move(*text);
+}
+
+// One run, kept whole for the picture, which is drawn from its recording
+// when asked for.
+struct Run {
+  const Program* program = nullptr;
+  std::unique_ptr<RunOutcome> outcome;
+  std::string report, said;
+};
+
+std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> text, const std::string& source,
+                         bool check, double tolerance) {
+  const Program& program = program_named(name);
+  auto made = std::make_shared<Run>();
+  made->program = &program;
+  {
+    py::gil_scoped_release unlocked;
+    std::ostringstream report, said;
+    DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
+    made->outcome = std::make_unique<RunOutcome>(run_once(program, std::move(data),
+                                                          {.from_file = text.has_value(),
+                                                           .report = &report,
+                                                           .key_wait = [] {},
+                                                           .record_rows = true,
+                                                           .check = check,
+                                                           .tolerance = tolerance,
+                                                           .said = &said}));
+    made->report = std::move(report).str();
+    made->said = std::move(said).str();
+  }
+  return made;
+}
+
+bool data_fault(const RunOutcome& outcome) {
+  return outcome.status != 0 && (outcome.fault_name == fault_message(Fault::OutOfData) ||
+                                 outcome.fault_name == fault_message(Fault::SyntaxError));
+}
+
+py::object optional_number(const std::optional<double>& x) { return x ? py::object(py::float_(*x)) : py::object(py::none()); }
+
+// The key results as the report printed them, each with its check's row
+// where it has one (matched by name and data set, in order).
+py::list results_of(const Run& r) {
+  const RunOutcome& outcome = *r.outcome;
+  const record::Recording& recording = outcome.recording;
+  std::vector<bool> taken(outcome.rows.size(), false);
+  py::list out;
+  auto row_dict = [](const accurate::Row& row) {
+    py::dict d;
+    d["accurate"] = optional_number(row.accurate);
+    d["difference"] = row.accurate ? py::object(py::float_(row.difference())) : py::object(py::none());
+    d["allowed"] = row.allowed;
+    d["status"] = accurate::status_name(row.status);
+    d["reason"] = text_of(row.reason);
+    d["quantity"] = row.quantity;
+    d["comparison"] = row.comparison;
+    return d;
+  };
+  // Bound: the results, by the rows.
+  for (const record::Result& result : recording.results) {
+    py::dict d;
+    d["name"] = result.declared->name;
+    d["record"] = result.set;
+    d["meaning"] = result.declared->meaning;
+    d["unit"] = recording.units.unit(result.declared->unit, result.set);
+    d["printed"] = text_of(result.printed);
+    d["value"] = result.value;
+    for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
+      const accurate::Row& row = outcome.rows[k];
+      if (taken[k] || row.result != result.declared->name || row.group != result.set) continue;
+      taken[k] = true;
+      d["check"] = row_dict(row);
+      break;
+    }
+    out.append(d);
+  }
+  // Rows of quantities the report did not print as a key result.
+  for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
+    if (taken[k]) continue;
+    const accurate::Row& row = outcome.rows[k];
+    py::dict d;
+    d["name"] = row.result;
+    d["record"] = row.group;
+    d["meaning"] = row.quantity;
+    d["unit"] = row.unit;
+    d["printed"] = text_of(row.printed);
+    d["value"] = row.printed_value;
+    d["check"] = row_dict(row);
+    out.append(d);
+  }
+  return out;
+}
+
+py::object picture(const Run& r, const std::string& format) {
+  std::string error;
+  std::optional<std::string> drawn;
+  {
+    py::gil_scoped_release unlocked;
+    drawn = draw_picture(*r.program, r.outcome->recording, r.outcome->view, "picture." + format, error);
+  }
+  if (!drawn) throw std::runtime_error(std::string(r.program->name) + ": " + error);
+  if (format == "svg") return py::str(*drawn);
+  return py::bytes(*drawn);
+}
+
+// A study as --vary makes it: its table, and its runs' rows by quantity.
+py::dict study(const std::string& name, std::optional<std::string> text, const std::string& source,
+               const std::vector<std::string>& vary, std::optional<std::string> results, double tolerance) {
+  const Program& program = program_named(name);
+  std::string error;
+  std::optional<StudySpec> spec = parse_studies(vary, error);
+  if (!spec) throw py::value_error(std::string(program.name) + ": " + error);
+  if (results) {
+    std::optional<StudyChoice> choice = parse_results(*results, error);
+    if (!choice) throw py::value_error(std::string(program.name) + ": " + error);
+    spec->choice = std::move(*choice);
+  }
+  spec->tolerance = tolerance;
+  std::optional<StudyRuns> runs;
+  std::optional<StudyColumns> columns;
+  std::string table, summary;
+  std::vector<std::string> notes;
+  {
+    py::gil_scoped_release unlocked;
+    DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
+    runs = run_studies(program, data, *spec, error);
+    if (runs) columns = study_columns(*runs, error);
+    if (columns) {
+      table = study_table(program, *runs, *columns);
+      summary = study_summary(program, *runs);
+      notes = study_notes(*runs, *columns, false);
+    }
+  }
+  if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
+  py::list quantities;
+  for (std::size_t q : columns->shown) {
+    const StudyQuantity& quantity = columns->quantities[q];
+    quantities.append(py::make_tuple(quantity.name, quantity.key));
+  }
+  py::list rows;
+  // Bound: the runs, by the quantities shown.
+  for (std::size_t t = 0; t < runs->tables.size(); ++t) {
+    for (std::size_t k = 0; k < runs->tables[t].size(); ++k) {
+      const StudyRun& one = runs->tables[t][k];
+      py::list cells;
+      if (columns->checked) {
+        std::vector<const accurate::Row*> of = columns->cells(t, k, one.rows);
+        for (std::size_t q : columns->shown) {
+          const accurate::Row* row = of[q];
+          if (row == nullptr) {
+            cells.append(py::none());
+            continue;
+          }
+          cells.append(py::make_tuple(text_of(row->printed), optional_number(row->accurate), accurate::status_name(row->status)));
+        }
+      } else {
+        std::vector<const accurate::Result*> of = columns->cells(t, k, one.results);
+        for (std::size_t q : columns->shown) {
+          const accurate::Result* result = of[q];
+          cells.append(result == nullptr ? py::object(py::none())
+                                         : py::object(py::make_tuple(text_of(result->printed), py::none(), py::none())));
+        }
+      }
+      std::string second = spec->second ? spec->second->values[t] : std::string();
+      rows.append(py::make_tuple(text_of(one.value), text_of(second), text_of(one.fault), cells));
+    }
+  }
+  py::dict out;
+  out["first"] = spec->first.item;
+  out["second"] = spec->second ? py::object(py::str(spec->second->item)) : py::object(py::none());
+  out["table"] = py::bytes(table);
+  out["summary"] = text_of(summary);
+  out["notes"] = texts_of(notes);
+  out["quantities"] = quantities;
+  out["rows"] = rows;
+  return out;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The native part of the module hydraulics (use hydraulics, not this).";
+  m.def("programs", &program_list);
+  m.def("layout", &layout_of, py::arg("name"));
+  m.def("builtin_items", &builtin_items, py::arg("name"));
+  m.def("builtin_text", [](const std::string& name) { return print_data_text(program_named(name)); }, py::arg("name"));
+  m.def("read_file", &read_file, py::arg("path"));
+  m.def("study", &study, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("vary"), py::arg("results"),
+        py::arg("tolerance"));
+  m.attr("default_tolerance") = kTolerance;
+
+  py::class_<Run, std::shared_ptr<Run>>(m, "Run")
+      .def_property_readonly("program", [](const Run& r) { return std::string(r.program->name); })
+      .def_property_readonly("status", [](const Run& r) { return r.outcome->status; })
+      .def_property_readonly("fault", [](const Run& r) { return text_of(r.outcome->fault); })
+      .def_property_readonly("fault_name", [](const Run& r) { return r.outcome->fault_name; })
+      .def_property_readonly("data_fault", [](const Run& r) { return data_fault(*r.outcome); })
+      .def_property_readonly("report", [](const Run& r) { return py::bytes(r.report); })
+      .def_property_readonly("said", [](const Run& r) { return text_of(r.said); })
+      .def_property_readonly("warnings",
+                             [](const Run& r) { return texts_of(r.outcome->warnings_before, r.outcome->warnings_after); })
+      .def_property_readonly("notes", [](const Run& r) { return texts_of(r.outcome->notes, r.outcome->check_notes); })
+      .def_property_readonly("checked", [](const Run& r) {
+        return r.outcome->status == 0 && r.program->check != nullptr && !r.outcome->record_overflowed;
+      })
+      .def_property_readonly("check_table", [](const Run& r) { return text_of(check_table(r.outcome->rows)); })
+      .def_property_readonly("has_picture", [](const Run& r) { return r.program->plot != nullptr; })
+      .def("results", &results_of)
+      .def("json", [](const Run& r) { return text_of(json_text(*r.program, r.outcome->recording)); })
+      .def("picture", &picture, py::arg("format"));
+
+  m.def("run", &run, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("check"), py::arg("tolerance"));
+}

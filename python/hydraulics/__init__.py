@@ -1,0 +1,456 @@
+"""The suite's programs in Python: each worked example run on its data, its
+report as the terminal prints it, its key results set beside the accurate
+answers, its series and studies as pandas DataFrames.
+
+    >>> import hydraulics
+    >>> r = hydraulics.run("critbisect", {"Q": 8, "B": 2, "M": 0, "G": 9.8})
+    >>> r.results[["name", "printed", "accurate", "status"]]
+
+Every run is made by the same code as the command line's (``hydraulics
+NAME``): the report is byte for byte the one it prints, the results and
+series those of its JSON export. Nothing is written to the process's
+standard output or error: the warnings come through Python's ``warnings``
+(category HydraulicsWarning) and in ``Run.warnings``; data that cannot be
+read raise DataError, a run stopped by a fault RunError. Calls from several
+threads run at once (the interpreter's lock is released while a run works).
+"""
+
+import json as _json
+import math as _math
+import numbers as _numbers
+import os as _os
+import pathlib as _pathlib
+import warnings as _warnings
+
+from . import _core
+
+__all__ = ["programs", "items", "builtin", "run", "study", "Run", "Study", "DataError", "RunError",
+           "HydraulicsWarning"]
+
+
+class DataError(ValueError):
+    """Data that cannot be read: the message is the command line's, naming the
+    item and where it stands ("critbisect: Syntax error in data line 1, item
+    2: ..."). ``report`` holds what the program printed before it stopped."""
+
+    def __init__(self, message, report=""):
+        super().__init__(message)
+        self.report = report
+
+
+class RunError(RuntimeError):
+    """A run stopped by a fault (Division by zero, Overflow, ...): the message
+    is the command line's error line, ``report`` the report up to the fault,
+    ``run`` the Run itself (its items, its series so far)."""
+
+    def __init__(self, message, report="", run=None):
+        super().__init__(message)
+        self.report = report
+        self.run = run
+
+
+class HydraulicsWarning(UserWarning):
+    """A warning of a run: on its data before it, or of its check after it."""
+
+
+def _pandas():
+    import pandas
+    return pandas
+
+
+def _program(name):
+    if not isinstance(name, str):
+        raise TypeError(f"the program's name must be a str, not {type(name).__name__}")
+    names = [n for n, _ in _core.programs()]
+    if name not in names:
+        raise ValueError(f"no program {name!r}; the programs are {', '.join(names)}")
+    return name
+
+
+def programs():
+    """The programs: a DataFrame with a row per program, its ``name`` and
+    ``summary`` (what it computes)."""
+    return _pandas().DataFrame(_core.programs(), columns=["name", "summary"])
+
+
+def items(name):
+    """The data items of program ``name``, in the order its data are read: a
+    DataFrame of ``record`` (the record's name, "" for the lone first one:
+    "pipe", "set"), ``name``, ``meaning``, ``unit`` (both systems where the
+    data choose: "m or ft"), ``count`` (a table item's values) and
+    ``repeat`` (how the record stands: once, counted, to the end)."""
+    rows = []
+    for record in _core.layout(_program(name)):
+        for item in record["items"]:
+            rows.append((record["record"], item["name"], item["meaning"], item["unit"], item["count"],
+                         record["repeat"]))
+    return _pandas().DataFrame(rows, columns=["record", "name", "meaning", "unit", "count", "repeat"])
+
+
+def _value(text, quoted, whole):
+    """A data item's text as a Python value: a str for a text, else a number."""
+    if quoted:
+        return text
+    plain = text.rstrip("!#").replace("D", "E").replace("d", "e")
+    try:
+        number = float(plain)
+    except ValueError:
+        return text
+    if whole and number.is_integer():
+        return int(number)
+    return number
+
+
+def builtin(name):
+    """The built-in data of program ``name`` in the form ``run`` takes: a dict of
+    the lone first record's items by name (a table item a list), and for a
+    record that repeats, its name ("pipe", "set") holding a list of dicts, a
+    dict a record. ``run(name, builtin(name))`` is ``run(name)``."""
+    layout = _core.layout(_program(name))
+    data = {}
+    current = {}
+    for record, number, item, index, text, quoted in _core.builtin_items(name):
+        kind = layout[record]
+        whole = next(i["whole"] for i in kind["items"] if i["name"] == item)
+        value = _value(text, quoted, whole)
+        if kind["repeat"] == "once":
+            target = data
+        else:
+            rows = data.setdefault(kind["record"], [])
+            if not rows or current.get(record) != number:
+                rows.append({})
+                current[record] = number
+            target = rows[-1]
+        if index > 0:
+            target.setdefault(item, []).append(value)
+        else:
+            target[item] = value
+    return data
+
+
+# ---- Data as data lines ------------------------------------------------------------
+
+def _item_text(value, where):
+    """One item as a data line writes it."""
+    if isinstance(value, bool):
+        raise TypeError(f"{where}: a number or a text is wanted, not a bool")
+    if isinstance(value, str):
+        if '"' in value or any(ord(c) < 32 or ord(c) == 127 for c in value):
+            raise ValueError(f"{where}: a data item's text cannot hold a quote or a control character: {value!r}")
+        return f'"{value}"'
+    if isinstance(value, _numbers.Integral):
+        return str(int(value))
+    if isinstance(value, _numbers.Real):
+        x = float(value)
+        if not _math.isfinite(x):
+            raise ValueError(f"{where}: a finite number is wanted, not {x!r}")
+        return repr(x).upper()
+    raise TypeError(f"{where}: a number or a text is wanted, not {type(value).__name__}")
+
+
+def _records(rows, where):
+    """A list of dicts, or a DataFrame's rows as dicts."""
+    if hasattr(rows, "to_dict") and hasattr(rows, "columns"):
+        return rows.to_dict("records")
+    if isinstance(rows, (list, tuple)) and all(isinstance(r, dict) for r in rows):
+        return list(rows)
+    raise TypeError(f"{where}: a list of dicts or a DataFrame is wanted, not {type(rows).__name__}")
+
+
+def _lines_of(name, data):
+    """The data lines of ``data`` (a dict, or the rows of the one record that
+    repeats) in the order the layout reads them."""
+    layout = _core.layout(name)
+    repeated = [r for r in layout if r["repeat"] != "once"]
+    if not isinstance(data, dict):
+        rows = _records(data, "data")
+        counts = {r["count"] for r in repeated if r["count"]}
+        alone = len(repeated) == 1 and all(i["name"] in counts for r in layout if r["repeat"] == "once"
+                                           for i in r["items"])
+        if not alone:
+            raise ValueError(f"{name}: its data are not the rows of one record alone: give a dict "
+                             f"(hydraulics.builtin({name!r}) shows its form)")
+        data = {repeated[0]["record"]: rows}
+    data = dict(data)
+    for key in data:
+        if not isinstance(key, str):
+            raise TypeError(f"{name}: the data's keys are items' names (str), not {type(key).__name__}")
+    # The counts a counted record's rows give, where the dict leaves them out.
+    for record in repeated:
+        if record["repeat"] == "counted" and record["record"] in data and record["count"] not in data:
+            data[record["count"]] = len(_records(data[record["record"]], record["record"])) - record["extra"]
+    lines = []
+    used = set()
+
+    def items_line(record, values, where):
+        texts = []
+        known = {i["name"] for i in record["items"]}
+        unknown = [k for k in values if k not in known]
+        if unknown:
+            raise ValueError(f"{name}: {where} has no item {unknown[0]!r} (its items are {', '.join(sorted(known))})")
+        for item in record["items"]:
+            if item["name"] not in values:
+                raise ValueError(f"{name}: {where} lacks the item {item['name']!r} ({item['meaning']})")
+            value = values[item["name"]]
+            if item["count"] > 1:
+                if isinstance(value, (str, bytes)) or not hasattr(value, "__len__"):
+                    raise TypeError(f"{name}: {item['name']} is a table of {item['count']} values: give a sequence")
+                if len(value) != item["count"]:
+                    raise ValueError(f"{name}: {item['name']} holds {item['count']} values, not {len(value)}")
+                texts += [_item_text(v, f"{name}: {item['name']}({k + 1})") for k, v in enumerate(value)]
+            else:
+                texts.append(_item_text(value, f"{name}: {item['name']}"))
+        return ",".join(texts)
+
+    for record in layout:
+        if record["repeat"] == "once":
+            values = {i["name"]: data[i["name"]] for i in record["items"] if i["name"] in data}
+            used.update(values)
+            lines.append(items_line(record, values, "the data"))
+        else:
+            if record["record"] not in data:
+                raise ValueError(f"{name}: the data lack the {record['record']} records "
+                                 f"(a list of dicts under {record['record']!r})")
+            used.add(record["record"])
+            for k, row in enumerate(_records(data[record["record"]], record["record"])):
+                lines.append(items_line(record, row, f"{record['record']} {k + record['first']}"))
+    left = [k for k in data if k not in used]
+    if left:
+        raise ValueError(f"{name}: the data have no item {left[0]!r} (items({name!r}) lists them)")
+    return "".join(line + "\n" for line in lines)
+
+
+def _data_text(name, data):
+    """The data text and its name in messages; none for the built-in data."""
+    if data is None:
+        return None, "DATA"
+    if isinstance(data, _pathlib.PurePath):
+        try:
+            return _core.read_file(_os.fspath(data)), str(data)
+        except RuntimeError as e:
+            raise OSError(f"{name}: {e}") from None
+    if isinstance(data, str):
+        return data, "data"
+    if isinstance(data, bytes):
+        raise TypeError("data: give the data lines as a str (or a pathlib.Path to a data file), not bytes")
+    return _lines_of(name, data), "data"
+
+
+def _tolerance(tolerance):
+    if isinstance(tolerance, bool) or not isinstance(tolerance, _numbers.Real):
+        raise TypeError(f"tolerance: a percentage is wanted (1 for 1 %), not {type(tolerance).__name__}")
+    t = float(tolerance)
+    if not (_math.isfinite(t) and t >= 0):
+        raise ValueError(f"tolerance: a percentage 0 or more is wanted, not {tolerance!r}")
+    return t / 100
+
+
+# ---- One run -------------------------------------------------------------------------
+
+class Run:
+    """One run of a program, as ``run`` made it."""
+
+    def __init__(self, made, check):
+        self._made = made
+        self._check = check
+        self._doc = None
+        self.program = made.program
+        #: The report, byte for byte as the terminal shows ``hydraulics NAME``'s.
+        self.report = made.report.decode("utf-8", "surrogateescape")
+        #: The warnings (their texts, after "NAME: warning: "): on the data before the run, of the check after it.
+        self.warnings = list(made.warnings)
+        #: The notes: items not read, a check not made.
+        self.notes = list(made.notes)
+        #: The check's table as ``--check`` prints it after the report ("" unchecked).
+        self.check_table = made.check_table if (check and made.checked) else ""
+
+    def json(self):
+        """The run's JSON export, as ``--json`` writes it (a str; json.loads reads it)."""
+        return self._made.json()
+
+    def _document(self):
+        if self._doc is None:
+            self._doc = _json.loads(self._made.json())
+        return self._doc
+
+    @property
+    def items(self):
+        """The data items the run read: a DataFrame of ``name``, ``record`` (the
+        repeated record's number, 0 for the lone first record), ``index``
+        (within a table item, 0 otherwise), ``value`` (a number, or a text
+        item's text) and ``unit`` (in the units the data settled)."""
+        rows = [(d["name"], d.get("record", 0), d.get("index", 0), d["value"] if "value" in d else d.get("text"),
+                 d["unit"]) for d in self._document()["data"]]
+        return _pandas().DataFrame(rows, columns=["name", "record", "index", "value", "unit"])
+
+    @property
+    def results(self):
+        """The key results as the report printed them, each beside its accurate
+        answer: a DataFrame of ``name``, ``record`` (the data set, 0 for a run of
+        one), ``meaning``, ``unit``, ``printed`` (the text printed), ``accurate``,
+        ``difference`` (printed - accurate), ``allowed`` (the bound the method is
+        allowed), ``status`` (ok, COARSE, OUTSIDE) and ``reason``; the last five
+        None for a result the check does not cover (or with check=False)."""
+        rows = []
+        for r in self._made.results():
+            c = r.get("check") if self._check else None
+            rows.append((r["name"], r["record"], r["meaning"], r["unit"], r["printed"],
+                         c["accurate"] if c else None, c["difference"] if c else None,
+                         c["allowed"] if c else None, c["status"] if c else None, c["reason"] if c else None))
+        columns = ["name", "record", "meaning", "unit", "printed", "accurate", "difference", "allowed", "status",
+                   "reason"]
+        return _pandas().DataFrame(rows, columns=columns)
+
+    @property
+    def series_names(self):
+        """The names of the run's series, the main one first."""
+        return [s["name"] for s in self._document()["series"]]
+
+    def series(self, name=None):
+        """A series of the run as a DataFrame: a column per quantity (and ``set``
+        first where the run read several data sets), a row per recorded row.
+        Units are in ``df.attrs["units"]`` (by column), the series' title in
+        ``df.attrs["title"]``. ``name`` None is the main series."""
+        doc = self._document()
+        if name is None:
+            chosen = doc["series"][0] if doc["series"] else None
+        else:
+            if not isinstance(name, str):
+                raise TypeError(f"series: a series' name (str) is wanted, not {type(name).__name__}")
+            chosen = next((s for s in doc["series"] if s["name"] == name), None)
+        if chosen is None:
+            raise ValueError(f"{self.program}: no series {name!r}; its series are {', '.join(self.series_names)}")
+        columns = [c["name"] for c in chosen["columns"]]
+        sets = any("set" in row for row in chosen["rows"])
+        rows = [([row.get("set", 0)] if sets else []) + row["values"] for row in chosen["rows"]]
+        df = _pandas().DataFrame(rows, columns=(["set"] if sets else []) + columns)
+        df.attrs["title"] = chosen["title"]
+        df.attrs["units"] = {c["name"]: c["unit"] for c in chosen["columns"]}
+        return df
+
+    def picture(self, fmt="svg"):
+        """The run's picture, drawn by gnuplot: an SVG as a str, or a PNG or PDF
+        as bytes (fmt "png", "pdf"). RuntimeError where it cannot be drawn (no
+        gnuplot, a program without a picture)."""
+        if fmt not in ("svg", "png", "pdf"):
+            raise ValueError(f"picture: fmt is svg, png or pdf, not {fmt!r}")
+        return self._made.picture(fmt)
+
+    def _repr_html_(self):
+        import html
+        parts = [f"<h4>{html.escape(self.program)}</h4>", f"<pre>{html.escape(self.report)}</pre>"]
+        if self.check_table:
+            parts.append(self.results.to_html(index=False))
+        if self._made.has_picture:
+            try:
+                parts.append(self.picture("svg"))
+            except RuntimeError as e:
+                parts.append(f"<p>{html.escape(str(e))}</p>")
+        return "\n".join(parts)
+
+    def __repr__(self):
+        return f"<hydraulics.Run of {self.program}: {len(self.warnings)} warning(s)>"
+
+
+def run(name, data=None, *, check=True, tolerance=1.0):
+    """Runs program ``name`` once, as ``hydraulics NAME --data FILE`` would.
+
+    ``data``: None (the built-in data); a dict of items by name (``{"Q": 8,
+    "B": 2, "M": 0, "G": 9.8}``; a table item a sequence; a record that
+    repeats under its name, a list of dicts or a DataFrame, one row a set or
+    a pipe, as ``builtin(name)`` shows); a list of dicts or a DataFrame alone
+    for a program whose data are the rows of one record; a str of data lines;
+    or a pathlib.Path to a data file. ``check``: set the key results beside
+    the accurate answers (``results``) and warn of those off. ``tolerance``:
+    the check's tolerance in per cent, as ``--tolerance`` takes it.
+
+    Returns a Run. Raises DataError for data that cannot be read, RunError
+    for a run stopped by a fault, TypeError or ValueError for a wrong argument,
+    OSError for a data file that cannot be read."""
+    name = _program(name)
+    if not isinstance(check, bool):
+        raise TypeError(f"check: True or False, not {type(check).__name__}")
+    fraction = _tolerance(tolerance)
+    text, source = _data_text(name, data)
+    made = _core.run(name, text, source, check, fraction)
+    result = Run(made, check)
+    if made.status != 0:
+        message = f"{name}: {made.fault}"
+        if made.data_fault:
+            raise DataError(message, result.report)
+        raise RunError(message, result.report, result)
+    for warning in result.warnings:
+        _warnings.warn(f"{name}: {warning}", HydraulicsWarning, stacklevel=2)
+    return result
+
+
+# ---- Studies ----------------------------------------------------------------------------
+
+class Study:
+    """A study as ``study`` made it: ``table`` (as ``--vary`` prints it),
+    ``frame`` (a row a run), ``notes`` and ``summary``."""
+
+    def __init__(self, made):
+        self.table = made["table"].decode("utf-8", "surrogateescape")
+        self.summary = made["summary"]
+        self.notes = list(made["notes"])
+        first, second = made["first"], made["second"]
+        columns = ([second] if second else []) + [first]
+        for quantity, _key in made["quantities"]:
+            columns += [f"{quantity} printed", f"{quantity} accurate", f"{quantity} status"]
+        columns.append("fault")
+        rows = []
+        for value, other, fault, cells in made["rows"]:
+            row = ([_value(other, False, False)] if second else []) + [_value(value, False, False)]
+            for cell in cells:
+                row += list(cell) if cell is not None else [None, None, None]
+            row.append(fault or None)
+            rows.append(row)
+        self.frame = _pandas().DataFrame(rows, columns=columns)
+        self.frame.attrs["quantities"] = {q: key for q, key in made["quantities"]}
+
+    def _repr_html_(self):
+        return self.frame.to_html(index=False)
+
+    def __repr__(self):
+        return f"<hydraulics.Study: {self.summary}>"
+
+
+def _vary_text(item, values):
+    if not isinstance(item, str):
+        raise TypeError(f"vary: the items' names are str, not {type(item).__name__}")
+    if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
+        raise TypeError(f"vary: {item}'s values must be a sequence or an array")
+    texts = [_item_text(v.item() if hasattr(v, "item") else v, f"vary: {item}") for v in values]
+    if not texts:
+        raise ValueError(f"vary: {item} has no values")
+    return f"{item}=" + ",".join(texts)
+
+
+def study(name, vary, data=None, *, results=None, tolerance=1.0):
+    """Runs program ``name`` once per value of one item, or per pair of values
+    of two, every other item as ``data`` gives it (as ``run`` takes it), as
+    ``hydraulics NAME --vary ITEM=V1,V2,...`` does.
+
+    ``vary``: a dict of one or two items ("Q", "D[2]" for the D of pipe 2) to
+    their values, any sequence or numpy array. ``results``: the results to
+    show ("all", or a list of names as the table's legend names them); None:
+    those that change. Returns a Study, whose ``table`` is the command line's
+    table and ``frame`` a DataFrame of a row a run: the varied items and, for
+    each result, printed, accurate and status."""
+    name = _program(name)
+    if not isinstance(vary, dict):
+        raise TypeError(f"vary: a dict of items to their values, not {type(vary).__name__}")
+    if not 1 <= len(vary) <= 2:
+        raise ValueError(f"vary: one item or two, not {len(vary)}")
+    texts = [_vary_text(item, values) for item, values in vary.items()]
+    chosen = None
+    if results is not None:
+        if isinstance(results, str):
+            chosen = results
+        elif all(isinstance(r, str) for r in results):
+            chosen = ",".join(results)
+        else:
+            raise TypeError("results: 'all' or a list of results' names")
+    text, source = _data_text(name, data)
+    return Study(_core.study(name, text, source, texts, chosen, _tolerance(tolerance)))

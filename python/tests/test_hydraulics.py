@@ -1,0 +1,176 @@
+"""The module hydraulics beside the command line: the same reports, exports
+and study tables byte for byte, its errors, and runs from several threads."""
+
+import concurrent.futures
+import json
+import math
+import os
+import pathlib
+import subprocess
+import warnings
+
+import pandas
+import pytest
+
+import hydraulics
+
+COMMAND = os.environ["HYDRAULICS_COMMAND"]
+NAMES = list(hydraulics.programs()["name"])
+
+
+def command(*args, data=None):
+    """The command line's standard output (bytes) and status."""
+    done = subprocess.run([COMMAND, *args], input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=60, check=False)
+    return done.stdout, done.returncode
+
+
+def test_programs_and_items_list_every_program():
+    listed = hydraulics.programs()
+    assert list(listed.columns) == ["name", "summary"]
+    lines = command("list")[0].decode()
+    assert all(name in lines for name in NAMES) and len(NAMES) >= 19
+    items = hydraulics.items("parallelpipes")
+    assert list(items.columns[:4]) == ["record", "name", "meaning", "unit"]
+    assert list(items[items.record == "pipe"].name) == ["L", "D", "EPS"]
+
+
+@pytest.mark.parametrize("name", NAMES)
+def test_run_is_the_command_lines_run(name):
+    with warnings.catch_warnings(record=True) as said:
+        warnings.simplefilter("always")
+        r = hydraulics.run(name)
+    out, _ = command(name)
+    assert r.report.encode("utf-8", "surrogateescape") == out
+    # The JSON export, and the tables read from it.
+    exported, _ = command(name, "--json", "-")
+    assert r.json().encode() == exported
+    doc = json.loads(exported)
+    assert list(r.items.name) == [d["name"] for d in doc["data"]]
+    printed = r.results[["name", "printed", "unit"]].values.tolist()
+    for row in [[d["name"], d["printed"], d["unit"]] for d in doc["results"]]:
+        assert row in printed
+    assert r.series_names == [s["name"] for s in doc["series"]]
+    for series in doc["series"]:
+        frame = r.series(series["name"])
+        columns = [c["name"] for c in series["columns"]]
+        values = frame[columns].values.tolist()
+        assert len(values) == len(series["rows"])
+        for got, row in zip(values, series["rows"]):
+            assert all((g is None or math.isnan(g)) if w is None else g == w for g, w in zip(got, row["values"]))
+    assert [str(w.message) for w in said] == [f"{name}: {w}" for w in r.warnings]
+    # The built-in data given back as a dict run the same.
+    assert hydraulics.run(name, hydraulics.builtin(name)).report == r.report
+
+
+def test_the_check_is_the_command_lines(tmp_path):
+    r = hydraulics.run("critbisect", {"Q": 8, "B": 2, "M": 0, "G": 9.8})
+    path = tmp_path / "rect.dat"
+    path.write_text("8,2,0,9.8\n")
+    out, _ = command("critbisect", "--data", str(path), "--check")
+    assert (r.report + r.check_table).encode() == out
+    row = r.results.iloc[0]
+    assert (row["name"], row["status"]) == ("YCR", "ok")
+    assert row["difference"] == pytest.approx(float(row["printed"]) - row["accurate"], abs=1e-6)
+    assert hydraulics.run("critbisect", path).report == r.report
+    assert hydraulics.run("critbisect", "8,2,0,9.8\n").report == r.report
+    unchecked = hydraulics.run("critbisect", check=False).results
+    assert unchecked["accurate"].isna().all() and list(unchecked.name) == ["YCR"]
+
+
+def test_repeated_records_as_a_list_or_a_dataframe():
+    sets = hydraulics.builtin("wsprofile")["set"]
+    base = hydraulics.run("wsprofile").report
+    assert hydraulics.run("wsprofile", sets).report == base
+    assert hydraulics.run("wsprofile", pandas.DataFrame(sets)).report == base
+    pipes = hydraulics.builtin("parallelpipes")
+    given = {k: v for k, v in pipes.items() if k != "N"}  # the count from the rows
+    given["pipe"] = pandas.DataFrame(given["pipe"])
+    assert hydraulics.run("parallelpipes", given).report == hydraulics.run("parallelpipes").report
+
+
+CRIT = {"Q": 8, "B": 2, "M": 0, "G": 9.8}
+
+
+@pytest.mark.parametrize("name, data, error, message", [
+    ("critbisect", "8,x,0,9.8\n", hydraulics.DataError,
+     'critbisect: Syntax error in data line 1, item 2: "x" is not a number (reading B)'),
+    ("critbisect", "8,2\n", hydraulics.DataError, "critbisect: Out of DATA"),
+    ("nosuch", None, ValueError, "no program 'nosuch'"),
+    (3, None, TypeError, "must be a str"),
+    ("critbisect", {"Q": 8, "B": 2, "M": 0}, ValueError, "lacks the item 'G'"),
+    ("critbisect", {**CRIT, "X": 1}, ValueError, "no item 'X'"),
+    ("critbisect", {**CRIT, "Q": float("nan")}, ValueError, "a finite number is wanted"),
+    ("critbisect", {**CRIT, "Q": True}, TypeError, "not a bool"),
+    ("critbisect", {**CRIT, "Q": [8]}, TypeError, "a number or a text is wanted"),
+    ("critbisect", {**CRIT, "Q": 'a"b'}, ValueError, "cannot hold a quote"),
+    ("critbisect", b"8,2,0,9.8\n", TypeError, "not bytes"),
+    ("critbisect", 42, TypeError, "a list of dicts or a DataFrame"),
+    ("critbisect", [{"Q": 8}], ValueError, "give a dict"),
+    ("critbisect", pathlib.Path("/nonexistent/x.dat"), OSError, "cannot read"),
+])
+def test_bad_data_and_arguments(name, data, error, message):
+    with pytest.raises(error) as caught:
+        hydraulics.run(name, data)
+    assert message in str(caught.value)
+
+
+def test_bad_options_and_a_fault():
+    with pytest.raises(TypeError):
+        hydraulics.run("critbisect", check=1)
+    with pytest.raises(ValueError, match="0 or more"):
+        hydraulics.run("critbisect", tolerance=-1)
+    with pytest.raises(TypeError):
+        hydraulics.run("critbisect", tolerance="1")
+    # A fault: the command line's error line, and the report up to it.
+    out, status = command("critbisect", "--data", "-", data=b"8,0,0,9.8\n")
+    assert status == 1
+    with pytest.raises(hydraulics.RunError) as caught:
+        hydraulics.run("critbisect", "8,0,0,9.8\n")
+    assert caught.value.report.encode() == out
+    assert str(caught.value).startswith("critbisect: ")
+
+
+def test_nothing_is_written_to_the_process_streams(capfd):
+    hydraulics.run("wsprofile")
+    with pytest.raises(hydraulics.DataError):
+        hydraulics.run("critbisect", "8,2\n")
+    hydraulics.study("critbisect", vary={"Q": [1, 2]})
+    assert capfd.readouterr() == ("", "")
+
+
+def test_threads_give_the_answers_of_one_at_a_time():
+    names = NAMES * 3
+    alone = {name: hydraulics.run(name, check=True).report for name in NAMES}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        reports = list(pool.map(lambda n: (n, hydraulics.run(n).report), names))
+    assert all(report == alone[name] for name, report in reports)
+
+
+def test_a_study_is_the_command_lines_table():
+    import numpy
+    s = hydraulics.study("critbisect", vary={"Q": numpy.linspace(1, 3, 5)})
+    out, _ = command("critbisect", "--vary", "Q=1.0,1.5,2.0,2.5,3.0")
+    assert s.table.encode() == out
+    assert list(s.frame["Q"]) == [1, 1.5, 2, 2.5, 3]
+    assert list(s.frame["YCR status"]) == ["ok"] * 5
+    two = hydraulics.study("critbisect", vary={"Q": [1, 2], "B": [2, 3]})
+    out, _ = command("critbisect", "--vary", "Q=1,2", "--vary", "B=2,3")
+    assert two.table.encode() == out and len(two.frame) == 4
+    with pytest.raises(ValueError, match="critbisect: "):
+        hydraulics.study("critbisect", vary={"X": [1]})
+
+
+def test_picture_and_rich_view():
+    r = hydraulics.run("critbisect")
+    if not r._made.has_picture:
+        pytest.skip("critbisect draws no picture")
+    try:
+        svg = r.picture()
+    except RuntimeError as e:
+        pytest.skip(str(e))
+    assert svg.lstrip().startswith("<?xml") or "<svg" in svg
+    html = r._repr_html_()
+    assert "<pre>" in html and "YCR" in html
+    with pytest.raises(ValueError):
+        r.picture("gif")
