@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "serve/tests/live.h"
 
@@ -161,6 +166,53 @@ TEST(ServeCommand, AnyLoopbackAddressIsThisMachineOnly) {
     ASSERT_EQ(text.rfind(start, 0), 0u) << text;
     EXPECT_EQ(text.substr(text.find('/', start.size())), "/" + c.after + "\n");
   }
+}
+
+TEST(ServeCommand, AGnuplotThatNeverEndsIsStoppedAtItsTimeLimitAndFreesTheRunsPlace) {
+  namespace fs = std::filesystem;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path fake = fs::path(SUITE_BINARY_DIR) / "exec" / (std::string(test->test_suite_name()) + "." + test->name()) / "fake";
+  fs::create_directories(fake);
+  std::ofstream(fake / "gnuplot") << "#!/bin/sh\nexec sleep 1000\n";
+  fs::permissions(fake / "gnuplot", fs::perms::owner_all);
+  // One run at a time: the second request waits for the first's place.
+  auto [pid, out, line, port] =
+      start_server({"--runs", "1"}, {"PATH=" + fake.string() + ":/usr/bin:/bin", "HYDRAULICS_GNUPLOT_SECONDS=1"});
+  ASSERT_GT(port, 0) << line;
+  auto start = std::chrono::steady_clock::now();
+  struct Asked {
+    const char* path;
+    std::string body;
+    const char* note;  // the field that says why there is no picture
+  } requests[] = {
+      {"/api/run", R"({"program": "critbisect"})", "exports_note"},
+      {"/api/study", R"({"program": "critbisect", "vary": "Q=1:3:1"})", "picture_note"},
+  };
+  std::vector<std::thread> clients;
+  std::vector<std::optional<httplib::Result>> answers(std::size(requests));
+  for (std::size_t i = 0; i < std::size(requests); ++i)
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      answers[i] = client.Post(requests[i].path, requests[i].body, "application/json");
+    });
+  for (std::thread& client : clients) client.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::fclose(out);
+  for (std::size_t i = 0; i < std::size(requests); ++i) {
+    SCOPED_TRACE(requests[i].path);
+    httplib::Result& res = *answers[i];
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    nlohmann::json answer = nlohmann::json::parse(res->body);
+    EXPECT_TRUE(answer["picture"].is_null());
+    EXPECT_EQ(answer[requests[i].note], "gnuplot could not draw the picture: it had not ended after 1 s, and was stopped");
+  }
+  std::printf("a gnuplot that never ends, 1 s its limit, one run at a time: a run and a study answered in %.2f s\n", seconds);
+  EXPECT_LT(seconds, 20.0);
 }
 
 TEST(ServeCommand, StopsWithinSecondsOnSigtermWhateverItsClientsDo) {
