@@ -32,5 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # gnuplot draws the pictures of --plot; without it the rest runs the same.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnuplot-nox | gnuplot")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+# The Python module is built for one version of Python, and answers with
+# pandas' DataFrames.
+if(SUITE_PYTHON)
+  math(EXPR python_next "${Python3_VERSION_MINOR} + 1")
+  string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), "
+                "python3 (<< ${Python3_VERSION_MAJOR}.${python_next}), python3-pandas")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

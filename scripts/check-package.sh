@@ -7,7 +7,8 @@
 # its files (hydraulics alone on the PATH, the man page, the bash
 # completion, the notes), that every library it depends on is installed
 # here, and then that it installs with dpkg -i, that hydraulics runs from
-# any folder and gives the golden report, that man finds its page, that bash
+# any folder and gives the golden report, that the Python module (where the
+# build has one) imports from it and runs a program, that man finds its page, that bash
 # takes its completion, and that dpkg -r leaves nothing behind.
 #
 # The install is a real dpkg -i, into a root of its own with its own dpkg
@@ -103,6 +104,18 @@ listed=$(cd / && PATH="$root/usr/bin:$PATH" hydraulics list | wc -l)
 if grep -q '^/usr/libexec/hydraulics/hydraulics-serve$' "$work/files"; then
   PATH="$root/usr/bin:$PATH" hydraulics serve --help >/dev/null || fail "hydraulics serve --help failed"
 fi
+# The Python module, where the build has one: imported by Debian's Python
+# from the package's files alone, it runs a program and gives its golden
+# report (no bytecode written, which dpkg -r would leave behind).
+module=$(grep -m1 '^/usr/lib/python3[^/]*/[a-z-]*-packages/hydraulics/__init__\.py$' "$work/files" || true)
+if [[ -n $module ]]; then
+  site=$root$(dirname "$(dirname "$module")")
+  ran=$(cd /tmp && PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+    'import hydraulics; print(hydraulics.__file__); print(hydraulics.run("critbisect").report, end="")') ||
+    fail "the package's Python module failed: $ran"
+  [[ $ran == "$root$module"$'\n'"$(cat programs/critbisect/expected.txt)" ]] ||
+    fail "the package's Python module did not give critbisect's golden report: $ran"
+fi
 # Its man page, as man finds it there, and its completion, as bash takes it.
 if command -v man >/dev/null 2>&1; then
   page=$(MANPATH="$root/usr/share/man" MANWIDTH=80 man -P cat hydraulics 2>&1) || fail "man hydraulics failed: $page"
@@ -121,4 +134,4 @@ if dpkg-query --admindir="$root/var/lib/dpkg" -W hydraulics >/dev/null 2>&1; the
   fail "dpkg still lists hydraulics after dpkg -r"
 fi
 
-say "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB, installed $(field Installed-Size) KiB; its fields, files, dependencies, dpkg -i, a run in /tmp, man, completion and dpkg -r are sound"
+say "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB, installed $(field Installed-Size) KiB; its fields, files, dependencies, dpkg -i, a run in /tmp, the Python module, man, completion and dpkg -r are sound"
