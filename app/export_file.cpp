@@ -318,6 +318,16 @@ std::unique_ptr<ExportFile> ExportFile::open(const std::string& path, std::strin
   // a run stopped on the way leaves nothing behind.
   std::string dir = directory_of(target);
   std::string base = name_of(target).substr(0, 200);
+  // Another user's file in a sticky folder (/tmp) may be written but not
+  // replaced: the rename would fail after the run, once the exports before
+  // it may be in place. (Root may replace it.)
+  struct stat folder {};
+  if (keep_mode && geteuid() != 0 && st.st_uid != geteuid() && stat(dir.c_str(), &folder) == 0 &&
+      (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != geteuid()) {
+    error = "another user's file in the sticky folder " + shown_argument(dir) +
+            " cannot be replaced, and an export never rewrites a file in place";
+    return nullptr;
+  }
   std::string probe;
   int probe_entry = -1;
   int fd = create_beside(dir, base, probe, probe_entry);

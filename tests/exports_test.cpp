@@ -580,7 +580,7 @@ TEST(Exports, AnExportOfTheDataFileItselfIsRefusedBeforeTheRun) {
   EXPECT_EQ(piped.status, 0) << piped.err;
 }
 
-TEST(Exports, AFileInAFolderThatTakesNoNewFileIsRefusedNeverRewrittenInPlace) {
+TEST(Exports, AFileThatCannotBeReplacedWholeIsRefusedNeverRewrittenInPlace) {
   fs::path dir = fresh_dir("exports-folder");
   fs::create_directories(dir / "shut");
   for (const char* name : {"keep.csv", "keep.json"}) {
@@ -593,23 +593,40 @@ TEST(Exports, AFileInAFolderThatTakesNoNewFileIsRefusedNeverRewrittenInPlace) {
   std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   if (geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as another user";
   if (as.empty()) fs::permissions(dir / "shut", fs::perms::owner_write, fs::perm_options::remove);
+  // A folder open to all whose files only their owners may replace (as
+  // /tmp), with a file anyone may write: another user's, where root runs
+  // the test.
+  fs::create_directories(dir / "sticky");
+  std::ofstream(dir / "sticky" / "keep.csv") << "kept\n";
+  fs::permissions(dir / "sticky" / "keep.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                   fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
   struct Case {
     std::string args, err;
+    bool another_user = false;  // only where the file is another user's
   } cases[] = {
       {"--csv shut/keep.csv", "critbisect: --csv: \"shut/keep.csv\": cannot write: no new file can be made beside it in \"" +
                                   (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
       {"--json shut/keep.json", "critbisect: --json: \"shut/keep.json\": cannot write: no new file can be made beside it in \"" +
                                   (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
       {"--csv shut/new.csv", "critbisect: --csv: \"shut/new.csv\": cannot write: Permission denied"},
+      // Renamed onto after the new file beside it was put in place, it would fail.
+      {"--csv sticky/new.csv --json sticky/keep.csv",
+       "critbisect: --json: \"sticky/keep.csv\": cannot write: another user's file in the sticky folder \"" +
+           (dir / "sticky").string() + "\" cannot be replaced, and an export never rewrites a file in place",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
+    if (c.another_user && as.empty()) continue;
     support::Outcome r = shell(dir, as + "$B/critbisect " + c.args + " >out.txt 2>err.txt; s=$?; cat err.txt >&2; exit $s");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.err + "\n");
     EXPECT_EQ(read_file(dir / "out.txt"), "");  // refused before the run
     for (const char* name : {"keep.csv", "keep.json"}) EXPECT_EQ(read_file(dir / "shut" / name), "kept\n");
     EXPECT_EQ(names_in(dir / "shut"), (std::vector<std::string>{"keep.csv", "keep.json"}));
+    EXPECT_EQ(read_file(dir / "sticky" / "keep.csv"), "kept\n");
+    EXPECT_EQ(names_in(dir / "sticky"), std::vector<std::string>{"keep.csv"});
   }
   fs::permissions(dir / "shut", fs::perms::owner_all, fs::perm_options::add);
 }
