@@ -248,20 +248,24 @@ def _tolerance(tolerance):
 # ---- One run -------------------------------------------------------------------------
 
 class Run:
-    """One run of a program, as ``run`` made it."""
+    """One run of a program, as ``run`` made it.
+
+    ``program``: its name. ``report``: the report, byte for byte as the
+    terminal shows ``hydraulics NAME``'s. ``check_table``: what ``--check``
+    prints after it ("" unchecked). ``warnings``: the warnings' texts (after
+    "NAME: warning: "), on the data before the run and of the check after it.
+    ``notes``: the notes' texts (items not read, a check not made).
+    ``items``, ``results``, ``series()``, ``series_names``, ``json()`` and
+    ``picture()``: below."""
 
     def __init__(self, made, check):
         self._made = made
         self._check = check
         self._doc = None
         self.program = made.program
-        #: The report, byte for byte as the terminal shows ``hydraulics NAME``'s.
         self.report = made.report.decode("utf-8", "surrogateescape")
-        #: The warnings (their texts, after "NAME: warning: "): on the data before the run, of the check after it.
         self.warnings = list(made.warnings)
-        #: The notes: items not read, a check not made.
         self.notes = list(made.notes)
-        #: The check's table as ``--check`` prints it after the report ("" unchecked).
         self.check_table = made.check_table if (check and made.checked) else ""
 
     def json(self):
@@ -374,13 +378,15 @@ def run(name, data=None, *, check=True, tolerance=1.0):
     text, source = _data_text(name, data)
     made = _core.run(name, text, source, check, fraction)
     result = Run(made, check)
+    # The warnings on the data come before a fault that stops the run, as on
+    # the command line.
+    for warning in result.warnings:
+        _warnings.warn(f"{name}: {warning}", HydraulicsWarning, stacklevel=2)
     if made.status != 0:
         message = f"{name}: {made.fault}"
         if made.data_fault:
             raise DataError(message, result.report)
         raise RunError(message, result.report, result)
-    for warning in result.warnings:
-        _warnings.warn(f"{name}: {warning}", HydraulicsWarning, stacklevel=2)
     return result
 
 

@@ -6,7 +6,9 @@ import json
 import math
 import os
 import pathlib
+import re
 import subprocess
+import time
 import warnings
 
 import pandas
@@ -15,7 +17,28 @@ import pytest
 import hydraulics
 
 COMMAND = os.environ["HYDRAULICS_COMMAND"]
+SOURCE = pathlib.Path(os.environ["HYDRAULICS_SOURCE"])
 NAMES = list(hydraulics.programs()["name"])
+# A report that prints the clock (wsprofile's DATE= and TIME=): the golden
+# report holds this one, two runs may differ there by a second.
+FIXED_DATE, FIXED_TIME = "01-02-2026", "03:04:05"
+CLOCK = re.compile(r"DATE=\d\d-\d\d-\d{4} TIME=\d\d:\d\d:\d\d")
+
+
+def clockless(report):
+    return CLOCK.sub("DATE= TIME=", report)
+
+
+def golden_at_some_second(report, name, start, end):
+    """Whether `report` is the golden one at some second from start to end."""
+    golden = (SOURCE / "programs" / name / "expected.txt").read_text()
+    for t in range(int(start), int(end) + 1):
+        local = time.localtime(t)
+        at = golden.replace(FIXED_DATE, time.strftime("%m-%d-%Y", local)).replace(FIXED_TIME,
+                                                                                  time.strftime("%H:%M:%S", local))
+        if at == report:
+            return True
+    return False
 
 
 def command(*args, data=None):
@@ -37,11 +60,14 @@ def test_programs_and_items_list_every_program():
 
 @pytest.mark.parametrize("name", NAMES)
 def test_run_is_the_command_lines_run(name):
+    start = time.time()
     with warnings.catch_warnings(record=True) as said:
         warnings.simplefilter("always")
         r = hydraulics.run(name)
     out, _ = command(name)
-    assert r.report.encode("utf-8", "surrogateescape") == out
+    assert golden_at_some_second(r.report, name, start, time.time())
+    # Byte for byte: a byte that is not UTF-8 stands for itself on both sides.
+    assert clockless(r.report) == clockless(out.decode("utf-8", "surrogateescape"))
     # The JSON export, and the tables read from it.
     exported, _ = command(name, "--json", "-")
     assert r.json().encode() == exported
@@ -60,7 +86,7 @@ def test_run_is_the_command_lines_run(name):
             assert all((g is None or math.isnan(g)) if w is None else g == w for g, w in zip(got, row["values"]))
     assert [str(w.message) for w in said] == [f"{name}: {w}" for w in r.warnings]
     # The built-in data given back as a dict run the same.
-    assert hydraulics.run(name, hydraulics.builtin(name)).report == r.report
+    assert clockless(hydraulics.run(name, hydraulics.builtin(name)).report) == clockless(r.report)
 
 
 def test_the_check_is_the_command_lines(tmp_path):
@@ -80,9 +106,9 @@ def test_the_check_is_the_command_lines(tmp_path):
 
 def test_repeated_records_as_a_list_or_a_dataframe():
     sets = hydraulics.builtin("wsprofile")["set"]
-    base = hydraulics.run("wsprofile").report
-    assert hydraulics.run("wsprofile", sets).report == base
-    assert hydraulics.run("wsprofile", pandas.DataFrame(sets)).report == base
+    base = clockless(hydraulics.run("wsprofile").report)
+    assert clockless(hydraulics.run("wsprofile", sets).report) == base
+    assert clockless(hydraulics.run("wsprofile", pandas.DataFrame(sets)).report) == base
     pipes = hydraulics.builtin("parallelpipes")
     given = {k: v for k, v in pipes.items() if k != "N"}  # the count from the rows
     given["pipe"] = pandas.DataFrame(given["pipe"])
@@ -141,10 +167,29 @@ def test_nothing_is_written_to_the_process_streams(capfd):
 
 def test_threads_give_the_answers_of_one_at_a_time():
     names = NAMES * 3
-    alone = {name: hydraulics.run(name, check=True).report for name in NAMES}
+    def answers(name):
+        r = hydraulics.run(name)
+        return clockless(r.report), r.json(), r.results.to_json()
+
+    alone = {name: answers(name) for name in NAMES}
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
-        reports = list(pool.map(lambda n: (n, hydraulics.run(n).report), names))
-    assert all(report == alone[name] for name, report in reports)
+        made = list(pool.map(lambda n: (n, answers(n)), names))
+    assert all(got == alone[name] for name, got in made)
+
+
+def test_a_study_lets_other_threads_run():
+    import threading
+    import numpy
+    # With the interpreter's lock held through the study, this thread would
+    # not count at all until it ended.
+    worker = threading.Thread(target=hydraulics.study, args=("critbisect",),
+                              kwargs={"vary": {"Q": numpy.linspace(1, 20, 20000)}})
+    counted = 0
+    worker.start()
+    while worker.is_alive():
+        counted += 1
+    worker.join()
+    assert counted > 1000
 
 
 def test_a_study_is_the_command_lines_table():
@@ -174,3 +219,21 @@ def test_picture_and_rich_view():
     assert "<pre>" in html and "YCR" in html
     with pytest.raises(ValueError):
         r.picture("gif")
+
+
+def test_warnings_and_notes_are_the_command_lines(tmp_path):
+    data = tmp_path / "swapped.dat"
+    data.write_text("3,12.,2.,.00003,80.,100.,80.,32.2,15\n3000.,1.,.001\n2000.,.0001,.6667\n4000.,1.3333,.0008\n7\n")
+    done = subprocess.run([COMMAND, "parallelpipes", "--data", str(data)], capture_output=True, timeout=60,
+                          check=False)
+    said = done.stderr.decode().splitlines()
+    with pytest.warns(hydraulics.HydraulicsWarning) as warned:
+        r = hydraulics.run("parallelpipes", data)
+    assert [f"parallelpipes: warning: {w}" for w in r.warnings] == [line for line in said if ": warning: " in line]
+    assert [str(w.message) for w in warned] == [f"parallelpipes: {w}" for w in r.warnings]
+    assert "EPS = 0.6667" in r.warnings[0]
+    assert [f"parallelpipes: note: {n}" for n in r.notes] == [line for line in said if ": note: " in line]
+    assert r.notes  # the 7 left over
+    # Warned before a fault stops the run too.
+    with pytest.warns(hydraulics.HydraulicsWarning, match="decimal comma"), pytest.raises(hydraulics.DataError):
+        hydraulics.run("wsprofile", "\"SI\",200.,2,50,.8,.012,.025,25.,.0\n\"SI\",600.,2.5,.8,.012,.0002,25.,2.\n")
