@@ -140,7 +140,7 @@ for what, body in [
     ("wsprofile, 40 sets, Q[1]=1:100000:1", {"program": "wsprofile", "data": data, "vary": "Q[1]=1:100000:1"}),
     ("the same, results 1 to 120 named", {"program": "wsprofile", "data": data, "vary": "Q[1]=1:100000:1",
                                           "results": list(range(1, 121))}),
-    ("critbisect, Q=1:100000:1, picture off", {"program": "critbisect", "vary": "Q=1:100000:1", "picture": False}),
+    ("critbisect, Q=1:100000:1, with its picture", {"program": "critbisect", "vary": "Q=1:100000:1"}),
 ]:
     status, content, seconds = answer(port, "/api/study", json.dumps(body).encode())
     study = json.loads(content)

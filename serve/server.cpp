@@ -178,15 +178,16 @@ bool write_all(int fd, const char* bytes, std::size_t size, Deadline deadline) {
 class RequestStream : public httplib::Stream {
  public:
   template <class Deadline>
-  RequestStream(int fd, std::string_view request, Deadline deadline)
-      : fd_(fd), request_(request), deadline_(std::move(deadline)) {}
+  RequestStream(int fd, std::string_view head, std::string_view body, Deadline deadline)
+      : fd_(fd), parts_{head, body}, deadline_(std::move(deadline)) {}
 
-  bool is_readable() const override { return at_ < request_.size(); }
+  bool is_readable() const override { return !parts_[0].empty() || !parts_[1].empty(); }
   bool is_writable() const override { return !failed_; }
   ssize_t read(char* ptr, size_t size) override {
-    std::size_t n = std::min(size, request_.size() - at_);
-    std::copy_n(request_.data() + at_, n, ptr);
-    at_ += n;
+    std::string_view& part = parts_[0].empty() ? parts_[1] : parts_[0];
+    std::size_t n = std::min(size, part.size());
+    std::copy_n(part.data(), n, ptr);
+    part.remove_prefix(n);
     return static_cast<ssize_t>(n);
   }
   ssize_t write(const char* ptr, size_t size) override {
@@ -213,8 +214,7 @@ class RequestStream : public httplib::Stream {
 
  private:
   int fd_;
-  std::string_view request_;
-  std::size_t at_ = 0;
+  std::string_view parts_[2];  // what is left of the head, and of the body
   std::function<Clock::time_point()> deadline_;
   bool failed_ = false;
 };
@@ -540,14 +540,14 @@ struct Server::Impl {
         return close_after(reader, refusal_text(late(limits)));
       }
       if (!enter(c, Connection::Answering)) return;
-      std::string request = head.text;
-      request.append(reader.in, head.size, head.length);
-      reader.in.erase(0, whole);
       auto answer_by = Clock::now() + limits.answer;
-      RequestStream stream(c.fd, request, [&] { return std::min(answer_by, until_stop()); });
+      RequestStream stream(c.fd, head.text, std::string_view(reader.in).substr(head.size, head.length),
+                           [&] { return std::min(answer_by, until_stop()); });
       bool closed = false;
       bool last = count + 1 == limits.requests || stop_asked;
-      if (!http.answer(stream, last, closed) || closed || last || stream.failed()) break;
+      bool answered = http.answer(stream, last, closed);
+      reader.in.erase(0, whole);  // the bytes after it: the next request's
+      if (!answered || closed || last || stream.failed()) break;
     }
     // A connection the server ends with bytes still unread: they are read
     // and dropped, so that no reset loses the answer sent.
