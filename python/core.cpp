@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/export_formats.h"
 #include "app/program_main.h"
 #include "app/run_once.h"
 #include "app/study.h"
@@ -215,9 +216,21 @@ py::object picture(const Run& r, const std::string& format) {
   return py::bytes(*drawn);
 }
 
-// A study as --vary makes it: its table, and its runs' rows by quantity.
-py::dict study(const std::string& name, std::optional<std::string> text, const std::string& source,
-               const std::vector<std::string>& vary, std::optional<std::string> results, double tolerance) {
+// A study as --vary makes it, kept whole for its picture.
+struct StudyMade {
+  const Program* program = nullptr;
+  std::optional<StudyRuns> runs;
+  std::optional<StudyColumns> columns;
+  py::dict answer;  // its table, notes, summary and rows, for the package
+};
+
+// The runs between two looks at whether the user interrupted a study
+// (Ctrl-C, KeyboardInterrupt), each look taking the interpreter's lock.
+constexpr std::size_t kRunsBetweenSignals = 256;
+
+std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::string> text, const std::string& source,
+                                 const std::vector<std::string>& vary, std::optional<std::string> results,
+                                 double tolerance) {
   const Program& program = program_named(name);
   std::string error;
   std::optional<StudySpec> spec = parse_studies(vary, error);
@@ -228,21 +241,32 @@ py::dict study(const std::string& name, std::optional<std::string> text, const s
     spec->choice = std::move(*choice);
   }
   spec->tolerance = tolerance;
-  std::optional<StudyRuns> runs;
-  std::optional<StudyColumns> columns;
+  auto made = std::make_shared<StudyMade>();
+  made->program = &program;
+  std::optional<StudyRuns>& runs = made->runs;
+  std::optional<StudyColumns>& columns = made->columns;
   std::string table, summary;
   std::vector<std::string> notes;
+  bool interrupted = false;
+  std::size_t made_runs = 0;
+  StudyGoOn go_on = [&](const StudyRun&) {
+    if (++made_runs % kRunsBetweenSignals != 0) return true;
+    py::gil_scoped_acquire locked;
+    interrupted = PyErr_CheckSignals() != 0;
+    return !interrupted;
+  };
   {
     py::gil_scoped_release unlocked;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
-    runs = run_studies(program, data, *spec, error);
-    if (runs) columns = study_columns(*runs, error);
+    runs = run_studies(program, data, *spec, error, go_on);
+    if (runs && !interrupted) columns = study_columns(*runs, error);
     if (columns) {
       table = study_table(program, *runs, *columns);
       summary = study_summary(program, *runs);
       notes = study_notes(*runs, *columns, false);
     }
   }
+  if (interrupted) throw py::error_already_set();
   if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
   py::list quantities;
   for (std::size_t q : columns->shown) {
@@ -277,7 +301,7 @@ py::dict study(const std::string& name, std::optional<std::string> text, const s
       rows.append(py::make_tuple(text_of(one.value), text_of(second), text_of(one.fault), cells));
     }
   }
-  py::dict out;
+  py::dict& out = made->answer;
   out["first"] = spec->first.item;
   out["second"] = spec->second ? py::object(py::str(spec->second->item)) : py::object(py::none());
   out["table"] = py::bytes(table);
@@ -285,7 +309,22 @@ py::dict study(const std::string& name, std::optional<std::string> text, const s
   out["notes"] = texts_of(notes);
   out["quantities"] = quantities;
   out["rows"] = rows;
-  return out;
+  return made;
+}
+
+// The study's picture, as --plot draws it.
+py::object study_picture(const StudyMade& made, const std::string& format) {
+  const ExportFormat* picture = export_format("picture");
+  if (picture == nullptr || picture->study == nullptr) throw std::logic_error("no study picture in the export table");
+  std::string error, path = "study." + format;
+  std::optional<std::string> drawn;
+  {
+    py::gil_scoped_release unlocked;
+    drawn = study_export_text(*picture, {*made.program, *made.runs, *made.columns, path}, error);
+  }
+  if (!drawn) throw std::runtime_error(std::string(made.program->name) + ": " + error);
+  if (format == "svg") return text_of(*drawn);
+  return py::bytes(*drawn);
 }
 
 }  // namespace
@@ -297,6 +336,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("builtin_items", &builtin_items, py::arg("name"));
   m.def("builtin_text", [](const std::string& name) { return print_data_text(program_named(name)); }, py::arg("name"));
   m.def("read_file", &read_file, py::arg("path"));
+  py::class_<StudyMade, std::shared_ptr<StudyMade>>(m, "Study")
+      .def_property_readonly("answer", [](const StudyMade& made) { return made.answer; })
+      .def("picture", &study_picture, py::arg("format"));
   m.def("study", &study, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("vary"), py::arg("results"),
         py::arg("tolerance"));
   m.attr("default_tolerance") = kTolerance;

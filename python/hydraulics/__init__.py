@@ -394,9 +394,12 @@ def run(name, data=None, *, check=True, tolerance=1.0):
 
 class Study:
     """A study as ``study`` made it: ``table`` (as ``--vary`` prints it),
-    ``frame`` (a row a run), ``notes`` and ``summary``."""
+    ``frame`` (a row a run), ``notes`` (the command line's notes before the
+    table) and ``summary`` (its line after it), and ``picture()``."""
 
-    def __init__(self, made):
+    def __init__(self, native):
+        self._native = native
+        made = native.answer
         self.table = made["table"].decode("utf-8", "surrogateescape")
         self.summary = made["summary"]
         self.notes = list(made["notes"])
@@ -414,6 +417,13 @@ class Study:
             rows.append(row)
         self.frame = _pandas().DataFrame(rows, columns=columns)
         self.frame.attrs["quantities"] = {q: key for q, key in made["quantities"]}
+
+    def picture(self, fmt="svg"):
+        """The study's picture as ``--plot`` draws it with gnuplot: an SVG as a
+        str, or a PNG or PDF as bytes. RuntimeError where it cannot be drawn."""
+        if fmt not in ("svg", "png", "pdf"):
+            raise ValueError(f"picture: fmt is svg, png or pdf, not {fmt!r}")
+        return self._native.picture(fmt)
 
     def _repr_html_(self):
         return self.frame.to_html(index=False)

@@ -237,3 +237,32 @@ def test_warnings_and_notes_are_the_command_lines(tmp_path):
     # Warned before a fault stops the run too.
     with pytest.warns(hydraulics.HydraulicsWarning, match="decimal comma"), pytest.raises(hydraulics.DataError):
         hydraulics.run("wsprofile", "\"SI\",200.,2,50,.8,.012,.025,25.,.0\n\"SI\",600.,2.5,.8,.012,.0002,25.,2.\n")
+
+
+def test_a_study_draws_the_command_lines_picture():
+    s = hydraulics.study("critbisect", vary={"Q": [1, 2, 3]})
+    try:
+        svg = s.picture()
+    except RuntimeError as e:
+        pytest.skip(str(e))
+    out, status = command("critbisect", "--vary", "Q=1,2,3", "--plot", "-")
+    assert status == 0 and svg.encode() == out
+    with pytest.raises(ValueError):
+        s.picture("gif")
+
+
+def test_a_study_stops_at_an_interrupt():
+    import signal
+    import threading
+    import numpy
+    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+    start = time.time()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            hydraulics.study("parallelpipes", vary={"QQ": numpy.linspace(10, 20, 100000)})
+    finally:
+        timer.cancel()
+    # The 100,000 runs take seconds; the interrupt ends them within a few hundred.
+    assert time.time() - start < 2
+    assert len(hydraulics.study("critbisect", vary={"Q": [1, 2]}).frame) == 2
