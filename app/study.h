@@ -74,6 +74,9 @@ struct StudySpec {
   // rows, which the JSON writes; without them a study of many runs holds
   // about half the memory.
   bool detail = true;
+  // How many threads make the runs: 0 one for each core this process may
+  // run on. The runs and all they show are the same for any number.
+  unsigned threads = 0;
 };
 
 // Parses one or two texts of --vary (parse_study); nothing, with the reason
@@ -121,6 +124,10 @@ using StudyGoOn = std::function<bool(const StudyRun& last)>;
 // number (as one run on the data as given reads it).
 std::optional<StudyRuns> run_studies(const Program& program, const console::DataList& data, const StudySpec& spec,
                                      std::string& error, const StudyGoOn& go_on = {});
+
+// How many threads make a study of `runs` runs where `asked` (StudySpec's
+// threads) are asked: at least one, at most one for every 64 runs.
+std::size_t study_threads(unsigned asked, std::size_t runs);
 
 // The runs of a study of one item, as run_studies makes them.
 std::optional<std::vector<StudyRun>> run_study(const Program& program, const console::DataList& data, const Study& study,

@@ -2,8 +2,15 @@
 // their values checked against what the program reads there (a number or
 // a text), then the program run once per value, or per pair of values, in
 // process, every other item as given.
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "app/options.h"
@@ -155,6 +162,20 @@ void put_value(std::string& line, const std::string& value, bool text) {
 
 }  // namespace
 
+std::size_t study_threads(unsigned asked, std::size_t runs) {
+  std::size_t cores = asked;
+  if (cores == 0) {
+    // The cores this process may run on (a process pinned to one gets one).
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set))
+                                                        : std::thread::hardware_concurrency();
+  }
+  // A thread costs about as much to start as a few short runs: one for
+  // every 64 runs at most, and never more than 64.
+  return std::clamp<std::size_t>(std::min<std::size_t>(cores, runs / 64), 1, 64);
+}
+
 std::optional<StudyRuns> run_studies(const Program& program, const DataList& data, const StudySpec& spec,
                                      std::string& error, const StudyGoOn& go_on) {
   if (program.method.layout.empty()) {
@@ -194,6 +215,91 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
   StudyRuns out{spec, {}};
   const Study& first = spec.first;
   std::size_t tables = spec.second ? spec.second->values.size() : 1;
+  // The run of the first item's value `value` in table t; `line` is room
+  // for its data line.
+  auto make_run = [&](const std::string& value, std::size_t t, std::string& line) {
+    // One data line of every item, the study's replaced. An item that
+    // starts with '#' is quoted, so it cannot begin a comment.
+    line.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) line += ',';
+      if (i == targets[0]) {
+        put_value(line, value, first.texts);
+      } else if (targets.size() == 2 && i == targets[1]) {
+        put_value(line, spec.second->values[t], spec.second->texts);
+      } else {
+        put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+      }
+    }
+    RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {.tolerance = spec.tolerance});
+    StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
+                 outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
+    run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
+    if (!spec.detail && !run.rows.empty()) {
+      for (accurate::Row& row : run.rows) std::string().swap(row.reason);
+      std::vector<accurate::Result>().swap(run.results);
+    }
+    // The items are recorded in the order they are read, as they stand on the line.
+    const std::vector<record::Item>& read = outcome.recording.items;
+    auto stored = [&](std::size_t at) -> std::optional<double> {
+      if (at < read.size() && !read[at].text) return read[at].single;
+      return std::nullopt;
+    };
+    run.stored = stored(targets[0]);
+    if (targets.size() == 2) run.stored_second = stored(targets[1]);
+    // The items' sets' units; an item the run did not reach has the run's.
+    auto units = [&](std::size_t at) {
+      return outcome.recording.units.of(at < read.size() ? read[at].number : 0);
+    };
+    run.units = units(targets[0]);
+    if (targets.size() == 2) run.units_second = units(targets[1]);
+    if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
+    return run;
+  };
+
+  // Where nothing may stop the study part way, its runs are shared among
+  // threads, this one and helpers, each taking the next stretch of 16
+  // values until none is left: every run stands on its own data and has its
+  // own place in the table, so the tables are the same as one thread makes
+  // them. A helper the system cannot start leaves its share to the others.
+  const std::size_t threads = go_on ? 1 : study_threads(spec.threads, first.values.size());
+  if (threads > 1) {
+    constexpr std::size_t kStretch = 16;
+    const std::size_t n = first.values.size();
+    // One table for each value of the second item (one without it).
+    for (std::size_t t = 0; t < tables; ++t) {
+      std::vector<StudyRun>& table = out.tables.emplace_back(n);
+      std::atomic<std::size_t> next{0};
+      std::atomic<bool> failing{false};
+      std::mutex fault;
+      std::exception_ptr failed;
+      auto work = [&] {
+        try {
+          std::string line;
+          // Stretch by stretch, each value once, until the values or the study end.
+          for (std::size_t from; !failing && (from = next.fetch_add(kStretch)) < n;)
+            for (std::size_t i = from; i < std::min(n, from + kStretch); ++i)
+              table[i] = make_run(first.values[i], t, line);
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(fault);
+          if (!failed) failed = std::current_exception();
+          failing = true;
+        }
+      };
+      std::vector<std::thread> helpers;
+      try {
+        while (helpers.size() + 1 < threads) helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the runs.
+      }
+      work();
+      for (std::thread& helper : helpers) helper.join();
+      if (failed) std::rethrow_exception(failed);
+    }
+    one_unit_per_quantity(out);
+    return out;
+  }
+
   std::string line;
   bool stopped = false;
   const StudyRun* last = nullptr;  // in its table, which holds room for every run of the table
@@ -207,43 +313,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
         stopped = true;
         break;
       }
-      // One data line of every item, the study's replaced. An item that
-      // starts with '#' is quoted, so it cannot begin a comment.
-      line.clear();
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) line += ',';
-        if (i == targets[0]) {
-          put_value(line, value, first.texts);
-        } else if (targets.size() == 2 && i == targets[1]) {
-          put_value(line, spec.second->values[t], spec.second->texts);
-        } else {
-          put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
-        }
-      }
-      RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {.tolerance = spec.tolerance});
-      StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
-                   outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
-      run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
-      if (!spec.detail && !run.rows.empty()) {
-        for (accurate::Row& row : run.rows) std::string().swap(row.reason);
-        std::vector<accurate::Result>().swap(run.results);
-      }
-      // The items are recorded in the order they are read, as they stand on the line.
-      const std::vector<record::Item>& read = outcome.recording.items;
-      auto stored = [&](std::size_t at) -> std::optional<double> {
-        if (at < read.size() && !read[at].text) return read[at].single;
-        return std::nullopt;
-      };
-      run.stored = stored(targets[0]);
-      if (targets.size() == 2) run.stored_second = stored(targets[1]);
-      // The items' sets' units; an item the run did not reach has the run's.
-      auto units = [&](std::size_t at) {
-        return outcome.recording.units.of(at < read.size() ? read[at].number : 0);
-      };
-      run.units = units(targets[0]);
-      if (targets.size() == 2) run.units_second = units(targets[1]);
-      if (outcome.status == 0) run.read = static_cast<int>(items.size()) - outcome.items_left;
-      last = &table.emplace_back(std::move(run));
+      last = &table.emplace_back(make_run(value, t, line));
     }
     if (table.empty()) out.tables.pop_back();
   }

@@ -677,4 +677,44 @@ TEST(Study, TwoItemsMakeATableForEachValueOfTheSecondAndAFamilyOfCurves) {
   EXPECT_EQ(runs->tables[1].size(), 1u);
 }
 
+// Threads share a study's runs, a stretch of the values each: what the
+// study shows is the same, byte for byte, for one thread or several (runs
+// stopped by faults among them, and a second item's tables).
+TEST(Study, TheRunsOnSeveralThreadsShowTheSameAsOnOne) {
+  struct Case {
+    const app::Program& program;
+    std::vector<std::string> vary;
+  } cases[] = {
+      {programs::critbisect, {"Q=0.01:3:0.01", "M=0,1"}},
+      {programs::wsprofile, {"Q[3]=-2:30:0.1"}},
+      {programs::pumpjunction, {"D[2]=0.5:3:0.01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vary[0]);
+    std::string error;
+    std::optional<app::StudySpec> spec = app::parse_studies(c.vary, error);
+    ASSERT_TRUE(spec.has_value()) << error;
+    std::vector<std::string> shown;
+    for (unsigned threads : {1u, 3u, 7u}) {
+      spec->threads = threads;
+      std::optional<app::StudyRuns> runs =
+          app::run_studies(c.program, console::DataList(c.program.method.data), *spec, error);
+      ASSERT_TRUE(runs.has_value()) << error;
+      app::StudyColumns columns = columns_of(*runs);
+      shown.push_back(app::study_summary(c.program, *runs) + app::study_table(c.program, *runs, columns) +
+                      app::study_csv(*runs, columns) + app::study_json(c.program, *runs, columns) +
+                      app::study_plot(c.program, *runs, columns));
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], shown[0]);
+  }
+  if (::testing::Test::HasFailure()) return;
+  // A thread for every 64 runs at most; one where a study is short or one is asked.
+  EXPECT_EQ(app::study_threads(1, 100000), 1u);
+  EXPECT_EQ(app::study_threads(8, 100), 1u);
+  EXPECT_EQ(app::study_threads(8, 300), 4u);
+  EXPECT_EQ(app::study_threads(8, 100000), 8u);
+  EXPECT_GE(app::study_threads(0, 100000), 1u);
+}
+
 }  // namespace
