@@ -1,4 +1,5 @@
 // The data list: items taken strictly in order across the data lines.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,28 @@ std::string numeric_form(std::string_view s) {
   if (i < s.size() && (s[i] == '!' || s[i] == '#')) ++i;
   return i == s.size() ? out : "";
 }
+
+namespace {
+
+// The number nearest a numeric form (numeric_form's): std::from_chars,
+// several times faster than strtod and strtof and as exactly rounded to
+// nearest; a form it leaves to them (past the range, below the normal
+// range) is theirs, as before.
+template <class Number>
+Number nearest(const std::string& form) {
+  const char* begin = form.data() + (form.starts_with('+') ? 1 : 0);
+  const char* end = form.data() + form.size();
+  Number value{};
+  std::from_chars_result read = std::from_chars(begin, end, value);
+  if (read.ec == std::errc{} && read.ptr == end) return value;
+  if constexpr (std::is_same_v<Number, float>) {
+    return std::strtof(form.c_str(), nullptr);
+  } else {
+    return std::strtod(form.c_str(), nullptr);
+  }
+}
+
+}  // namespace
 
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where) {
   std::string error = check_line(line);
@@ -389,14 +412,14 @@ const DataList::Item& DataList::next_number(std::string& form) {
       hint = shortfall(*last_place_, *layout_, true);
     fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_) + hint);
   }
-  last_decimal_ = std::strtod(form.c_str(), nullptr);
+  last_decimal_ = nearest<double>(form);
   return item;
 }
 
 Real DataList::read_real() {
   std::string form;
   const Item& item = next_number(form);
-  float value = std::strtof(form.c_str(), nullptr);  // the single nearest the decimal
+  float value = nearest<float>(form);  // the single nearest the decimal
   if (std::isinf(value)) fail(Fault::Overflow, where(item) + reading(last_place_));
   return value;
 }

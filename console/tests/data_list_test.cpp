@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "console/console.h"
@@ -30,6 +31,16 @@ TEST(DataList, ReadsNumericItemsAsTheNearestSingle) {
     SCOPED_TRACE(c.item);
     DataList d = list_of({c.item});
     EXPECT_EQ(d.read_real().single(), c.value);
+  }
+  // Every digit counts where a decimal lies near halfway between two
+  // singles, or two doubles; below the normal range the nearest subnormal.
+  for (const char* item : {"1.000000059604644775390625", "1.0000000596046447753906250001",
+                           "1.00000005960464477539062499", "3.4028235E38", "1E-45", "7E-46", "1.17549435E-38",
+                           "9007199254740993", "2.2250738585072011E-308", "0.1000000000000000055511151231257827"}) {
+    SCOPED_TRACE(item);
+    DataList d = list_of({item});
+    EXPECT_EQ(d.read_real().single(), std::strtof(item, nullptr));
+    EXPECT_EQ(d.last_decimal(), std::strtod(item, nullptr));
   }
 }
 
