@@ -268,39 +268,42 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   }
   if (interrupted) throw py::error_already_set();
   if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
-  py::list quantities;
+  // The table by columns: the items' values, each quantity shown (its
+  // printed, accurate and status), the faults; a row a run.
+  py::list quantities, values, seconds, faults;
+  std::vector<py::list> printed(columns->shown.size()), accurate(columns->shown.size()), status(columns->shown.size());
   for (std::size_t q : columns->shown) {
     const StudyQuantity& quantity = columns->quantities[q];
     quantities.append(py::make_tuple(quantity.name, quantity.key));
   }
-  py::list rows;
   // Bound: the runs, by the quantities shown.
   for (std::size_t t = 0; t < runs->tables.size(); ++t) {
     for (std::size_t k = 0; k < runs->tables[t].size(); ++k) {
       const StudyRun& one = runs->tables[t][k];
-      py::list cells;
-      if (columns->checked) {
-        std::vector<const accurate::Row*> of = columns->cells(t, k, one.rows);
-        for (std::size_t q : columns->shown) {
-          const accurate::Row* row = of[q];
-          if (row == nullptr) {
-            cells.append(py::none());
-            continue;
-          }
-          cells.append(py::make_tuple(text_of(row->printed), optional_number(row->accurate), accurate::status_name(row->status)));
+      values.append(text_of(one.value));
+      if (spec->second) seconds.append(text_of(spec->second->values[t]));
+      faults.append(one.fault.empty() ? py::object(py::none()) : py::object(text_of(one.fault)));
+      std::vector<const accurate::Row*> rows_of =
+          columns->checked ? columns->cells(t, k, one.rows) : std::vector<const accurate::Row*>();
+      std::vector<const accurate::Result*> results_of =
+          columns->checked ? std::vector<const accurate::Result*>() : columns->cells(t, k, one.results);
+      for (std::size_t c = 0; c < columns->shown.size(); ++c) {
+        std::size_t q = columns->shown[c];
+        if (columns->checked && rows_of[q] != nullptr) {
+          printed[c].append(text_of(rows_of[q]->printed));
+          accurate[c].append(optional_number(rows_of[q]->accurate));
+          status[c].append(accurate::status_name(rows_of[q]->status));
+          continue;
         }
-      } else {
-        std::vector<const accurate::Result*> of = columns->cells(t, k, one.results);
-        for (std::size_t q : columns->shown) {
-          const accurate::Result* result = of[q];
-          cells.append(result == nullptr ? py::object(py::none())
-                                         : py::object(py::make_tuple(text_of(result->printed), py::none(), py::none())));
-        }
+        printed[c].append(!columns->checked && results_of[q] != nullptr ? py::object(text_of(results_of[q]->printed))
+                                                                         : py::object(py::none()));
+        accurate[c].append(py::none());
+        status[c].append(py::none());
       }
-      std::string second = spec->second ? spec->second->values[t] : std::string();
-      rows.append(py::make_tuple(text_of(one.value), text_of(second), text_of(one.fault), cells));
     }
   }
+  py::list cells;
+  for (std::size_t c = 0; c < columns->shown.size(); ++c) cells.append(py::make_tuple(printed[c], accurate[c], status[c]));
   py::dict& out = made->answer;
   out["first"] = spec->first.item;
   out["second"] = spec->second ? py::object(py::str(spec->second->item)) : py::object(py::none());
@@ -308,7 +311,10 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   out["summary"] = text_of(summary);
   out["notes"] = texts_of(notes);
   out["quantities"] = quantities;
-  out["rows"] = rows;
+  out["values"] = values;
+  out["seconds"] = seconds;
+  out["faults"] = faults;
+  out["cells"] = cells;
   return made;
 }
 

@@ -397,25 +397,31 @@ class Study:
     ``frame`` (a row a run), ``notes`` (the command line's notes before the
     table) and ``summary`` (its line after it), and ``picture()``."""
 
-    def __init__(self, native):
+    def __init__(self, native, given=None):
         self._native = native
         made = native.answer
         self.table = made["table"].decode("utf-8", "surrogateescape")
         self.summary = made["summary"]
         self.notes = list(made["notes"])
         first, second = made["first"], made["second"]
-        columns = ([second] if second else []) + [first]
-        for quantity, _key in made["quantities"]:
-            columns += [f"{quantity} printed", f"{quantity} accurate", f"{quantity} status"]
-        columns.append("fault")
-        rows = []
-        for value, other, fault, cells in made["rows"]:
-            row = ([_value(other, False, False)] if second else []) + [_value(value, False, False)]
-            for cell in cells:
-                row += list(cell) if cell is not None else [None, None, None]
-            row.append(fault or None)
-            rows.append(row)
-        self.frame = _pandas().DataFrame(rows, columns=columns)
+        # The values as given, in the order of the runs (each of the first
+        # item's for each of the second's), else as the runs read them.
+        columns = {}
+        runs = len(made["values"])
+        if given and len(given[0]) * (len(given[1]) if second else 1) == runs:
+            if second:
+                columns[second] = [v for v in given[1] for _ in given[0]]
+            columns[first] = given[0] * (len(given[1]) if second else 1)
+        else:
+            if second:
+                columns[second] = [_value(v, False, False) for v in made["seconds"]]
+            columns[first] = [_value(v, False, False) for v in made["values"]]
+        for (quantity, _key), (printed, accurate, status) in zip(made["quantities"], made["cells"]):
+            columns[f"{quantity} printed"] = printed
+            columns[f"{quantity} accurate"] = accurate
+            columns[f"{quantity} status"] = status
+        columns["fault"] = made["faults"]
+        self.frame = _pandas().DataFrame(columns)
         self.frame.attrs["quantities"] = {q: key for q, key in made["quantities"]}
 
     def picture(self, fmt="svg"):
@@ -432,15 +438,23 @@ class Study:
         return f"<hydraulics.Study: {self.summary}>"
 
 
-def _vary_text(item, values):
+def _vary_values(item, values):
+    """An item's values as Python's numbers or texts (numpy's as theirs)."""
     if not isinstance(item, str):
         raise TypeError(f"vary: the items' names are str, not {type(item).__name__}")
     if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
         raise TypeError(f"vary: {item}'s values must be a sequence or an array")
-    texts = [_item_text(v.item() if hasattr(v, "item") else v, f"vary: {item}") for v in values]
-    if not texts:
+    if hasattr(values, "tolist"):
+        values = values.tolist()
+    plain = [v.item() if hasattr(v, "item") else v for v in values]
+    if not plain:
         raise ValueError(f"vary: {item} has no values")
-    return f"{item}=" + ",".join(texts)
+    return plain
+
+
+def _vary_text(item, values):
+    """--vary's ITEM=V1,V2,... of the values."""
+    return f"{item}=" + ",".join(_item_text(v, f"vary: {item}") for v in values)
 
 
 def study(name, vary, data=None, *, results=None, tolerance=1.0):
@@ -459,7 +473,8 @@ def study(name, vary, data=None, *, results=None, tolerance=1.0):
         raise TypeError(f"vary: a dict of items to their values, not {type(vary).__name__}")
     if not 1 <= len(vary) <= 2:
         raise ValueError(f"vary: one item or two, not {len(vary)}")
-    texts = [_vary_text(item, values) for item, values in vary.items()]
+    given = [_vary_values(item, values) for item, values in vary.items()]
+    texts = [_vary_text(item, values) for item, values in zip(vary, given)]
     chosen = None
     if results is not None:
         if isinstance(results, str):
@@ -469,4 +484,4 @@ def study(name, vary, data=None, *, results=None, tolerance=1.0):
         else:
             raise TypeError("results: 'all' or a list of results' names")
     text, source = _data_text(name, data)
-    return Study(_core.study(name, text, source, texts, chosen, _tolerance(tolerance)))
+    return Study(_core.study(name, text, source, texts, chosen, _tolerance(tolerance)), given)
