@@ -151,7 +151,7 @@ def test_bad_options_and_a_fault():
     # A fault: the command line's error line, and the report up to it.
     out, status = command("critbisect", "--data", "-", data=b"8,0,0,9.8\n")
     assert status == 1
-    with pytest.raises(hydraulics.RunError) as caught:
+    with pytest.warns(hydraulics.HydraulicsWarning, match="no width"), pytest.raises(hydraulics.RunError) as caught:
         hydraulics.run("critbisect", "8,0,0,9.8\n")
     assert caught.value.report.encode() == out
     assert str(caught.value).startswith("critbisect: ")
