@@ -8,14 +8,15 @@
 #   record/                        console/, record/
 #   app/                           console/, accurate/, record/, app/
 #   python/                        console/, accurate/, record/, app/, programs/all_programs.h
+#   serve/                         console/, accurate/, record/, app/, serve/, programs/all_programs.h
 #   programs/NAME/NAME_app.cpp     console/, accurate/, record/, app/, programs/NAME/NAME.h
 #   programs/NAME/NAME.cpp         console/, record/, programs/NAME/NAME.h
 #   programs/NAME/NAME.h           console/, record/
 #
 # so that nothing includes app/ but a program's shown part (NAME_app.cpp:
-# its picture and registration), the mains, serve/, python/ (the module, on
-# app/ as serve/ is; programs/ there is the generated program list) and the
-# tests, which are not held to a rule. Any other source in a program's folder is held
+# its picture and registration), the mains, serve/ and python/ (the server
+# and the module, each on app/; programs/ there is the generated program
+# list) and the tests, which are not held to a rule. Any other source in a program's folder is held
 # to its method's rule (a header to its header's). Each folder's *.h and
 # *.cpp are read, not its sub-folders (console/tests/). An include of ours
 # is one in quotes, or one in angle brackets whose first folder is a folder
@@ -68,7 +69,8 @@ foreach(rule IN ITEMS
     "accurate|accurate|accurate/ includes only accurate/"
     "record|console|record|record/ includes only console/ and record/"
     "app|console|accurate|record|app|app/ includes only console/, accurate/, record/ and app/"
-    "python|console|accurate|record|app|programs|python/ includes only console/, accurate/, record/, app/ and the program list")
+    "python|console|accurate|record|app|programs|python/ includes only console/, accurate/, record/, app/ and the program list"
+    "serve|console|accurate|record|app|serve|programs|serve/ includes only console/, accurate/, record/, app/, serve/ and the program list")
   string(REPLACE "|" ";" parts "${rule}")
   list(POP_FRONT parts folder)
   list(POP_BACK parts said)

@@ -18,6 +18,8 @@ set(expected
   "app/app.h:11: #include \"serve/serve.h\" (app/ includes only console/, accurate/, record/ and app/)"
   "python/module.cpp:6: #include \"programs/demo/demo.h\" (python/ includes only console/, accurate/, record/, app/ and the program list)"
   "python/module.cpp:7: #include \"serve/serve.h\" (python/ includes only console/, accurate/, record/, app/ and the program list)"
+  "serve/server.cpp:5: #include \"programs/demo/demo.h\" (serve/ includes only console/, accurate/, record/, app/, serve/ and the program list)"
+  "serve/server.cpp:6: #include \"python/module.h\" (serve/ includes only console/, accurate/, record/, app/, serve/ and the program list)"
   "programs/demo/demo.h:6: #include \"app/app.h\" (a program's header includes only console/ and record/)"
   "programs/demo/demo.cpp:5: #include \"accurate/demo.h\" (a program's method includes only console/, record/ and its own header)"
   "programs/demo/demo.cpp:6: #include \"app/app.h\" (a program's method includes only console/, record/ and its own header)"
