@@ -148,19 +148,18 @@ def wsprofile():
     fs = lambda y: s(1 - q**2 * perim(y) ** f32(1.333) / area(y) ** f32(3.333) * CF)
     dxdy = lambda y: s(fc(y) / (S0 * fs(y)))
 
-    # The method: 15 midpoints for YC, 15 for YN, then Simpson pairs.
-    yl, yu, yc = np.zeros(n), np.full(n, 30.0), np.full(n, 15.0)
-    for _ in range(15):
-        fy = fc(yc)
-        low = fy < 0
-        yl, yu = np.where(low, yc, yl), np.where(low, yu, yc)
-        yc = s((yu + yl) * 0.5)
-    yl, yu, yn = np.zeros(n), np.full(n, 40.0), np.full(n, 20.0)
-    for _ in range(15):
-        fy = fs(yn)
-        low = fy < 0
-        yl, yu = np.where(low, yn, yl), np.where(low, yu, yn)
-        yn = s((yu + yl) * 0.5)
+    # The method: 15 midpoints for YC in [0, 30], 15 for YN in [0, 40], then
+    # Simpson pairs.
+    def midpoints(f, top):
+        yl, yu, y = np.zeros(n), np.full(n, top), np.full(n, top / 2)
+        for _ in range(15):
+            low = f(y) < 0
+            yl, yu = np.where(low, y, yl), np.where(low, yu, y)
+            y = s((yu + yl) * 0.5)
+        return y
+
+    yc = midpoints(fc, 30.0)
+    yn = midpoints(fs, 40.0)
     # Subcritical on a mild slope (as every value here): upstream, SG -1.
     N, SG = 30, -1.0
     dy = s((YD0 - yn) * f32(0.998) / N)
