@@ -224,10 +224,6 @@ struct StudyMade {
   py::dict answer;  // its table, notes, summary and rows, for the package
 };
 
-// The runs between two looks at whether the user interrupted a study
-// (Ctrl-C, KeyboardInterrupt), each look taking the interpreter's lock.
-constexpr std::size_t kRunsBetweenSignals = 256;
-
 std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::string> text, const std::string& source,
                                  const std::vector<std::string>& vary, std::optional<std::string> results,
                                  double tolerance) {
@@ -247,26 +243,18 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   std::optional<StudyColumns>& columns = made->columns;
   std::string table, summary;
   std::vector<std::string> notes;
-  bool interrupted = false;
-  std::size_t made_runs = 0;
-  StudyGoOn go_on = [&](const StudyRun&) {
-    if (++made_runs % kRunsBetweenSignals != 0) return true;
-    py::gil_scoped_acquire locked;
-    interrupted = PyErr_CheckSignals() != 0;
-    return !interrupted;
-  };
   {
     py::gil_scoped_release unlocked;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
-    runs = run_studies(program, data, *spec, error, go_on);
-    if (runs && !interrupted) columns = study_columns(*runs, error);
+    // Its runs shared among threads, as the command line's are.
+    runs = run_studies(program, data, *spec, error);
+    if (runs) columns = study_columns(*runs, error);
     if (columns) {
       table = study_table(program, *runs, *columns);
       summary = study_summary(program, *runs);
       notes = study_notes(*runs, *columns, false);
     }
   }
-  if (interrupted) throw py::error_already_set();
   if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
   // The table by columns: the items' values, each quantity shown (its
   // printed, accurate and status), the faults; a row a run.

@@ -182,8 +182,8 @@ def test_a_study_lets_other_threads_run():
     import numpy
     # With the interpreter's lock held through the study, this thread would
     # not count at all until it ended.
-    worker = threading.Thread(target=hydraulics.study, args=("critbisect",),
-                              kwargs={"vary": {"Q": numpy.linspace(1, 20, 20000)}})
+    worker = threading.Thread(target=hydraulics.study, args=("parallelpipes",),
+                              kwargs={"vary": {"QQ": numpy.linspace(10, 20, 20000)}})
     counted = 0
     worker.start()
     while worker.is_alive():
@@ -249,20 +249,3 @@ def test_a_study_draws_the_command_lines_picture():
     assert status == 0 and svg.encode() == out
     with pytest.raises(ValueError):
         s.picture("gif")
-
-
-def test_a_study_stops_at_an_interrupt():
-    import signal
-    import threading
-    import numpy
-    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
-    start = time.time()
-    timer.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            hydraulics.study("parallelpipes", vary={"QQ": numpy.linspace(10, 20, 100000)})
-    finally:
-        timer.cancel()
-    # The 100,000 runs take seconds; the interrupt ends them within a few hundred.
-    assert time.time() - start < 2
-    assert len(hydraulics.study("critbisect", vary={"Q": [1, 2]}).frame) == 2
