@@ -260,6 +260,26 @@ void add_exports(Json& out, std::string_view base,
   out["downloads"] = downloads;
 }
 
+// The rows of the export table an "exports" array names; with `series`,
+// "series" too (a run's: the JSON export's series alone), which it says.
+std::array<bool, kExportCount> exports_wanted(const Json& wanted, bool* series) {
+  std::string kinds = "an array of ";
+  // Bound: the table's rows.
+  for (const ExportFormat& format : kExportFormats) kinds.append("\"").append(format.name).append("\", ");
+  kinds += series != nullptr ? "and \"series\"" : "none or more";
+  if (!wanted.is_array()) throw Refused{400, type_error("exports", kinds.c_str())};
+  std::array<bool, kExportCount> exports{};
+  if (series != nullptr) *series = false;
+  for (const Json& kind : wanted) {
+    std::string k = kind.is_string() ? kind.get<std::string>() : "";
+    const ExportFormat* format = export_format(k);
+    if (format == nullptr && (series == nullptr || k != "series")) throw Refused{400, type_error("exports", kinds.c_str())};
+    if (format == nullptr) *series = true;
+    else exports[static_cast<std::size_t>(format - kExportFormats)] = true;
+  }
+  return exports;
+}
+
 Json strings(const std::vector<std::string>& list) {
   Json out = Json::array();
   for (const std::string& s : list) out.push_back(s);
@@ -345,21 +365,7 @@ Reply Service::run(std::string_view body) {
     request.clock = clock_;
     bool series = true;
     if (doc.contains("exports") && !doc["exports"].is_null()) {
-      const Json& wanted = doc["exports"];
-      std::string kinds = "an array of ";
-      // Bound: the table's rows.
-      for (const ExportFormat& format : kExportFormats) kinds.append("\"").append(format.name).append("\", ");
-      kinds += "and \"series\"";
-      if (!wanted.is_array()) throw Refused{400, type_error("exports", kinds.c_str())};
-      request.exports.fill(false);
-      series = false;
-      for (const Json& kind : wanted) {
-        std::string k = kind.is_string() ? kind.get<std::string>() : "";
-        const ExportFormat* format = export_format(k);
-        if (format == nullptr && k != "series") throw Refused{400, type_error("exports", kinds.c_str())};
-        if (format == nullptr) series = true;
-        else request.exports[static_cast<std::size_t>(format - kExportFormats)] = true;
-      }
+      request.exports = exports_wanted(doc["exports"], &series);
     }
     std::size_t json_row = static_cast<std::size_t>(export_format("json") - kExportFormats);
     bool json = request.exports[json_row];
@@ -397,12 +403,13 @@ Reply Service::run(std::string_view body) {
 
 Reply Service::study(std::string_view body) {
   return answer([&] {
-    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "tolerance", "picture"});
+    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "tolerance", "picture", "exports"});
     StudyRequest request;
     request.program = &program_of(doc);
     request.data = data_text(doc);
     request.source = source_of(doc);
     request.picture = flag(doc, "picture", true);
+    if (doc.contains("exports") && !doc["exports"].is_null()) request.exports = exports_wanted(doc["exports"], nullptr);
     request.tolerance = tolerance_of(doc);
     const char* vary_type = "one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,...";
     if (!doc.contains("vary")) throw Refused{400, std::string(request.program->name) + ": a study needs \"vary\": " + vary_type};

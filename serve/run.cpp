@@ -208,9 +208,10 @@ StudyAnswer study_once(const StudyRequest& request, const StudyBudget& budget) {
   for (std::size_t k = 0; k < kExportCount; ++k) {
     const ExportFormat& format = kExportFormats[k];
     if (format.study == nullptr) continue;
-    // The picture alone may be left out, and may fail (no gnuplot): its note says why.
+    // Those asked for, and the picture unless it is left out; the picture
+    // may fail (no gnuplot): its note says why.
     bool picture = std::string_view(format.name) == "picture";
-    if (picture && !request.picture) continue;
+    if (!request.exports[k] && !(picture && request.picture)) continue;
     answer.exports[k] = study_export_text(format, study, error);
     if (!answer.exports[k] && picture) answer.picture_note = error;
   }

@@ -98,6 +98,9 @@ struct StudyRequest {
   std::vector<std::string> vary;  // one or two "ITEM=FROM:TO:STEP" or "ITEM=V1,V2,..."
   std::vector<int> results;       // the quantities kept, numbered from 1 as the table numbers them; none: all
   bool picture = true;
+  // The exports wanted beside the table, by their rows of
+  // app::kExportFormats: none (the picture by `picture`, or here).
+  std::array<bool, app::kExportCount> exports{};
   double tolerance = app::kTolerance;
 };
 

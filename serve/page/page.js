@@ -702,8 +702,9 @@ async function runStudy() {
   if ($('study-item2').value) vary.push($('study-item2').value + '=' + $('study-range2').value.trim());
   const boxes = [...$('study-results').querySelectorAll('input')];
   const kept = boxes.filter((b) => b.checked).map((b) => Number(b.value));
+  // The downloads come in the same answer (the picture is made for the view).
   const body = { program: state.program.name, data: composeData(), source: state.source, vary,
-                 tolerance: $('tolerance').value.trim() };
+                 tolerance: $('tolerance').value.trim(), exports: ['csv', 'json'] };
   if (kept.length > 0) body.results = kept;
   setStatus('study-status', 'running the study …');
   $('study-output').setAttribute('aria-busy', 'true');

@@ -71,6 +71,11 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
        "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1"},
       {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"results\": [2, 1, 2]}", 400,
        "hydraulics serve: the field \"results\" must be an array of quantity numbers, from 1, each once: 2 is given twice"},
+      // A study's exports are the table's formats; the series are a run's.
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"exports\": [\"series\"]}", 400,
+       "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\", \"html\", none or more"},
+      {"study", "{\"program\": \"critbisect\", \"vary\": \"Q=1:2:1\", \"exports\": \"csv\"}", 400,
+       "hydraulics serve: the field \"exports\" must be an array of \"csv\", \"json\", \"picture\", \"html\", none or more"},
       // Numbers past a double's range, anywhere in the JSON.
       {"run", "{\"program\": \"critbisect\", \"check\": 1e999}", 400,
        "hydraulics serve: the request's JSON cannot be read: number overflow parsing '1e999'"},
@@ -142,7 +147,8 @@ TEST(ServeApi, TheToleranceSetsTheCheckAsTheCommandLinesDoes) {
 TEST(ServeApi, TheExportsAreTheTablesRowsAndThePageOffersThoseTheTableOffers) {
   serve::Service api = service();
   Json run = Json::parse(api.run(R"({"program": "pumpjunction", "check": true})").body);
-  Json study = Json::parse(api.study(R"({"program": "pumpjunction", "vary": "DQQ=4,8"})").body);
+  Json study = Json::parse(
+      api.study(R"({"program": "pumpjunction", "vary": "DQQ=4,8", "exports": ["csv", "json", "picture", "html"]})").body);
   for (const app::ExportFormat& format : app::kExportFormats) {
     SCOPED_TRACE(format.name);
     for (const auto& [answer, base, made] : {std::tuple{&run, "pumpjunction", true},
@@ -171,6 +177,19 @@ TEST(ServeApi, TheExportsAreTheTablesRowsAndThePageOffersThoseTheTableOffers) {
   EXPECT_TRUE(alone["html"].is_string());
   EXPECT_TRUE(alone["csv"].is_null() && alone["json"].is_null() && alone["picture"].is_null());
   EXPECT_EQ(alone["downloads"].size(), 1u);
+  // A study makes none but its picture unless asked, and none with "picture": false.
+  for (const auto& [body, picture] : {std::pair{R"({"program": "critbisect", "vary": "Q=1:3:1"})", true},
+                                      std::pair{R"({"program": "critbisect", "vary": "Q=1:3:1", "picture": false})", false},
+                                      std::pair{R"({"program": "critbisect", "vary": "Q=1:3:1", "exports": []})", true}}) {
+    SCOPED_TRACE(body);
+    Json bare = Json::parse(api.study(body).body);
+    EXPECT_TRUE(bare["csv"].is_null() && bare["json"].is_null() && bare["html"].is_null());
+    EXPECT_EQ(bare["picture"].is_string(), picture);
+    EXPECT_EQ(bare["downloads"].size(), picture ? 1u : 0u);
+  }
+  Json csv = Json::parse(api.study(R"({"program": "critbisect", "vary": "Q=1:3:1", "exports": ["csv"], "picture": false})").body);
+  EXPECT_EQ(csv["csv"], support::execute("critbisect", "--vary Q=1:3:1 --csv -").out);
+  EXPECT_TRUE(csv["json"].is_null() && csv["picture"].is_null());
 }
 
 TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
@@ -230,7 +249,7 @@ TEST(ServeApi, AStudyOfOneItemIsTheCommandLinesAndOfTwoATableForEachValueOfTheSe
   EXPECT_EQ("wsprofile: note: " + note + "\n", serve::page_words(noted.err.substr(0, noted.err.find('\n') + 1)));
   EXPECT_EQ(note.find("--"), std::string::npos) << note;
 
-  serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"]})");
+  serve::Reply two = api.study(R"({"program": "critbisect", "vary": ["Q=1:3:1", "M=0,1"], "exports": ["csv", "json"]})");
   ASSERT_EQ(two.status, 200) << two.body;
   Json pair = Json::parse(two.body);
   EXPECT_EQ(pair["runs"], 6);
