@@ -144,9 +144,14 @@ std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> tex
   return made;
 }
 
+// Whether the data stopped the run: an item that cannot be read (a syntax
+// error, the data's end, a number beyond a single's range: each fault of a
+// read names the item it was reading), or a value the program refuses
+// before the run (beyond the largest it can work with).
 bool data_fault(const RunOutcome& outcome) {
-  return outcome.status != 0 && (outcome.fault_name == fault_message(Fault::OutOfData) ||
-                                 outcome.fault_name == fault_message(Fault::SyntaxError));
+  return outcome.status != 0 &&
+         (outcome.fault_name == fault_message(Fault::OutOfData) || outcome.fault_name == fault_message(Fault::SyntaxError) ||
+          outcome.fault_name == "refused" || outcome.fault.find(" (reading ") != std::string::npos);
 }
 
 py::object optional_number(const std::optional<double>& x) { return x ? py::object(py::float_(*x)) : py::object(py::none()); }

@@ -29,9 +29,11 @@ __all__ = ["programs", "items", "builtin", "run", "study", "Run", "Study", "Data
 
 
 class DataError(ValueError):
-    """Data that cannot be read: the message is the command line's, naming the
-    item and where it stands ("critbisect: Syntax error in data line 1, item
-    2: ..."). ``report`` holds what the program printed before it stopped."""
+    """Data that cannot be read (not a number, too few items, beyond a single's
+    range), or a value the program refuses before the run: the message is the
+    command line's, naming the item and where it stands ("critbisect: Syntax
+    error in data line 1, item 2: ..."). ``report`` holds what the program
+    printed before it stopped."""
 
     def __init__(self, message, report=""):
         super().__init__(message)

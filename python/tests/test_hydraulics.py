@@ -116,12 +116,17 @@ def test_repeated_records_as_a_list_or_a_dataframe():
 
 
 CRIT = {"Q": 8, "B": 2, "M": 0, "G": 9.8}
+PIPES = hydraulics.builtin("parallelpipes")
 
 
 @pytest.mark.parametrize("name, data, error, message", [
     ("critbisect", "8,x,0,9.8\n", hydraulics.DataError,
      'critbisect: Syntax error in data line 1, item 2: "x" is not a number (reading B)'),
     ("critbisect", "8,2\n", hydraulics.DataError, "critbisect: Out of DATA"),
+    ("critbisect", {**CRIT, "Q": 1e40}, hydraulics.DataError,
+     'critbisect: Overflow in data line 1, item 1: "1E+40" (reading Q)'),
+    ("parallelpipes", {**PIPES, "II": 40000}, hydraulics.DataError,
+     "parallelpipes: II = 40000 is too large: the largest value the program can work with is 32766 (data line 1, item 9)"),
     ("nosuch", None, ValueError, "no program 'nosuch'"),
     (3, None, TypeError, "must be a str"),
     ("critbisect", {"Q": 8, "B": 2, "M": 0}, ValueError, "lacks the item 'G'"),
