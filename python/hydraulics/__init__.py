@@ -20,11 +20,12 @@ import math as _math
 import numbers as _numbers
 import os as _os
 import pathlib as _pathlib
+import re as _re
 import warnings as _warnings
 
 from . import _core
 
-__all__ = ["programs", "items", "builtin", "run", "study", "Run", "Study", "DataError", "RunError",
+__all__ = ["programs", "items", "builtin", "run", "study", "Run", "Study", "Cases", "DataError", "RunError",
            "HydraulicsWarning"]
 
 
@@ -459,7 +460,95 @@ def _vary_text(item, values):
     return f"{item}=" + ",".join(_item_text(v, f"vary: {item}") for v in values)
 
 
-def study(name, vary, data=None, *, results=None, tolerance=1.0):
+class Cases:
+    """The runs of ``study(name, cases=...)``: ``frame``, a row a case (its
+    items as given, then for each key result its printed, accurate and
+    status, and ``fault``, the error of a case that did not run to its end);
+    ``runs``, each case's Run (None for one that did not end normally);
+    ``warnings``, each case's warnings."""
+
+    def __init__(self, frame, runs, warned):
+        self.frame = frame
+        self.runs = runs
+        self.warnings = warned
+
+    def _repr_html_(self):
+        return self.frame.to_html(index=False)
+
+    def __repr__(self):
+        return f"<hydraulics.Cases: {len(self.runs)} runs>"
+
+
+def _set_item(name, data, item, value):
+    """Sets an item of a data dict by the name a study gives it: "Q", "H1(3)"
+    (a table item's third value), "D[2]" (the D of the record numbered 2)."""
+    found = _re.fullmatch(r"([^\[\]()]+)(?:\((\d+)\))?(?:\[(\d+)\])?", item) if isinstance(item, str) else None
+    if found is None:
+        raise ValueError(f"{name}: cases: no item {item!r} (an item is named as a study names it: Q, H1(3), D[2])")
+    base, index, number = found.group(1), found.group(2), found.group(3)
+    target = data
+    if number is not None:
+        record = next((r for r in _core.layout(name) if r["repeat"] != "once"
+                       and any(i["name"] == base for i in r["items"])), None)
+        if record is None or record["record"] not in data:
+            raise ValueError(f"{name}: cases: no repeated record holds the item {base!r}")
+        rows = data[record["record"]] = [dict(r) for r in _records(data[record["record"]], record["record"])]
+        k = int(number) - record["first"]
+        if not 0 <= k < len(rows):
+            raise ValueError(f"{name}: cases: there is no {record['record']} {number}")
+        target = rows[k]
+    if base not in target:
+        raise ValueError(f"{name}: cases: the data have no item {item!r} (items({name!r}) lists them)")
+    if index is not None:
+        values = list(target[base]) if isinstance(target[base], (list, tuple)) else None
+        if values is None or not 1 <= int(index) <= len(values):
+            raise ValueError(f"{name}: cases: {base} has no value {index}")
+        values[int(index) - 1] = value
+        value = values
+    target[base] = value
+
+
+def _cases(name, cases, data, tolerance):
+    pandas = _pandas()
+    if not (hasattr(cases, "to_dict") and hasattr(cases, "columns")):
+        raise TypeError(f"cases: a DataFrame is wanted, not {type(cases).__name__}")
+    if data is None:
+        data = builtin(name)
+    if not isinstance(data, dict):
+        raise TypeError("cases: the data they change are a dict (as builtin(name) gives), or None")
+    rows, made, warned = [], [], []
+    for case in cases.to_dict("records"):
+        given = {k: v for k, v in data.items()}
+        for item, value in case.items():
+            _set_item(name, given, item, value.item() if hasattr(value, "item") else value)
+        row = dict(case)
+        with _warnings.catch_warnings():
+            _warnings.simplefilter("ignore", HydraulicsWarning)
+            try:
+                r = run(name, given, tolerance=tolerance)
+            except (DataError, RunError) as e:
+                r, row["fault"] = None, str(e)
+        made.append(r)
+        warned.append(r.warnings if r is not None else [])
+        if r is not None:
+            seen = {}
+            for result in r.results.itertuples(index=False):
+                # As a study's legend names them: "YN[3]", "Q#2" for the second Q.
+                key = f"{result.name}[{result.record}]" if result.record else result.name
+                seen[key] = seen.get(key, 0) + 1
+                if seen[key] > 1:
+                    key += f"#{seen[key]}"
+                row[f"{key} printed"], row[f"{key} accurate"], row[f"{key} status"] = (
+                    result.printed, result.accurate, result.status)
+            row.setdefault("fault", None)
+        rows.append(row)
+    frame = pandas.DataFrame(rows)
+    if "fault" in frame.columns:
+        frame = frame[[c for c in frame.columns if c != "fault"] + ["fault"]]
+    return Cases(frame, made, warned)
+
+
+def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0):
     """Runs program ``name`` once per value of one item, or per pair of values
     of two, every other item as ``data`` gives it (as ``run`` takes it), as
     ``hydraulics NAME --vary ITEM=V1,V2,...`` does.
@@ -469,8 +558,19 @@ def study(name, vary, data=None, *, results=None, tolerance=1.0):
     show ("all", or a list of names as the table's legend names them); None:
     those that change. Returns a Study, whose ``table`` is the command line's
     table and ``frame`` a DataFrame of a row a run: the varied items and, for
-    each result, printed, accurate and status."""
+    each result, printed, accurate and status.
+
+    ``cases`` (in place of ``vary``): a DataFrame, one run a row, its columns
+    naming the items they set (as ``vary`` names them) in ``data`` (a dict,
+    or None for the built-in data), for cases that are not a grid. Returns
+    Cases: a row a case, each key result's printed, accurate and status."""
     name = _program(name)
+    if cases is not None:
+        if vary is not None:
+            raise TypeError("study: give vary or cases, not both")
+        return _cases(name, cases, data, tolerance)
+    if vary is None:
+        raise TypeError("study: give vary (a dict of items to their values) or cases (a DataFrame)")
     if not isinstance(vary, dict):
         raise TypeError(f"vary: a dict of items to their values, not {type(vary).__name__}")
     if not 1 <= len(vary) <= 2:

@@ -254,3 +254,25 @@ def test_a_study_draws_the_command_lines_picture():
     assert status == 0 and svg.encode() == out
     with pytest.raises(ValueError):
         s.picture("gif")
+
+
+def test_cases_run_one_row_each_as_run_does():
+    cases = pandas.DataFrame({"Q": [1, 8], "B": [2, 0], "M": [0, 0]})
+    c = hydraulics.study("critbisect", cases=cases)
+    alone = hydraulics.run("critbisect", {**CRIT, "Q": 1, "B": 2, "M": 0}).results.iloc[0]
+    first = c.frame.iloc[0]
+    assert (first["YCR printed"], first["YCR accurate"], first["YCR status"]) == (
+        alone["printed"], alone["accurate"], alone["status"])
+    assert c.frame.iloc[1]["fault"] == "critbisect: Division by zero" and c.runs[1] is None
+    pipes = hydraulics.study("parallelpipes", cases=pandas.DataFrame({"D[2]": [0.5]}))
+    given = hydraulics.builtin("parallelpipes")
+    given["pipe"][1]["D"] = 0.5
+    assert pipes.runs[0].report == hydraulics.run("parallelpipes", given).report
+    assert "Q#2 printed" in pipes.frame.columns
+    for bad, error in [({"X": [1]}, ValueError), ({"D[9]": [1]}, ValueError)]:
+        with pytest.raises(error):
+            hydraulics.study("parallelpipes", cases=pandas.DataFrame(bad))
+    with pytest.raises(TypeError):
+        hydraulics.study("critbisect", cases=[{"Q": 1}])
+    with pytest.raises(TypeError):
+        hydraulics.study("critbisect")
