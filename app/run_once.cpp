@@ -14,8 +14,11 @@ using namespace console;
 
 namespace {
 
+// Drops what is written, a whole write at once (the default passes it on
+// one character at a time).
 struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
 // Thrown by the report's budget once the report passes it.
