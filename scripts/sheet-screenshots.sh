@@ -14,10 +14,13 @@ if ! { cmake -S . -B build && cmake --build build -j "$(nproc)"; } >"$work/log" 
   exit 1
 fi
 # A profile of its own for each start, and nothing fetched from the network.
+# The sandbox is left on but as root, where Chromium's refuses to run.
+sandbox=()
+[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 chromium_run() {
   local profile
   profile=$(mktemp -d -p "$work")
-  chromium --headless=new --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  chromium --headless=new "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$profile" "$@" 2>>"$work/log"
 }
 for name in wsprofile pumpjunction; do
