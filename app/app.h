@@ -84,6 +84,9 @@ struct Program {
   // Reynolds number): called with each row as it is recorded, the figures
   // the method gave it in double, and the recording so far; none for most.
   void (*derive_row)(console::RecordedRow& row, std::span<const double> given, const record::Recording& so_far) = nullptr;
+  // Each data set is a problem of its own: its check reads that set's items
+  // and results alone, so that a run can check each set as it ends.
+  bool sets_apart = false;
 };
 
 // ---- Exports and pictures ------------------------------------------------------
@@ -200,6 +203,10 @@ void note_leftovers(const Program& program, const console::DataList& data, int l
 // its bound, without an accurate answer, or (unless it compares two
 // models) farther off than the tolerance.
 std::string check_table(const std::vector<accurate::Row>& rows);
+// The same table in parts: its heading, then the rows' lines, for a run
+// that writes them a set at a time.
+std::string check_table_head();
+std::string check_table_rows(const std::vector<accurate::Row>& rows);
 std::optional<std::string> check_warning(const accurate::Row& row);
 
 // A program's main: no arguments (the built-in data), or the options of

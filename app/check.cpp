@@ -43,10 +43,16 @@ std::optional<double> tolerance_fraction(std::string_view percent) {
   return pct / 100;
 }
 
-std::string check_table(const std::vector<accurate::Row>& rows) {
-  std::string text = "\nCHECK: the printed results beside the accurate answers\n";
-  text += padded("quantity (unit)", 34, false) + padded("printed", 12, true) + padded("accurate", 14, true) +
-          padded("difference", 10, true) + padded("%", 8, true) + padded("allowed", 9, true) + "\n";
+std::string check_table(const std::vector<accurate::Row>& rows) { return check_table_head() + check_table_rows(rows); }
+
+std::string check_table_head() {
+  return "\nCHECK: the printed results beside the accurate answers\n" + padded("quantity (unit)", 34, false) +
+         padded("printed", 12, true) + padded("accurate", 14, true) + padded("difference", 10, true) +
+         padded("%", 8, true) + padded("allowed", 9, true) + "\n";
+}
+
+std::string check_table_rows(const std::vector<accurate::Row>& rows) {
+  std::string text;
   for (const accurate::Row& row : rows) {
     text += padded(quantity_of(row), 34, false) + padded(row.printed, 12, true);
     if (row.accurate) {

@@ -1,6 +1,8 @@
 // A program's main: the order of things (the standard streams, the options,
 // the data, then a run or a study); each job's parts are in the files that
 // app/program_main.h names.
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -40,6 +42,62 @@ class ReportCopy final : public std::streambuf {
   std::streambuf* to_;
 };
 
+// Text put aside to be written later, out of memory: in a temporary file
+// (gone once closed), made at the first text; in memory from the first
+// write that file fails, with what it held before.
+class Spool {
+ public:
+  Spool() = default;
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+  ~Spool() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  void append(std::string_view text) {
+    if (!in_memory_ && file_ == nullptr) file_ = std::tmpfile();
+    if (file_ != nullptr) {
+      if (std::fwrite(text.data(), 1, text.size(), file_) == text.size()) {
+        size_ += text.size();
+        return;
+      }
+      memory_ = read_back();
+    }
+    in_memory_ = true;
+    memory_.append(text);
+  }
+  // Everything appended, in order.
+  void write_to(std::ostream& out) {
+    if (file_ != nullptr && std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
+      char chunk[64 * 1024];
+      // Bound: the file's size in chunks.
+      for (std::size_t left = size_; left > 0;) {
+        std::size_t got = std::fread(chunk, 1, std::min(left, sizeof chunk), file_);
+        if (got == 0) break;
+        out.write(chunk, static_cast<std::streamsize>(got));
+        left -= got;
+      }
+    }
+    out << memory_;
+  }
+
+ private:
+  // The file's text (its first size_ bytes) in memory, the file closed.
+  std::string read_back() {
+    std::string text;
+    if (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
+      text.resize(size_);
+      text.resize(std::fread(text.data(), 1, size_, file_));
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    return text;
+  }
+  std::FILE* file_ = nullptr;
+  std::size_t size_ = 0;
+  bool in_memory_ = false;
+  std::string memory_;
+};
+
 int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
@@ -52,13 +110,19 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   std::ostream copied(&copy);
   copied.setstate(std::cout.rdstate());
   std::ostream* report = exports.hold_report() ? &copied : to_stdout ? nullptr : &std::cout;
+  // The check table's rows of a program that checks each set as it ends.
+  const bool table = options.check && !to_stdout;
+  Spool checked;
   RunOutcome outcome = run_once(program, std::move(data),
                                 {.from_file = note_unread,
                                  .report = report,
                                  .key_wait = to_stdout ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
                                  .record_rows = exports.any(),
                                  .tolerance = options.tolerance_fraction,
-                                 .said = &std::cerr});
+                                 .said = &std::cerr,
+                                 .set_checked = exports.any() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
+                                   if (table) checked.append(check_table_rows(rows));
+                                 })});
   int status = outcome.status;
   std::cerr << notes_text(program, outcome);
   bool exported = !exports.any() || export_run(program, options, outcome, {copy.text, source}, exports);
@@ -67,7 +131,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   // After a normal end: the warnings, and with --check the table after the report.
   std::cerr << check_messages_text(program, outcome);
   if (outcome.record_overflowed || !options.check || to_stdout) return final_status(status, 0, exported);
-  std::cout << check_table(outcome.rows);
+  std::cout << check_table_head() << check_table_rows(outcome.rows);
+  checked.write_to(std::cout);
   return final_status(status, output_status(program), exported);
 }
 

@@ -151,6 +151,22 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   if (setup.record_rows) console.record_rows_to(&recording.rows);
   if (setup.record_rows && program.derive_row != nullptr)
     console.on_row([&](RecordedRow& row, std::span<const double> given) { program.derive_row(row, given, recording); });
+  // Each set checked as it ends, and dropped: the rows to the caller, the
+  // warnings kept until the run has ended normally.
+  const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
+                        !setup.record_rows;
+  std::vector<std::string> set_warnings;
+  auto check_sets_kept = [&] {
+    if (console.record_overflowed()) return;  // the run's results are not checked
+    const std::vector<accurate::Row> rows = accurate::run_check(program.check, run_view(recording), setup.tolerance);
+    // Bound: the set's rows.
+    for (const accurate::Row& row : rows)
+      if (std::optional<std::string> warning = check_warning(row)) set_warnings.push_back(std::move(*warning));
+    setup.set_checked(rows);
+    std::erase_if(recording.items, [](const record::Item& item) { return item.number != 0; });
+    std::erase_if(recording.results, [](const record::Result& result) { return result.set != 0; });
+  };
+  if (each_set) recorder.on_set_end = [&](int) { check_sets_kept(); };
 
   try {
     outcome.status = run_program(program, console, said);
@@ -167,7 +183,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   recording.fault = outcome.fault;
   recording.rows_cut = console.rows_overflowed();
   outcome.record_overflowed = console.record_overflowed();
-  outcome.view = run_view(recording);
+  if (!each_set) outcome.view = run_view(recording);
   if (outcome.status != 0) return outcome;
 
   outcome.items_left = console.data().items_left();
@@ -177,6 +193,11 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   if (!setup.check || program.check == nullptr) return outcome;
   if (outcome.record_overflowed) {
     outcome.check_notes.push_back("too many data items to check the results");
+    return outcome;
+  }
+  if (each_set) {
+    check_sets_kept();
+    outcome.warnings_after = std::move(set_warnings);
     return outcome;
   }
   outcome.rows = accurate::run_check(program.check, outcome.view, setup.tolerance);

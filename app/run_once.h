@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -34,6 +35,15 @@ struct RunSetup {
   // fault's line when one stops it. nullptr: none is written, and the
   // warnings on the data are not looked for (a study's runs drop them).
   std::ostream* said = nullptr;
+  // For a program whose data sets are each a problem of its own
+  // (Program::sets_apart), on a run that keeps no rows: where each set's
+  // check rows go as the set ends, in place of the outcome's rows. The
+  // recording then keeps no set's items or results past its check, nor the
+  // outcome a view of them, so that the run's memory does not grow with its
+  // sets. The rows given count only where the outcome's status is 0 and no
+  // item overflowed the recording; the warnings are the outcome's as always.
+  using SetChecked = std::function<void(const std::vector<accurate::Row>& rows)>;
+  SetChecked set_checked = nullptr;
 };
 
 // What a run did.

@@ -7,6 +7,10 @@ namespace record {
 
 void Recorder::item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single,
                          double decimal, bool is_text) {
+  if (place && place->record->repeat == console::DataRecord::UntilEnd && place->number != set_) {
+    if (set_ > 0 && on_set_end) on_set_end(set_);
+    set_ = place->number;
+  }
   Item item;
   if (place) {
     item.name = place->item->name;

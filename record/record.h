@@ -4,6 +4,7 @@
 // shows it, exports it, and makes of it the run the accurate checks read.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ struct Recording {
 class Recorder final : public console::Recorder {
  public:
   explicit Recorder(Recording& recording) : recording_(recording) {}
+  // Called with a data set's number when the first item of the next set
+  // (of a record that repeats to the data end) is read, before that item
+  // is kept: the set's items and results are all recorded by then.
+  std::function<void(int set)> on_set_end;
   void item_read(const std::optional<console::ItemPlace>& place, std::string_view text, float single, double decimal,
                  bool is_text) override;
   void result_printed(const console::ResultItem& item, int set, float value, std::string_view printed,
@@ -75,6 +80,7 @@ class Recorder final : public console::Recorder {
 
  private:
   Recording& recording_;
+  int set_ = 0;  // the set of the last item read of a record that repeats to the data end
 };
 
 }  // namespace record

@@ -1,6 +1,8 @@
 // What app::run_once says of a run that its callers had not seen: a run
 // that read more items than a recording keeps is not checked, and says so
-// in a note of the check, not a warning.
+// in a note of the check, not a warning; a program whose data sets are
+// each a problem of its own, checked a set at a time, is checked as the
+// whole run is.
 #include <string>
 #include <vector>
 
@@ -59,6 +61,45 @@ TEST(RunOnce, ARunPastTheRecordingsItemsIsNotCheckedAndSaysSo) {
     EXPECT_TRUE(outcome.warnings_after.empty());
     EXPECT_EQ(app::check_messages_text(kProgram, outcome),
               c.overflowed ? "reader: note: too many data items to check the results\n" : "");
+  }
+}
+
+// wsprofile's sets, each checked as it ends: the rows and warnings of the
+// check of the whole run, no set kept once checked; a run that a fault
+// stops has no warnings, as the check of the whole run has none.
+TEST(RunOnce, ASetAtATimeIsCheckedAsTheWholeRunIs) {
+  const std::vector<std::string> sets = {"\"SI\",200.,2.5,.8,.012,.025,25.,.0", "\"SI\",600.,2.5,.8,.012,.0002,25.,.907",
+                                         "\"FT\",600.,8.,.8,.012,.0002,800.,3.", "\"SI\",600.,2.5,.8,.012,.0002,25.,2."};
+  std::vector<std::string> short_last = sets;
+  short_last.push_back("\"SI\",600.,2.5");
+  struct Case {
+    const std::vector<std::string>& lines;
+    double tolerance;
+    int status;
+  } cases[] = {{sets, app::kTolerance, 0}, {sets, 1e-6, 0}, {short_last, 1e-6, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    auto data = [&] {
+      std::vector<console::DataLine> lines;
+      for (const std::string& line : c.lines) lines.push_back({line, static_cast<int>(lines.size()) + 1});
+      return console::DataList(std::move(lines), "DATA");
+    };
+    const app::RunOutcome whole = app::run_once(programs::wsprofile, data(), {.tolerance = c.tolerance});
+    std::vector<accurate::Row> rows;
+    app::RunSetup setup{.tolerance = c.tolerance};
+    setup.set_checked = [&](const std::vector<accurate::Row>& set) { rows.insert(rows.end(), set.begin(), set.end()); };
+    const app::RunOutcome apart = app::run_once(programs::wsprofile, data(), setup);
+    ASSERT_EQ(whole.status, c.status) << whole.fault;
+    ASSERT_EQ(apart.status, c.status);
+    EXPECT_EQ(apart.fault, whole.fault);
+    EXPECT_TRUE(apart.rows.empty());
+    EXPECT_EQ(apart.warnings_after, whole.warnings_after);
+    if (c.status != 0) continue;
+    EXPECT_EQ(app::check_table(rows), app::check_table(whole.rows));
+    EXPECT_EQ(whole.rows.empty(), false);
+    EXPECT_EQ(whole.warnings_after.empty(), c.tolerance == app::kTolerance);
+    EXPECT_TRUE(apart.recording.items.empty());
+    EXPECT_TRUE(apart.recording.results.empty());
   }
 }
 

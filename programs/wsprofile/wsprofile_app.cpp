@@ -216,6 +216,7 @@ extern const app::Program wsprofile{.name = "wsprofile",
                                     .method = wsprofile_method,
                                     .check = accurate::wsprofile,
                                     .data_warnings = accurate::wsprofile_data,
-                                    .plot = plot};
+                                    .plot = plot,
+                                    .sets_apart = true};
 
 }  // namespace programs
