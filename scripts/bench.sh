@@ -15,7 +15,9 @@
 #      scipy (scripts/numpy_studies.py: the method's answers in single
 #      precision and the accurate ones; each writes its table), each pinned
 #      to one core, the two interleaved: the medians of their whole-process
-#      times, their ratio, and the peak memory of each (/usr/bin/time -v).
+#      times, their ratio, and the peak memory of each (/usr/bin/time -v);
+#   6. the peak memory of wsprofile on 4,000 to 64,000 data sets, plain and
+#      with each export (scripts/memory-bench.sh).
 #
 # Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [--numpy-only]
 #                         [--hydraulics PATH] [OTHER]
@@ -211,5 +213,9 @@ if [[ $studies == 1 ]]; then
   echo "A 1,000-value study of one item of every program:"
   JOBS=$jobs scripts/study-bench.sh | sed 's/^/  /'
 fi
+
+echo
+echo "Peak memory of wsprofile on long data:"
+scripts/memory-bench.sh "$out/bin/hydraulics" | sed 's/^/  /'
 
 numpy_studies
