@@ -59,8 +59,12 @@ case ${1-} in
     ;;
   bench)
     build
+    # Installed where this may install, else only named: the rest of the
+    # benchmark runs without them.
+    required=${#missing[@]}
     need python3-numpy lib/python3/dist-packages/numpy
     need python3-scipy lib/python3/dist-packages/scipy
+    optional=("${missing[@]:required}")
     ;;
   *)
     echo "setup: usage: scripts/setup.sh build|tests|bench" >&2
@@ -98,7 +102,10 @@ elif [[ $(id -u) -ne 0 ]]; then
   as_root="as root: apt-get update && $command"
   command -v sudo >/dev/null 2>&1 && as_root="as root: sudo apt-get update && sudo $command"
   if [[ ${#missing[@]} -eq ${#optional[@]} ]]; then
-    echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install $as_root" >&2
+    case ${1-} in
+      bench) echo "setup: note: without ${missing[*]} the benchmark leaves out its comparison with numpy; install $as_root" >&2 ;;
+      *) echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install $as_root" >&2 ;;
+    esac
     npm_packages "${1-}"
     exit 0
   fi
