@@ -147,8 +147,8 @@ inline constexpr Option kServeOptions[] = {
     {.name = "--port", .argument = "N", .help = "listen on port N (default 8765; 0: any free port)",
      .kind = &kPort},
     {.name = "--host", .argument = "ADDR",
-     .help = "listen on ADDR instead of 127.0.0.1, this machine alone; any other address lets others on the "
-             "network run programs here",
+     .help = "listen on ADDR instead of 127.0.0.1; an address not of this machine alone (as 127.0.0.0/8, ::1 "
+             "and localhost are) lets others on the network run programs here",
      .kind = &kAddress},
     {.name = "--allow-host", .argument = "NAME,...",
      .help = "with --host, the names (beside ADDR) by which browsers may reach the page, as in http://NAME:PORT/",
