@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <zlib.h>
 
 #include "serve/tests/live.h"
@@ -295,8 +296,27 @@ TEST(ServeLimits, WithAllConnectionsYoungANewOneGets503) {
   options.connections.grace = milliseconds(60'000);
   serve_test::LiveServer server({}, options);
   ASSERT_TRUE(server.bound());
-  serve_test::RawClient a(server.port()), b(server.port());
-  std::this_thread::sleep_for(milliseconds(200));  // both taken before the third comes
+  // Each of two clients holds a place once it has been answered: the
+  // server's own probe of readiness may hold one a moment longer, until its
+  // thread sees it closed, so a client refused for it tries again (for 5 s
+  // at most).
+  std::string asked = "GET /api/programs HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n";
+  std::optional<serve_test::RawClient> a, b;
+  for (std::optional<serve_test::RawClient>* client : {&a, &b}) {
+    bool held = false;
+    // One connection at each try, until one is answered 200 or 5 s pass.
+    for (auto until = Clock::now() + milliseconds(5'000); !held && Clock::now() < until;) {
+      client->emplace(server.port());
+      std::string got;
+      if ((*client)->send(asked)) {
+        // Until the answer's head has come, or 2 s.
+        for (auto head_by = Clock::now() + milliseconds(2'000); got.find("\r\n\r\n") == std::string::npos && Clock::now() < head_by;)
+          got += (*client)->receive(milliseconds(20));
+      }
+      held = got.rfind("HTTP/1.1 200", 0) == 0;
+    }
+    ASSERT_TRUE(held);
+  }
   httplib::Result res = server.client().Get("/api/programs");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 503);
