@@ -87,6 +87,10 @@ struct ExportFormat {
   const char* study_refusal = nullptr;
   bool holds_report = false;  // its writer reads RunExport::report: the run keeps a copy as it prints
   bool study_detail = false;  // a study's runs keep their rows' reasons and printed results for it
+  // Its writer of a run reads the recording's rows and units alone, not its
+  // items, results or view: a run with no other export may drop each data
+  // set's items once it is checked (RunSetup::set_checked).
+  bool rows_alone = false;
 };
 
 // The writers of the rows.
@@ -104,7 +108,8 @@ inline constexpr ExportFormat kExportFormats[] = {
     {.name = "csv", .option = "--csv", .help = "the main series as CSV; - writes it instead of the report",
      .of_run = "the main series (or --series NAME) as one CSV table, a header row naming each column with its unit",
      .of_study = "one row per run: the values varied, then each result shown",
-     .media_type = "text/csv", .suffix = ".csv", .offered = true, .run = csv_of_run, .study = csv_of_study},
+     .media_type = "text/csv", .suffix = ".csv", .offered = true, .run = csv_of_run, .study = csv_of_study,
+     .rows_alone = true},
     {.name = "json", .option = "--json", .help = "everything recorded as JSON; - as for --csv",
      .of_run = "the program, its data items, its key results, every series and whether the run was complete",
      .of_study = "every run: its values, its results and its check",

@@ -120,7 +120,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                                  .record_rows = exports.any(),
                                  .tolerance = options.tolerance_fraction,
                                  .said = &std::cerr,
-                                 .set_checked = exports.any() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
+                                 .set_checked = !exports.rows_alone() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
                                    if (table) checked.append(check_table_rows(rows));
                                  })});
   int status = outcome.status;

@@ -84,6 +84,7 @@ struct Exports {
   bool any() const { return !targets.empty(); }
   bool has(std::string_view name) const;  // the export of that name ("picture") is asked for
   bool hold_report() const;               // one of them holds the report (ExportFormat::holds_report)
+  bool rows_alone() const;                // every one reads the rows alone (ExportFormat::rows_alone)
 };
 
 // Opens the exports; false, with the message, if one cannot be written, a

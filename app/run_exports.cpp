@@ -24,6 +24,13 @@ bool Exports::hold_report() const {
   return false;
 }
 
+bool Exports::rows_alone() const {
+  // Bound: the targets.
+  for (const Target& target : targets)
+    if (!target.format->rows_alone) return false;
+  return true;
+}
+
 bool open_exports(const Program& program, const Options& options, bool study, Exports& out) {
   auto refuse = [&](const std::string& why) {
     std::cerr << program.name << ": " << why << '\n';

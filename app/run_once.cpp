@@ -154,7 +154,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   // Each set checked as it ends, and dropped: the rows to the caller, the
   // warnings kept until the run has ended normally.
   const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
-                        !setup.record_rows;
+                        program.derive_row == nullptr;
   std::vector<std::string> set_warnings;
   auto check_sets_kept = [&] {
     if (console.record_overflowed()) return;  // the run's results are not checked

@@ -36,7 +36,7 @@ struct RunSetup {
   // warnings on the data are not looked for (a study's runs drop them).
   std::ostream* said = nullptr;
   // For a program whose data sets are each a problem of its own
-  // (Program::sets_apart), on a run that keeps no rows: where each set's
+  // (Program::sets_apart) and adds no columns to its rows: where each set's
   // check rows go as the set ends, in place of the outcome's rows. The
   // recording then keeps no set's items or results past its check, nor the
   // outcome a view of them, so that the run's memory does not grow with its
