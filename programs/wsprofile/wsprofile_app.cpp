@@ -81,7 +81,7 @@ std::string plot(const PlottedRun& run) {
   std::string notes;
   if (all_sets > n)
     notes = "sets " + std::to_string(n + 1) + " to " + std::to_string(all_sets) + " not drawn: the first " +
-            std::to_string(n) + " of " + std::to_string(all_sets) + " data sets are shown (--csv lists them all)";
+            std::to_string(n) + " of " + std::to_string(all_sets) + " data sets are shown (the CSV export lists them all)";
   if (!run.complete) notes += (notes.empty() ? "" : "; ") + ("run stopped: " + std::string(run.fault));
   const double top = notes.empty() ? 0.93 : 0.9, foot = 0.12, height = (top - foot) / static_cast<double>(rows);
   const double width = 1.0 / static_cast<double>(columns);
