@@ -143,4 +143,16 @@ TEST(AllPrograms, StandInTheReadmesTableInTheListsOrder) {
                               "adds a new program's row)";
 }
 
+// What a user reads of the suite as a whole never types how many programs
+// it has (the list says it), so that a new program leaves none of it wrong.
+TEST(AllPrograms, AreNotCountedInTheTextsThatDescribeTheSuite) {
+  const std::regex count(R"(\b(nineteen|twenty|19 (small|worked|console|programs)))", std::regex::icase);
+  for (const char* text : {"README.md", "serve/page/index.html", "serve/README.md", "cmake/package.cmake"}) {
+    SCOPED_TRACE(text);
+    std::string body = support::read_file(std::filesystem::path(SUITE_SOURCE_DIR) / text);
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(body, found, count)) << "a typed count of the programs: \"" << found.str() << "\"";
+  }
+}
+
 }  // namespace
