@@ -587,3 +587,13 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
             raise TypeError("results: 'all' or a list of results' names")
     text, source = _data_text(name, data)
     return Study(_core.study(name, text, source, texts, chosen, _tolerance(tolerance)), given)
+
+
+def __getattr__(name):
+    # hydraulics.models on first use, so that importing the package does not
+    # import numpy.
+    if name == "models":
+        import importlib
+
+        return importlib.import_module(__name__ + ".models")
+    raise AttributeError(f"module 'hydraulics' has no attribute {name!r}")

@@ -1,0 +1,477 @@
+"""The accurate library's models as plain functions of floats or numpy arrays.
+
+These are the relations the checks (``run(..., check=True)``, ``hydraulics
+NAME --check``) solve in double precision for their accurate answers: the
+critical and normal depth of a trapezoidal channel, the gradually varied
+profile, the conjugate depth of a hydraulic jump, the friction factors of a
+pipe, a pipe's discharge for a head loss, and the balances of pipes meeting at
+a junction or running in parallel. Each takes floats or numpy arrays
+(broadcast against each other) and returns a float for floats, an array of
+floats for arrays. Units are consistent: metres and seconds (or feet and
+seconds) throughout, as the arguments' brackets say.
+
+An argument outside a relation's range is a ValueError naming it; one that
+is not a real number (a string, None, a complex number) a TypeError.
+
+    >>> from hydraulics import models
+    >>> round(models.critical_depth(8, 2, 0, 9.8), 6)
+    1.17751
+"""
+
+import numbers as _numbers
+
+import numpy as _np
+
+from . import _models
+
+__all__ = [
+    "critical_depth",
+    "normal_depth",
+    "profile_distance",
+    "conjugate_depth",
+    "jump_head_loss",
+    "reynolds_number",
+    "laminar_friction_factor",
+    "swamee_jain_friction_factor",
+    "colebrook_white_friction_factor",
+    "pipe_discharge",
+    "junction_head",
+    "parallel_head_loss",
+]
+
+# The turbulent relations hold from Re = 4000; below 2000 the flow is laminar.
+_TURBULENT_FROM = 4000.0
+_LAMINAR_BELOW = 2000.0
+_RELATIONS = ("explicit", "colebrook")
+
+
+def _real(name, value):
+    """value as a float array; a TypeError where it is not real numbers (a
+    bool is not one, as in the rest of the package)."""
+    if isinstance(value, (str, bytes, bool)) or value is None:
+        raise TypeError(f"{name} must be a real number or an array of them, not {type(value).__name__}")
+    if isinstance(value, _numbers.Number) and not isinstance(value, _numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    array = _np.asarray(value)
+    if array.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must be a real number or an array of them, not an array of {array.dtype}")
+    return array.astype(float)
+
+
+def _check(name, array, ok, what):
+    if not _np.all(ok(array)):
+        bad = array[~ok(array)] if array.ndim else array
+        raise ValueError(f"{name} = {_np.ravel(bad)[0]:g}: {name} must be {what}")
+
+
+def _positive(name, value):
+    a = _real(name, value)
+    _check(name, a, lambda x: _np.isfinite(x) & (x > 0), "positive")
+    return a
+
+
+def _not_negative(name, value):
+    a = _real(name, value)
+    _check(name, a, lambda x: _np.isfinite(x) & (x >= 0), "0 or more")
+    return a
+
+
+def _section(b, m):
+    b = _not_negative("b", b)
+    m = _not_negative("m", m)
+    if not _np.all(_np.broadcast_to(b + m > 0, _np.broadcast(b, m).shape)):
+        raise ValueError("b = 0 and m = 0: a channel needs a bottom width b or a side slope m")
+    return b, m
+
+
+def _units(units):
+    if not isinstance(units, str):
+        raise TypeError(f"units must be 'SI' or 'US', not {type(units).__name__}")
+    if units not in ("SI", "US"):
+        raise ValueError(f"units = {units!r}: units must be 'SI' (metres) or 'US' (feet)")
+    return units == "SI"
+
+
+def _relation(relation):
+    if not isinstance(relation, str):
+        raise TypeError(f"relation must be 'explicit' or 'colebrook', not {type(relation).__name__}")
+    if relation not in _RELATIONS:
+        raise ValueError(f"relation = {relation!r}: relation must be 'explicit' or 'colebrook'")
+    return relation == "colebrook"
+
+
+def _answer(result, what):
+    """A float for a 0-d answer, else the array; a ValueError where any is NaN."""
+    result = _np.asarray(result, dtype=float)
+    if _np.any(_np.isnan(result)):
+        raise ValueError(what)
+    return float(result) if result.ndim == 0 else result
+
+
+def critical_depth(Q, b, m, g=9.81):
+    """Critical depth of a trapezoidal channel: Q^2 T = g A^3.
+
+    The depth at which the Froude number Q^2 T / (g A^3) is 1, with the area
+    A = (b + m y) y and the top width T = b + 2 m y; solved to 1e-12 of the
+    depth.
+
+    Q  discharge [m^3/s or ft^3/s], > 0
+    b  bottom width [m or ft], >= 0
+    m  side slope [horizontal per vertical], >= 0; b + m > 0
+    g  gravitational acceleration [m/s^2 or ft/s^2], > 0
+    Returns the critical depth yc [m or ft].
+
+    Valid for any positive discharge in a section that widens upward (a
+    rectangle for m = 0, a triangle for b = 0).
+
+    >>> round(critical_depth(10, 5, 1.5, 9.81), 9)
+    0.689591446
+    """
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    g = _positive("g", g)
+    return _answer(_models.critical_depth(Q, b, m, g), "no critical depth for these data")
+
+
+def normal_depth(Q, b, m, n, S0, units="SI"):
+    """Normal depth of a trapezoidal channel by Manning's equation.
+
+    The depth of uniform flow, Q = (k/n) A R^(2/3) S0^(1/2), with R = A/P,
+    the wetted perimeter P = b + 2 y sqrt(1 + m^2) and k = 1 in SI units,
+    1.486 in US customary units; solved to 1e-12 of the depth.
+
+    Q      discharge [m^3/s or ft^3/s], > 0
+    b      bottom width [m or ft], >= 0
+    m      side slope [horizontal per vertical], >= 0; b + m > 0
+    n      Manning's roughness coefficient [s/m^(1/3)], > 0
+    S0     bed slope [m/m], > 0 (a flat or adverse bed has no normal depth)
+    units  'SI' (metres) or 'US' (feet)
+    Returns the normal depth yn [m or ft].
+
+    Valid for rough turbulent flow, where Manning's n is a constant.
+
+    >>> round(normal_depth(10, 5, 1.5, 0.013, 0.001), 9)
+    0.8574201
+    """
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    n = _positive("n", n)
+    S0 = _positive("S0", S0)
+    si = _units(units)
+    return _answer(_models.normal_depth(Q, b, m, n, S0, si), "no normal depth for these data")
+
+
+def profile_distance(y1, y2, Q, b, m, n, S0, units="SI"):
+    """Length of a gradually varied flow profile from depth y1 to depth y2.
+
+    The integral of dx/dy = (1 - Fr^2) / (S0 - Sf) from y1 to y2, with the
+    Froude number Fr^2 = Q^2 T / (g A^3) and Manning's friction slope
+    Sf = n^2 Q^2 P^(4/3) / (k^2 A^(10/3)) (k = 1 SI, 1.486 US), by adaptive
+    quadrature to 1e-10 of the distance. g is 9.806001 m/s^2 in SI units and
+    32.2 ft/s^2 in US units, as the profile program takes it. Positive where
+    the profile reaches y2 downstream of y1, negative upstream.
+
+    y1, y2  depths at the two ends [m or ft], > 0
+    Q       discharge [m^3/s or ft^3/s], > 0
+    b       bottom width [m or ft], >= 0
+    m       side slope [horizontal per vertical], >= 0; b + m > 0
+    n       Manning's roughness coefficient [s/m^(1/3)], > 0
+    S0      bed slope [m/m]: any sign (0 for a flat bed, < 0 adverse)
+    units   'SI' (metres) or 'US' (feet)
+    Returns the distance x(y2) - x(y1) [m or ft].
+
+    Valid where the depths y1 to y2 hold neither the critical nor the normal
+    depth (there dx/dy is 0 or unbounded: the profile does not pass them);
+    such a range is a ValueError.
+
+    >>> round(profile_distance(1.2, 1.5, 10, 5, 1.5, 0.013, 0.001), 6)  # an M1 profile
+    335.944455
+    """
+    y1 = _positive("y1", y1)
+    y2 = _positive("y2", y2)
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    n = _positive("n", n)
+    S0 = _real("S0", S0)
+    _check("S0", S0, _np.isfinite, "finite")
+    si = _units(units)
+    return _answer(
+        _models.profile_distance(y1, y2, Q, b, m, n, S0, si),
+        "the profile cannot be integrated between these depths: does the range hold the critical or the normal depth?",
+    )
+
+
+def conjugate_depth(y1, Q, b, m, g=9.81):
+    """Conjugate (sequent) depth of a hydraulic jump in a trapezoidal channel.
+
+    The depth y2 above the critical depth whose momentum function
+    M(y) = y^2 (b/2 + m y/3) + Q^2 / (g A) equals that of the supercritical
+    depth y1; solved to 1e-12 of the depth. In a rectangle this is
+    Belanger's y2 = y1/2 (sqrt(1 + 8 Fr1^2) - 1).
+
+    y1  depth before the jump [m or ft], 0 < y1 < critical depth
+    Q   discharge [m^3/s or ft^3/s], > 0
+    b   bottom width [m or ft], >= 0
+    m   side slope [horizontal per vertical], >= 0; b + m > 0
+    g   gravitational acceleration [m/s^2 or ft/s^2], > 0
+    Returns the conjugate depth y2 [m or ft].
+
+    Valid for a jump on a horizontal bed whose friction over the jump's
+    length is negligible.
+
+    >>> round(conjugate_depth(0.5, 10, 5, 1.5, 9.81), 9)
+    0.917496196
+    """
+    y1 = _positive("y1", y1)
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    g = _positive("g", g)
+    return _answer(
+        _models.conjugate_depth(y1, Q, b, m, g),
+        "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
+    )
+
+
+def jump_head_loss(y1, Q, b, m, g=9.81):
+    """Head loss of a hydraulic jump: E(y1) - E(y2).
+
+    The specific energy E(y) = y + Q^2 / (2 g A^2) lost between the depth y1
+    and its conjugate depth y2 (conjugate_depth). In a rectangle this is
+    (y2 - y1)^3 / (4 y1 y2).
+
+    y1  depth before the jump [m or ft], 0 < y1 < critical depth
+    Q   discharge [m^3/s or ft^3/s], > 0
+    b   bottom width [m or ft], >= 0
+    m   side slope [horizontal per vertical], >= 0; b + m > 0
+    g   gravitational acceleration [m/s^2 or ft/s^2], > 0
+    Returns the head loss [m or ft].
+
+    Valid as conjugate_depth.
+
+    >>> round(jump_head_loss(0.5, 10, 5, 1.5, 9.81), 9)
+    0.050211458
+    """
+    y1 = _positive("y1", y1)
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    g = _positive("g", g)
+    return _answer(
+        _models.jump_head_loss(y1, Q, b, m, g),
+        "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
+    )
+
+
+def reynolds_number(Q, D, nu):
+    """Reynolds number of a full pipe: Re = 4 |Q| / (pi D nu).
+
+    Q   discharge [m^3/s or ft^3/s], any sign
+    D   diameter [m or ft], > 0
+    nu  kinematic viscosity [m^2/s or ft^2/s], > 0
+    Returns Re [-].
+
+    >>> round(reynolds_number(0.1, 0.3, 1e-6))
+    424413
+    """
+    Q = _real("Q", Q)
+    _check("Q", Q, _np.isfinite, "finite")
+    D = _positive("D", D)
+    nu = _positive("nu", nu)
+    return _answer(4 * _np.abs(Q) / (_np.pi * D * nu), "no Reynolds number")
+
+
+def laminar_friction_factor(Re):
+    """Darcy friction factor of laminar pipe flow (Hagen-Poiseuille): f = 64/Re.
+
+    Re  Reynolds number [-], 0 < Re < 2000
+    Returns the Darcy friction factor f [-].
+
+    Valid for laminar flow, below Re = 2000; from there to 4000 the flow is
+    in transition, where no friction relation holds (a ValueError).
+
+    >>> laminar_friction_factor(1600)
+    0.04
+    """
+    Re = _positive("Re", Re)
+    _check("Re", Re, lambda x: x < _LAMINAR_BELOW, "below 2000 (laminar flow)")
+    return _answer(64 / Re, "no friction factor")
+
+
+def _turbulent(eps_over_D, Re):
+    eps_over_D = _not_negative("eps_over_D", eps_over_D)
+    _check("eps_over_D", eps_over_D, lambda x: x < 1, "below 1 (a roughness is a fraction of the diameter)")
+    Re = _real("Re", Re)
+    _check("Re", Re, lambda x: _np.isfinite(x) & (x >= _TURBULENT_FROM), "4000 or more (turbulent flow)")
+    return eps_over_D, Re
+
+
+def swamee_jain_friction_factor(eps_over_D, Re):
+    """Darcy friction factor by the explicit Swamee-Jain relation.
+
+    f = 0.25 / log10(eps/(3.7 D) + 5.74 / Re^0.9)^2, written as the pipe
+    programs write it, 1.325 / ln(eps/(3.7 D) + 5.74 / Re^0.9)^2 (1.325 for
+    0.25 ln(10)^2 = 1.3255: 0.04 % lower).
+
+    eps_over_D  relative roughness eps/D [-], 0 <= eps/D < 1
+    Re          Reynolds number [-], >= 4000 (turbulent)
+    Returns the Darcy friction factor f [-].
+
+    Valid for turbulent flow; it lies within about 1 % of Colebrook-White
+    for 1e-6 <= eps/D <= 1e-2 and 5000 <= Re <= 1e8 (within 3 % down to
+    Re = 4000).
+
+    >>> round(swamee_jain_friction_factor(1e-4, 1e5), 9)
+    0.018445839
+    """
+    eps_over_D, Re = _turbulent(eps_over_D, Re)
+    return _answer(_models.explicit_friction_factor(eps_over_D, Re), "no friction factor")
+
+
+def colebrook_white_friction_factor(eps_over_D, Re):
+    """Darcy friction factor by the Colebrook-White relation.
+
+    1/sqrt(f) = -2 log10(eps/(3.7 D) + 2.51/(Re sqrt(f))), solved for f by
+    Halley's method from the Swamee-Jain factor to 1e-15 of 1/sqrt(f).
+
+    eps_over_D  relative roughness eps/D [-], 0 <= eps/D < 1
+    Re          Reynolds number [-], >= 4000 (turbulent)
+    Returns the Darcy friction factor f [-].
+
+    Valid for turbulent flow in commercial pipes, from smooth (eps = 0) to
+    fully rough.
+
+    >>> round(colebrook_white_friction_factor(1e-4, 1e5), 9)
+    0.018513866
+    """
+    eps_over_D, Re = _turbulent(eps_over_D, Re)
+    return _answer(_models.colebrook_friction_factor(eps_over_D, Re), "no friction factor")
+
+
+def _pipe(L, D, eps):
+    L = _positive("L", L)
+    D = _positive("D", D)
+    eps = _not_negative("eps", eps)
+    if not _np.all(_np.broadcast_to(eps < D, _np.broadcast(eps, D).shape)):
+        raise ValueError("eps at or above D: a roughness is a small fraction of the diameter (are the two swapped?)")
+    return L, D, eps
+
+
+def pipe_discharge(h, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
+    """Discharge of a pipe for a friction head loss (Darcy-Weisbach).
+
+    relation='colebrook': Colebrook-White in closed form for a known loss,
+    Q = (pi/4) D^2 (-2) sqrt(2 g D h/L) log10(eps/(3.7 D) + 2.51 nu/(D sqrt(2 g D h/L))).
+    relation='explicit': the explicit discharge relation of the pipe
+    programs (Swamee-Jain's), Q = -0.965 D^2 sqrt(g D h/L)
+    ln(eps/(3.7 D) + 1.784 nu/(D sqrt(g D h/L))): Colebrook-White's closed
+    form with its constants rounded, a few parts in 10,000 larger.
+
+    h    friction head loss [m or ft], > 0
+    L    length [m or ft], > 0
+    D    diameter [m or ft], > 0
+    eps  absolute roughness [m or ft], 0 <= eps < D
+    g    gravitational acceleration [m/s^2 or ft/s^2], > 0
+    nu   kinematic viscosity [m^2/s or ft^2/s], > 0
+    Returns the discharge Q [m^3/s or ft^3/s].
+
+    Valid where the discharge found is turbulent (Re >= 4000,
+    reynolds_number(Q, D, nu)); the relation itself does not test it.
+
+    >>> round(pipe_discharge(10, 1000, 0.3, 0.00026, 9.81, 1e-6), 9)
+    0.122468907
+    """
+    h = _positive("h", h)
+    L, D, eps = _pipe(L, D, eps)
+    g = _positive("g", g)
+    nu = _positive("nu", nu)
+    colebrook = _relation(relation)
+    return _answer(_models.pipe_discharge(h, L, D, eps, g, nu, colebrook), "no discharge for these data")
+
+
+def _pipes(L, D, eps, at_least):
+    lists = []
+    for name, value in (("L", L), ("D", D), ("eps", eps)):
+        a = _real(name, value)
+        if a.ndim != 1:
+            raise TypeError(f"{name} must be a sequence of numbers, one for each pipe")
+        lists.append(a)
+    if not len(lists[0]) == len(lists[1]) == len(lists[2]):
+        raise ValueError("L, D and eps must have one number for each pipe")
+    if len(lists[0]) < at_least:
+        raise ValueError(f"at least {at_least} pipe{'s' if at_least > 1 else ''} needed")
+    return _pipe(*lists)
+
+
+def junction_head(z, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
+    """Head at a junction of pipes from reservoirs (the three-reservoir problem).
+
+    The head hj at which the discharges into the junction sum to 0, each
+    pipe's discharge that of pipe_discharge for its head loss |z_i - hj|,
+    flowing in where its reservoir lies above the junction; solved by
+    bisection to 1e-12 of the range of the reservoirs' levels.
+
+    z    reservoir levels [m or ft], one for each pipe (at least 2)
+    L    pipe lengths [m or ft], > 0
+    D    pipe diameters [m or ft], > 0
+    eps  pipe roughnesses [m or ft], 0 <= eps < D
+    g    gravitational acceleration [m/s^2 or ft/s^2], > 0
+    nu   kinematic viscosity [m^2/s or ft^2/s], > 0
+    relation  'colebrook' or 'explicit' (as pipe_discharge)
+    Returns the junction head hj [m or ft].
+
+    Valid where every pipe's flow is turbulent; minor losses and velocity
+    heads are neglected.
+
+    >>> round(junction_head([30, 18, 9], [1000, 500, 1000], [0.3, 0.2, 0.25], [0.00026] * 3), 9)
+    21.031952601
+    """
+    z = _real("z", z)
+    if z.ndim != 1:
+        raise TypeError("z must be a sequence of numbers, one for each pipe")
+    _check("z", z, _np.isfinite, "finite")
+    L, D, eps = _pipes(L, D, eps, 2)
+    if len(z) != len(L):
+        raise ValueError("z, L, D and eps must have one number for each pipe")
+    g = _positive("g", g)
+    nu = _positive("nu", nu)
+    if g.ndim or nu.ndim:
+        raise TypeError("g and nu must be single numbers")
+    colebrook = _relation(relation)
+    return _answer(
+        _models.junction_head(list(z), list(L), list(D), list(eps), float(g), float(nu), colebrook),
+        "no junction head for these data",
+    )
+
+
+def parallel_head_loss(Q, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
+    """Head loss of pipes in parallel carrying a total discharge.
+
+    The one friction head loss h across every pipe at which their
+    discharges (pipe_discharge of each) sum to Q; solved to 1e-12.
+
+    Q    total discharge [m^3/s or ft^3/s], > 0
+    L    pipe lengths [m or ft], > 0, one for each pipe (at least 1)
+    D    pipe diameters [m or ft], > 0
+    eps  pipe roughnesses [m or ft], 0 <= eps < D
+    g    gravitational acceleration [m/s^2 or ft/s^2], > 0
+    nu   kinematic viscosity [m^2/s or ft^2/s], > 0
+    relation  'colebrook' or 'explicit' (as pipe_discharge)
+    Returns the head loss h [m or ft].
+
+    Valid where every pipe's flow is turbulent; minor losses neglected.
+
+    >>> round(parallel_head_loss(0.244937814, [1000, 1000], [0.3, 0.3], [0.00026, 0.00026]), 6)
+    10.0
+    """
+    Q = _positive("Q", Q)
+    if Q.ndim:
+        raise TypeError("Q must be a single number")
+    L, D, eps = _pipes(L, D, eps, 1)
+    g = _positive("g", g)
+    nu = _positive("nu", nu)
+    if g.ndim or nu.ndim:
+        raise TypeError("g and nu must be single numbers")
+    colebrook = _relation(relation)
+    return _answer(
+        _models.parallel_head_loss(float(Q), list(L), list(D), list(eps), float(g), float(nu), colebrook),
+        "no head loss for these data",
+    )

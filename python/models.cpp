@@ -1,0 +1,137 @@
+// The native part of hydraulics.models, hydraulics._models: the accurate
+// library's relations, each a function of plain doubles made to take numpy
+// arrays (broadcast element by element). A value the relation has no
+// answer for comes back as NaN; the package (hydraulics/models.py) checks
+// the arguments' types and ranges before, and turns a NaN into a ValueError
+// after. Nothing here writes to the process's standard streams.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accurate/critbisect.h"
+#include "accurate/junctionreservoirs.h"
+#include "accurate/parallelpipes.h"
+#include "accurate/pipe_flow.h"
+#include "accurate/trapjump.h"
+#include "accurate/wsprofile.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using namespace accurate;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double value_or_nan(const std::optional<double>& x) { return x ? *x : kNaN; }
+
+// A channel of the profile relations: Manning's exponents exact (4/3 and
+// 10/3), "SI" for metres, anything else for feet.
+WsChannel profile_channel(double q, double b, double m, double n, double s0, bool si) {
+  WsChannel ch{si ? "SI" : "US", 0, b, m, n, s0, q, 0};
+  ch.e_p = 4.0 / 3.0;
+  ch.e_a = 10.0 / 3.0;
+  return ch;
+}
+
+double critical_depth(double q, double b, double m, double g) {
+  return value_or_nan(TrapezoidalChannel{q, b, m, g}.critical_depth());
+}
+
+double normal_depth(double q, double b, double m, double n, double s0, bool si) {
+  return value_or_nan(profile_channel(q, b, m, n, s0, si).normal_depth());
+}
+
+// The distance from depth y1 to depth y2 along the profile; NaN where the
+// quadrature cannot resolve it within its budget (a depth at the normal or
+// critical depth, where dx/dy is singular).
+double profile_distance(double y1, double y2, double q, double b, double m, double n, double s0, bool si) {
+  try {
+    double x = profile_channel(q, b, m, n, s0, si).distance(y1, y2);
+    return std::isfinite(x) ? x : kNaN;
+  } catch (...) {
+    return kNaN;
+  }
+}
+
+double conjugate_depth(double y1, double q, double b, double m, double g) {
+  JumpChannel ch{g, q, b, m};
+  std::optional<double> yc = ch.critical_depth();
+  if (!yc) return kNaN;
+  return value_or_nan(ch.conjugate_depth(y1, *yc));
+}
+
+double jump_head_loss(double y1, double q, double b, double m, double g) {
+  JumpChannel ch{g, q, b, m};
+  double y2 = conjugate_depth(y1, q, b, m, g);
+  return std::isnan(y2) ? kNaN : ch.energy(y1) - ch.energy(y2);
+}
+
+double pipe_discharge(double h, double l, double d, double eps, double g, double nu, bool colebrook) {
+  return pipe_flow::discharge_by(colebrook, {l, d, eps}, g, nu, h);
+}
+
+std::vector<pipe_flow::Pipe> pipes_of(const std::vector<double>& l, const std::vector<double>& d,
+                                      const std::vector<double>& eps) {
+  std::vector<pipe_flow::Pipe> pipes;
+  // Every pipe once (the package gives the three lists one length).
+  for (std::size_t i = 0; i < l.size(); ++i) pipes.push_back({l[i], d[i], eps[i]});
+  return pipes;
+}
+
+double junction_head(const std::vector<double>& z, const std::vector<double>& l, const std::vector<double>& d,
+                     const std::vector<double>& eps, double g, double nu, bool colebrook) {
+  JunctionReservoirs j;
+  j.N = static_cast<int>(z.size());
+  j.G = g;
+  j.KVIS = nu;
+  j.pipe = pipes_of(l, d, eps);
+  j.Z = z;
+  j.colebrook = colebrook;
+  j.scale.assign(z.size(), 1.0);
+  try {
+    return j.junction();
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+double parallel_head_loss(double q, const std::vector<double>& l, const std::vector<double>& d,
+                          const std::vector<double>& eps, double g, double nu, bool colebrook) {
+  ParallelPipes p;
+  p.pipe = pipes_of(l, d, eps);
+  p.N = static_cast<int>(p.pipe.size());
+  p.QQ = q;
+  p.G = g;
+  p.KVIS = nu;
+  p.colebrook = colebrook;
+  p.scale.assign(p.pipe.size(), 1.0);
+  try {
+    std::optional<double> s = p.root();
+    return s ? *s * *s : kNaN;
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_models, m) {
+  m.doc() = "The native part of hydraulics.models (use hydraulics.models, not this).";
+  m.def("critical_depth", py::vectorize(critical_depth));
+  m.def("normal_depth", py::vectorize(normal_depth));
+  m.def("profile_distance", py::vectorize(profile_distance));
+  m.def("conjugate_depth", py::vectorize(conjugate_depth));
+  m.def("jump_head_loss", py::vectorize(jump_head_loss));
+  m.def("explicit_friction_factor", py::vectorize(pipe_flow::friction_factor));
+  m.def("colebrook_friction_factor", py::vectorize(pipe_flow::colebrook_factor));
+  m.def("pipe_discharge", py::vectorize(pipe_discharge));
+  m.def("junction_head", &junction_head);
+  m.def("parallel_head_loss", &parallel_head_loss);
+}
