@@ -73,21 +73,25 @@ endif()
 file(REMOVE_RECURSE ${elsewhere})
 
 # The Python module, stripped, imported from the install alone: it runs a
-# program and gives its golden report.
+# program and gives its golden report, and a model its answer.
 if(PYTHON_DIR)
-  file(GLOB native RELATIVE ${prefix} ${prefix}/${PYTHON_DIR}/hydraulics/_core*.so)
-  if(NOT native)
-    message(FATAL_ERROR "not installed: the module's native part in ${PYTHON_DIR}/hydraulics")
-  endif()
-  list(APPEND expected_files ${PYTHON_DIR}/hydraulics/__init__.py ${native})
-  check_stripped(${prefix}/${native})
+  # Two native parts: the runs' (_core) and the models' (_models).
+  foreach(part IN ITEMS _core _models)
+    file(GLOB native RELATIVE ${prefix} ${prefix}/${PYTHON_DIR}/hydraulics/${part}*.so)
+    if(NOT native)
+      message(FATAL_ERROR "not installed: the module's native part ${part} in ${PYTHON_DIR}/hydraulics")
+    endif()
+    list(APPEND expected_files ${native})
+    check_stripped(${prefix}/${native})
+  endforeach()
+  list(APPEND expected_files ${PYTHON_DIR}/hydraulics/__init__.py ${PYTHON_DIR}/hydraulics/models.py)
 endif()
 if(PYTHON)
   file(MAKE_DIRECTORY ${elsewhere})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1
-                          ${PYTHON} -c "import hydraulics; print(hydraulics.__file__); print(hydraulics.run('critbisect').report, end='')"
+                          ${PYTHON} -c "import hydraulics; print(hydraulics.__file__); print(hydraulics.run('critbisect').report, end=''); print(round(hydraulics.models.critical_depth(8, 2, 0, 9.8), 6))"
                   WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE error)
-  if(NOT status EQUAL 0 OR NOT out STREQUAL "${prefix}/${PYTHON_DIR}/hydraulics/__init__.py\n${golden}")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${prefix}/${PYTHON_DIR}/hydraulics/__init__.py\n${golden}1.17751\n")
     message(FATAL_ERROR "the installed module hydraulics gave status ${status} and:\n${out}${error}")
   endif()
   file(REMOVE_RECURSE ${elsewhere})
