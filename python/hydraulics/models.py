@@ -201,6 +201,17 @@ def profile_distance(y1, y2, Q, b, m, n, S0, units="SI"):
     )
 
 
+def _jump(native, y1, Q, b, m, g):
+    y1 = _positive("y1", y1)
+    Q = _positive("Q", Q)
+    b, m = _section(b, m)
+    g = _positive("g", g)
+    return _answer(
+        native(y1, Q, b, m, g),
+        "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
+    )
+
+
 def conjugate_depth(y1, Q, b, m, g=9.81):
     """Conjugate (sequent) depth of a hydraulic jump in a trapezoidal channel.
 
@@ -222,14 +233,7 @@ def conjugate_depth(y1, Q, b, m, g=9.81):
     >>> round(conjugate_depth(0.5, 10, 5, 1.5, 9.81), 9)
     0.917496196
     """
-    y1 = _positive("y1", y1)
-    Q = _positive("Q", Q)
-    b, m = _section(b, m)
-    g = _positive("g", g)
-    return _answer(
-        _models.conjugate_depth(y1, Q, b, m, g),
-        "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
-    )
+    return _jump(_models.conjugate_depth, y1, Q, b, m, g)
 
 
 def jump_head_loss(y1, Q, b, m, g=9.81):
@@ -251,14 +255,7 @@ def jump_head_loss(y1, Q, b, m, g=9.81):
     >>> round(jump_head_loss(0.5, 10, 5, 1.5, 9.81), 9)
     0.050211458
     """
-    y1 = _positive("y1", y1)
-    Q = _positive("Q", Q)
-    b, m = _section(b, m)
-    g = _positive("g", g)
-    return _answer(
-        _models.jump_head_loss(y1, Q, b, m, g),
-        "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
-    )
+    return _jump(_models.jump_head_loss, y1, Q, b, m, g)
 
 
 def reynolds_number(Q, D, nu):
@@ -401,6 +398,16 @@ def _pipes(L, D, eps, at_least):
     return _pipe(*lists)
 
 
+def _network(native, first, L, D, eps, g, nu, relation, what):
+    """A balance of several pipes: one gravity, viscosity and relation."""
+    g = _positive("g", g)
+    nu = _positive("nu", nu)
+    if g.ndim or nu.ndim:
+        raise TypeError("g and nu must be single numbers")
+    colebrook = _relation(relation)
+    return _answer(native(first, list(L), list(D), list(eps), float(g), float(nu), colebrook), what)
+
+
 def junction_head(z, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     """Head at a junction of pipes from reservoirs (the three-reservoir problem).
 
@@ -431,15 +438,7 @@ def junction_head(z, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     L, D, eps = _pipes(L, D, eps, 2)
     if len(z) != len(L):
         raise ValueError("z, L, D and eps must have one number for each pipe")
-    g = _positive("g", g)
-    nu = _positive("nu", nu)
-    if g.ndim or nu.ndim:
-        raise TypeError("g and nu must be single numbers")
-    colebrook = _relation(relation)
-    return _answer(
-        _models.junction_head(list(z), list(L), list(D), list(eps), float(g), float(nu), colebrook),
-        "no junction head for these data",
-    )
+    return _network(_models.junction_head, list(z), L, D, eps, g, nu, relation, "no junction head for these data")
 
 
 def parallel_head_loss(Q, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
@@ -466,12 +465,4 @@ def parallel_head_loss(Q, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     if Q.ndim:
         raise TypeError("Q must be a single number")
     L, D, eps = _pipes(L, D, eps, 1)
-    g = _positive("g", g)
-    nu = _positive("nu", nu)
-    if g.ndim or nu.ndim:
-        raise TypeError("g and nu must be single numbers")
-    colebrook = _relation(relation)
-    return _answer(
-        _models.parallel_head_loss(float(Q), list(L), list(D), list(eps), float(g), float(nu), colebrook),
-        "no head loss for these data",
-    )
+    return _network(_models.parallel_head_loss, float(Q), L, D, eps, g, nu, relation, "no head loss for these data")
