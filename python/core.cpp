@@ -6,9 +6,14 @@
 // (hydraulics/__init__.py) turns it into Python's values, warnings and errors.
 // The interpreter's lock is released while a run or a study works, so that
 // several threads run at once, each on a console of its own.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -221,20 +226,105 @@ py::object picture(const Run& r, const std::string& format) {
   return py::bytes(*drawn);
 }
 
+// A number as Python's repr writes it, in capitals (1.5, 100.0, 1E-05,
+// 1.5E+16): the text Python's own package would give the data line, so that
+// an array of numbers studies the values, and prints the table, of the same
+// numbers given one by one.
+std::string python_text(double x) {
+  char digits[32];
+  std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::scientific);
+  std::string_view form(digits, static_cast<std::size_t>(made.ptr - digits));  // [-]D[.DDD]e±XX
+  std::string out;
+  if (form.front() == '-') {
+    out += '-';
+    form.remove_prefix(1);
+  }
+  std::size_t e = form.find('e');
+  std::string mantissa;
+  for (char c : form.substr(0, e))
+    if (c != '.') mantissa += c;
+  int exponent = 0;
+  std::string_view power = form.substr(e + 1);
+  if (power.front() == '+') power.remove_prefix(1);
+  std::from_chars(power.data(), power.data() + power.size(), exponent);
+  int point = exponent + 1;  // the digits are 0.DDD times ten to `point`
+  int n = static_cast<int>(mantissa.size());
+  if (point <= -4 || point > 16) {
+    out += mantissa[0];
+    if (n > 1) out += "." + mantissa.substr(1);
+    std::string power_text = std::to_string(std::abs(exponent));
+    return out + (exponent < 0 ? "E-" : "E+") + (power_text.size() < 2 ? "0" : "") + power_text;
+  }
+  if (point <= 0) return out + "0." + std::string(static_cast<std::size_t>(-point), '0') + mantissa;
+  if (point >= n) return out + mantissa + std::string(static_cast<std::size_t>(point - n), '0') + ".0";
+  return out + mantissa.substr(0, static_cast<std::size_t>(point)) + "." + mantissa.substr(static_cast<std::size_t>(point));
+}
+
+// One item's values of a study as --vary's ITEM=V1,V2,...: given as the
+// text itself (values that are texts, or numbers of mixed kinds), or as an
+// array of numbers, whole (int64) or not (doubles, finite: the package
+// looked), written as Python writes each.
+std::string vary_text(const py::handle& given) {
+  if (py::isinstance<py::str>(given)) return given.cast<std::string>();
+  auto pair = given.cast<py::tuple>();
+  std::string text = pair[0].cast<std::string>() + "=";
+  py::array values = pair[1].cast<py::array>();
+  if (values.dtype().kind() == 'i') {
+    auto whole = values.cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
+    auto at = whole.unchecked<1>();
+    char digits[24];
+    for (py::ssize_t k = 0; k < at.shape(0); ++k) {
+      if (k) text += ',';
+      text.append(digits, std::to_chars(digits, digits + sizeof digits, at(k)).ptr);
+    }
+    return text;
+  }
+  auto numbers = values.cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+  auto at = numbers.unchecked<1>();
+  for (py::ssize_t k = 0; k < at.shape(0); ++k) {
+    if (k) text += ',';
+    text += python_text(at(k));
+  }
+  return text;
+}
+
+// A list of n objects made by `item(k)` (each a new reference), built in
+// place.
+template <class Item>
+py::list list_of(std::size_t n, Item item) {
+  py::list out(static_cast<py::ssize_t>(n));
+  for (std::size_t k = 0; k < n; ++k) PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(k), item(k).release().ptr());
+  return out;
+}
+
 // A study as --vary makes it, kept whole for its picture.
 struct StudyMade {
   const Program* program = nullptr;
   std::optional<StudyRuns> runs;
   std::optional<StudyColumns> columns;
-  py::dict answer;  // its table, notes, summary and rows, for the package
+  py::dict answer;  // its table, notes, summary and columns, for the package
 };
 
+// The values of the runs of a study's item as texts, in the order of its
+// runs: the first item's (second = false) or the second's.
+py::list study_values(const StudyMade& made, bool second) {
+  const StudyRuns& runs = *made.runs;
+  std::vector<const std::string*> texts;
+  texts.reserve(runs.runs());
+  for (std::size_t t = 0; t < runs.tables.size(); ++t)
+    for (const StudyRun& one : runs.tables[t])
+      texts.push_back(second ? &runs.spec.second->values[t] : &one.value);
+  return list_of(texts.size(), [&](std::size_t k) { return text_of(*texts[k]); });
+}
+
 std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::string> text, const std::string& source,
-                                 const std::vector<std::string>& vary, std::optional<std::string> results,
-                                 double tolerance) {
+                                 const py::list& vary, std::optional<std::string> results, double tolerance) {
   const Program& program = program_named(name);
+  std::vector<std::string> texts;
+  for (const py::handle& given : vary) texts.push_back(vary_text(given));
   std::string error;
-  std::optional<StudySpec> spec = parse_studies(vary, error);
+  std::optional<StudySpec> spec = parse_studies(texts, error);
+  texts.clear();
   if (!spec) throw py::value_error(std::string(program.name) + ": " + error);
   if (results) {
     std::optional<StudyChoice> choice = parse_results(*results, error);
@@ -248,6 +338,11 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   std::optional<StudyColumns>& columns = made->columns;
   std::string table, summary;
   std::vector<std::string> notes;
+  // The runs in order, and each one's cells by quantity shown.
+  std::vector<const StudyRun*> order;
+  std::vector<const accurate::Row*> rows;
+  std::vector<const accurate::Result*> printed_only;
+  std::size_t shown = 0;
   {
     py::gil_scoped_release unlocked;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
@@ -258,54 +353,82 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
       table = study_table(program, *runs, *columns);
       summary = study_summary(program, *runs);
       notes = study_notes(*runs, *columns, false);
+      shown = columns->shown.size();
+      order.reserve(runs->runs());
+      // Bound: the runs, by the quantities shown.
+      for (std::size_t t = 0; t < runs->tables.size(); ++t) {
+        for (std::size_t k = 0; k < runs->tables[t].size(); ++k) {
+          const StudyRun& one = runs->tables[t][k];
+          order.push_back(&one);
+          if (columns->checked) {
+            std::vector<const accurate::Row*> cells = columns->cells(t, k, one.rows);
+            for (std::size_t q : columns->shown) rows.push_back(cells[q]);
+          } else {
+            std::vector<const accurate::Result*> cells = columns->cells(t, k, one.results);
+            for (std::size_t q : columns->shown) printed_only.push_back(cells[q]);
+          }
+        }
+      }
     }
   }
   if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
-  // The table by columns: the items' values, each quantity shown (its
-  // printed, accurate and status), the faults; a row a run.
-  py::list quantities, values, seconds, faults;
-  std::vector<py::list> printed(columns->shown.size()), accurate(columns->shown.size()), status(columns->shown.size());
+  // The table by columns: each quantity shown (its printed, accurate and
+  // status), the faults; a row a run. The accurate values are an array
+  // (NaN for a run without one) where any run has one.
+  std::size_t n = order.size();
+  py::list quantities, cells;
   for (std::size_t q : columns->shown) {
     const StudyQuantity& quantity = columns->quantities[q];
     quantities.append(py::make_tuple(quantity.name, quantity.key));
   }
-  // Bound: the runs, by the quantities shown.
-  for (std::size_t t = 0; t < runs->tables.size(); ++t) {
-    for (std::size_t k = 0; k < runs->tables[t].size(); ++k) {
-      const StudyRun& one = runs->tables[t][k];
-      values.append(text_of(one.value));
-      if (spec->second) seconds.append(text_of(spec->second->values[t]));
-      faults.append(one.fault.empty() ? py::object(py::none()) : py::object(text_of(one.fault)));
-      std::vector<const accurate::Row*> rows_of =
-          columns->checked ? columns->cells(t, k, one.rows) : std::vector<const accurate::Row*>();
-      std::vector<const accurate::Result*> results_of =
-          columns->checked ? std::vector<const accurate::Result*>() : columns->cells(t, k, one.results);
-      for (std::size_t c = 0; c < columns->shown.size(); ++c) {
-        std::size_t q = columns->shown[c];
-        if (columns->checked && rows_of[q] != nullptr) {
-          printed[c].append(text_of(rows_of[q]->printed));
-          accurate[c].append(optional_number(rows_of[q]->accurate));
-          status[c].append(accurate::status_name(rows_of[q]->status));
-          continue;
-        }
-        printed[c].append(!columns->checked && results_of[q] != nullptr ? py::object(text_of(results_of[q]->printed))
-                                                                         : py::object(py::none()));
-        accurate[c].append(py::none());
-        status[c].append(py::none());
-      }
+  py::object none = py::none();
+  for (std::size_t c = 0; c < shown; ++c) {
+    if (!columns->checked) {
+      py::list printed = list_of(n, [&](std::size_t k) {
+        const accurate::Result* result = printed_only[k * shown + c];
+        return result != nullptr ? py::object(text_of(result->printed)) : none;
+      });
+      py::list empty = list_of(n, [&](std::size_t) { return none; });
+      cells.append(py::make_tuple(printed, empty, empty));
+      continue;
     }
+    auto cell = [&](std::size_t k) { return rows[k * shown + c]; };
+    py::list printed = list_of(n, [&](std::size_t k) { return cell(k) ? py::object(text_of(cell(k)->printed)) : none; });
+    // The few names of the statuses, one object each.
+    std::vector<std::pair<accurate::Status, py::object>> names;
+    py::list status = list_of(n, [&](std::size_t k) {
+      if (!cell(k)) return none;
+      for (const auto& [known, named] : names)
+        if (known == cell(k)->status) return named;
+      names.emplace_back(cell(k)->status, py::str(accurate::status_name(cell(k)->status)));
+      return names.back().second;
+    });
+    bool any = false;
+    for (std::size_t k = 0; k < n && !any; ++k) any = cell(k) && cell(k)->accurate;
+    py::object accurate = none;
+    if (any) {
+      py::array_t<double> values(static_cast<py::ssize_t>(n));
+      auto at = values.mutable_unchecked<1>();
+      for (std::size_t k = 0; k < n; ++k)
+        at(static_cast<py::ssize_t>(k)) = cell(k) && cell(k)->accurate ? *cell(k)->accurate : std::nan("");
+      accurate = values;
+    } else {
+      accurate = list_of(n, [&](std::size_t) { return none; });
+    }
+    cells.append(py::make_tuple(printed, accurate, status));
   }
-  py::list cells;
-  for (std::size_t c = 0; c < columns->shown.size(); ++c) cells.append(py::make_tuple(printed[c], accurate[c], status[c]));
+  py::list faults = list_of(n, [&](std::size_t k) {
+    return order[k]->fault.empty() ? none : py::object(text_of(order[k]->fault));
+  });
   py::dict& out = made->answer;
   out["first"] = spec->first.item;
-  out["second"] = spec->second ? py::object(py::str(spec->second->item)) : py::object(py::none());
-  out["table"] = py::bytes(table);
+  out["second"] = spec->second ? py::object(py::str(spec->second->item)) : none;
+  out["table"] = py::reinterpret_steal<py::str>(
+      PyUnicode_DecodeUTF8(table.data(), static_cast<Py_ssize_t>(table.size()), "surrogateescape"));
   out["summary"] = text_of(summary);
   out["notes"] = texts_of(notes);
   out["quantities"] = quantities;
-  out["values"] = values;
-  out["seconds"] = seconds;
+  out["runs"] = n;
   out["faults"] = faults;
   out["cells"] = cells;
   return made;
@@ -337,6 +460,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("read_file", &read_file, py::arg("path"));
   py::class_<StudyMade, std::shared_ptr<StudyMade>>(m, "Study")
       .def_property_readonly("answer", [](const StudyMade& made) { return made.answer; })
+      .def("values", &study_values, py::arg("second"))
       .def("picture", &study_picture, py::arg("format"));
   m.def("study", &study, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("vary"), py::arg("results"),
         py::arg("tolerance"));

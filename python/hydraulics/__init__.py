@@ -403,22 +403,22 @@ class Study:
     def __init__(self, native, given=None):
         self._native = native
         made = native.answer
-        self.table = made["table"].decode("utf-8", "surrogateescape")
+        self.table = made["table"]
         self.summary = made["summary"]
         self.notes = list(made["notes"])
         first, second = made["first"], made["second"]
         # The values as given, in the order of the runs (each of the first
         # item's for each of the second's), else as the runs read them.
         columns = {}
-        runs = len(made["values"])
+        runs = made["runs"]
         if given and len(given[0]) * (len(given[1]) if second else 1) == runs:
             if second:
-                columns[second] = [v for v in given[1] for _ in given[0]]
-            columns[first] = given[0] * (len(given[1]) if second else 1)
+                columns[second] = _repeated(given[1], len(given[0]), True)
+            columns[first] = _repeated(given[0], len(given[1]) if second else 1, False)
         else:
             if second:
-                columns[second] = [_value(v, False, False) for v in made["seconds"]]
-            columns[first] = [_value(v, False, False) for v in made["values"]]
+                columns[second] = [_value(v, False, False) for v in native.values(True)]
+            columns[first] = [_value(v, False, False) for v in native.values(False)]
         for (quantity, _key), (printed, accurate, status) in zip(made["quantities"], made["cells"]):
             columns[f"{quantity} printed"] = printed
             columns[f"{quantity} accurate"] = accurate
@@ -441,22 +441,59 @@ class Study:
         return f"<hydraulics.Study: {self.summary}>"
 
 
+def _repeated(values, times, each):
+    """Values in the order of a study's runs: each one ``times`` times over
+    (the second item's), or the whole run of them ``times`` times (the
+    first's)."""
+    if not isinstance(values, list):
+        import numpy
+        return numpy.repeat(values, times) if each else numpy.tile(values, times)
+    return [v for v in values for _ in range(times)] if each else values * times
+
+
 def _vary_values(item, values):
-    """An item's values as Python's numbers or texts (numpy's as theirs)."""
+    """An item's values: a numpy array of float64 or int64 where they are all
+    floats or all whole numbers (not bools), else a list of Python's numbers
+    or texts (numpy's as theirs)."""
     if not isinstance(item, str):
         raise TypeError(f"vary: the items' names are str, not {type(item).__name__}")
     if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
         raise TypeError(f"vary: {item}'s values must be a sequence or an array")
+    kind = getattr(getattr(values, "dtype", None), "kind", None)
+    if kind in ("f", "i", "u") and getattr(values, "ndim", 1) == 1:
+        import numpy
+        if kind == "f":
+            array = numpy.asarray(values, dtype=numpy.float64)
+        elif kind == "i" or values.size == 0 or values.max() <= numpy.iinfo(numpy.int64).max:
+            array = numpy.asarray(values, dtype=numpy.int64)
+        else:
+            array = None
+        if array is not None:
+            if not array.size:
+                raise ValueError(f"vary: {item} has no values")
+            if kind == "f" and not numpy.isfinite(array).all():
+                bad = float(array[~numpy.isfinite(array)][0])
+                raise ValueError(f"vary: {item}: a finite number is wanted, not {bad!r}")
+            return array
     if hasattr(values, "tolist"):
         values = values.tolist()
     plain = [v.item() if hasattr(v, "item") else v for v in values]
     if not plain:
         raise ValueError(f"vary: {item} has no values")
+    if all(type(v) is float for v in plain):
+        import numpy
+        array = numpy.array(plain, dtype=numpy.float64)
+        if numpy.isfinite(array).all():
+            return array
     return plain
 
 
 def _vary_text(item, values):
-    """--vary's ITEM=V1,V2,... of the values."""
+    """What the native study takes for an item's values: an array of numbers
+    with the item's name (each written there as ``_item_text`` writes it), or
+    --vary's ITEM=V1,V2,... of the values."""
+    if not isinstance(values, list):
+        return (item, values)
     return f"{item}=" + ",".join(_item_text(v, f"vary: {item}") for v in values)
 
 

@@ -11,6 +11,7 @@ import subprocess
 import time
 import warnings
 
+import numpy
 import pandas
 import pytest
 
@@ -209,6 +210,34 @@ def test_a_study_is_the_command_lines_table():
     assert two.table.encode() == out and len(two.frame) == 4
     with pytest.raises(ValueError, match="critbisect: "):
         hydraulics.study("critbisect", vary={"X": [1]})
+
+
+# Each a number whose text as Python writes it turns on a rule of the
+# writing: fixed or exponent, a ".0" added, digits to the last one.
+EDGE_VALUES = [1e-05, 0.0001, 0.5, 3.0, 2.5e-7, 123456.789, 1e15, 1e16, 1.5e17, 1e30, -2.0, 0.1 + 0.2, 5e-324]
+
+
+@pytest.mark.parametrize("given", [
+    lambda v: numpy.array(v), lambda v: numpy.array(v, dtype=numpy.float32), list, lambda v: v + [7]])
+def test_a_study_of_numbers_reads_the_texts_python_writes(given):
+    values = given(list(EDGE_VALUES))
+    s = hydraulics.study("critbisect", vary={"Q": values})
+    texts = [str(v) if isinstance(v, int) else repr(float(v)).upper() for v in values]
+    out, _ = command("critbisect", "--vary", "Q=" + ",".join(texts))
+    assert s.table.encode() == out
+    assert len(s.frame) == len(texts)
+
+
+def test_a_study_of_whole_numbers_and_bad_arrays():
+    s = hydraulics.study("critbisect", vary={"Q": numpy.arange(1, 4), "B": numpy.array([2, 3], dtype=numpy.uint8)})
+    out, _ = command("critbisect", "--vary", "Q=1,2,3", "--vary", "B=2,3")
+    assert s.table.encode() == out
+    assert list(s.frame["Q"]) == [1, 2, 3] * 2 and list(s.frame["B"]) == [2] * 3 + [3] * 3
+    for bad, error, message in [(numpy.array([1.0, numpy.nan]), ValueError, "finite number is wanted, not nan"),
+                                (numpy.array([], dtype=float), ValueError, "has no values"),
+                                (numpy.array([True, False]), TypeError, "bool")]:
+        with pytest.raises(error, match=message):
+            hydraulics.study("critbisect", vary={"Q": bad})
 
 
 def test_picture_and_rich_view():
