@@ -4,7 +4,7 @@
 # anything is built: `build` the programs (scripts/reports.sh), `tests`
 # those and the tests, which draw pictures (scripts/test.sh, accuracy.sh,
 # pictures.sh), the web server with its browser test and the Python
-# module with its tests; `bench` the programs and numpy and scipy for
+# module with its tests and its notebook; `bench` the programs and numpy and scipy for
 # /usr/bin/python3, which the benchmark compares the studies with
 # (scripts/bench.sh; the tests need neither). What is missing is installed with apt-get where
 # this runs as root (apt-get update once, then one apt-get install);
@@ -55,6 +55,12 @@ case ${1-} in
     need pybind11-dev include/pybind11/pybind11.h
     need python3-pandas lib/python3/dist-packages/pandas
     need python3-pytest lib/python3/dist-packages/pytest
+    # Its notebook, run by the tests and rendered (docs/notebooks).
+    need python3-nbclient lib/python3/dist-packages/nbclient
+    need python3-nbformat lib/python3/dist-packages/nbformat
+    need python3-ipykernel lib/python3/dist-packages/ipykernel
+    need python3-matplotlib lib/python3/dist-packages/matplotlib
+    need python3-nbconvert lib/python3/dist-packages/nbconvert
     optional=("${missing[@]:required}")
     ;;
   bench)
@@ -104,7 +110,7 @@ elif [[ $(id -u) -ne 0 ]]; then
   if [[ ${#missing[@]} -eq ${#optional[@]} ]]; then
     case ${1-} in
       bench) echo "setup: note: without ${missing[*]} the benchmark leaves out its comparison with numpy; install $as_root" >&2 ;;
-      *) echo "setup: note: without ${missing[*]} the web server or its browser test is left out; install $as_root" >&2 ;;
+      *) echo "setup: note: without ${missing[*]} the web server, its browser test or the Python module's tests are left out; install $as_root" >&2 ;;
     esac
     npm_packages "${1-}"
     exit 0
