@@ -117,7 +117,8 @@ endforeach()
 # The notes: the same layout as in the source, so that their links hold.
 set(notes README.md serve/README.md)
 file(GLOB docs_and_pictures RELATIVE ${SOURCE} ${SOURCE}/docs/*.md ${SOURCE}/docs/pictures/*.svg
-     ${SOURCE}/docs/pictures/*.png)
+     ${SOURCE}/docs/pictures/*.png ${SOURCE}/docs/notebooks/*.ipynb ${SOURCE}/docs/notebooks/*.md
+     ${SOURCE}/docs/notebooks/*_files/*.png)
 list(APPEND notes ${docs_and_pictures})
 foreach(name IN LISTS programs)
   list(APPEND notes programs/${name}/README.md)
