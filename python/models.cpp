@@ -16,6 +16,7 @@
 
 #include "accurate/critbisect.h"
 #include "accurate/junctionreservoirs.h"
+#include "accurate/minorlosses.h"
 #include "accurate/parallelpipes.h"
 #include "accurate/pipe_flow.h"
 #include "accurate/trapjump.h"
@@ -77,6 +78,28 @@ double pipe_discharge(double h, double l, double d, double eps, double g, double
   return pipe_flow::discharge_by(colebrook, {l, d, eps}, g, nu, h);
 }
 
+// The discharge of a pipe whose total head h is shared between friction
+// and minor losses (loss coefficients summing to k): the fixed point of the
+// friction factor; NaN where there is none.
+double minor_losses_discharge(double h, double k, double l, double d, double eps, double g, double nu,
+                              bool colebrook) {
+  MinorLosses ml;
+  ml.pipe = {l, d, eps};
+  ml.NU = nu;
+  ml.HF = h;
+  ml.K = k;
+  ml.G = g;
+  ml.PI = 3.14159265358979323846;
+  ml.F = 0.02;
+  ml.colebrook = colebrook;
+  try {
+    std::optional<double> f = ml.factor();
+    return f ? ml.q(*f) : kNaN;
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
 std::vector<pipe_flow::Pipe> pipes_of(const std::vector<double>& l, const std::vector<double>& d,
                                       const std::vector<double>& eps) {
   std::vector<pipe_flow::Pipe> pipes;
@@ -132,6 +155,7 @@ PYBIND11_MODULE(_models, m) {
   m.def("explicit_friction_factor", py::vectorize(pipe_flow::friction_factor));
   m.def("colebrook_friction_factor", py::vectorize(pipe_flow::colebrook_factor));
   m.def("pipe_discharge", py::vectorize(pipe_discharge));
+  m.def("minor_losses_discharge", py::vectorize(minor_losses_discharge));
   m.def("junction_head", &junction_head);
   m.def("parallel_head_loss", &parallel_head_loss);
 }

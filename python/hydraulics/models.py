@@ -35,6 +35,7 @@ __all__ = [
     "swamee_jain_friction_factor",
     "colebrook_white_friction_factor",
     "pipe_discharge",
+    "minor_losses_discharge",
     "junction_head",
     "parallel_head_loss",
 ]
@@ -382,6 +383,40 @@ def pipe_discharge(h, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     nu = _positive("nu", nu)
     colebrook = _relation(relation)
     return _answer(_models.pipe_discharge(h, L, D, eps, g, nu, colebrook), "no discharge for these data")
+
+
+def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
+    """Discharge of a pipe with minor losses for a total head loss.
+
+    The discharge at which H = (f L/D + K) V^2/(2 g): the friction factor f
+    of that discharge's Reynolds number (Colebrook-White, or the explicit
+    Swamee-Jain relation for relation='explicit'), the friction part of the
+    loss H/(1 + K D/(f L)) and pipe_discharge of that part agreeing; the
+    fixed point in f solved to 1e-12.
+
+    H    total head loss, friction and minor losses [m or ft], > 0
+    K    sum of the minor-loss coefficients [-], >= 0
+    L    length [m or ft], > 0
+    D    diameter [m or ft], > 0
+    eps  absolute roughness [m or ft], 0 <= eps < D
+    g    gravitational acceleration [m/s^2 or ft/s^2], > 0
+    nu   kinematic viscosity [m^2/s or ft^2/s], > 0
+    relation  'colebrook' or 'explicit' (as pipe_discharge)
+    Returns the discharge Q [m^3/s or ft^3/s].
+
+    Valid where the discharge found is turbulent (Re >= 4000); K = 0 is
+    pipe_discharge(H, ...).
+
+    >>> round(minor_losses_discharge(10, 5, 1000, 0.3, 0.00026), 9)
+    0.117973179
+    """
+    H = _positive("H", H)
+    K = _not_negative("K", K)
+    L, D, eps = _pipe(L, D, eps)
+    g = _positive("g", g)
+    nu = _positive("nu", nu)
+    colebrook = _relation(relation)
+    return _answer(_models.minor_losses_discharge(H, K, L, D, eps, g, nu, colebrook), "no discharge for these data")
 
 
 def _pipes(L, D, eps, at_least):
