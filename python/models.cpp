@@ -12,12 +12,14 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accurate/critbisect.h"
 #include "accurate/junctionreservoirs.h"
 #include "accurate/minorlosses.h"
 #include "accurate/parallelpipes.h"
+#include "accurate/pumpjunction.h"
 #include "accurate/pipe_flow.h"
 #include "accurate/trapjump.h"
 #include "accurate/wsprofile.h"
@@ -143,6 +145,33 @@ double parallel_head_loss(double q, const std::vector<double>& l, const std::vec
   }
 }
 
+// The pump discharge and the junction head that balance a pump line (pipe
+// 0, from the reservoir at z[0]) against reservoir pipes 1 to N; NaNs
+// where there is no balance (the reservoirs would feed the pump at its
+// shut-off head, or no sign change shows).
+std::pair<double, double> pump_junction(const std::vector<double>& z, const std::vector<double>& l,
+                                        const std::vector<double>& d, const std::vector<double>& eps,
+                                        const std::vector<double>& pump, double g, double nu, bool colebrook) {
+  PumpJunction s;
+  s.Z = z;
+  s.pipe = pipes_of(l, d, eps);
+  s.N = static_cast<int>(z.size()) - 1;
+  s.A0 = pump[0];
+  s.A1 = pump[1];
+  s.A2 = pump[2];
+  s.A3 = pump[3];
+  s.G = g;
+  s.KVIS = nu;
+  s.colebrook = colebrook;
+  s.scale.assign(z.size(), 1.0);
+  try {
+    std::optional<double> q = s.balance(0) < 0 ? s.pump_discharge(1) : std::nullopt;
+    if (q) return {*q, s.head(*q)};
+  } catch (const std::exception&) {
+  }
+  return {kNaN, kNaN};
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_models, m) {
@@ -158,4 +187,5 @@ PYBIND11_MODULE(_models, m) {
   m.def("minor_losses_discharge", py::vectorize(minor_losses_discharge));
   m.def("junction_head", &junction_head);
   m.def("parallel_head_loss", &parallel_head_loss);
+  m.def("pump_junction", &pump_junction);
 }

@@ -37,6 +37,7 @@ __all__ = [
     "pipe_discharge",
     "minor_losses_discharge",
     "junction_head",
+    "pump_junction_balance",
     "parallel_head_loss",
 ]
 
@@ -443,6 +444,18 @@ def _network(native, first, L, D, eps, g, nu, relation, what):
     return _answer(native(first, list(L), list(D), list(eps), float(g), float(nu), colebrook), what)
 
 
+def _reservoirs(z, L, D, eps):
+    """Reservoir levels, one for each of at least two pipes."""
+    z = _real("z", z)
+    if z.ndim != 1:
+        raise TypeError("z must be a sequence of numbers, one for each pipe")
+    _check("z", z, _np.isfinite, "finite")
+    L, D, eps = _pipes(L, D, eps, 2)
+    if len(z) != len(L):
+        raise ValueError("z, L, D and eps must have one number for each pipe")
+    return list(z), L, D, eps
+
+
 def junction_head(z, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     """Head at a junction of pipes from reservoirs (the three-reservoir problem).
 
@@ -466,14 +479,58 @@ def junction_head(z, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     >>> round(junction_head([30, 18, 9], [1000, 500, 1000], [0.3, 0.2, 0.25], [0.00026] * 3), 9)
     21.031952601
     """
-    z = _real("z", z)
-    if z.ndim != 1:
-        raise TypeError("z must be a sequence of numbers, one for each pipe")
-    _check("z", z, _np.isfinite, "finite")
-    L, D, eps = _pipes(L, D, eps, 2)
-    if len(z) != len(L):
-        raise ValueError("z, L, D and eps must have one number for each pipe")
-    return _network(_models.junction_head, list(z), L, D, eps, g, nu, relation, "no junction head for these data")
+    z, L, D, eps = _reservoirs(z, L, D, eps)
+    return _network(_models.junction_head, z, L, D, eps, g, nu, relation, "no junction head for these data")
+
+
+def pump_junction_balance(z, L, D, eps, pump, g=9.81, nu=1e-6, relation="colebrook"):
+    """Pump discharge and junction head of a pump line feeding reservoirs.
+
+    A pump lifts water from the reservoir at z[0] through pipe 0 to a
+    junction, from which pipes 1 to N run to reservoirs at z[1] to z[N].
+    The junction head is the suction level plus the pump's head
+    A0 + A1 Q + A2 Q^2 + A3 Q^3 less the pump line's friction loss
+    f L V^2/(2 g D) (f by Colebrook-White, or the explicit Swamee-Jain
+    relation with the pump program's 0.7854 for pi/4 when
+    relation='explicit'); the pump discharge is the one the reservoir pipes
+    (pipe_discharge of each, flowing out where the junction lies above
+    their reservoir) carry away from the junction. Solved to 1e-12.
+
+    z     reservoir levels [m or ft]: z[0] the pump's suction, then one for
+          each reservoir pipe (at least 1)
+    L     pipe lengths [m or ft], > 0, pipe 0 the pump line
+    D     pipe diameters [m or ft], > 0
+    eps   pipe roughnesses [m or ft], 0 <= eps < D
+    pump  pump curve coefficients (A0, A1, A2, A3) [m, m/(m^3/s), ...]:
+          head A0 + A1 Q + A2 Q^2 + A3 Q^3; fewer than 4 are padded with 0
+    g     gravitational acceleration [m/s^2 or ft/s^2], > 0
+    nu    kinematic viscosity [m^2/s or ft^2/s], > 0
+    relation  'colebrook' or 'explicit'
+    Returns (Q, HJ): the pump discharge [m^3/s or ft^3/s] and the junction
+    head [m or ft].
+
+    Valid where the pump's shut-off head lifts the junction above the
+    reservoirs that would feed it (else a ValueError: no flow through the
+    pump) and every pipe's flow is turbulent; minor losses and velocity
+    heads are neglected.
+
+    >>> q, hj = pump_junction_balance([10, 30, 20], [100, 1000, 800], [0.5, 0.4, 0.35], [1e-4] * 3, [40, 0, -0.5])
+    >>> round(q, 9), round(hj, 8)
+    (0.757612958, 47.54923323)
+    """
+    z, L, D, eps = _reservoirs(z, L, D, eps)
+    pump = _real("pump", pump)
+    if pump.ndim != 1 or not 1 <= len(pump) <= 4:
+        raise TypeError("pump must be a sequence of 1 to 4 numbers, A0 to A3")
+    _check("pump", pump, _np.isfinite, "finite")
+    pump = list(pump) + [0.0] * (4 - len(pump))
+
+    def native(z, L, D, eps, g, nu, colebrook):
+        return _models.pump_junction(z, L, D, eps, pump, g, nu, colebrook)
+
+    q, hj = _network(native, z, L, D, eps, g, nu, relation,
+                     "no balance: at the pump's shut-off head the reservoirs do not all lie below the junction")
+    return float(q), float(hj)
 
 
 def parallel_head_loss(Q, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):

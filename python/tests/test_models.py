@@ -75,6 +75,22 @@ def test_against_independent_values(function, args, expected, how):
     assert rel(got, expected) < 1e-9, how
 
 
+def test_pump_junction_balance():
+    # mpmath: findroot in Q of Q = the reservoir pipes' Colebrook-White
+    # discharges away from the junction at the pump's head less the pump
+    # line's Darcy-Weisbach loss (f by Colebrook-White at 4 Q/(pi D nu)).
+    args = ([10, 30, 20], [100, 1000, 800], [0.5, 0.4, 0.35], [1e-4] * 3, [40, 0, -0.5])
+    q, hj = models.pump_junction_balance(*args)
+    assert rel(q, 0.757612958329517956400852842977) < 1e-9
+    assert rel(hj, 47.5492332266878976832518475627) < 1e-9
+    # The pump's head is all the junction gets: the reservoir pipes carry
+    # away what the pump delivers.
+    out = sum(models.pipe_discharge(hj - zj, lj, dj, 1e-4) for zj, lj, dj in zip([30, 20], [1000, 800], [0.4, 0.35]))
+    assert rel(out, q) < 1e-9
+    explicit, _ = models.pump_junction_balance(*args, relation="explicit")
+    assert abs(explicit / q - 1) < 1e-3
+
+
 def test_explicit_relations_lie_near_colebrook_white():
     # The explicit discharge relation is Colebrook-White's closed form with
     # rounded constants: a few parts in 10,000 apart, never the same.
@@ -130,6 +146,10 @@ BAD = [
     (models.junction_head, ([30, 20], [1000] * 3, [0.3] * 3, [0.0] * 3), ValueError, "one number for each pipe"),
     (models.junction_head, ([30], [1000], [0.3], [0.0]), ValueError, "at least 2 pipes"),
     (models.junction_head, (30, [1000], [0.3], [0.0]), TypeError, "z must be a sequence"),
+    (models.pump_junction_balance, ([10, 30, 20], [100, 1000, 800], [0.5, 0.4, 0.35], [1e-4] * 3, [10, 0, -0.5]),
+     ValueError, "shut-off head"),
+    (models.pump_junction_balance, ([10, 30], [100, 1000], [0.5, 0.4], [1e-4] * 2, [1, 2, 3, 4, 5]),
+     TypeError, "1 to 4 numbers"),
     (models.parallel_head_loss, ([1, 2], [1000], [0.3], [0.0]), TypeError, "Q must be a single number"),
 ]
 
