@@ -61,12 +61,15 @@ def _pandas():
     return pandas
 
 
+# The programs' names, which the native part holds from its start.
+_NAMES = tuple(n for n, _ in _core.programs())
+
+
 def _program(name):
     if not isinstance(name, str):
         raise TypeError(f"the program's name must be a str, not {type(name).__name__}")
-    names = [n for n, _ in _core.programs()]
-    if name not in names:
-        raise ValueError(f"no program {name!r}; the programs are {', '.join(names)}")
+    if name not in _NAMES:
+        raise ValueError(f"no program {name!r}; the programs are {', '.join(_NAMES)}")
     return name
 
 
@@ -269,7 +272,16 @@ class Run:
         self.report = made.report.decode("utf-8", "surrogateescape")
         self.warnings = list(made.warnings)
         self.notes = list(made.notes)
-        self.check_table = made.check_table if (check and made.checked) else ""
+        self._check_table = None
+
+    @property
+    def check_table(self):
+        """What ``--check`` prints after the report ("" for a run not checked);
+        written when first asked for."""
+        if self._check_table is None:
+            made = self._made
+            self._check_table = made.check_table if (self._check and made.checked) else ""
+        return self._check_table
 
     def json(self):
         """The run's JSON export, as ``--json`` writes it (a str; json.loads reads it)."""
