@@ -17,7 +17,10 @@
 #      to one core, the two interleaved: the medians of their whole-process
 #      times, their ratio, and the peak memory of each (/usr/bin/time -v);
 #   6. the peak memory of wsprofile on 4,000 to 64,000 data sets, plain and
-#      with each export (scripts/memory-bench.sh).
+#      with each export (scripts/memory-bench.sh);
+#   7. the Python module's study of 100,000 values beside the command
+#      line's, and one run() call beside the run itself
+#      (scripts/python-bench.sh).
 #
 # Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [--numpy-only]
 #                         [--hydraulics PATH] [OTHER]
@@ -217,5 +220,9 @@ fi
 echo
 echo "Peak memory of wsprofile on long data:"
 scripts/memory-bench.sh "$out/bin/hydraulics" | sed 's/^/  /'
+
+echo
+echo "The Python module:"
+BUILD=$out scripts/python-bench.sh --runs "$((runs < 3 ? 3 : runs))" | sed 's/^/  /'
 
 numpy_studies
