@@ -1,14 +1,17 @@
 // The native part of hydraulics.models, hydraulics._models: the accurate
-// library's relations, each a function of plain doubles made to take numpy
-// arrays (broadcast element by element). A value the relation has no
-// answer for comes back as NaN; the package (hydraulics/models.py) checks
-// the arguments' types and ranges before, and turns a NaN into a ValueError
+// library's relations, each a function of plain doubles run over arrays of
+// its arguments (the package broadcasts them to one length first) with the
+// interpreter's lock released. A value the relation has no answer for
+// comes back as NaN; the package (hydraulics/models.py) checks the
+// arguments' types and ranges before, and turns a NaN into a ValueError
 // after. Nothing here writes to the process's standard streams.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
@@ -172,19 +175,54 @@ std::pair<double, double> pump_junction(const std::vector<double>& z, const std:
   return {kNaN, kNaN};
 }
 
+// One argument of a relation for every element, as doubles in a row.
+using Flat = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+template <class... Args, std::size_t... I>
+void each_element(double (*f)(Args...), const std::array<const double*, sizeof...(Args)>& in, double* out,
+                  py::ssize_t n, std::index_sequence<I...>) {
+  // Every element once; a flag (bool) from its double, 0 or 1.
+  for (py::ssize_t i = 0; i < n; ++i) out[i] = f(static_cast<Args>(in[I][i])...);
+}
+
+// The relation f over arrays of its arguments, one array each and all of
+// one length: an array of its answers, worked without the interpreter's
+// lock.
+template <class... Args>
+auto elementwise(double (*f)(Args...)) {
+  return [f](const std::vector<Flat>& args) {
+    constexpr std::size_t count = sizeof...(Args);
+    if (args.size() != count) throw py::value_error("expected " + std::to_string(count) + " argument arrays");
+    const py::ssize_t n = args[0].size();
+    std::array<const double*, count> in{};
+    // Every argument once.
+    for (std::size_t k = 0; k < count; ++k) {
+      if (args[k].ndim() != 1 || args[k].size() != n) throw py::value_error("argument arrays of one length expected");
+      in[k] = args[k].data();
+    }
+    py::array_t<double> out(n);
+    double* o = out.mutable_data();
+    {
+      py::gil_scoped_release unlocked;
+      each_element(f, in, o, n, std::make_index_sequence<count>());
+    }
+    return out;
+  };
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_models, m) {
   m.doc() = "The native part of hydraulics.models (use hydraulics.models, not this).";
-  m.def("critical_depth", py::vectorize(critical_depth));
-  m.def("normal_depth", py::vectorize(normal_depth));
-  m.def("profile_distance", py::vectorize(profile_distance));
-  m.def("conjugate_depth", py::vectorize(conjugate_depth));
-  m.def("jump_head_loss", py::vectorize(jump_head_loss));
-  m.def("explicit_friction_factor", py::vectorize(pipe_flow::friction_factor));
-  m.def("colebrook_friction_factor", py::vectorize(pipe_flow::colebrook_factor));
-  m.def("pipe_discharge", py::vectorize(pipe_discharge));
-  m.def("minor_losses_discharge", py::vectorize(minor_losses_discharge));
+  m.def("critical_depth", elementwise(&critical_depth));
+  m.def("normal_depth", elementwise(&normal_depth));
+  m.def("profile_distance", elementwise(&profile_distance));
+  m.def("conjugate_depth", elementwise(&conjugate_depth));
+  m.def("jump_head_loss", elementwise(&jump_head_loss));
+  m.def("explicit_friction_factor", elementwise(&pipe_flow::friction_factor));
+  m.def("colebrook_friction_factor", elementwise(&pipe_flow::colebrook_factor));
+  m.def("pipe_discharge", elementwise(&pipe_discharge));
+  m.def("minor_losses_discharge", elementwise(&minor_losses_discharge));
   m.def("junction_head", &junction_head);
   m.def("parallel_head_loss", &parallel_head_loss);
   m.def("pump_junction", &pump_junction);

@@ -102,6 +102,15 @@ def _relation(relation):
     return relation == "colebrook"
 
 
+def _each(native, *args):
+    """native over the arguments broadcast against each other, element by
+    element (the interpreter's lock released while it works): an array of
+    the broadcast shape."""
+    shape = _np.broadcast(*args).shape
+    flat = [_np.ascontiguousarray(_np.broadcast_to(a, shape), dtype=float).ravel() for a in args]
+    return native(flat).reshape(shape)
+
+
 def _answer(result, what):
     """A float for a 0-d answer, else the array; a ValueError where any is NaN."""
     result = _np.asarray(result, dtype=float)
@@ -132,7 +141,7 @@ def critical_depth(Q, b, m, g=9.81):
     Q = _positive("Q", Q)
     b, m = _section(b, m)
     g = _positive("g", g)
-    return _answer(_models.critical_depth(Q, b, m, g), "no critical depth for these data")
+    return _answer(_each(_models.critical_depth, Q, b, m, g), "no critical depth for these data")
 
 
 def normal_depth(Q, b, m, n, S0, units="SI"):
@@ -160,7 +169,7 @@ def normal_depth(Q, b, m, n, S0, units="SI"):
     n = _positive("n", n)
     S0 = _positive("S0", S0)
     si = _units(units)
-    return _answer(_models.normal_depth(Q, b, m, n, S0, si), "no normal depth for these data")
+    return _answer(_each(_models.normal_depth, Q, b, m, n, S0, si), "no normal depth for these data")
 
 
 def profile_distance(y1, y2, Q, b, m, n, S0, units="SI"):
@@ -198,7 +207,7 @@ def profile_distance(y1, y2, Q, b, m, n, S0, units="SI"):
     _check("S0", S0, _np.isfinite, "finite")
     si = _units(units)
     return _answer(
-        _models.profile_distance(y1, y2, Q, b, m, n, S0, si),
+        _each(_models.profile_distance, y1, y2, Q, b, m, n, S0, si),
         "the profile cannot be integrated between these depths: does the range hold the critical or the normal depth?",
     )
 
@@ -209,7 +218,7 @@ def _jump(native, y1, Q, b, m, g):
     b, m = _section(b, m)
     g = _positive("g", g)
     return _answer(
-        native(y1, Q, b, m, g),
+        _each(native, y1, Q, b, m, g),
         "no conjugate depth: y1 must lie below the critical depth (critical_depth(Q, b, m, g))",
     )
 
@@ -322,7 +331,7 @@ def swamee_jain_friction_factor(eps_over_D, Re):
     0.018445839
     """
     eps_over_D, Re = _turbulent(eps_over_D, Re)
-    return _answer(_models.explicit_friction_factor(eps_over_D, Re), "no friction factor")
+    return _answer(_each(_models.explicit_friction_factor, eps_over_D, Re), "no friction factor")
 
 
 def colebrook_white_friction_factor(eps_over_D, Re):
@@ -342,7 +351,7 @@ def colebrook_white_friction_factor(eps_over_D, Re):
     0.018513866
     """
     eps_over_D, Re = _turbulent(eps_over_D, Re)
-    return _answer(_models.colebrook_friction_factor(eps_over_D, Re), "no friction factor")
+    return _answer(_each(_models.colebrook_friction_factor, eps_over_D, Re), "no friction factor")
 
 
 def _pipe(L, D, eps):
@@ -383,7 +392,7 @@ def pipe_discharge(h, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     g = _positive("g", g)
     nu = _positive("nu", nu)
     colebrook = _relation(relation)
-    return _answer(_models.pipe_discharge(h, L, D, eps, g, nu, colebrook), "no discharge for these data")
+    return _answer(_each(_models.pipe_discharge, h, L, D, eps, g, nu, colebrook), "no discharge for these data")
 
 
 def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
@@ -417,7 +426,7 @@ def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook
     g = _positive("g", g)
     nu = _positive("nu", nu)
     colebrook = _relation(relation)
-    return _answer(_models.minor_losses_discharge(H, K, L, D, eps, g, nu, colebrook), "no discharge for these data")
+    return _answer(_each(_models.minor_losses_discharge, H, K, L, D, eps, g, nu, colebrook), "no discharge for these data")
 
 
 def _pipes(L, D, eps, at_least):

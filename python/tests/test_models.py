@@ -4,6 +4,7 @@ significant digits (the relation written out from its formula and solved by
 mpmath.findroot, or integrated by mpmath.quad), as each case's note says.
 The docstrings' worked examples are run too."""
 
+import concurrent.futures
 import doctest
 import math
 
@@ -119,6 +120,15 @@ def test_arrays_broadcast_element_by_element():
     # One profile read both ways: the distance changes sign.
     assert models.profile_distance(1.5, 1.2, 10, 5, 0, 0.013, 0.001) == pytest.approx(
         -models.profile_distance(1.2, 1.5, 10, 5, 0, 0.013, 0.001), rel=1e-12)
+
+
+def test_threads_give_the_answers_of_one_at_a_time():
+    # The profile's quadratures work without the interpreter's lock.
+    ends = np.linspace(1.1, 2.0, 200)
+    one = models.profile_distance(1.05, ends, 10, 5, 1.5, 0.013, 0.001)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        many = list(pool.map(lambda _: models.profile_distance(1.05, ends, 10, 5, 1.5, 0.013, 0.001), range(8)))
+    assert all(np.array_equal(one, m) for m in many)
 
 
 BAD = [
