@@ -5,10 +5,10 @@ Runs every cell of NOTEBOOK (an .ipynb) in a fresh kernel of this Python,
 in OUTDIR, and writes the executed notebook to OUTDIR under its own name;
 --markdown also writes it rendered, NAME.md with its pictures as PNGs in
 NAME_files/ (nbconvert). A cell that raises, or takes longer than 120 s,
-stops it with status 1. Without nbclient, nbformat, ipykernel or
-matplotlib it does nothing and ends with status 77, the tests' "skipped"
+stops it with status 1. Without nbclient, nbformat, ipykernel,
+matplotlib or pandas it does nothing and ends with status 77, the tests' "skipped"
 (Debian: python3-nbclient python3-nbformat python3-ipykernel
-python3-matplotlib; python3-nbconvert for --markdown).
+python3-matplotlib python3-pandas; python3-nbconvert for --markdown).
 
 What is written holds nothing of the machine or the moment it ran on (no
 timings, no paths, no kernel's version), so that running it again on the
@@ -108,7 +108,7 @@ def main(argv):
     if len(args) != 2:
         fail("usage: notebook.py NOTEBOOK OUTDIR [--markdown]", 2)
     source, outdir = pathlib.Path(args[0]), pathlib.Path(args[1])
-    wanted = ["nbclient", "nbformat", "ipykernel", "matplotlib"] + (["nbconvert"] if render else [])
+    wanted = ["nbclient", "nbformat", "ipykernel", "matplotlib", "pandas"] + (["nbconvert"] if render else [])
     absent = missing(wanted)
     if absent:
         print(f"notebook: skipped, {sys.executable} lacks {', '.join(absent)}", file=sys.stderr)
