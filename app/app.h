@@ -93,13 +93,14 @@ struct Program {
 
 // The main series as one CSV table (RFC 4180) on `out`: a header row
 // "name (unit)", a "set" column first where the run read several data sets,
-// each value the shortest decimal that reads back to the same single; where
-// the recorded rows were cut, a last line "# cut after row N: ...".
+// each value the shortest decimal that reads back to the same single, every
+// row recorded (those put aside read back in order; false, with the reason in
+// `error`, where they could not be).
 // `series` names the series to write instead of the main one (find_series).
 // Every unit in the exports is in the unit system the run's data settled
 // (record::UnitSystems): "m", not "m or ft".
-void write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
-               std::string_view series = {});
+bool write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
+               std::string_view series, std::string& error);
 
 // The program's series of that name, the main one for ""; nullptr where it
 // has none such. series_names lists them: "profile, control, critical".
@@ -108,8 +109,8 @@ std::string series_names(const Program& program);
 
 // Everything recorded as one JSON document on `out`, written as it goes: the
 // program, its data items (name, record, value, unit), its key results,
-// every series, and whether the run was complete.
-void write_json(const Program& program, const record::Recording& recording, std::ostream& out);
+// every series, and whether the run was complete; false as write_csv.
+bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error);
 
 // The same documents as texts, for a caller that holds them whole.
 std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series = {});

@@ -12,9 +12,19 @@
 
 namespace app {
 
-bool csv_of_run(const RunExport& run, ExportOut& out, std::string&) {
-  write_csv(run.program, run.outcome.recording, out.stream(), run.series);
-  return true;
+namespace {
+
+// The reason an export's rows put aside could not be read back, as a writer's error.
+bool rows_read(bool read, const std::string& why, std::string& error) {
+  if (!read) error = "the rows the run recorded could not be read back: " + why;
+  return read;
+}
+
+}  // namespace
+
+bool csv_of_run(const RunExport& run, ExportOut& out, std::string& error) {
+  std::string why;
+  return rows_read(write_csv(run.program, run.outcome.recording, out.stream(), run.series, why), why, error);
 }
 
 bool csv_of_study(const StudyExport& study, ExportOut& out, std::string&) {
@@ -22,9 +32,9 @@ bool csv_of_study(const StudyExport& study, ExportOut& out, std::string&) {
   return true;
 }
 
-bool json_of_run(const RunExport& run, ExportOut& out, std::string&) {
-  write_json(run.program, run.outcome.recording, out.stream());
-  return true;
+bool json_of_run(const RunExport& run, ExportOut& out, std::string& error) {
+  std::string why;
+  return rows_read(write_json(run.program, run.outcome.recording, out.stream(), why), why, error);
 }
 
 bool json_of_study(const StudyExport& study, ExportOut& out, std::string&) {

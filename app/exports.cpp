@@ -29,12 +29,6 @@ std::string headed(const char* name, const char* unit) {
   return text;
 }
 
-bool several_sets(const record::Recording& recording) {
-  for (const RecordedRow& row : recording.rows)
-    if (row.set > 1) return true;
-  return false;
-}
-
 }  // namespace
 
 const Series* find_series(const Program& program, std::string_view name) {
@@ -49,32 +43,27 @@ std::string series_names(const Program& program) {
   return text;
 }
 
-void write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
-               std::string_view series) {
+bool write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
+               std::string_view series, std::string& error) {
   const Series* chosen = find_series(program, series);
-  if (chosen == nullptr) return;
+  if (chosen == nullptr) return true;
   const Series& main = *chosen;
-  bool sets = several_sets(recording);
+  bool sets = recording.last_row_set() > 1;
   CsvOut csv(out);
   if (sets) csv.field("set");
   for (const Column& column : main.columns) csv.field(headed(column.name, recording.units.unit(column.unit).c_str()));
   csv.end_row();
-  std::size_t rows = 0;
-  for (const RecordedRow& row : recording.rows) {
-    if (row.series != &main) continue;
-    ++rows;
+  bool read = recording.each_row([&](const RecordedRow& row) {
+    if (row.series != &main) return;
     if (sets) csv.field(std::to_string(row.set));
     // A value the run could not give (NaN, infinity) is an empty field.
     for (float value : row.values) csv.field(std::isfinite(value) ? shortest(value) : std::string());
     csv.end_row();
-  }
-  // A table cut short says where.
-  if (recording.rows_cut)
-    csv.comment("# cut after row " + std::to_string(rows) + ": the run recorded more rows than the " +
-                std::to_string(Console::kRecordedRows) + " kept");
+  }, error);
+  return read;
 }
 
-void write_json(const Program& program, const record::Recording& recording, std::ostream& out) {
+bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error) {
   JsonOut json(out);
   json.object();
   json.key("program");
@@ -86,10 +75,6 @@ void write_json(const Program& program, const record::Recording& recording, std:
   if (!recording.complete) {
     json.key("stopped by");
     json.value(recording.fault);
-  }
-  if (recording.rows_cut) {
-    json.key("rows cut at");
-    json.value(Console::kRecordedRows);
   }
 
   // Units of the data items from the layout, by name.
@@ -148,6 +133,7 @@ void write_json(const Program& program, const record::Recording& recording, std:
 
   json.key("series");
   json.array();
+  bool read = true;
   for (const Series& s : program.method.series) {
     json.object();
     json.key("name");
@@ -167,8 +153,8 @@ void write_json(const Program& program, const record::Recording& recording, std:
     json.end();
     json.key("rows");
     json.array();
-    for (const RecordedRow& row : recording.rows) {
-      if (row.series != &s) continue;
+    read = read && recording.each_row([&](const RecordedRow& row) {
+      if (row.series != &s) return;
       json.object(JsonOut::Inline);  // a row a line
       if (row.set > 0) {
         json.key("set");
@@ -179,24 +165,27 @@ void write_json(const Program& program, const record::Recording& recording, std:
       for (float v : row.values) json.value(v);
       json.end();
       json.end();
-    }
+    }, error);
     json.end();
     json.end();
   }
   json.end();
   json.end();
   json.finish();
+  return read;
 }
 
 std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series) {
   std::ostringstream out;
-  write_csv(program, recording, out, series);
+  std::string error;  // the rows of a recording in memory are always read
+  write_csv(program, recording, out, series, error);
   return out.str();
 }
 
 std::string json_text(const Program& program, const record::Recording& recording) {
   std::ostringstream out;
-  write_json(program, recording, out);
+  std::string error;
+  write_json(program, recording, out, error);
   return out.str();
 }
 

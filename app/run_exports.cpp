@@ -31,6 +31,13 @@ bool Exports::rows_alone() const {
   return true;
 }
 
+bool Exports::rows_read_back() const {
+  // Bound: the targets.
+  for (const Target& target : targets)
+    if (!target.format->rows_read_back) return false;
+  return true;
+}
+
 bool open_exports(const Program& program, const Options& options, bool study, Exports& out) {
   auto refuse = [&](const std::string& why) {
     std::cerr << program.name << ": " << why << '\n';
@@ -169,7 +176,7 @@ bool write_exports(const Program& program, Exports& exports, const FormatWriter&
 
 bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, RunTexts texts,
                 Exports& exports) {
-  bool written = write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& error) {
+  return write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& error) {
     const std::optional<std::string>& path = options.exports[static_cast<std::size_t>(&format - kExportFormats)];
     // A picture on standard output is an SVG.
     RunExport run{.program = program,
@@ -180,14 +187,6 @@ bool export_run(const Program& program, const Options& options, const RunOutcome
                   .path = *path == "-" ? std::string_view("picture.svg") : std::string_view(*path)};
     return format.run(run, out, error);
   });
-  // An export of rows cut at the limit says so.
-  if (written && outcome.recording.rows_cut)
-    // Bound: the exports asked for.
-    for (const Exports::Target& target : exports.targets)
-      std::cerr << program.name << ": note: "
-                << (target.file->to_stdout() ? "standard output" : shown_item(target.file->path()))
-                << " holds the first " << Console::kRecordedRows << " recorded rows alone: the run recorded more\n";
-  return written;
 }
 
 }  // namespace app

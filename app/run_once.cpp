@@ -149,8 +149,16 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   record::Recorder recorder(recording);
   console.record_to(&recorder);
   if (setup.record_rows) console.record_rows_to(&recording.rows);
-  if (setup.record_rows && program.derive_row != nullptr)
-    console.on_row([&](RecordedRow& row, std::span<const double> given) { program.derive_row(row, given, recording); });
+  if (setup.record_rows && setup.row_limit) console.set_row_limit(*setup.row_limit);
+  if (setup.record_rows && setup.rows_aside) recording.aside = std::make_shared<record::RowsAside>();
+  // Each row whole (with its own columns), then put aside where asked.
+  if (setup.record_rows && (program.derive_row != nullptr || recording.aside))
+    console.on_row([&](RecordedRow& row, std::span<const double> given) {
+      if (program.derive_row != nullptr) program.derive_row(row, given, recording);
+      if (!recording.aside) return;
+      recording.aside->add(row);
+      recording.rows.pop_back();
+    });
   // Each set checked as it ends, and dropped: the rows to the caller, the
   // warnings kept until the run has ended normally.
   const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
@@ -181,7 +189,6 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   }
   recording.complete = outcome.status == 0;
   recording.fault = outcome.fault;
-  recording.rows_cut = console.rows_overflowed();
   outcome.record_overflowed = console.record_overflowed();
   if (!each_set) outcome.view = run_view(recording);
   if (outcome.status != 0) return outcome;

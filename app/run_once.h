@@ -24,6 +24,12 @@ struct RunSetup {
   console::Console::Clock clock = system_clock_now;
   console::Console::KeyWait key_wait = [] {};  // returns at once unless told otherwise
   bool record_rows = false;        // keep the series' rows, for the exports
+  // With record_rows: each row put aside out of memory as it is recorded
+  // (Recording::aside), for exports that read the rows through
+  // Recording::each_row alone.
+  bool rows_aside = false;
+  // With record_rows: the rows kept at most (none: all of them).
+  std::optional<std::size_t> row_limit = std::nullopt;
   bool check = true;               // check the key results after a normal end (the warnings, the table's rows)
   double tolerance = kTolerance;   // the check's warnings' (accurate::status)
   long march_limit = console::kMarchStepLimit;

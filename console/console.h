@@ -659,13 +659,13 @@ class Console {
   // singles they are; a double with no single (a quotient by zero, a value
   // past the single range) is kept as NaN or infinity, which the exports
   // write as no value: recording never stops a run that exporting asked for.
-  // At most kRecordedRows rows are kept (a march that never ends would
-  // otherwise fill the memory); past that `rows_overflowed` says so.
+  // Every row is kept, unless a caller that keeps no more than some number
+  // says so (set_row_limit); past that `rows_overflowed` says so.
   template <class... Values>
   void record(const Series& series, const Values&... values) {
     past_end();
     if (rows_ == nullptr) return;
-    if (rows_->size() >= kRecordedRows) {
+    if (rows_->size() >= row_limit_) {
       rows_overflowed_ = true;
       return;
     }
@@ -681,7 +681,7 @@ class Console {
   static double given_value(Real value) { return value.single(); }
   static double given_value(Int value) { return static_cast<int>(value); }
   static double given_value(double value) { return value; }
-  static constexpr std::size_t kRecordedRows = 1'000'000;
+  void set_row_limit(std::size_t limit) { row_limit_ = limit; }
   bool rows_overflowed() const { return rows_overflowed_; }
   void record_rows_to(std::vector<RecordedRow>* rows) { rows_ = rows; }
   // Called with each row as it is recorded and the values it was given, in
@@ -740,6 +740,7 @@ class Console {
   std::size_t items_recorded_ = 0;
   bool record_overflowed_ = false;
   std::vector<RecordedRow>* rows_ = nullptr;
+  std::size_t row_limit_ = static_cast<std::size_t>(-1);
   bool rows_overflowed_ = false;
   bool ended_ = false;
   std::string fault_;

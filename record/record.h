@@ -4,7 +4,10 @@
 // shows it, exports it, and makes of it the run the accurate checks read.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +53,33 @@ struct UnitSystems {
   std::string unit(std::string_view declared) const;
 };
 
+// Rows put aside out of memory as a run records them, to be read back in
+// order once it has ended: in a temporary file (gone once closed), made at
+// the first row; in memory from the first write that file fails, with what
+// it held before. A row costs its values and a few bytes more.
+class RowsAside {
+ public:
+  RowsAside() = default;
+  RowsAside(const RowsAside&) = delete;
+  RowsAside& operator=(const RowsAside&) = delete;
+  ~RowsAside();
+  void add(const console::RecordedRow& row);
+  // Calls `each` with every row added, in order; false, with the reason in
+  // `error`, where the file could not be read back whole.
+  bool each_row(const std::function<void(const console::RecordedRow&)>& each, std::string& error) const;
+  std::size_t size() const { return count_; }
+  int last_set() const { return last_set_; }  // the largest set of a row added
+
+ private:
+  bool write(const void* bytes, std::size_t size);
+  std::vector<console::RecordedRow> read_back();
+  std::FILE* file_ = nullptr;
+  bool in_memory_ = false;
+  std::vector<console::RecordedRow> memory_;  // the rows added after the file failed
+  std::size_t count_ = 0, in_file_ = 0;
+  int last_set_ = 0;
+};
+
 // What a run recorded: its data items and key results (when a recorder is
 // given to the console) and its series' rows (when the console is given
 // `rows`); whether it ran to its end, and the fault that stopped it if not.
@@ -57,10 +87,18 @@ struct Recording {
   std::vector<Item> items;
   std::vector<Result> results;
   std::vector<console::RecordedRow> rows;
+  // The rows put aside as they were recorded, after those of `rows`
+  // (nullptr: all are in `rows`).
+  std::shared_ptr<RowsAside> aside;
   bool complete = true;
   std::string fault;
-  bool rows_cut = false;  // more rows were computed than were kept
   UnitSystems units;      // as the items read settled them
+
+  // Every row recorded, in order: those kept, then those put aside; false,
+  // with the reason in `error`, where those could not be read back whole.
+  bool each_row(const std::function<void(const console::RecordedRow&)>& each, std::string& error) const;
+  // The largest data set a row was recorded in.
+  int last_row_set() const;
 };
 
 // The recorder that keeps what a console reports in a Recording: each item

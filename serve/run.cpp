@@ -63,6 +63,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
                                       .report = &report,
                                       .clock = request.clock,
                                       .record_rows = exporting,
+                                      .row_limit = budget.rows + 1,  // one past the budget is enough to refuse
                                       .tolerance = request.tolerance,
                                       .report_budget = budget.report,
                                       .said = &err});

@@ -843,21 +843,28 @@ TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {
   }
 }
 
-TEST(Exports, AnExportOfRowsCutAtTheLimitSaysSo) {
-  fs::path dir = fresh_dir("exports-cut");
-  // A march of five million steps whose check is quick (a pipe of no length
-  // has no accurate answer).
-  support::Outcome r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null", ".0003,35.52,20.,32.2,-1E30\n");
+// A run's rows are put aside as it records them, and every one reaches
+// the exports however many there are: past a million here, the last
+// row the last step.
+TEST(Exports, AnExportHoldsEveryRowTheRunRecorded) {
+  fs::path dir = fresh_dir("exports-long");
+  // A march of a million steps and more whose check is quick (a pipe of no
+  // length has no accurate answer).
+  support::Outcome r = shell(dir, "$B/reservoirempty --data - --csv re.csv --json re.json >/dev/null",
+                             ".0003,35.52,20.,32.2,-1E30\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"re.csv", "re.json"})
-    EXPECT_TRUE(has_line(r.err, "reservoirempty: note: \"" + std::string(name) +
-                                    "\" holds the first 1000000 recorded rows alone: the run recorded more"))
-        << r.err;
+  EXPECT_EQ(r.err.find("note"), std::string::npos) << r.err;
   std::string csv = read_file(dir / "re.csv");
-  const std::string last = "# cut after row 1000000: the run recorded more rows than the 1000000 kept\r\n";
-  ASSERT_GT(csv.size(), last.size());
-  EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
-  EXPECT_EQ(nlohmann::json::parse(read_file(dir / "re.json"))["rows cut at"], 1000000);
+  const std::size_t csv_rows = static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+  EXPECT_GT(csv_rows, 1'000'000u);
+  EXPECT_EQ(csv.find('#'), std::string::npos);
+  nlohmann::json json = nlohmann::json::parse(read_file(dir / "re.json"));
+  EXPECT_FALSE(json.contains("rows cut at"));
+  EXPECT_EQ(json["series"][0]["rows"].size(), csv_rows);  // the main series'
+  // The last row read back whole: the CSV's last line is the JSON's last row.
+  const nlohmann::json& last = json["series"][0]["rows"].back()["values"];
+  std::string tail = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+  EXPECT_EQ(std::stof(tail.substr(0, tail.find(','))), last[0].get<float>()) << tail;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer reserves far more address space than these limits

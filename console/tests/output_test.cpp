@@ -206,15 +206,21 @@ TEST(Output, EachItemReadIsRecordedWithItsDecimalAndItsSingle) {
   EXPECT_EQ(view.items[3].text, "SI");
 }
 
-TEST(Output, RecordedRowsStopAtTheirLimitAndSaySo) {
+// Every row is kept unless the caller sets a limit; past that none is, and
+// the console says so.
+TEST(Output, RecordedRowsStopOnlyAtALimitTheCallerSets) {
   static constexpr Column kColumns[] = {{"T", "s"}};
   static constexpr Series kSteps = {"steps", "every step", kColumns};
   Fixture f;
   std::vector<RecordedRow> rows;
   f.c.record(kSteps, Real(1));  // not asked for: nothing kept
   f.c.record_rows_to(&rows);
-  for (std::size_t i = 0; i <= Console::kRecordedRows; ++i) f.c.record(kSteps, Real(2));
-  EXPECT_EQ(rows.size(), Console::kRecordedRows);
+  for (int i = 0; i < 1000; ++i) f.c.record(kSteps, Real(2));
+  EXPECT_EQ(rows.size(), 1000u);
+  EXPECT_FALSE(f.c.rows_overflowed());
+  f.c.set_row_limit(1001);
+  for (int i = 0; i < 5; ++i) f.c.record(kSteps, Real(3));
+  EXPECT_EQ(rows.size(), 1001u);
   EXPECT_TRUE(f.c.rows_overflowed());
 }
 
@@ -237,7 +243,7 @@ TEST(Output, TheRowHookSeesEachRowKeptWithTheFiguresGivenInDouble) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (std::vector<double>{2, double(0.1f), third}));
   EXPECT_EQ(rows.at(0).values, (std::vector<float>{2, 0.1f, static_cast<float>(third), -1}));
-  rows.resize(Console::kRecordedRows);
+  f.c.set_row_limit(1);
   f.c.record(kRows, Int(3), Real(1), 1.0);
   EXPECT_EQ(seen.size(), 1u);
 }
