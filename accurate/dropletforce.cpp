@@ -31,7 +31,6 @@ std::vector<Row> dropletforce(const RunView& run) {
   // The rows print one FORCE each, for 0, 1, ... 12 degrees in that order.
   const std::vector<const Result*> printed = run.results_named("FORCE");
   const Droplet droplet = Droplet::of(run);
-  const double pi = std::numbers::pi;
 
   std::vector<Row> rows;
   // Three angles.
@@ -39,26 +38,28 @@ std::vector<Row> dropletforce(const RunView& run) {
     if (static_cast<int>(printed.size()) <= degrees) break;
     const Result& result = *printed[degrees];
     std::string quantity = "force at " + std::to_string(degrees) + " degrees";
-    double accurate = droplet.force(degrees, pi);
+    // With the data's PI, which turns every angle to radians and sets the
+    // circumference, as the program's does.
+    double accurate = droplet.force(degrees, droplet.PI);
     if (!std::isfinite(accurate)) {
       rows.push_back(row(result, quantity, std::nullopt, 0, "the data give no finite force"));
       continue;
     }
-    // The data's pi moves every angle and the circumference; each end's
-    // term carries about 8 single roundings (R, X, PI, SIGMA, RAD, TH, AL,
-    // the argument) of at most its circumference's pull.
-    double pi_shift = droplet.force(degrees, droplet.PI) - accurate;
-    double allowed = std::fabs(pi_shift) + 16 * single_ulp(std::fabs(droplet.end_pull(degrees, pi))) +
-                     single_ulp(std::fabs(accurate)) + result.half_unit();
+    // Each end's term carries about 8 single roundings (R, X, PI, SIGMA,
+    // RAD, TH, AL, the argument) of at most its circumference's pull.
+    double allowed = 16 * single_ulp(std::fabs(droplet.end_pull(degrees, droplet.PI))) + single_ulp(std::fabs(accurate)) +
+                     result.half_unit();
     std::string reason;
     if (degrees == 0) {
       reason = "both ends have radius R and the two pulls cancel exactly";
     } else {
       // The template keeps the digits from the force's leading one down to its 6th decimal.
       int kept = accurate == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(accurate)))) + 7;
-      reason = "a closed form, off only by pi = " + shown(droplet.PI, "%g") + " (" + shown(std::fabs(pi_shift), "%.0e") +
-               " in the force unit of SIGMA); the template's 6 decimals keep " + (kept > 0 ? std::to_string(kept) : std::string("no")) +
-               " significant digits";
+      double true_pi_shift = droplet.force(degrees, std::numbers::pi) - accurate;
+      reason = std::string("a closed form; the template's 6 decimals keep ") +
+               (kept > 0 ? std::to_string(kept) : std::string("no")) + " significant digits; with pi for the data's " +
+               shown(droplet.PI, "%g") + " it would be " + shown(std::fabs(true_pi_shift), "%.0e") +
+               (true_pi_shift >= 0 ? " higher" : " lower") + " (in the force unit of SIGMA)";
     }
     rows.push_back(row(result, quantity, accurate, allowed, reason));
   }

@@ -29,9 +29,9 @@ struct Droplet {
   double narrow_pull(double degrees, double pi) const;
 };
 
-// The force at 0, 6 and 12 degrees in closed form with the true pi, beside
-// the printed FORCE rows; the bound is the data's pi for pi, the single
-// roundings in each end's term, and the template's 6 decimals.
+// The force at 0, 6 and 12 degrees in closed form with the data's PI, beside
+// the printed FORCE rows; the bound is the single roundings in each end's
+// term and the template's 6 decimals.
 std::vector<Row> dropletforce(const RunView& run);
 
 // A radius or droplet length that is not positive, a negative surface

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace accurate {
@@ -119,22 +120,28 @@ std::vector<Row> junctionreservoirs(const RunView& run) {
   // the Colebrook-White root lies among the roots with each residual at one
   // end of its band.
   // Only where every pipe's flow is turbulent.
+  // Turbulent where the Colebrook-White solution runs so (the explicit
+  // one where Colebrook-White breaks down).
+  JunctionReservoirs cw = pr;
+  cw.colebrook = true;
+  std::optional<double> found_cw;
+  try {
+    found_cw = cw.junction();
+  } catch (const std::invalid_argument&) {
+    found_cw.reset();
+  }
   std::vector<double> discharges;
   // Every pipe once.
-  for (int i = 0; i < pr.N; ++i) discharges.push_back(pr.inflow(i, hj));
+  for (int i = 0; i < pr.N; ++i) discharges.push_back(found_cw ? cw.inflow(i, *found_cw) : pr.inflow(i, hj));
   if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, why));
     return rows;
   }
-  JunctionReservoirs cw = pr;
-  cw.colebrook = true;
-  double hj_cw = 0;
-  try {
-    hj_cw = cw.junction();
-  } catch (const std::invalid_argument&) {
+  if (!found_cw) {
     rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
     return rows;
   }
+  const double hj_cw = *found_cw;
   std::vector<pipe_flow::Band> band(pr.N);
   // Every pipe once.
   for (int i = 0; i < pr.N; ++i) {

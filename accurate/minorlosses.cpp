@@ -3,6 +3,7 @@
 #include "accurate/minorlosses.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace accurate {
 
@@ -21,7 +22,11 @@ MinorLosses MinorLosses::from(const RunView& run) {
 double MinorLosses::friction_loss(double f) const { return HF / (1 + K * pipe.d / (f * pipe.l)); }
 
 double MinorLosses::q(double f) const {
-  return q_scale * pipe_flow::discharge_by(colebrook, pipe, G, NU, friction_loss(f));
+  // Colebrook-White's closed form takes its area with pi; the data's PI in
+  // its place, as the program's pi is (the explicit relation holds its own
+  // constant).
+  const double area_pi = colebrook ? PI / std::numbers::pi : 1;
+  return q_scale * area_pi * pipe_flow::discharge_by(colebrook, pipe, G, NU, friction_loss(f));
 }
 
 double MinorLosses::re(double q) const { return 4 * q / (PI * NU * pipe.d); }
@@ -136,6 +141,44 @@ std::vector<Row> minorlosses(const RunView& run) {
                          " higher";
   Row reynolds = row(*printed_r, r_name, r, bias_r + 5 * single_ulp(r) + printed_r->half_unit(), r_reason);
 
+  // The flow's regime, taken from the solutions of each regime: laminar
+  // where the laminar fixed point, f = 64/Re, runs below Re = 2000; turbulent
+  // where the Colebrook-White one runs from 4000; the transition between.
+  // The laminar one in closed form: 2 G HF = b V + K V^2 with
+  // b = 64 NU L/D^2, Q = PI/4 D^2 V, Re = V D/NU.
+  const double b = 64 * pr.NU * pr.pipe.l / (pr.pipe.d * pr.pipe.d);
+  const double v = 4 * pr.G * pr.HF / (b + std::sqrt(b * b + 8 * pr.K * pr.G * pr.HF));
+  const double q_laminar = pr.PI / 4 * pr.pipe.d * pr.pipe.d * v, re_laminar = v * pr.pipe.d / pr.NU;
+  MinorLosses cw = pr;
+  cw.colebrook = true;
+  const bool laminar = re_laminar < pipe_flow::kLaminarBelow;
+  std::optional<double> fixed_cw = laminar ? std::nullopt : cw.factor();
+  const double re_turbulent = fixed_cw ? pr.re(cw.q(*fixed_cw)) : 0;
+  // Below the turbulent range the relations the program uses do not hold:
+  // laminar flow is set beside its own fixed point, the transition beside
+  // nothing. Each of the fourth pass's rows says so.
+  std::string why;
+  if (laminar) {
+    why = pipe_flow::laminar("the pipe", re_laminar);
+  } else if (fixed_cw && re_turbulent < pipe_flow::kTurbulentFrom) {
+    why = pipe_flow::transition("the pipe", re_laminar, re_turbulent);
+  }
+  if (!why.empty()) {
+    // Each of the three rows once.
+    for (Row* fourth : {&discharge, &factor, &reynolds}) fourth->reason += "; " + why;
+    if (!laminar)
+      return {discharge, factor, reynolds,
+              pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, why + "; nothing to compare with")};
+    return {discharge, factor, reynolds,
+            pipe_flow::comparison_row(*printed_q, "discharge Q, laminar (f = 64/Re)", q_laminar, discharge.allowed,
+                                      why + ": with f = 64/Re the discharge is " + shown(q_laminar, "%.4g") +
+                                          ", and the turbulent relations' " + shown(q, "%.4g"))};
+  }
+  if (!fixed_cw) {
+    return {discharge, factor, reynolds,
+            pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
+  }
+
   // The same pipe with Colebrook-White. The explicit relations' deviation
   // from it, measured over Reynolds numbers within a factor 1.1 of the
   // solution's and losses within a factor 1.2 (wider where the
@@ -144,31 +187,6 @@ std::vector<Row> minorlosses(const RunView& run) {
   // within band_q. The fixed point's discharge is monotone in both errors, so
   // the Colebrook-White discharge lies among those with each error at one end
   // of its band.
-  // Below the turbulent range the relations the program uses do not hold:
-  // laminar flow is set beside its own fixed point, f = 64/Re, in closed
-  // form: 2 G HF = b V + K V^2 with b = 64 NU L/D^2; the transition beside
-  // nothing.
-  const double re_pipe = pipe_flow::reynolds(q, pr.pipe.d, pr.NU);
-  if (std::string why = pipe_flow::not_turbulent("the pipe", re_pipe); !why.empty()) {
-    discharge.reason += "; " + why;
-    if (!(re_pipe < pipe_flow::kLaminarBelow))
-      return {discharge, factor, reynolds,
-              pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, why + "; nothing to compare with")};
-    const double b = 64 * pr.NU * pr.pipe.l / (pr.pipe.d * pr.pipe.d);
-    const double v = 4 * pr.G * pr.HF / (b + std::sqrt(b * b + 8 * pr.K * pr.G * pr.HF));
-    const double q_laminar = 3.14159265358979323846 / 4 * pr.pipe.d * pr.pipe.d * v;
-    return {discharge, factor, reynolds,
-            pipe_flow::comparison_row(*printed_q, "discharge Q, laminar (f = 64/Re)", q_laminar, discharge.allowed,
-                                      why + ": with f = 64/Re the discharge is " + shown(q_laminar, "%.4g") +
-                                          ", and the turbulent relations' " + shown(q, "%.4g"))};
-  }
-  MinorLosses cw = pr;
-  cw.colebrook = true;
-  std::optional<double> fixed_cw = cw.factor();
-  if (!fixed_cw) {
-    return {discharge, factor, reynolds,
-            pipe_flow::comparison_row(*printed_q, cw_name, std::nullopt, 0, "Colebrook-White has no turbulent fixed point here")};
-  }
   double f_cw = *fixed_cw, q_cw = cw.q(f_cw);
   double h = pr.friction_loss(f), h_cw = pr.friction_loss(f_cw), re_cw = pr.re(q_cw);
   double re_factor = std::fmax(1.1, 1.05 * std::fmax(re_cw / r, r / re_cw));
@@ -178,7 +196,7 @@ std::vector<Row> minorlosses(const RunView& run) {
   double model = pipe_flow::corner_bound(2, q, [&](const std::vector<double>& sign) {
     MinorLosses p = pr;
     p.f_scale = 1 / (1 + band_f.end(sign[0]));
-    p.q_scale = 1 / (pipe_flow::discharge_constant_ratio() * (1 + band_q.end(sign[1])));
+    p.q_scale = pr.PI / std::numbers::pi / (pipe_flow::discharge_constant_ratio() * (1 + band_q.end(sign[1])));
     std::optional<double> pf = p.factor();
     return pf ? p.q(*pf) : q_cw;
   });

@@ -146,16 +146,18 @@ std::vector<Row> parallelpipes(const RunView& run) {
   // Colebrook-White loss lies among the losses with each residual at one end
   // of its band.
   // Only where every pipe's flow is turbulent.
+  // Turbulent where the Colebrook-White solution runs so (the explicit
+  // one where Colebrook-White finds none).
+  ParallelPipes cw = pr;
+  cw.colebrook = true;
+  std::optional<double> s_cw = cw.root();
   std::vector<double> discharges;
   // Every pipe once.
-  for (int i = 0; i < pr.N; ++i) discharges.push_back(pr.q(i, s));
+  for (int i = 0; i < pr.N; ++i) discharges.push_back(s_cw ? cw.q(i, *s_cw) : pr.q(i, s));
   if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, why));
     return rows;
   }
-  ParallelPipes cw = pr;
-  cw.colebrook = true;
-  std::optional<double> s_cw = cw.root();
   if (!s_cw) {
     rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, "Colebrook-White finds no head loss here"));
     return rows;

@@ -205,18 +205,39 @@ inline double reynolds(double q, double d, double nu) {
 
 // The turbulent relations (the explicit ones and Colebrook-White) hold from
 // Re = 4000; below 2000 the flow is laminar, with f = 64/Re; between the
-// two it is in transition, where no friction relation holds.
+// two it is in transition, where no friction relation holds. Each regime's
+// Re is that of its own solution.
 inline constexpr double kLaminarBelow = 2000, kTurbulentFrom = 4000;
 
-// Why the turbulent relations do not hold for `what` ("pipe 2") at Reynolds
-// number re, or "" where they do (and for a figure that is not finite).
+// A Reynolds number as a reason shows it: whole from 100 up, else 3 digits.
+inline std::string shown_re(double re) { return shown(re, std::fabs(re) >= 100 ? "%.0f" : "%.3g"); }
+
+// Why the turbulent relations do not hold for `what` ("pipe 2") at the
+// Reynolds number re that they give it, or "" where they do (and for a
+// figure that is not finite). Their own Re below their range says only that:
+// whether the flow is laminar or in transition takes the solution of each
+// regime (laminar and transition below).
 inline std::string not_turbulent(const std::string& what, double re) {
   if (!(re < kTurbulentFrom)) return "";
-  const std::string at = what + " runs at Re = " + shown(re, "%.3g");
-  if (re < kLaminarBelow)
-    return at + ": the flow is laminar (below 2000), where f = 64/Re and the turbulent relations do not hold";
-  return at +
-         ": the flow is in the transition from laminar to turbulent (2000 to 4000), where no friction relation holds";
+  return what + " runs at Re = " + shown_re(re) +
+         " by the turbulent relations, below their range (from 4000), where they do not hold";
+}
+
+// Why `what` flows laminar: its laminar solution (f = 64/Re) runs at Re =
+// re_laminar, below 2000.
+inline std::string laminar(const std::string& what, double re_laminar) {
+  return what + " runs at Re = " + shown_re(re_laminar) +
+         " with f = 64/Re: the flow is laminar (below 2000), where the turbulent relations do not hold";
+}
+
+// Why `what` is in transition: its laminar solution runs at Re = re_laminar,
+// from 2000, and its turbulent (Colebrook-White) one at re_turbulent, below
+// 4000, so neither regime holds.
+inline std::string transition(const std::string& what, double re_laminar, double re_turbulent) {
+  return what + " would run at Re = " + shown_re(re_laminar) + " with f = 64/Re and at Re = " +
+         shown_re(re_turbulent) +
+         " by Colebrook-White, neither in its own range: the flow is in the transition from laminar to turbulent "
+         "(2000 to 4000), where no friction relation holds";
 }
 
 // The first of a network's pipes (numbered from `first`) whose discharge

@@ -163,17 +163,21 @@ std::vector<Row> pumpjunction(const RunView& run) {
   // runs from 1/(1 + e_hi) to c^2/(1 + e_lo).
   // Only where every pipe's flow is turbulent: the pump line's and the
   // reservoir pipes'.
-  std::vector<double> discharges{q0};
-  // Every reservoir pipe once.
-  for (int j = 1; j <= sys.N; ++j) discharges.push_back(sys.inflow(j, hj));
-  if (std::string why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0); !why.empty()) {
-    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
-    return rows;
-  }
+  // Turbulent where the Colebrook-White solution runs so (the explicit
+  // one where Colebrook-White finds none).
   PumpJunction cw = sys;
   cw.colebrook = true;
   const double c2 = std::pow(sys.quarter_pi() / cw.quarter_pi(), 2);
   std::optional<double> found_cw = cw.pump_discharge(q0);
+  const PumpJunction& regime = found_cw ? cw : sys;
+  const double regime_q0 = found_cw ? *found_cw : q0, regime_hj = regime.head(regime_q0);
+  std::vector<double> discharges{regime_q0};
+  // Every reservoir pipe once.
+  for (int j = 1; j <= sys.N; ++j) discharges.push_back(regime.inflow(j, regime_hj));
+  if (std::string why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0); !why.empty()) {
+    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
+    return rows;
+  }
   if (!found_cw) {
     rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, "Colebrook-White finds no balance here"));
     return rows;

@@ -1,7 +1,6 @@
 // Surface-tension force on a droplet in a conical tube, for cone angles of
 // 0 to 12 whole degrees.
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -59,8 +58,9 @@ TEST(Dropletforce, RowsTabulateTheNetForceFromZeroToTwelveDegrees) {
 }
 
 TEST(Dropletforce, CheckOnTheBuiltInDataIsOkAndSilent) {
-  // The figures of the accuracy table.
-  EXPECT_TRUE(support::checks_ok_at("dropletforce", {"0", "0.000341279021", "0.000634326693"}));
+  // The figures of the accuracy table: the closed form with the data's PI
+  // (the single nearest 3.1416), by mpmath at 30 digits.
+  EXPECT_TRUE(support::checks_ok_at("dropletforce", {"0", "0.000341280104", "0.000634328423"}));
 }
 
 TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
@@ -91,8 +91,9 @@ TEST(Dropletforce, CheckAgreesWithTheForceResolvedAlongTheAxis) {
       EXPECT_EQ(rows[k].verdict, k == 0 ? "ok" : c.verdict);
       // cos(TH + a) and cos(TH - a) expanded: the wide end's extra radius
       // pulls at cos(TH + a), the two R terms leave -2 R sin TH sin a.
-      double a = 6 * k * std::numbers::pi / 180, th = d.TH * std::numbers::pi / 180;
-      double axial = 2 * std::numbers::pi * d.SIGMA *
+      // With the data's PI, as the program turns angles to radians.
+      double a = 6 * k * d.PI / 180, th = d.TH * d.PI / 180;
+      double axial = 2 * d.PI * d.SIGMA *
                      (d.X * std::tan(a) * std::cos(th + a) - 2 * d.R * std::sin(th) * std::sin(a));
       // The table shows 9 significant digits.
       EXPECT_NEAR(std::stod(rows[k].accurate), axial, 1e-8 * std::fabs(axial) + 1e-15);

@@ -87,7 +87,7 @@ TEST(Minorlosses, RowsFollowTheSubstitutionInDoublePrecision) {
 
 TEST(Minorlosses, CheckOfTheMinorLossRowsIsOkAtTheDocumentedFigures) {
   // The accurate figures, as first computed for the accuracy report.
-  EXPECT_TRUE(support::checks_ok_at("minorlosses", {"21.5414463", "0.0151256476", "685683.969", "21.5352927"}));
+  EXPECT_TRUE(support::checks_ok_at("minorlosses", {"21.5414463", "0.0151256476", "685683.969", "21.5353422"}));
 }
 
 TEST(Minorlosses, AccurateAnswersSatisfyTheEnergyEquationOnOtherPipes) {
@@ -150,33 +150,51 @@ TEST(Minorlosses, DischargeReasonSaysHowThePassesConverge) {
 }
 
 TEST(Minorlosses, BelowTheTurbulentRangeTheCheckSaysSoAndComparesWithWhatHolds) {
-  // D = .05 ft, L = 100 ft, HF = .02 ft: the turbulent relations' fixed point
-  // lies at Re = 177, where the flow is laminar. Beside it the laminar fixed
-  // point: 2 G HF = b V + K V^2 with b = 64 NU L/D^2, Q = pi/4 D^2 V (closed
-  // form, evaluated by mpmath at 30 digits with the data as the program
-  // holds them; Re = 62.9 there). At HF = 1.5 the flow is in transition
-  // (Re = 2500): nothing to compare with.
+  // The regime from each regime's own solution (by mpmath at 30 digits with
+  // the data as the program holds them): the laminar fixed point,
+  // 2 G HF = b V + K V^2 with b = 64 NU L/D^2, Q = PI/4 D^2 V, Re = V D/NU;
+  // the Colebrook-White one solved with the loss balance.
+  // D = .05 ft, L = 100 ft, HF = .02 ft: laminar at Re = 62.9 (the
+  // turbulent relations would put it at 177), set beside the laminar
+  // discharge.
   support::Outcome laminar = support::run(programs::minorlosses, {" .05,.00002,.0001,100.,.02,1.,32.2,3.1416,.022"});
   ASSERT_EQ(laminar.status, 0);
   ASSERT_EQ(laminar.rows.size(), 4u);
   const accurate::Row& against = laminar.rows[3];
   EXPECT_EQ(against.quantity, "discharge Q, laminar (f = 64/Re)");
   EXPECT_TRUE(against.comparison);
-  EXPECT_NEAR(*against.accurate, 4.9369940450699799e-05, 1e-14);
-  const accurate::Row& fourth = laminar.rows[0];
-  for (const accurate::Row* row : {&fourth, &against})
-    EXPECT_NE(row->reason.find("Re = 177: the flow is laminar (below 2000)"), std::string::npos) << row->reason;
+  EXPECT_NEAR(*against.accurate, 4.9370054226554416e-05, 1e-14);
+  // Every row says so, the fourth pass's Q, F and R as the comparison.
+  for (const accurate::Row& row : laminar.rows)
+    EXPECT_NE(row.reason.find("Re = 62.9 with f = 64/Re: the flow is laminar (below 2000)"), std::string::npos)
+        << row.reason;
   // The warning on the fourth pass's discharge says it.
   ASSERT_FALSE(laminar.warnings.empty());
   EXPECT_NE(laminar.warnings[0].find("the flow is laminar"), std::string::npos) << laminar.warnings[0];
 
-  support::Outcome transition =
-      support::run(programs::minorlosses, {" .05,.00002,.0001,100.,1.5,1.,32.2,3.1416,.022"});
-  ASSERT_EQ(transition.rows.size(), 4u);
-  EXPECT_FALSE(transition.rows[3].accurate.has_value());
-  EXPECT_NE(transition.rows[3].reason.find("in the transition from laminar to turbulent (2000 to 4000)"),
-            std::string::npos)
-      << transition.rows[3].reason;
+  // In transition, nothing to compare with: at HF = 1.5 the laminar
+  // solution runs at Re = 4555, Colebrook-White's at 2503; with D = .1 ft,
+  // NU = 1E-4 ft^2/s and HF = 3 ft at 2888 and 1947, where the turbulent
+  // relations' own Re (1946) is no ground to call it laminar.
+  struct Case {
+    const char* data;
+    const char* says;
+  } cases[] = {
+      {" .05,.00002,.0001,100.,1.5,1.,32.2,3.1416,.022", "Re = 4555 with f = 64/Re and at Re = 2503 by Colebrook-White"},
+      {" .1,1E-4,.00001,100.,3.,1.,32.2,3.1416,.03", "Re = 2888 with f = 64/Re and at Re = 1947 by Colebrook-White"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    support::Outcome transition = support::run(programs::minorlosses, {c.data});
+    ASSERT_EQ(transition.rows.size(), 4u);
+    EXPECT_EQ(transition.rows[3].quantity, "discharge Q, Colebrook-White");
+    EXPECT_FALSE(transition.rows[3].accurate.has_value());
+    for (const accurate::Row& row : transition.rows) {
+      EXPECT_NE(row.reason.find(c.says), std::string::npos) << row.reason;
+      EXPECT_NE(row.reason.find("in the transition from laminar to turbulent (2000 to 4000)"), std::string::npos)
+          << row.reason;
+    }
+  }
 }
 
 TEST(Minorlosses, DataWarningsNameTheBadPipeItem) {

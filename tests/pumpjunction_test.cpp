@@ -319,8 +319,13 @@ TEST(Pumpjunction, SwappedDiameterAndRoughnessAreWarnedAndTheCheckStaysTrue) {
   const double q0 = *run.rows[0].accurate;
   EXPECT_NEAR(4 * q0 / (std::numbers::pi * static_cast<float>(.00006) * static_cast<float>(1E-6)), 1.58, 0.01);
   EXPECT_FALSE(run.rows[2].accurate.has_value());
-  EXPECT_NE(run.rows[2].reason.find("pipe 0 runs at Re = 1.58: the flow is laminar"), std::string::npos)
+  // The turbulent relations' own Re, far below their range, does not make
+  // the flow laminar (that takes the laminar solution): the reason says only
+  // that they do not hold.
+  EXPECT_NE(run.rows[2].reason.find("pipe 0 runs at Re = 1.58 by the turbulent relations, below their range"),
+            std::string::npos)
       << run.rows[2].reason;
+  EXPECT_EQ(run.rows[2].reason.find("laminar"), std::string::npos) << run.rows[2].reason;
   EXPECT_TRUE(run.rows[1].accurate.has_value()) << run.rows[1].reason;
 }
 
