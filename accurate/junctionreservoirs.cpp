@@ -25,6 +25,7 @@ JunctionReservoirs JunctionReservoirs::from(const RunView& run) {
 }
 
 double JunctionReservoirs::inflow(int i, double hj) const {
+  if (laminar) return pipe_flow::laminar_inflow(pipe[i], G, KVIS, Z[i], hj, scale[i]);
   return pipe_flow::inflow(colebrook, pipe[i], G, KVIS, Z[i], hj, scale[i]);
 }
 
@@ -133,7 +134,21 @@ std::vector<Row> junctionreservoirs(const RunView& run) {
   std::vector<double> discharges;
   // Every pipe once.
   for (int i = 0; i < pr.N; ++i) discharges.push_back(found_cw ? cw.inflow(i, *found_cw) : pr.inflow(i, hj));
-  if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
+  // Laminar where the network solved with f = 64/Re runs so.
+  JunctionReservoirs lam = pr;
+  lam.laminar = true;
+  std::string why;
+  try {
+    const double hj_lam = lam.junction();
+    std::vector<double> laminar_q;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i) laminar_q.push_back(lam.inflow(i, hj_lam));
+    why = pipe_flow::network_laminar(pr.pipe, laminar_q, pr.KVIS, 1);
+  } catch (const std::invalid_argument&) {
+    why.clear();  // no laminar balance between the levels
+  }
+  if (why.empty()) why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1);
+  if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, why));
     return rows;
   }

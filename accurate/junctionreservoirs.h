@@ -19,6 +19,7 @@ struct JunctionReservoirs {
   std::vector<pipe_flow::Pipe> pipe;  // pipes 1 to N, from index 0
   std::vector<double> Z;              // the elevation of reservoir 1 to N
   bool colebrook = false;             // Colebrook-White in place of the explicit relation
+  bool laminar = false;               // f = 64/Re in place of either (before colebrook)
   std::vector<double> scale;          // pipe i's discharge times these
 
   // The data items of a run, as the program stored them.

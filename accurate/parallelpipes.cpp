@@ -26,6 +26,7 @@ ParallelPipes ParallelPipes::from(const RunView& run) {
 }
 
 double ParallelPipes::q(int i, double s) const {
+  if (laminar) return scale[i] * pipe_flow::laminar_discharge(pipe[i], G, KVIS, s * s);
   return scale[i] * pipe_flow::discharge_by(colebrook, pipe[i], G, KVIS, s * s);
 }
 
@@ -154,7 +155,18 @@ std::vector<Row> parallelpipes(const RunView& run) {
   std::vector<double> discharges;
   // Every pipe once.
   for (int i = 0; i < pr.N; ++i) discharges.push_back(s_cw ? cw.q(i, *s_cw) : pr.q(i, s));
-  if (std::string why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1); !why.empty()) {
+  // Laminar where the pipes solved with f = 64/Re run so.
+  ParallelPipes lam = pr;
+  lam.laminar = true;
+  std::string why;
+  if (std::optional<double> s_lam = lam.root()) {
+    std::vector<double> laminar_q;
+    // Every pipe once.
+    for (int i = 0; i < pr.N; ++i) laminar_q.push_back(lam.q(i, *s_lam));
+    why = pipe_flow::network_laminar(pr.pipe, laminar_q, pr.KVIS, 1);
+  }
+  if (why.empty()) why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1);
+  if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, why));
     return rows;
   }

@@ -20,6 +20,7 @@ struct ParallelPipes {
   double PA = 0, ZA = 0, ZB = 0, G = 0;  // pressure at A (psi), elevations of A and B, gravity
   std::vector<pipe_flow::Pipe> pipe;     // pipes 1 to N, from index 0
   bool colebrook = false;                // Colebrook-White in place of the explicit relation
+  bool laminar = false;                  // f = 64/Re in place of either (before colebrook)
   std::vector<double> scale;             // pipe i's discharge times these
 
   // The data items of a run, as the program stored them.

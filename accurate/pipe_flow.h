@@ -83,12 +83,22 @@ inline double discharge_by(bool colebrook, const Pipe& p, double g, double nu, d
   return colebrook ? colebrook_discharge(p, g, nu, h) : discharge(p, g, nu, h);
 }
 
+// Discharge for a friction head loss h of laminar flow, f = 64/Re
+// (Hagen-Poiseuille): Q = pi g d^4 h/(128 nu l).
+inline double laminar_discharge(const Pipe& p, double g, double nu, double h) {
+  return 3.14159265358979323846 * g * std::pow(p.d, 4) * h / (128 * nu * p.l);
+}
+
 // Discharge towards a junction at head hj from a reservoir at z, times
 // `scale` (negative when the reservoir lies below the junction).
 inline double inflow(bool colebrook, const Pipe& p, double g, double nu, double z, double hj, double scale = 1) {
   double dh = z - hj;
   if (dh == 0) return 0;
   return std::copysign(scale * discharge_by(colebrook, p, g, nu, std::fabs(dh)), dh);
+}
+// The same with laminar flow in the pipe.
+inline double laminar_inflow(const Pipe& p, double g, double nu, double z, double hj, double scale = 1) {
+  return scale * laminar_discharge(p, g, nu, z - hj);
 }
 
 // The explicit discharge relation is Colebrook-White's closed form with its
@@ -253,6 +263,25 @@ inline std::string network_not_turbulent(const std::vector<Pipe>& pipes, const s
     if (!why.empty()) return why + "; nothing to compare with";
   }
   return "";
+}
+
+// Where every pipe of a network solved with f = 64/Re (discharges q, pipes
+// without flow aside) runs below Re = 2000, the laminar flow's reason,
+// naming the fastest pipe (numbered from `first`); else "".
+inline std::string network_laminar(const std::vector<Pipe>& pipes, const std::vector<double>& q, double nu,
+                                   int first) {
+  double top = -1;
+  int fastest = -1;
+  // Every pipe once.
+  for (std::size_t i = 0; i < pipes.size() && i < q.size(); ++i) {
+    if (q[i] == 0) continue;
+    const double re = reynolds(q[i], pipes[i].d, nu);
+    if (!(re < kLaminarBelow)) return "";
+    if (re > top) top = re, fastest = static_cast<int>(i);
+  }
+  if (fastest < 0) return "";
+  return laminar("pipe " + std::to_string(first + fastest), top) +
+         " (the fastest: every pipe with f = 64/Re runs below 2000); nothing to compare with";
 }
 
 // A row of a printed result beside Colebrook-White's: a comparison of two

@@ -30,18 +30,21 @@ PumpJunction PumpJunction::from(const RunView& run) {
   return s;
 }
 
-double PumpJunction::quarter_pi() const { return colebrook ? std::numbers::pi / 4 : 0.7854; }
+double PumpJunction::quarter_pi() const { return colebrook || laminar ? std::numbers::pi / 4 : 0.7854; }
 
 double PumpJunction::head(double q) const {
   const pipe_flow::Pipe& p = pipe[0];
   double re = q / (quarter_pi() * p.d * KVIS);
-  double f = colebrook ? pipe_flow::colebrook_factor(p.eps / p.d, re) : pipe_flow::friction_factor(p.eps / p.d, re);
+  double f = laminar     ? 64 / std::fabs(re)
+             : colebrook ? pipe_flow::colebrook_factor(p.eps / p.d, re)
+                         : pipe_flow::friction_factor(p.eps / p.d, re);
   double area = quarter_pi() * p.d * p.d;
   double loss = q == 0 ? 0 : scale[0] * f * p.l * q * q / (2 * G * area * area * p.d);
   return Z[0] + A0 + ((A3 * q + A2) * q + A1) * q - loss;
 }
 
 double PumpJunction::inflow(int j, double hj) const {
+  if (laminar) return pipe_flow::laminar_inflow(pipe[j], G, KVIS, Z[j], hj, scale[j]);
   return pipe_flow::inflow(colebrook, pipe[j], G, KVIS, Z[j], hj, scale[j]);
 }
 
@@ -174,7 +177,19 @@ std::vector<Row> pumpjunction(const RunView& run) {
   std::vector<double> discharges{regime_q0};
   // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) discharges.push_back(regime.inflow(j, regime_hj));
-  if (std::string why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0); !why.empty()) {
+  // Laminar where the network solved with f = 64/Re runs so.
+  PumpJunction lam = sys;
+  lam.laminar = true;
+  std::string why;
+  if (std::optional<double> q0_lam = lam.pump_discharge(q0)) {
+    std::vector<double> laminar_q{*q0_lam};
+    const double hj_lam = lam.head(*q0_lam);
+    // Every reservoir pipe once.
+    for (int j = 1; j <= sys.N; ++j) laminar_q.push_back(lam.inflow(j, hj_lam));
+    why = pipe_flow::network_laminar(sys.pipe, laminar_q, sys.KVIS, 0);
+  }
+  if (why.empty()) why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0);
+  if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
     return rows;
   }

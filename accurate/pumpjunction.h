@@ -22,6 +22,7 @@ struct PumpJunction {
   std::vector<double> Z;                  // reservoir elevation of pipe 0 (the pump line's suction) to N
   std::vector<pipe_flow::Pipe> pipe;      // pipe 0 is the pump line
   bool colebrook = false;                 // Colebrook-White in place of the explicit relations
+  bool laminar = false;                   // f = 64/Re in place of either (before colebrook)
   std::vector<double> scale;              // the pump line's friction factor and pipe j's discharge, times these
 
   // The data items of a run, as the program stored them.

@@ -162,6 +162,23 @@ TEST(Junctionreservoirs, AccurateJunctionBalancesOtherNetworks) {
   }
 }
 
+TEST(Junctionreservoirs, ALaminarNetworkIsCalledSoFromItsLaminarSolution) {
+  // Small pipes of a viscous fluid: solved with f = 64/Re each discharge is
+  // c_i (Z_i - HJ), c_i = pi G D^4/(128 KVIS L), so HJ = sum c_i Z_i/sum c_i
+  // = 2.204224267573417 and pipe 1, the fastest, runs at Re = 63.6 (closed
+  // form by mpmath at 30 digits with the data as the program holds them).
+  accurate::RunView run = recorded({"3,9.81,1E-4,15", "40.,.04,.00001,3.5,60.,.05,.00001,2.,50.,.04,.00001,1."});
+  accurate::JunctionReservoirs laminar = accurate::JunctionReservoirs::from(run);
+  laminar.laminar = true;
+  EXPECT_NEAR(laminar.junction(), 2.204224267573417, 1e-12);
+  std::vector<accurate::Row> rows = accurate::junctionreservoirs(run);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[2].accurate.has_value());
+  EXPECT_NE(rows[2].reason.find("pipe 1 runs at Re = 63.6 with f = 64/Re: the flow is laminar (below 2000)"),
+            std::string::npos)
+      << rows[2].reason;
+}
+
 TEST(Junctionreservoirs, DataWarningsNameTheReservoirOrPipeItem) {
   struct Case {
     std::string data;
