@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -19,11 +20,18 @@
 #include <vector>
 
 #include "accurate/critbisect.h"
+#include "accurate/dropletforce.h"
+#include "accurate/gatemoment.h"
+#include "accurate/homologous.h"
 #include "accurate/junctionreservoirs.h"
 #include "accurate/minorlosses.h"
+#include "accurate/parabolicarea.h"
 #include "accurate/parallelpipes.h"
 #include "accurate/pumpjunction.h"
 #include "accurate/pipe_flow.h"
+#include "accurate/simpsonrule.h"
+#include "accurate/sleeveloss.h"
+#include "accurate/slotoutflow.h"
 #include "accurate/trapjump.h"
 #include "accurate/wsprofile.h"
 
@@ -175,6 +183,86 @@ std::pair<double, double> pump_junction(const std::vector<double>& z, const std:
   return {kNaN, kNaN};
 }
 
+// A machine whose measured characteristic is its best-efficiency point
+// alone: head h1 and discharge q1 at diameter d1 and speed n1.
+HomologousMachine machine(double hh, double qq, double h1, double q1, double d1, double n1) {
+  HomologousMachine m;
+  m.H1[0] = h1;
+  m.Q[0] = q1;
+  m.E[0] = 1;
+  m.HH = hh;
+  m.QQ = qq;
+  m.D1 = d1;
+  m.N1 = n1;
+  return m;
+}
+
+double homologous_diameter(double hh, double qq, double h1, double q1, double d1) {
+  return machine(hh, qq, h1, q1, d1, 1).sized_diameter();
+}
+
+double homologous_speed(double hh, double qq, double h1, double q1, double d1, double n1) {
+  return machine(hh, qq, h1, q1, d1, n1).sized_speed();
+}
+
+double homologous_diameter_at_speed(double n, double hh, double h1, double d1, double n1) {
+  return machine(hh, 0, h1, 0, d1, n1).diameter_at(n);
+}
+
+double homologous_discharge_at_speed(double n, double hh, double h1, double q1, double d1, double n1) {
+  return machine(hh, 0, h1, q1, d1, n1).discharge_at(n);
+}
+
+double slot_velocity(double x, double v0, double h0, double ar, double cd, double b, double g) {
+  return Slot{v0, h0, ar, cd, b, 0, g}.closed_velocity(x);
+}
+
+double slot_length(double v0, double h0, double ar, double cd, double b, double g) {
+  return Slot{v0, h0, ar, cd, b, 0, g}.closed_length();
+}
+
+double droplet_force(double degrees, double r, double x, double theta, double sigma, double pi) {
+  return Droplet{r, x, theta, pi, sigma}.force(degrees, pi);
+}
+
+Gate gate_of(double r, double zo, double gam, double b, double w) { return Gate{r, zo, gam, b, w, 1}; }
+
+double gate_moment(double t, double r, double zo, double gam) { return gate_of(r, zo, gam, 0, 0).moment(t); }
+
+double gate_balance_angle(double r, double zo, double gam, double b, double w) {
+  return value_or_nan(gate_of(r, zo, gam, b, w).first_balance(&Gate::moment));
+}
+
+double sleeve_power(double r, double rr, double d, double l, double mu, double delta, double rpm, double pi) {
+  try {
+    double p = Sleeve{r, rr, d, l, mu, delta, rpm, 0, pi}.mean_power(pi);
+    return std::isfinite(p) ? p : kNaN;
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+// The parabola through the three of the four entries a1..a4 (at z0, z0 +
+// dz, ...) around z: those of the interval holding z and the next, the
+// last interval taking the last three.
+double table_area(double z, double z0, double dz, double a1, double a2, double a3, double a4) {
+  AreaTable t;
+  t.Z0 = z0;
+  t.DZ = dz;
+  t.A[1] = a1;
+  t.A[2] = a2;
+  t.A[3] = a3;
+  t.A[4] = a4;
+  const int middle = std::clamp(t.index(z), 2, AreaTable::kEntries - 1);
+  return t.through(middle - 1, middle + 1, z);
+}
+
+double simpson_integral(double from, double to, double k) {
+  SimpsonIntegral s;
+  s.K = k;
+  return s.integral(from, to);
+}
+
 // One argument of a relation for every element, as doubles in a row.
 using Flat = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
@@ -223,6 +311,18 @@ PYBIND11_MODULE(_models, m) {
   m.def("colebrook_friction_factor", elementwise(&pipe_flow::colebrook_factor));
   m.def("pipe_discharge", elementwise(&pipe_discharge));
   m.def("minor_losses_discharge", elementwise(&minor_losses_discharge));
+  m.def("homologous_diameter", elementwise(&homologous_diameter));
+  m.def("homologous_speed", elementwise(&homologous_speed));
+  m.def("homologous_diameter_at_speed", elementwise(&homologous_diameter_at_speed));
+  m.def("homologous_discharge_at_speed", elementwise(&homologous_discharge_at_speed));
+  m.def("slot_velocity", elementwise(&slot_velocity));
+  m.def("slot_length", elementwise(&slot_length));
+  m.def("droplet_force", elementwise(&droplet_force));
+  m.def("gate_moment", elementwise(&gate_moment));
+  m.def("gate_balance_angle", elementwise(&gate_balance_angle));
+  m.def("sleeve_power", elementwise(&sleeve_power));
+  m.def("table_area", elementwise(&table_area));
+  m.def("simpson_integral", elementwise(&simpson_integral));
   m.def("junction_head", &junction_head);
   m.def("parallel_head_loss", &parallel_head_loss);
   m.def("pump_junction", &pump_junction);

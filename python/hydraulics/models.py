@@ -4,8 +4,12 @@ These are the relations the checks (``run(..., check=True)``, ``hydraulics
 NAME --check``) solve in double precision for their accurate answers: the
 critical and normal depth of a trapezoidal channel, the gradually varied
 profile, the conjugate depth of a hydraulic jump, the friction factors of a
-pipe, a pipe's discharge for a head loss, and the balances of pipes meeting at
-a junction or running in parallel. Each takes floats or numpy arrays
+pipe, a pipe's discharge for a head loss, the balances of pipes meeting at
+a junction or running in parallel, the homologous (affinity) laws of a
+turbomachine, a slot's outflow along a conduit, the surface-tension force on
+a droplet in a cone, the water's moment on a hinged gate and its balancing
+level, a sleeve's shear power, a table's parabolic interpolation and the
+Simpson programs' integral. Each takes floats or numpy arrays
 (broadcast against each other) and returns a float for floats, an array of
 floats for arrays. Units are consistent: metres and seconds (or feet and
 seconds) throughout, as the arguments' brackets say.
@@ -39,6 +43,18 @@ __all__ = [
     "junction_head",
     "pump_junction_balance",
     "parallel_head_loss",
+    "homologous_diameter",
+    "homologous_speed",
+    "homologous_diameter_at_speed",
+    "homologous_discharge_at_speed",
+    "slot_velocity",
+    "slot_length",
+    "droplet_force",
+    "gate_moment",
+    "gate_balance_angle",
+    "sleeve_power",
+    "table_area",
+    "simpson_integral_exact",
 ]
 
 # The turbulent relations hold from Re = 4000; below 2000 the flow is laminar.
@@ -567,3 +583,338 @@ def parallel_head_loss(Q, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
         raise TypeError("Q must be a single number")
     L, D, eps = _pipes(L, D, eps, 1)
     return _network(_models.parallel_head_loss, float(Q), L, D, eps, g, nu, relation, "no head loss for these data")
+
+
+def _single(name, value):
+    a = _real(name, value)
+    if a.ndim:
+        raise TypeError(f"{name} must be a single number")
+    return a
+
+
+def homologous_diameter(HH, QQ, H1, Q1, D1):
+    """Diameter of a homologous machine for a head and discharge (affinity laws).
+
+    Equal head coefficients H/(N D)^2 and discharge coefficients Q/(N D^3)
+    at the best-efficiency point: D = D1 ((QQ/Q1)^2 H1/HH)^(1/4).
+
+    HH  required head [m or ft], > 0
+    QQ  required discharge [m^3/s, ft^3/s or gpm], > 0
+    H1  head of the measured machine at its best point [as HH], > 0
+    Q1  discharge of the measured machine at its best point [as QQ], > 0
+    D1  diameter of the measured machine [any length unit], > 0
+    Returns the diameter D [the unit of D1].
+
+    Valid for geometrically similar machines at equal Reynolds-independent
+    efficiency (large machines, the same fluid).
+
+    >>> round(homologous_diameter(60, 200, 45, 345, 72), 9)  # best point H1 = 45, Q1 = 345
+    51.015630985
+    """
+    args = [_positive(name, v) for name, v in (("HH", HH), ("QQ", QQ), ("H1", H1), ("Q1", Q1), ("D1", D1))]
+    return _answer(_each(_models.homologous_diameter, *args), "no diameter for these data")
+
+
+def homologous_speed(HH, QQ, H1, Q1, D1, N1):
+    """Speed of a homologous machine for a head and discharge (affinity laws).
+
+    N = N1 (D1/D) sqrt(HH/H1), D homologous_diameter(HH, QQ, H1, Q1, D1).
+
+    HH  required head [m or ft], > 0
+    QQ  required discharge [m^3/s, ft^3/s or gpm], > 0
+    H1  head of the measured machine at its best point [as HH], > 0
+    Q1  discharge of the measured machine at its best point [as QQ], > 0
+    D1  diameter of the measured machine [any length unit], > 0
+    N1  speed of the measured machine [rpm], > 0
+    Returns the speed N [rpm].
+
+    Valid as homologous_diameter.
+
+    >>> round(homologous_speed(60, 200, 45, 345, 72, 225), 9)
+    366.674847702
+    """
+    args = [_positive(name, v) for name, v in
+            (("HH", HH), ("QQ", QQ), ("H1", H1), ("Q1", Q1), ("D1", D1), ("N1", N1))]
+    return _answer(_each(_models.homologous_speed, *args), "no speed for these data")
+
+
+def homologous_diameter_at_speed(N, HH, H1, D1, N1):
+    """Diameter of a homologous machine that gives a head at a set speed.
+
+    Equal head coefficients H/(N D)^2: D = D1 (N1/N) sqrt(HH/H1), as at a
+    synchronous speed N in place of the sized one.
+
+    N   speed [rpm], > 0
+    HH  required head [m or ft], > 0
+    H1  head of the measured machine at its best point [as HH], > 0
+    D1  diameter of the measured machine [any length unit], > 0
+    N1  speed of the measured machine [rpm], > 0
+    Returns the diameter D [the unit of D1].
+
+    Valid as homologous_diameter.
+
+    >>> round(homologous_diameter_at_speed(360, 60, 45, 72, 225), 9)  # 3600 rpm / 10
+    51.961524227
+    """
+    args = [_positive(name, v) for name, v in (("N", N), ("HH", HH), ("H1", H1), ("D1", D1), ("N1", N1))]
+    return _answer(_each(_models.homologous_diameter_at_speed, *args), "no diameter for these data")
+
+
+def homologous_discharge_at_speed(N, HH, H1, Q1, D1, N1):
+    """Discharge at the best point of the homologous machine at a set speed.
+
+    Equal discharge coefficients Q/(N D^3): Q = Q1 (N/N1) (D/D1)^3, D
+    homologous_diameter_at_speed(N, HH, H1, D1, N1).
+
+    N   speed [rpm], > 0
+    HH  required head [m or ft], > 0
+    H1  head of the measured machine at its best point [as HH], > 0
+    Q1  discharge of the measured machine at its best point [m^3/s, ft^3/s or gpm], > 0
+    D1  diameter of the measured machine [any length unit], > 0
+    N1  speed of the measured machine [rpm], > 0
+    Returns the discharge Q [the unit of Q1].
+
+    Valid as homologous_diameter.
+
+    >>> round(homologous_discharge_at_speed(360, 60, 45, 345, 72, 225), 9)
+    207.48525299
+    """
+    args = [_positive(name, v) for name, v in
+            (("N", N), ("HH", HH), ("H1", H1), ("Q1", Q1), ("D1", D1), ("N1", N1))]
+    return _answer(_each(_models.homologous_discharge_at_speed, *args), "no discharge for these data")
+
+
+def _slot(V0, H0, AR, CD, B, g):
+    V0 = _not_negative("V0", V0)
+    return [V0] + [_positive(name, v) for name, v in (("H0", H0), ("AR", AR), ("CD", CD), ("B", B), ("g", g))]
+
+
+def slot_velocity(x, V0, H0, AR, CD, B, g=32.2):
+    """Velocity in a conduit along a slot that lets its flow out.
+
+    Per unit length the slot lets out CD B sqrt(2 g h) while the energy
+    E = H0 + V0^2/(2 g) stays fixed, so dv/dx = -k sqrt(W^2 - v^2) with
+    k = CD B/AR and W = sqrt(2 g E): v = W sin(asin(V0/W) - k x).
+
+    x   distance along the slot [ft or m], >= 0
+    V0  velocity at the slot's start [ft/s or m/s], >= 0
+    H0  pressure head at the slot's start [ft or m], > 0
+    AR  conduit's cross-section area [ft^2 or m^2], > 0
+    CD  slot's discharge coefficient [-], > 0
+    B   slot width [ft or m], > 0
+    g   gravitational acceleration [ft/s^2 or m/s^2], > 0
+    Returns the velocity v [ft/s or m/s].
+
+    Valid from the start to the slot's end, slot_length(...), where v is 0;
+    beyond it the relation runs on to negative velocities (the sine
+    continued), as the program's march does.
+
+    >>> round(slot_velocity(15, 20, 20, 0.5, 0.85, 0.02), 9)  # just past the slot's end
+    -0.065164853
+    """
+    x = _not_negative("x", x)
+    return _answer(_each(_models.slot_velocity, x, *_slot(V0, H0, AR, CD, B, g)), "no velocity for these data")
+
+
+def slot_length(V0, H0, AR, CD, B, g=32.2):
+    """Length of slot that lets a conduit's whole flow out: asin(V0/W)/k.
+
+    With k = CD B/AR and W = sqrt(2 g (H0 + V0^2/(2 g))), the distance at
+    which slot_velocity reaches 0.
+
+    V0  velocity at the slot's start [ft/s or m/s], >= 0
+    H0  pressure head at the slot's start [ft or m], > 0
+    AR  conduit's cross-section area [ft^2 or m^2], > 0
+    CD  slot's discharge coefficient [-], > 0
+    B   slot width [ft or m], > 0
+    g   gravitational acceleration [ft/s^2 or m/s^2], > 0
+    Returns the length [ft or m].
+
+    Valid where friction along the conduit is negligible beside the outflow.
+
+    >>> round(slot_length(20, 20, 0.5, 0.85, 0.02), 9)
+    14.953350342
+    """
+    return _answer(_each(_models.slot_length, *_slot(V0, H0, AR, CD, B, g)), "no length for these data")
+
+
+def droplet_force(alpha, R, X, theta, sigma, pi=_np.pi):
+    """Net axial surface-tension force on a droplet in a conical tube.
+
+    The wide end, of radius R + X tan(alpha), pulls at cos(theta + alpha),
+    the narrow end, of radius R, at cos(theta - alpha), each along its whole
+    circumference: F = 2 pi sigma ((R + X tan a) cos(theta + a) - R cos(theta - a)),
+    every angle turned from degrees to radians with pi.
+
+    alpha  cone's half angle [degrees], 0 <= alpha < 90
+    R      tube radius at the droplet's narrow end [m or ft], > 0
+    X      droplet length along the axis [m or ft], > 0
+    theta  contact angle [degrees], 0 to 180
+    sigma  surface tension [N/m or lb/ft], >= 0
+    pi     the number pi [-], > 0: the true one, or a program's rounded one
+    Returns the force [N or lb]; positive toward the wide end.
+
+    Valid for a droplet filling the tube's section, its contact angle the
+    same at both ends.
+
+    >>> round(droplet_force(6, 0.003, 0.015, 25, 0.05), 15)
+    0.00034127902619
+    """
+    alpha = _not_negative("alpha", alpha)
+    _check("alpha", alpha, lambda x: x < 90, "below 90 (degrees)")
+    R = _positive("R", R)
+    X = _positive("X", X)
+    theta = _not_negative("theta", theta)
+    _check("theta", theta, lambda x: x <= 180, "180 or less (degrees)")
+    sigma = _not_negative("sigma", sigma)
+    pi = _positive("pi", pi)
+    return _answer(_each(_models.droplet_force, alpha, R, X, theta, sigma, pi), "no force for these data")
+
+
+def _gate(R, ZO, GAM):
+    R = _positive("R", R)
+    ZO = _real("ZO", ZO)
+    _check("ZO", ZO, _np.isfinite, "finite")
+    GAM = _positive("GAM", GAM)
+    return R, ZO, GAM
+
+
+def gate_moment(t, R, ZO, GAM):
+    """Moment of the water on a hinged vertical circular gate about its hinge.
+
+    The water stands to the wetted angle t at the gate's centre, measured
+    from its lowest point (a depth R (1 - cos t)); the strip at angle th,
+    of area 2 R^2 sin^2 th, lies R (cos th - cos t) below the surface and
+    R (ZO/R + cos th) below the hinge. Integrated in closed form:
+    M = 2 GAM R^4 ((z - cos t) sin^3 t/3 - z cos t (t/2 - sin 2t/4) + t/8 - sin 4t/32), z = ZO/R.
+
+    t    wetted angle [rad], 0 to pi
+    R    gate radius [m or ft], > 0
+    ZO   hinge height above the gate's centre [m or ft]
+    GAM  specific weight of the water [N/m^3 or lb/ft^3], > 0
+    Returns the moment [N m or ft lb].
+
+    Valid up to the gate's top (t = pi), the water at rest.
+
+    >>> round(gate_moment(2.5, 0.5, 0.65, 9806), 6)
+    2489.700924
+    """
+    t = _not_negative("t", t)
+    _check("t", t, lambda x: x <= _np.pi, "pi or less (the gate's top)")
+    return _answer(_each(_models.gate_moment, t, *_gate(R, ZO, GAM)), "no moment for these data")
+
+
+def gate_balance_angle(R, ZO, GAM, B, W):
+    """Wetted angle at which the water's moment on a hinged gate balances B W.
+
+    The lowest angle t in [0, pi] at which gate_moment(t, R, ZO, GAM) reaches
+    the moment B W of a weight W on a lever B; solved to 1e-12. The water's
+    depth there is R (1 - cos t).
+
+    R    gate radius [m or ft], > 0
+    ZO   hinge height above the gate's centre [m or ft]
+    GAM  specific weight of the water [N/m^3 or lb/ft^3], > 0
+    B    lever arm [m or ft], >= 0
+    W    weight on the lever [N or lb], >= 0
+    Returns the angle t [rad].
+
+    Valid where the moment reaches B W before the water reaches the gate's
+    top (else a ValueError).
+
+    >>> import math
+    >>> t = gate_balance_angle(0.5, 0.65, 9806, 0.5, 5000)
+    >>> round(t, 12), round(math.degrees(t), 9), round(0.5 * (1 - math.cos(t)), 9)
+    (2.507022344599, 143.64179949, 0.902663253)
+    """
+    R, ZO, GAM = _gate(R, ZO, GAM)
+    B = _not_negative("B", B)
+    W = _not_negative("W", W)
+    return _answer(_each(_models.gate_balance_angle, R, ZO, GAM, B, W),
+                   "no balance: the water's moment stays below B W up to the gate's top")
+
+
+def sleeve_power(R, RR, D, L, mu, delta, rpm, pi=_np.pi):
+    """Mean power lost to viscous shear by a crank-driven slider in a sleeve.
+
+    The film's force on the slider is mu (pi D L/144)/(delta/12) v (Newton's
+    law of viscosity, the slider and the film in inches), v its velocity at
+    crank speed 2 pi rpm/60 from its position sqrt(R^2 - (RR sin t)^2) -
+    RR cos t; the power is the energy of that force over half a turn over
+    its time, by adaptive quadrature to 1e-11.
+
+    R      connecting rod length [ft], > 0
+    RR     crank radius [ft], 0 < RR <= R
+    D      slider diameter [in], > 0
+    L      slider length [in], > 0
+    mu     lubricant's viscosity [lb s/ft^2], > 0
+    delta  film thickness [in], > 0
+    rpm    crank speed [rev/min], > 0
+    pi     the number pi [-], > 0: the true one, or a program's rounded one
+    Returns the mean power [ft lb/s].
+
+    Valid for a thin film (delta much less than D) in laminar shear.
+
+    >>> round(sleeve_power(2, 0.5, 0.8, 8, 1e-4, 0.001, 1200), 9)
+    336.069419563
+    """
+    R = _positive("R", R)
+    RR = _positive("RR", RR)
+    if not _np.all(_np.broadcast_to(RR <= R, _np.broadcast(RR, R).shape)):
+        raise ValueError("RR above R: a crank longer than its rod does not turn")
+    args = [_positive(name, v) for name, v in (("D", D), ("L", L), ("mu", mu), ("delta", delta), ("rpm", rpm),
+                                               ("pi", pi))]
+    return _answer(_each(_models.sleeve_power, R, RR, *args), "no power for these data")
+
+
+def table_area(z, z0, dz, areas):
+    """Area at an elevation from a table of four areas: parabolic interpolation.
+
+    The parabola (Lagrange's form) through the three entries around z: the
+    two ends of the interval holding z and the entry above it, the last
+    interval taking the last three entries.
+
+    z      elevation [m or ft], within the table: z0 to z0 + 3 dz
+    z0     elevation of the first entry [m or ft]
+    dz     elevation step of the table [m or ft], not 0
+    areas  the four areas at z0, z0 + dz, z0 + 2 dz, z0 + 3 dz [m^2 or ft^2], >= 0
+    Returns the area [m^2 or ft^2].
+
+    Exact where the area is a quadratic in the elevation.
+
+    >>> round(table_area(6333.53, 6320, 10, [348, 692, 1217, 2133]), 9)  # through A(2), A(3), A(4)
+    832.6745595
+    """
+    z = _real("z", z)
+    z0 = _single("z0", z0)
+    dz = _single("dz", dz)
+    _check("z0", z0, _np.isfinite, "finite")
+    _check("dz", dz, lambda x: _np.isfinite(x) & (x != 0), "finite and not 0")
+    a = _not_negative("areas", areas)
+    if a.shape != (4,):
+        raise TypeError("areas must be a sequence of 4 numbers")
+    offset = (z - z0) / dz
+    _check("z", z, lambda x: _np.isfinite(offset) & (offset >= 0) & (offset <= 3), "within the table, z0 to z0 + 3 dz")
+    return _answer(_each(_models.table_area, z, z0, dz, *a), "no area for these data")
+
+
+def simpson_integral_exact(a, b, K=1.57):
+    """Integral of G(Y) = 3.5 Y + ln Y + 40 sin(K Y) from a to b, in closed form.
+
+    The integrand of the Simpson programs; its antiderivative
+    1.75 Y^2 + Y ln Y - Y - (40/K) cos(K Y) gives the integral.
+
+    a  lower end [-], > 0
+    b  upper end [-], > 0
+    K  factor inside the sine [1/unit of Y], not 0
+    Returns the integral [-].
+
+    Valid for any a, b > 0 (ln Y needs Y > 0).
+
+    >>> round(simpson_integral_exact(1, 2), 12)
+    31.134257633433
+    """
+    a = _positive("a", a)
+    b = _positive("b", b)
+    K = _real("K", K)
+    _check("K", K, lambda x: _np.isfinite(x) & (x != 0), "finite and not 0")
+    return _answer(_each(_models.simpson_integral, a, b, K), "no integral for these data")

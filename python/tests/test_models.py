@@ -66,6 +66,27 @@ CASES = [
      "symmetry: two equal pipes meet half way"),
     (models.parallel_head_loss, (2 * 0.12246890690080595993893568276, [1000, 1000], [0.3, 0.3], [0.00026] * 2),
      10.0, "two equal pipes each carrying pipe_discharge's mpmath value at h = 10"),
+    (models.slot_length, (20, 20, 0.5, 0.85, 0.02), 14.9533503423732899235565673217,
+     "mpmath quad in v of AR/(CD B sqrt(2 g h)), h = E - v^2/(2 g)"),
+    (models.slot_velocity, (10, 20, 20, 0.5, 0.85, 0.02), 6.88666947430500814545185616452,
+     "mpmath odefun of dv/dx = -(CD B/AR) sqrt(2 g h) to x = 10"),
+    (models.slot_velocity, (0, 20, 20, 0.5, 0.85, 0.02), 20.0, "the start's velocity"),
+    (models.gate_moment, (2.5, 0.5, 0.65, 9806), 2489.7009243793176834386986388,
+     "mpmath quad over the strips of GAM depth lever 2 R^2 sin^2 th"),
+    (models.gate_balance_angle, (0.5, 0.65, 9806, 0.5, 5000), 2.50702234459886996099380647309,
+     "mpmath findroot of that quad = B W"),
+    (models.sleeve_power, (2, 0.5, 0.8, 8, 1e-4, 0.001, 1200), 336.069419562554499878947178185,
+     "mpmath quad of c v^2/om over half a turn, v by mpmath.diff of the slider's position"),
+    (models.simpson_integral_exact, (1, 2), 31.1342576334325752244528805484, "mpmath quad of G"),
+    (models.simpson_integral_exact, (0.5, 3, 2), 8.0575508406397756660000379619, "mpmath quad of G, K = 2"),
+    # Parabolas through three entries of the cubic table z^3 at 0, 1, 2, 3
+    # (by hand): 3 z^2 - 2 z through the first three, 6 z^2 - 11 z + 6
+    # through the last three.
+    (models.table_area, (0.5, 0, 1, [0, 1, 8, 27]), -0.25, "first interval: 3 z^2 - 2 z"),
+    (models.table_area, (1.5, 0, 1, [0, 1, 8, 27]), 3.0, "middle interval: 6 z^2 - 11 z + 6"),
+    (models.table_area, (2.5, 0, 1, [0, 1, 8, 27]), 16.0, "last interval: 6 z^2 - 11 z + 6"),
+    (models.table_area, (25, 30, -10, [0, 100, 400, 900]), 25.0,
+     "a table of (30 - z)^2 read downward: a quadratic, exact"),
 ]
 
 
@@ -107,6 +128,58 @@ def test_explicit_relations_lie_near_colebrook_white():
     re = np.geomspace(5e3, 1e8, 50)
     ratio = models.swamee_jain_friction_factor(1e-4, re) / models.colebrook_white_friction_factor(1e-4, re)
     assert np.all(np.abs(ratio - 1) < 0.02)
+
+
+def test_homologous_machines_keep_the_affinity_laws():
+    # The measured best point (45, 345) at D1 = 72, N1 = 225 and the sized
+    # machine have equal head coefficients H/(N D)^2 and discharge
+    # coefficients Q/(N D^3); so has the machine at a set speed.
+    d = models.homologous_diameter(60, 200, 45, 345, 72)
+    n = models.homologous_speed(60, 200, 45, 345, 72, 225)
+    assert rel(60 / (n * d) ** 2, 45 / (225 * 72) ** 2) < 1e-14
+    assert rel(200 / (n * d**3), 345 / (225 * 72**3)) < 1e-14
+    speeds = np.array([360.0, 400.0, 1800.0])
+    ds = models.homologous_diameter_at_speed(speeds, 60, 45, 72, 225)
+    qs = models.homologous_discharge_at_speed(speeds, 60, 45, 345, 72, 225)
+    assert np.allclose(60 / (speeds * ds) ** 2, 45 / (225 * 72) ** 2, rtol=1e-14, atol=0)
+    assert np.allclose(qs / (speeds * ds**3), 345 / (225 * 72**3), rtol=1e-14, atol=0)
+    # At the sized speed the set-speed machine is the sized one.
+    assert rel(models.homologous_discharge_at_speed(n, 60, 45, 345, 72, 225), 200) < 1e-14
+
+
+def test_droplet_force_and_its_pi():
+    # Written out: 2 pi sigma ((R + X tan a) cos(th + a) - R cos(th - a)).
+    def force(alpha, r, x, theta, sigma, pi):
+        a, th = alpha * pi / 180, theta * pi / 180
+        return 2 * pi * sigma * ((r + x * math.tan(a)) * math.cos(th + a) - r * math.cos(th - a))
+
+    for alpha, pi in [(6, math.pi), (12, math.pi), (12, 3.1416), (45, 3.14)]:
+        assert rel(models.droplet_force(alpha, 0.003, 0.015, 25, 0.05, pi), force(alpha, 0.003, 0.015, 25, 0.05, pi)) < 1e-12
+    # A straight tube: both ends pull alike.
+    assert models.droplet_force(0, 0.003, 0.015, 25, 0.05) == 0
+    # The data's pi moves the force by about its own error (pi enters as a
+    # factor and through every angle).
+    true, data = models.droplet_force(12, 0.003, 0.015, 25, 0.05), models.droplet_force(12, 0.003, 0.015, 25, 0.05, 3.1416)
+    assert 0 < abs(data / true - 1) < 1e-4
+
+
+def test_gate_and_sleeve_edges():
+    # A gate held by no moment opens with the first water; a moment past
+    # the full gate's has no balance (ValueError, in the BAD table).
+    assert models.gate_balance_angle(0.5, 0.65, 9806, 0, 5000) == 0
+    full = models.gate_moment(math.pi, 0.5, 0.65, 9806)
+    assert rel(models.gate_balance_angle(0.5, 0.65, 9806, 1, full), math.pi) < 1e-9
+    # Near the bottom the moment is of order t^5, 2 GAM R^4 (ZO/R + 1) t^5/15
+    # to O(t^2), where the closed form's terms cancel: it keeps its digits.
+    t = np.array([1e-4, 1e-3])
+    series = 2 * 9806 * 0.5**4 * (0.65 / 0.5 + 1) * t**5 / 15
+    assert np.all(np.abs(models.gate_moment(t, 0.5, 0.65, 9806) / series - 1) < 2 * t)
+    # A crank as long as its rod: the velocity jumps at the quarter turn,
+    # and the power stays finite, above that of a rod twice as long.
+    equal = models.sleeve_power(0.5, 0.5, 0.8, 8, 1e-4, 0.001, 1200)
+    assert math.isfinite(equal) and equal > models.sleeve_power(1.0, 0.5, 0.8, 8, 1e-4, 0.001, 1200)
+    # Power goes as the square of the speed.
+    assert rel(models.sleeve_power(2, 0.5, 0.8, 8, 1e-4, 0.001, 2400), 4 * 336.069419562554499878947178185) < 1e-9
 
 
 def test_arrays_broadcast_element_by_element():
@@ -161,6 +234,23 @@ BAD = [
     (models.pump_junction_balance, ([10, 30], [100, 1000], [0.5, 0.4], [1e-4] * 2, [1, 2, 3, 4, 5]),
      TypeError, "1 to 4 numbers"),
     (models.parallel_head_loss, ([1, 2], [1000], [0.3], [0.0]), TypeError, "Q must be a single number"),
+    (models.homologous_diameter, (60, 0, 45, 345, 72), ValueError, "QQ = 0: QQ must be positive"),
+    (models.homologous_speed, (60, 200, 45, 345, 72, "225"), TypeError, "N1 must be a real number"),
+    (models.slot_velocity, (-1, 20, 20, 0.5, 0.85, 0.02), ValueError, "x = -1: x must be 0 or more"),
+    (models.slot_length, (20, 0, 0.5, 0.85, 0.02), ValueError, "H0 = 0: H0 must be positive"),
+    (models.droplet_force, (90, 0.003, 0.015, 25, 0.05), ValueError, "alpha = 90: alpha must be below 90"),
+    (models.droplet_force, (6, 0.003, 0.015, 200, 0.05), ValueError, "theta = 200: theta must be 180 or less"),
+    (models.droplet_force, (6, 0.003, 0.015, 25, 0.05, 0), ValueError, "pi = 0: pi must be positive"),
+    (models.gate_moment, (4, 0.5, 0.65, 9806), ValueError, "t = 4: t must be pi or less"),
+    (models.gate_balance_angle, (0.5, 0.65, 9806, 1, 1e6), ValueError, "no balance"),
+    (models.gate_balance_angle, (0.5, 0.65, 9806, -1, 5000), ValueError, "B = -1: B must be 0 or more"),
+    (models.sleeve_power, (0.4, 0.5, 0.8, 8, 1e-4, 0.001, 1200), ValueError, "a crank longer than its rod"),
+    (models.table_area, (35, 0, 10, [0, 1, 4, 9]), ValueError, "z = 35: z must be within the table"),
+    (models.table_area, (5, 0, 0, [0, 1, 4, 9]), ValueError, "dz = 0: dz must be finite and not 0"),
+    (models.table_area, (5, 0, 10, [0, 1, 4]), TypeError, "areas must be a sequence of 4 numbers"),
+    (models.table_area, (5, [0, 1], 10, [0, 1, 4, 9]), TypeError, "z0 must be a single number"),
+    (models.simpson_integral_exact, (0, 2), ValueError, "a = 0: a must be positive"),
+    (models.simpson_integral_exact, (1, 2, 0), ValueError, "K = 0: K must be finite and not 0"),
 ]
 
 
