@@ -308,6 +308,11 @@ std::variant<Head, Refusal> read_head(const std::string& in, std::size_t end, co
       return Refusal{lines == 0 ? 414 : 431, lines == 0 ? "the request's first line is longer than this server takes"
                                                        : "a header of the request is longer than this server takes"};
     if (line.empty()) break;
+    // No control character but a tab in a line, NUL and a bare CR among
+    // them (RFC 9110, 5.5; 9112, 2.2): what follows one could read as
+    // another name or header to a later reader.
+    if (std::any_of(line.begin(), line.end(), [](char ch) { return (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7f; }))
+      return Refusal{400, "the request could not be read"};
     if (++lines > limits.headers + 1) return Refusal{431, "the request has more headers than this server takes"};
     if (lines == 1) {
       head.text.append(line).append("\r\n");

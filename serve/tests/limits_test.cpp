@@ -132,6 +132,10 @@ TEST(ServeLimits, AHeadIsBoundedInLinesAndBytes) {
       {"a blank before a header's colon", get + "Content-Length : 5\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
       {"a header without a colon", get + "X-A\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
       {"a second host", get + "Host: rebound.example\r\n\r\n", 400, "hydraulics serve: the request names its host twice"},
+      {"a NUL in the host", "GET /api/programs HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + std::string(1, '\0') +
+           ".rebound.example\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
+      {"a bare CR in a header", get + "X-A: 1\r2\r\n\r\n", 400, "hydraulics serve: the request could not be read"},
+      {"a tab in a header", get + "X-A: 1\t2\r\nConnection: close\r\n\r\n", 200, ""},
   };
   expect_answers(port, cases);
 }
