@@ -87,13 +87,12 @@ struct ExportFormat {
   const char* study_refusal = nullptr;
   bool holds_report = false;  // its writer reads RunExport::report: the run keeps a copy as it prints
   bool study_detail = false;  // a study's runs keep their rows' reasons and printed results for it
-  // Its writer of a run reads the recording's rows and units alone, not its
-  // items, results or view: a run with no other export may drop each data
-  // set's items once it is checked (RunSetup::set_checked).
-  bool rows_alone = false;
-  // Its writer of a run reads the rows through Recording::each_row alone: a
-  // run whose exports all do may put each row aside as it is recorded.
-  bool rows_read_back = false;
+  // Its writer of a run reads the recording through its each_row,
+  // each_item and each_result and its units alone, never its view or check:
+  // a run whose exports all do may put each row aside as it is recorded,
+  // and each data set's items and results once the set is checked
+  // (RunSetup::rows_aside, RunSetup::set_checked).
+  bool read_back = false;
 };
 
 // The writers of the rows.
@@ -112,12 +111,12 @@ inline constexpr ExportFormat kExportFormats[] = {
      .of_run = "the main series (or --series NAME) as one CSV table, a header row naming each column with its unit",
      .of_study = "one row per run: the values varied, then each result shown",
      .media_type = "text/csv", .suffix = ".csv", .offered = true, .run = csv_of_run, .study = csv_of_study,
-     .rows_alone = true, .rows_read_back = true},
+     .read_back = true},
     {.name = "json", .option = "--json", .help = "everything recorded as JSON; - as for --csv",
      .of_run = "the program, its data items, its key results, every series and whether the run was complete",
      .of_study = "every run: its values, its results and its check",
      .media_type = "application/json", .suffix = ".json", .offered = true, .run = json_of_run,
-     .study = json_of_study, .study_detail = true, .rows_read_back = true},
+     .study = json_of_study, .study_detail = true, .read_back = true},
     {.name = "picture", .option = "--plot",
      .help = "a picture (.svg, .png or .pdf) drawn by gnuplot; - as --csv",
      .of_run = "the program's picture of the run (an SVG on standard output)",

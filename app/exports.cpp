@@ -86,7 +86,7 @@ bool write_json(const Program& program, const record::Recording& recording, std:
   };
   json.key("data");
   json.array();
-  for (const record::Item& item : recording.items) {
+  bool read = recording.each_item([&](const record::Item& item) {
     json.object(JsonOut::Inline);
     json.key("name");
     json.value(item.name);
@@ -108,12 +108,12 @@ bool write_json(const Program& program, const record::Recording& recording, std:
     json.key("unit");
     json.value(recording.units.unit(item_unit(item.name), item.number));
     json.end();
-  }
+  }, error);
   json.end();
 
   json.key("results");
   json.array();
-  for (const record::Result& result : recording.results) {
+  read = read && recording.each_result([&](const record::Result& result) {
     json.object(JsonOut::Inline);
     json.key("name");
     json.value(result.declared->name);
@@ -128,12 +128,11 @@ bool write_json(const Program& program, const record::Recording& recording, std:
     json.key("unit");
     json.value(recording.units.unit(result.declared->unit, result.set));
     json.end();
-  }
+  }, error);
   json.end();
 
   json.key("series");
   json.array();
-  bool read = true;
   for (const Series& s : program.method.series) {
     json.object();
     json.key("name");

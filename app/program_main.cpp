@@ -118,10 +118,10 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                                  .report = report,
                                  .key_wait = to_stdout ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
                                  .record_rows = exports.any(),
-                                 .rows_aside = exports.rows_read_back(),
+                                 .rows_aside = exports.read_back(),
                                  .tolerance = options.tolerance_fraction,
                                  .said = &std::cerr,
-                                 .set_checked = !exports.rows_alone() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
+                                 .set_checked = !exports.read_back() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
                                    if (table) checked.append(check_table_rows(rows));
                                  })});
   int status = outcome.status;

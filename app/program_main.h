@@ -84,8 +84,7 @@ struct Exports {
   bool any() const { return !targets.empty(); }
   bool has(std::string_view name) const;  // the export of that name ("picture") is asked for
   bool hold_report() const;               // one of them holds the report (ExportFormat::holds_report)
-  bool rows_alone() const;                // every one reads the rows alone (ExportFormat::rows_alone)
-  bool rows_read_back() const;            // every one reads the rows back (ExportFormat::rows_read_back)
+  bool read_back() const;                 // every one reads the recording back (ExportFormat::read_back)
 };
 
 // Opens the exports; false, with the message, if one cannot be written, a

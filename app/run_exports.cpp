@@ -24,17 +24,10 @@ bool Exports::hold_report() const {
   return false;
 }
 
-bool Exports::rows_alone() const {
+bool Exports::read_back() const {
   // Bound: the targets.
   for (const Target& target : targets)
-    if (!target.format->rows_alone) return false;
-  return true;
-}
-
-bool Exports::rows_read_back() const {
-  // Bound: the targets.
-  for (const Target& target : targets)
-    if (!target.format->rows_read_back) return false;
+    if (!target.format->read_back) return false;
   return true;
 }
 

@@ -150,7 +150,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   console.record_to(&recorder);
   if (setup.record_rows) console.record_rows_to(&recording.rows);
   if (setup.record_rows && setup.row_limit) console.set_row_limit(*setup.row_limit);
-  if (setup.record_rows && setup.rows_aside) recording.aside = std::make_shared<record::RowsAside>();
+  if (setup.record_rows && setup.rows_aside) recording.aside = std::make_shared<record::Aside>();
   // Each row whole (with its own columns), then put aside where asked.
   if (setup.record_rows && (program.derive_row != nullptr || recording.aside))
     console.on_row([&](RecordedRow& row, std::span<const double> given) {
@@ -171,8 +171,18 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     for (const accurate::Row& row : rows)
       if (std::optional<std::string> warning = check_warning(row)) set_warnings.push_back(std::move(*warning));
     setup.set_checked(rows);
+    // What the exports read of the set, put aside before it goes.
+    if (record::Aside* aside = recording.aside.get()) {
+      // Bound: the items and results since the last set's end.
+      for (std::size_t k = aside->items_kept; k < recording.items.size(); ++k) aside->add(recording.items[k]);
+      for (std::size_t k = aside->results_kept; k < recording.results.size(); ++k) aside->add(recording.results[k]);
+    }
     std::erase_if(recording.items, [](const record::Item& item) { return item.number != 0; });
     std::erase_if(recording.results, [](const record::Result& result) { return result.set != 0; });
+    if (record::Aside* aside = recording.aside.get()) {
+      aside->items_kept = recording.items.size();
+      aside->results_kept = recording.results.size();
+    }
   };
   if (each_set) recorder.on_set_end = [&](int) { check_sets_kept(); };
 

@@ -25,8 +25,9 @@ struct RunSetup {
   console::Console::KeyWait key_wait = [] {};  // returns at once unless told otherwise
   bool record_rows = false;        // keep the series' rows, for the exports
   // With record_rows: each row put aside out of memory as it is recorded
-  // (Recording::aside), for exports that read the rows through
-  // Recording::each_row alone.
+  // (Recording::aside), and with set_checked each set's items and results
+  // as the set ends, for exports that read the recording back through
+  // Recording::each_row, each_item and each_result alone.
   bool rows_aside = false;
   // With record_rows: the rows kept at most (none: all of them).
   std::optional<std::size_t> row_limit = std::nullopt;

@@ -53,30 +53,59 @@ struct UnitSystems {
   std::string unit(std::string_view declared) const;
 };
 
-// Rows put aside out of memory as a run records them, to be read back in
-// order once it has ended: in a temporary file (gone once closed), made at
-// the first row; in memory from the first write that file fails, with what
-// it held before. A row costs its values and a few bytes more.
-class RowsAside {
+// Bytes put aside out of memory, read back in order once the run has
+// ended: gathered in chunks written to a temporary file (gone once closed),
+// made at the first chunk; in memory from the first write that file fails,
+// with what it held before.
+class Spill {
  public:
-  RowsAside() = default;
-  RowsAside(const RowsAside&) = delete;
-  RowsAside& operator=(const RowsAside&) = delete;
-  ~RowsAside();
-  void add(const console::RecordedRow& row);
-  // Calls `each` with every row added, in order; false, with the reason in
-  // `error`, where the file could not be read back whole.
-  bool each_row(const std::function<void(const console::RecordedRow&)>& each, std::string& error) const;
-  std::size_t size() const { return count_; }
-  int last_set() const { return last_set_; }  // the largest set of a row added
+  Spill() = default;
+  Spill(const Spill&) = delete;
+  Spill& operator=(const Spill&) = delete;
+  ~Spill();
+  void put(const void* bytes, std::size_t size);
+  // Reads what was put from its start, in order: rewind, then read the
+  // bytes as they were put; false, with the reason in `error`, where they
+  // cannot be read (the end passed, or the file's fault).
+  bool rewind(std::string& error);
+  bool read(void* to, std::size_t size, std::string& error);
 
  private:
-  bool write(const void* bytes, std::size_t size);
-  std::vector<console::RecordedRow> read_back();
+  static constexpr std::size_t kChunk = 64 * 1024;
+  void write_chunk();
   std::FILE* file_ = nullptr;
+  std::size_t in_file_ = 0;  // the bytes the file holds
+  std::string chunk_;        // the bytes put since the last chunk written
   bool in_memory_ = false;
-  std::vector<console::RecordedRow> memory_;  // the rows added after the file failed
-  std::size_t count_ = 0, in_file_ = 0;
+  std::string memory_;       // all of them, once the file has failed
+  std::size_t at_ = 0;       // where memory_ (or read_) is read
+  std::string read_;         // the file's bytes last read, a chunk at a time
+  bool reading_ = false;     // the file was read: the next chunk is written at its end
+  std::string lost_;         // why what the file held could not be read back ("": it was)
+};
+
+// What a run put aside as it went (RunSetup::rows_aside): every row as it
+// was recorded, and each data set's items and results once the set was
+// checked. A row costs its values and a few bytes more, an item or a
+// result its text and a few bytes more.
+class Aside {
+ public:
+  void add(const console::RecordedRow& row);
+  void add(const Item& item);
+  void add(const Result& result);
+  // Calls `each` with every row (item, result) added, in order; false,
+  // with the reason in `error`, where they could not be read back whole.
+  bool each_row(const std::function<void(const console::RecordedRow&)>& each, std::string& error);
+  bool each_item(const std::function<void(const Item&)>& each, std::string& error);
+  bool each_result(const std::function<void(const Result&)>& each, std::string& error);
+  int last_set() const { return last_set_; }  // the largest set of a row added
+  // How many of the recording's items (results) in memory are also here:
+  // those it keeps for the sets to come, put aside with their set.
+  std::size_t items_kept = 0, results_kept = 0;
+
+ private:
+  Spill rows_, items_, results_;
+  std::size_t row_count_ = 0, item_count_ = 0, result_count_ = 0;
   int last_set_ = 0;
 };
 
@@ -87,16 +116,20 @@ struct Recording {
   std::vector<Item> items;
   std::vector<Result> results;
   std::vector<console::RecordedRow> rows;
-  // The rows put aside as they were recorded, after those of `rows`
-  // (nullptr: all are in `rows`).
-  std::shared_ptr<RowsAside> aside;
+  // What was put aside as the run went, before what `items` and
+  // `results` hold past what it has of them, and after `rows` (nullptr:
+  // everything is in memory).
+  std::shared_ptr<Aside> aside;
   bool complete = true;
   std::string fault;
   UnitSystems units;      // as the items read settled them
 
-  // Every row recorded, in order: those kept, then those put aside; false,
-  // with the reason in `error`, where those could not be read back whole.
+  // Every row (item, result) recorded, in order, from memory and from
+  // what was put aside; false, with the reason in `error`, where that
+  // could not be read back whole.
   bool each_row(const std::function<void(const console::RecordedRow&)>& each, std::string& error) const;
+  bool each_item(const std::function<void(const Item&)>& each, std::string& error) const;
+  bool each_result(const std::function<void(const Result&)>& each, std::string& error) const;
   // The largest data set a row was recorded in.
   int last_row_set() const;
 };

@@ -2,7 +2,11 @@
 // that read more items than a recording keeps is not checked, and says so
 // in a note of the check, not a warning; a program whose data sets are
 // each a problem of its own, checked a set at a time, is checked as the
-// whole run is.
+// whole run is, and exports the same with all it recorded put aside; what
+// is put aside reads back whole.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -84,9 +88,11 @@ TEST(RunOnce, ASetAtATimeIsCheckedAsTheWholeRunIs) {
       for (const std::string& line : c.lines) lines.push_back({line, static_cast<int>(lines.size()) + 1});
       return console::DataList(std::move(lines), "DATA");
     };
-    const app::RunOutcome whole = app::run_once(programs::wsprofile, data(), {.tolerance = c.tolerance});
+    const app::RunOutcome whole =
+        app::run_once(programs::wsprofile, data(), {.record_rows = true, .tolerance = c.tolerance});
     std::vector<accurate::Row> rows;
-    app::RunSetup setup{.tolerance = c.tolerance};
+    // Everything the exports read put aside as the run goes, and read back.
+    app::RunSetup setup{.record_rows = true, .rows_aside = true, .tolerance = c.tolerance};
     setup.set_checked = [&](const std::vector<accurate::Row>& set) { rows.insert(rows.end(), set.begin(), set.end()); };
     const app::RunOutcome apart = app::run_once(programs::wsprofile, data(), setup);
     ASSERT_EQ(whole.status, c.status) << whole.fault;
@@ -94,12 +100,58 @@ TEST(RunOnce, ASetAtATimeIsCheckedAsTheWholeRunIs) {
     EXPECT_EQ(apart.fault, whole.fault);
     EXPECT_TRUE(apart.rows.empty());
     EXPECT_EQ(apart.warnings_after, whole.warnings_after);
+    EXPECT_TRUE(apart.recording.rows.empty());
+    EXPECT_EQ(app::json_text(programs::wsprofile, apart.recording), app::json_text(programs::wsprofile, whole.recording));
+    EXPECT_EQ(app::csv_text(programs::wsprofile, apart.recording), app::csv_text(programs::wsprofile, whole.recording));
     if (c.status != 0) continue;
     EXPECT_EQ(app::check_table(rows), app::check_table(whole.rows));
     EXPECT_EQ(whole.rows.empty(), false);
     EXPECT_EQ(whole.warnings_after.empty(), c.tolerance == app::kTolerance);
     EXPECT_TRUE(apart.recording.items.empty());
     EXPECT_TRUE(apart.recording.results.empty());
+  }
+}
+
+// What a run puts aside reads back whole and in order, twice over, and after
+// more is put: in its temporary file, or where that file stops taking
+// writes partway (a file size limit, as a full disk), in memory from there.
+TEST(RecordAside, ReadsBackWholeFromItsFileOrWhereThatFillsUpFromMemory) {
+  static constexpr console::Column kColumns[] = {{"I"}, {"X"}};
+  static constexpr console::Series kRows = {"rows", "every row", kColumns};
+  constexpr int kRowCount = 100'000;  // 2.4 MB
+  for (rlim_t limit : {RLIM_INFINITY, rlim_t{300'000}}) {
+    SCOPED_TRACE(limit);
+    record::Aside aside;
+    auto row = [](int i) { return console::RecordedRow{&kRows, i % 7, {float(i), float(i) / 3}}; };
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = std::min(limit, old.rlim_max);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < kRowCount; ++i) aside.add(row(i));
+    record::Item item;
+    item.name = "Q";
+    item.written = "20!";
+    aside.add(item);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    for (int pass = 0; pass < 2; ++pass) {
+      int seen = 0;
+      std::string error;
+      bool same = true;
+      EXPECT_TRUE(aside.each_row([&](const console::RecordedRow& r) {
+        const console::RecordedRow want = row(seen++);
+        same = same && r.series == want.series && r.set == want.set && r.values == want.values;
+      }, error)) << error;
+      EXPECT_EQ(seen, kRowCount + pass);
+      EXPECT_TRUE(same);
+      std::vector<std::string> written;
+      EXPECT_TRUE(aside.each_item([&](const record::Item& i) { written.push_back(i.written); }, error)) << error;
+      EXPECT_EQ(written, std::vector<std::string>{"20!"});
+      aside.add(row(kRowCount));  // after reading, read next time
+    }
+    EXPECT_EQ(aside.last_set(), 6);
   }
 }
 
