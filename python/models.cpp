@@ -25,9 +25,13 @@
 #include "accurate/homologous.h"
 #include "accurate/junctionreservoirs.h"
 #include "accurate/minorlosses.h"
+#include "accurate/newtonroot.h"
 #include "accurate/parabolicarea.h"
 #include "accurate/parallelpipes.h"
 #include "accurate/pumpjunction.h"
+#include "accurate/regulafalsi.h"
+#include "accurate/reservoirdrain.h"
+#include "accurate/reservoirempty.h"
 #include "accurate/pipe_flow.h"
 #include "accurate/simpsonrule.h"
 #include "accurate/sleeveloss.h"
@@ -263,6 +267,84 @@ double simpson_integral(double from, double to, double k) {
   return s.integral(from, to);
 }
 
+// RK4 marches of `answer(h)` at a step from h0 halved until two agree to
+// 1e-11 of the answer's size: at most 14 halvings, none while `fits(h)`
+// fails; the finer of the last two, NaN where a march has none.
+template <class Answer, class Fits>
+double settled(Answer answer, double h0, Fits fits) {
+  double h = h0;
+  std::optional<double> coarse = answer(h), fine = answer(h / 2);
+  // At most 14 halvings.
+  for (int halvings = 0; halvings < 14 && coarse && fine && std::fabs(*fine - *coarse) > 1e-11 * std::fabs(*fine) &&
+                         fits(h / 4);
+       ++halvings) {
+    h /= 2;
+    coarse = fine;
+    fine = answer(h / 2);
+  }
+  return fine && std::isfinite(*fine) ? *fine : kNaN;
+}
+
+std::optional<double> finite(double x) { return std::isfinite(x) ? std::optional<double>(x) : std::nullopt; }
+
+// The level of a draining reservoir at time t.
+double reservoir_level(double t, double a1, double a2, double a3, double k1, double k2, double k3, double y, double d,
+                       double g, double pi) {
+  const DrainingReservoir r{a1, a2, a3, k1, k2, k3, y, t, pi, 1, g, d};
+  const double rate0 = r.outflow(y, 0) / r.area(y);
+  if (t == 0 || !(rate0 > 0)) return y;
+  // No march longer than the library's (kMarchSteps, below kMaxSteps).
+  const double longest = static_cast<double>(kMarchSteps);
+  const double h0 = std::max(std::min({1.0, t / 100, y / rate0 / 100}), 4 * t / longest);
+  try {
+    double level = settled([&](double h) { return finite(r.level_at(t, rk4_step, h)); }, h0,
+                           [&](double h) { return t / h <= longest; });
+    return r.area(level) > 0 ? level : kNaN;
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+// The time at which the head of a reservoir emptying through a long pipe
+// first falls to 20.
+double reservoir_empty_time(double v0, double h, double hf, double l, double g) {
+  const EmptyingReservoir r{v0, h, hf, g, l};
+  const long steps = 4'000'000;
+  const double fall = (h - EmptyingReservoir::kEnd) / (-EmptyingReservoir::kRatio * v0);
+  const double shortest = fall / std::max(1.0, std::sqrt(h / hf));
+  const double h0 = std::min({1.0, r.relaxation_time() / 20, fall / 20});
+  auto fits = [&](double step) { return shortest / step <= static_cast<double>(steps); };
+  if (!fits(h0 / 2)) return kNaN;
+  try {
+    return settled([&](double step) { return r.rk4_time(step, steps); }, h0, fits);
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+// The root of A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) that Newton's steps from
+// x0 run to (else the sign change nearest x0, else a root of even
+// multiplicity there).
+double newton_root(double a0, double a1, double a2, double a3, double omega, double x0) {
+  const NewtonFunction fn{a0, a1, a2, a3, omega, x0};
+  try {
+    if (std::optional<double> root = fn.root(x0)) return *root;
+    return value_or_nan(fn.multiple_root(x0));
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
+// The depth behind a surge, from the estimate `near` (NaN: from twice the
+// depth ahead).
+double surge_depth(double v1, double y1, double q2, double g, double near) {
+  try {
+    return value_or_nan(Surge{v1, y1, q2, g, near, 0}.depth(near));
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
 // One argument of a relation for every element, as doubles in a row.
 using Flat = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
@@ -323,6 +405,10 @@ PYBIND11_MODULE(_models, m) {
   m.def("sleeve_power", elementwise(&sleeve_power));
   m.def("table_area", elementwise(&table_area));
   m.def("simpson_integral", elementwise(&simpson_integral));
+  m.def("reservoir_level", elementwise(&reservoir_level));
+  m.def("reservoir_empty_time", elementwise(&reservoir_empty_time));
+  m.def("newton_root", elementwise(&newton_root));
+  m.def("surge_depth", elementwise(&surge_depth));
   m.def("junction_head", &junction_head);
   m.def("parallel_head_loss", &parallel_head_loss);
   m.def("pump_junction", &pump_junction);

@@ -8,8 +8,10 @@ pipe, a pipe's discharge for a head loss, the balances of pipes meeting at
 a junction or running in parallel, the homologous (affinity) laws of a
 turbomachine, a slot's outflow along a conduit, the surface-tension force on
 a droplet in a cone, the water's moment on a hinged gate and its balancing
-level, a sleeve's shear power, a table's parabolic interpolation and the
-Simpson programs' integral. Each takes floats or numpy arrays
+level, a sleeve's shear power, a table's parabolic interpolation, the
+Simpson programs' integral, the level of a draining reservoir and the time
+of one emptying through a pipe, the root of the Newton program's function
+and the depth behind a surge. Each takes floats or numpy arrays
 (broadcast against each other) and returns a float for floats, an array of
 floats for arrays. Units are consistent: metres and seconds (or feet and
 seconds) throughout, as the arguments' brackets say.
@@ -55,6 +57,10 @@ __all__ = [
     "sleeve_power",
     "table_area",
     "simpson_integral_exact",
+    "reservoir_level",
+    "reservoir_empty_time",
+    "newton_root",
+    "surge_depth",
 ]
 
 # The turbulent relations hold from Re = 4000; below 2000 the flow is laminar.
@@ -918,3 +924,142 @@ def simpson_integral_exact(a, b, K=1.57):
     K = _real("K", K)
     _check("K", K, lambda x: _np.isfinite(x) & (x != 0), "finite and not 0")
     return _answer(_each(_models.simpson_integral, a, b, K), "no integral for these data")
+
+
+def _finite(name, value):
+    a = _real(name, value)
+    _check(name, a, _np.isfinite, "finite")
+    return a
+
+
+def reservoir_level(t, A1, A2, A3, K1, K2, K3, Y, D, g=9.81, pi=_np.pi):
+    """Level of a reservoir draining through an outlet, at a time.
+
+    dy/dt = -Q/A(y), the surface area A(y) = A1 + A2 y + A3 y^2 and the
+    outflow Q = (pi D^2/4) sqrt(2 g y/K(t)) through an outlet whose loss
+    coefficient K(t) = K1 + K2 t + K3 t^2 changes in time; by RK4, the step
+    halved until two levels agree to 1e-11.
+
+    t    time from the start [s], >= 0
+    A1   surface area at level 0 [m^2 or ft^2]
+    A2   area per unit of level [m or ft]
+    A3   area per unit of level squared [-]; A(Y) > 0
+    K1   outlet loss coefficient at the start [-], > 0
+    K2   its change per second [1/s]
+    K3   its change per second squared [1/s^2]; K(t) > 0 on the way
+    Y    level at the start [m or ft], > 0
+    D    outlet diameter [m or ft], > 0
+    g    gravitational acceleration [m/s^2 or ft/s^2], > 0
+    pi   the number pi [-], > 0: the true one, or a program's rounded one
+    Returns the level y [m or ft].
+
+    Valid while the surface area and the loss coefficient stay positive
+    (else a ValueError); an empty reservoir stays empty, its level 0 to
+    RK4's error at the corner of sqrt(y) (of order 1e-9 either side).
+
+    >>> round(reservoir_level(300, 4, 0.1, 0.01, 1.5, 0.04, 1e-4, 20, 0.15, 9.806001), 9)
+    15.940802909
+    """
+    t = _not_negative("t", t)
+    A1, A2, A3, K2, K3 = (_finite(name, v) for name, v in (("A1", A1), ("A2", A2), ("A3", A3), ("K2", K2), ("K3", K3)))
+    K1 = _positive("K1", K1)
+    Y = _positive("Y", Y)
+    if not _np.all(A1 + A2 * Y + A3 * Y * Y > 0):
+        raise ValueError("A1 + A2 Y + A3 Y^2 not positive: the reservoir needs a surface area at its start")
+    D = _positive("D", D)
+    g = _positive("g", g)
+    pi = _positive("pi", pi)
+    return _answer(_each(_models.reservoir_level, t, A1, A2, A3, K1, K2, K3, Y, D, g, pi),
+                   "no level: the surface area or the loss coefficient K(t) vanishes on the way")
+
+
+def reservoir_empty_time(V0, H, HF, L, g=32.2):
+    """Time for a reservoir emptying through a long pipe to fall to head 20.
+
+    The pipe's water column obeys (L/g) dv/dt = h - C3 v^2, C3 = HF/V0^2
+    the velocity head and pipe loss per unit squared velocity that keep V0
+    steady under HF, and the head falls as dh/dt = -0.01 v (the reservoir's
+    area 100 times the pipe's); the program's end head 20. By RK4, the step
+    halved until two times agree to 1e-11, the crossing found within the
+    last step.
+
+    V0  pipe velocity at the start, steady under HF [ft/s or m/s], > 0
+    H   head at the start [ft or m], > 20
+    HF  head that drives V0 steadily [ft or m], >= V0^2/(2 g)
+    L   pipe length [ft or m], > 0
+    g   gravitational acceleration [ft/s^2 or m/s^2], > 0
+    Returns the time [s].
+
+    Valid for an incompressible water column (no water hammer).
+
+    >>> round(reservoir_empty_time(8.02, 35.52, 20, 1000), 7)
+    165.6773467
+    """
+    V0 = _positive("V0", V0)
+    H = _positive("H", H)
+    _check("H", H, lambda x: x > 20, "above 20 (the end head)")
+    HF = _positive("HF", HF)
+    L = _positive("L", L)
+    g = _positive("g", g)
+    if not _np.all(HF >= V0 * V0 / (2 * g)):
+        raise ValueError("HF below V0^2/(2 g): the driving head must hold the velocity head (a pipe loss of 0 or more)")
+    return _answer(_each(_models.reservoir_empty_time, V0, H, HF, L, g),
+                   "no time: the head takes more than 4e6 RK4 steps to fall to 20")
+
+
+def newton_root(A0, A1, A2, A3, OMEGA, X0):
+    """Root of F(x) = A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) from an estimate.
+
+    The root Newton's steps from X0 run to, refined by bisection across its
+    sign change to 1e-12; failing that, the sign change nearest X0 (within
+    1e6), or a root of even multiplicity there (F' = 0 where F is 0).
+
+    A0, A1, A2  coefficients of the quadratic [-]
+    A3          amplitude of the sine term [-]
+    OMEGA       factor of x inside the sine [rad per unit of x]
+    X0          starting estimate [unit of x]
+    Returns the root x [unit of x].
+
+    Valid for any finite coefficients whose F has a root within 1e6 of X0
+    (else a ValueError).
+
+    >>> round(newton_root(1.55, 1, -0.5, 1, 1.5708, 0.95), 12)
+    -0.584583103083
+    """
+    args = [_finite(name, v) for name, v in
+            (("A0", A0), ("A1", A1), ("A2", A2), ("A3", A3), ("OMEGA", OMEGA), ("X0", X0))]
+    return _answer(_each(_models.newton_root, *args), "no root: F shows no sign change within 1e6 of X0")
+
+
+def surge_depth(V1, Y1, Q2, g=9.81, near=None):
+    """Depth behind a surge advancing into flowing water (momentum and continuity).
+
+    The surge moves at W = (Q2 - V1 Y1)/(y - Y1); in its frame the flux
+    m = Y1 (V1 - W) carries the momentum that balances the hydrostatic
+    forces, m^2 = g y Y1 (y + Y1)/2. Solved for y above Y1 by a bracket
+    widened from `near` (twice Y1 if None) and refined to 1e-12.
+
+    V1    velocity ahead of the surge [m/s or ft/s]
+    Y1    depth ahead of the surge [m or ft], > 0
+    Q2    discharge per unit width behind the surge [m^2/s or ft^2/s]
+    g     gravitational acceleration [m/s^2 or ft/s^2], > 0
+    near  an estimate of the depth [m or ft], > Y1, or None
+    Returns the depth y behind the surge [m or ft].
+
+    Valid for a rectangular channel, a horizontal bed and no friction over
+    the surge; a ValueError where no depth above Y1 balances.
+
+    >>> round(surge_depth(3, 2, 4, 9.806), 9)
+    2.751508754
+    """
+    V1 = _finite("V1", V1)
+    Y1 = _positive("Y1", Y1)
+    Q2 = _finite("Q2", Q2)
+    g = _positive("g", g)
+    if near is None:
+        near = _np.nan
+    else:
+        near = _positive("near", near)
+        if not _np.all(_np.broadcast_to(near > Y1, _np.broadcast(near, Y1).shape)):
+            raise ValueError("near at or below Y1: the depth behind a surge lies above the depth ahead")
+    return _answer(_each(_models.surge_depth, V1, Y1, Q2, g, near), "no depth above Y1 balances the surge's momentum")

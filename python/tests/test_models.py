@@ -87,6 +87,17 @@ CASES = [
     (models.table_area, (2.5, 0, 1, [0, 1, 8, 27]), 16.0, "last interval: 6 z^2 - 11 z + 6"),
     (models.table_area, (25, 30, -10, [0, 100, 400, 900]), 25.0,
      "a table of (30 - z)^2 read downward: a quadratic, exact"),
+    (models.reservoir_level, (300, 4, 0.1, 0.01, 1.5, 0.04, 1e-4, 20, 0.15, 9.806001), 15.94080290948923221839377,
+     "mpmath odefun (25 digits) of dy/dt = -(pi D^2/4) sqrt(2 g y/K(t))/A(y)"),
+    (models.reservoir_level, (300, 4, 0.1, 0.01, 1.5, 0.04, 1e-4, 20, 0.15, 9.806001, 3.1416),
+     15.94079297834517182137639, "mpmath odefun, as above, pi = 3.1416"),
+    (models.reservoir_empty_time, (8.02, 35.52, 20, 1000), 165.6773466779225751276442,
+     "mpmath odefun (25 digits) of the head and the column's velocity, findroot of h(t) = 20"),
+    (models.newton_root, (1.55, 1, -0.5, 1, 1.5708, 0.95), -0.5845831030832777137809909,
+     "mpmath findroot of 1.55 + x - x^2/2 + sin(1.5708 x) from -0.58"),
+    (models.newton_root, (-2, 0, 1, 0, 0, 3), math.sqrt(2), "x^2 - 2 from 3"),
+    (models.surge_depth, (3, 2, 4, 9.806), 2.75150875356703524001791,
+     "mpmath findroot in (y, W) of continuity and momentum in the surge's frame, written from scratch"),
 ]
 
 
@@ -182,6 +193,25 @@ def test_gate_and_sleeve_edges():
     assert rel(models.sleeve_power(2, 0.5, 0.8, 8, 1e-4, 0.001, 2400), 4 * 336.069419562554499878947178185) < 1e-9
 
 
+def test_marches_and_roots_at_their_edges():
+    # No time, no fall; a reservoir with a constant area and loss falls as
+    # sqrt(y) = sqrt(Y) - (a/A) sqrt(g/(2 K)) t (Torricelli, integrated).
+    assert models.reservoir_level(0, 4, 0.1, 0.01, 1.5, 0.04, 1e-4, 20, 0.15) == 20
+    a = math.pi * 0.15**2 / 4
+    for t in (100, 400):  # it empties at 559 s
+        closed = (math.sqrt(20) - a / 4 * math.sqrt(9.81 / (2 * 1.5)) * t) ** 2
+        assert rel(models.reservoir_level(t, 4, 0, 0, 1.5, 0, 0, 20, 0.15), closed) < 1e-10
+    # Past the time it empties, it stays empty, to RK4's error at the
+    # corner of sqrt(y) (a level of order 1e-9 either side of 0).
+    empty = models.reservoir_level(5000, 4, 0, 0, 1.5, 0, 0, 20, 0.15)
+    assert abs(empty) < 1e-6
+    # A double root x^2 = 0 has no sign change: the even-multiplicity root.
+    assert abs(models.newton_root(0, 0, 1, 0, 0, 0.5)) < 1e-6
+    # From the program's far start (29 m) the bracket finds the depth the
+    # default start does.
+    assert models.surge_depth(3, 2, 4, 9.806, near=29) == pytest.approx(models.surge_depth(3, 2, 4, 9.806), rel=1e-11)
+
+
 def test_arrays_broadcast_element_by_element():
     q = np.array([[1.0, 2.0], [4.0, 8.0]])
     got = models.critical_depth(q, 2, 0, G)
@@ -251,6 +281,14 @@ BAD = [
     (models.table_area, (5, [0, 1], 10, [0, 1, 4, 9]), TypeError, "z0 must be a single number"),
     (models.simpson_integral_exact, (0, 2), ValueError, "a = 0: a must be positive"),
     (models.simpson_integral_exact, (1, 2, 0), ValueError, "K = 0: K must be finite and not 0"),
+    (models.reservoir_level, (-1, 4, 0, 0, 1.5, 0, 0, 20, 0.15), ValueError, "t = -1: t must be 0 or more"),
+    (models.reservoir_level, (10, -4, 0, 0, 1.5, 0, 0, 20, 0.15), ValueError, "needs a surface area at its start"),
+    (models.reservoir_level, (300, 4, 0, 0, 1.5, -0.01, 0, 20, 0.15), ValueError, "K(t) vanishes"),
+    (models.reservoir_empty_time, (8.02, 20, 20, 1000), ValueError, "H = 20: H must be above 20"),
+    (models.reservoir_empty_time, (8.02, 35.52, 0.5, 1000), ValueError, "the driving head must hold the velocity head"),
+    (models.newton_root, (1, 0, 1, 0, 0, 0.5), ValueError, "no root"),
+    (models.newton_root, (1, 0, 1, 0, math.inf, 0.5), ValueError, "OMEGA = inf: OMEGA must be finite"),
+    (models.surge_depth, (3, 2, 4, 9.806, 1), ValueError, "near at or below Y1"),
 ]
 
 
