@@ -100,6 +100,11 @@ def _not_negative(name, value):
     return a
 
 
+def _positives(**named):
+    """Each argument, in order, checked by _positive under its name."""
+    return [_positive(name, value) for name, value in named.items()]
+
+
 def _section(b, m):
     b = _not_negative("b", b)
     m = _not_negative("m", m)
@@ -617,7 +622,7 @@ def homologous_diameter(HH, QQ, H1, Q1, D1):
     >>> round(homologous_diameter(60, 200, 45, 345, 72), 9)  # best point H1 = 45, Q1 = 345
     51.015630985
     """
-    args = [_positive(name, v) for name, v in (("HH", HH), ("QQ", QQ), ("H1", H1), ("Q1", Q1), ("D1", D1))]
+    args = _positives(HH=HH, QQ=QQ, H1=H1, Q1=Q1, D1=D1)
     return _answer(_each(_models.homologous_diameter, *args), "no diameter for these data")
 
 
@@ -639,8 +644,7 @@ def homologous_speed(HH, QQ, H1, Q1, D1, N1):
     >>> round(homologous_speed(60, 200, 45, 345, 72, 225), 9)
     366.674847702
     """
-    args = [_positive(name, v) for name, v in
-            (("HH", HH), ("QQ", QQ), ("H1", H1), ("Q1", Q1), ("D1", D1), ("N1", N1))]
+    args = _positives(HH=HH, QQ=QQ, H1=H1, Q1=Q1, D1=D1, N1=N1)
     return _answer(_each(_models.homologous_speed, *args), "no speed for these data")
 
 
@@ -662,7 +666,7 @@ def homologous_diameter_at_speed(N, HH, H1, D1, N1):
     >>> round(homologous_diameter_at_speed(360, 60, 45, 72, 225), 9)  # 3600 rpm / 10
     51.961524227
     """
-    args = [_positive(name, v) for name, v in (("N", N), ("HH", HH), ("H1", H1), ("D1", D1), ("N1", N1))]
+    args = _positives(N=N, HH=HH, H1=H1, D1=D1, N1=N1)
     return _answer(_each(_models.homologous_diameter_at_speed, *args), "no diameter for these data")
 
 
@@ -685,14 +689,13 @@ def homologous_discharge_at_speed(N, HH, H1, Q1, D1, N1):
     >>> round(homologous_discharge_at_speed(360, 60, 45, 345, 72, 225), 9)
     207.48525299
     """
-    args = [_positive(name, v) for name, v in
-            (("N", N), ("HH", HH), ("H1", H1), ("Q1", Q1), ("D1", D1), ("N1", N1))]
+    args = _positives(N=N, HH=HH, H1=H1, Q1=Q1, D1=D1, N1=N1)
     return _answer(_each(_models.homologous_discharge_at_speed, *args), "no discharge for these data")
 
 
 def _slot(V0, H0, AR, CD, B, g):
     V0 = _not_negative("V0", V0)
-    return [V0] + [_positive(name, v) for name, v in (("H0", H0), ("AR", AR), ("CD", CD), ("B", B), ("g", g))]
+    return [V0] + _positives(H0=H0, AR=AR, CD=CD, B=B, g=g)
 
 
 def slot_velocity(x, V0, H0, AR, CD, B, g=32.2):
@@ -867,8 +870,7 @@ def sleeve_power(R, RR, D, L, mu, delta, rpm, pi=_np.pi):
     RR = _positive("RR", RR)
     if not _np.all(_np.broadcast_to(RR <= R, _np.broadcast(RR, R).shape)):
         raise ValueError("RR above R: a crank longer than its rod does not turn")
-    args = [_positive(name, v) for name, v in (("D", D), ("L", L), ("mu", mu), ("delta", delta), ("rpm", rpm),
-                                               ("pi", pi))]
+    args = _positives(D=D, L=L, mu=mu, delta=delta, rpm=rpm, pi=pi)
     return _answer(_each(_models.sleeve_power, R, RR, *args), "no power for these data")
 
 
@@ -1026,8 +1028,7 @@ def newton_root(A0, A1, A2, A3, OMEGA, X0):
     >>> round(newton_root(1.55, 1, -0.5, 1, 1.5708, 0.95), 12)
     -0.584583103083
     """
-    args = [_finite(name, v) for name, v in
-            (("A0", A0), ("A1", A1), ("A2", A2), ("A3", A3), ("OMEGA", OMEGA), ("X0", X0))]
+    args = [_finite(name, v) for name, v in zip(("A0", "A1", "A2", "A3", "OMEGA", "X0"), (A0, A1, A2, A3, OMEGA, X0))]
     return _answer(_each(_models.newton_root, *args), "no root: F shows no sign change within 1e6 of X0")
 
 
