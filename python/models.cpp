@@ -217,6 +217,15 @@ double homologous_discharge_at_speed(double n, double hh, double h1, double q1, 
   return machine(hh, 0, h1, q1, d1, n1).discharge_at(n);
 }
 
+// The synchronous speed nearest n (NSYN/k, k whole): the library's choice
+// for a machine sized to run at n exactly (its measured point the required
+// one, at diameter 1 and speed n).
+double synchronous_speed(double n, double nsyn) {
+  HomologousMachine m = machine(1, 1, 1, 1, 1, n);
+  m.NSYN = nsyn;
+  return m.chosen_speed();
+}
+
 double slot_velocity(double x, double v0, double h0, double ar, double cd, double b, double g) {
   return Slot{v0, h0, ar, cd, b, 0, g}.closed_velocity(x);
 }
@@ -322,6 +331,20 @@ double reservoir_empty_time(double v0, double h, double hf, double l, double g) 
   }
 }
 
+// The head of that reservoir at time t.
+double reservoir_empty_head(double t, double v0, double h, double hf, double l, double g) {
+  const EmptyingReservoir r{v0, h, hf, g, l};
+  if (t == 0) return h;
+  const double longest = static_cast<double>(kMarchSteps);
+  const double h0 = std::max(std::min({1.0, r.relaxation_time() / 20, t / 100}), 4 * t / longest);
+  try {
+    return settled([&](double step) { return finite(r.rk4_state(t, step, kMarchSteps)[0]); }, h0,
+                   [&](double step) { return t / step <= longest; });
+  } catch (const std::exception&) {
+    return kNaN;
+  }
+}
+
 // The root of A0 + A1 x + A2 x^2 + A3 sin(OMEGA x) that Newton's steps from
 // x0 run to (else the sign change nearest x0, else a root of even
 // multiplicity there).
@@ -407,6 +430,8 @@ PYBIND11_MODULE(_models, m) {
   m.def("simpson_integral", elementwise(&simpson_integral));
   m.def("reservoir_level", elementwise(&reservoir_level));
   m.def("reservoir_empty_time", elementwise(&reservoir_empty_time));
+  m.def("reservoir_empty_head", elementwise(&reservoir_empty_head));
+  m.def("synchronous_speed", elementwise(&synchronous_speed));
   m.def("newton_root", elementwise(&newton_root));
   m.def("surge_depth", elementwise(&surge_depth));
   m.def("junction_head", &junction_head);

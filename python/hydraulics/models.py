@@ -4,17 +4,17 @@ These are the relations the checks (``run(..., check=True)``, ``hydraulics
 NAME --check``) solve in double precision for their accurate answers: the
 critical and normal depth of a trapezoidal channel, the gradually varied
 profile, the conjugate depth of a hydraulic jump, the friction factors of a
-pipe, a pipe's discharge for a head loss, the balances of pipes meeting at
-a junction or running in parallel, the homologous (affinity) laws of a
-turbomachine, a slot's outflow along a conduit, the surface-tension force on
-a droplet in a cone, the water's moment on a hinged gate and its balancing
-level, a sleeve's shear power, a table's parabolic interpolation, the
-Simpson programs' integral, the level of a draining reservoir and the time
-of one emptying through a pipe, the root of the Newton program's function
-and the depth behind a surge. Each takes floats or numpy arrays
-(broadcast against each other) and returns a float for floats, an array of
-floats for arrays. Units are consistent: metres and seconds (or feet and
-seconds) throughout, as the arguments' brackets say.
+pipe, a pipe's discharge for a head loss, the balances of pipes meeting at a
+junction or running in parallel, the homologous (affinity) laws of a
+turbomachine and its synchronous speed, a slot's outflow along a conduit, the
+surface-tension force on a droplet in a cone, the water's moment on a hinged
+gate and its balancing level, a sleeve's shear power, a table's parabolic
+interpolation, the Simpson programs' integral, the level of a draining
+reservoir and the time and head of one emptying through a pipe, the root of
+the Newton program's function and the depth behind a surge. Each takes floats
+or numpy arrays (broadcast against each other) and returns a float for floats,
+an array of floats for arrays. Units are consistent: metres and seconds (or
+feet and seconds) throughout, as the arguments' brackets say.
 
 An argument outside a relation's range is a ValueError naming it; one that
 is not a real number (a string, None, a complex number) a TypeError.
@@ -49,6 +49,7 @@ __all__ = [
     "homologous_speed",
     "homologous_diameter_at_speed",
     "homologous_discharge_at_speed",
+    "synchronous_speed",
     "slot_velocity",
     "slot_length",
     "droplet_force",
@@ -59,6 +60,7 @@ __all__ = [
     "simpson_integral_exact",
     "reservoir_level",
     "reservoir_empty_time",
+    "reservoir_empty_head",
     "newton_root",
     "surge_depth",
 ]
@@ -693,6 +695,29 @@ def homologous_discharge_at_speed(N, HH, H1, Q1, D1, N1):
     return _answer(_each(_models.homologous_discharge_at_speed, *args), "no discharge for these data")
 
 
+def synchronous_speed(N, NSYN):
+    """Synchronous speed nearest a machine's speed: NSYN/k for a whole k.
+
+    Of the two synchronous speeds around N, floor(NSYN/k) and
+    floor(NSYN/(k + 1)) with k = floor(NSYN/N), the nearer; on equal
+    distances the lower (as the homologous program chooses).
+
+    N     speed the machine is sized for [rpm], 0 < N <= NSYN
+    NSYN  synchronous speed of the motor's supply [rpm], e.g. 3600 at 60 Hz
+    Returns the synchronous speed [rpm].
+
+    Valid for motors whose speed is the supply's over a whole number of
+    pole pairs; slip is neglected.
+
+    >>> synchronous_speed(366.6748, 3600)
+    360.0
+    """
+    N, NSYN = _positives(N=N, NSYN=NSYN)
+    if not _np.all(N <= NSYN):
+        raise ValueError("N above NSYN: no synchronous speed divides a speed above the supply's")
+    return _answer(_each(_models.synchronous_speed, N, NSYN), "no synchronous speed for these data")
+
+
 def _slot(V0, H0, AR, CD, B, g):
     V0 = _not_negative("V0", V0)
     return [V0] + _positives(H0=H0, AR=AR, CD=CD, B=B, g=g)
@@ -975,6 +1000,13 @@ def reservoir_level(t, A1, A2, A3, K1, K2, K3, Y, D, g=9.81, pi=_np.pi):
                    "no level: the surface area or the loss coefficient K(t) vanishes on the way")
 
 
+def _emptying(V0, H, HF, L, g):
+    V0, H, HF, L, g = _positives(V0=V0, H=H, HF=HF, L=L, g=g)
+    if not _np.all(HF >= V0 * V0 / (2 * g)):
+        raise ValueError("HF below V0^2/(2 g): the driving head must hold the velocity head (a pipe loss of 0 or more)")
+    return V0, H, HF, L, g
+
+
 def reservoir_empty_time(V0, H, HF, L, g=32.2):
     """Time for a reservoir emptying through a long pipe to fall to head 20.
 
@@ -997,16 +1029,37 @@ def reservoir_empty_time(V0, H, HF, L, g=32.2):
     >>> round(reservoir_empty_time(8.02, 35.52, 20, 1000), 7)
     165.6773467
     """
-    V0 = _positive("V0", V0)
-    H = _positive("H", H)
+    V0, H, HF, L, g = _emptying(V0, H, HF, L, g)
     _check("H", H, lambda x: x > 20, "above 20 (the end head)")
-    HF = _positive("HF", HF)
-    L = _positive("L", L)
-    g = _positive("g", g)
-    if not _np.all(HF >= V0 * V0 / (2 * g)):
-        raise ValueError("HF below V0^2/(2 g): the driving head must hold the velocity head (a pipe loss of 0 or more)")
     return _answer(_each(_models.reservoir_empty_time, V0, H, HF, L, g),
                    "no time: the head takes more than 4e6 RK4 steps to fall to 20")
+
+
+def reservoir_empty_head(t, V0, H, HF, L, g=32.2):
+    """Head of a reservoir emptying through a long pipe, at a time.
+
+    The relations of reservoir_empty_time, (L/g) dv/dt = h - C3 v^2 and
+    dh/dt = -0.01 v, C3 = HF/V0^2, marched by RK4 to t, the step halved
+    until two heads agree to 1e-11.
+
+    t   time from the start [s], >= 0
+    V0  pipe velocity at the start, steady under HF [ft/s or m/s], > 0
+    H   head at the start [ft or m], > 0
+    HF  head that drives V0 steadily [ft or m], >= V0^2/(2 g)
+    L   pipe length [ft or m], > 0
+    g   gravitational acceleration [ft/s^2 or m/s^2], > 0
+    Returns the head h [ft or m].
+
+    Valid while the reservoir holds water (h > 0) and the column is
+    incompressible.
+
+    >>> round(reservoir_empty_head(100, 8.02, 35.52, 20, 1000), 9)
+    25.679486586
+    """
+    t = _not_negative("t", t)
+    V0, H, HF, L, g = _emptying(V0, H, HF, L, g)
+    return _answer(_each(_models.reservoir_empty_head, t, V0, H, HF, L, g),
+                   "no head: the march to t takes more than 1e6 RK4 steps")
 
 
 def newton_root(A0, A1, A2, A3, OMEGA, X0):

@@ -93,6 +93,10 @@ CASES = [
      15.94079297834517182137639, "mpmath odefun, as above, pi = 3.1416"),
     (models.reservoir_empty_time, (8.02, 35.52, 20, 1000), 165.6773466779225751276442,
      "mpmath odefun (25 digits) of the head and the column's velocity, findroot of h(t) = 20"),
+    (models.reservoir_empty_head, (100, 8.02, 35.52, 20, 1000), 25.6794865862690682654014,
+     "mpmath odefun (25 digits), as above, h(100)"),
+    (models.reservoir_empty_head, (165.6773466779225751276442, 8.02, 35.52, 20, 1000), 20.0,
+     "at the mpmath time above: the end head"),
     (models.newton_root, (1.55, 1, -0.5, 1, 1.5708, 0.95), -0.5845831030832777137809909,
      "mpmath findroot of 1.55 + x - x^2/2 + sin(1.5708 x) from -0.58"),
     (models.newton_root, (-2, 0, 1, 0, 0, 3), math.sqrt(2), "x^2 - 2 from 3"),
@@ -156,6 +160,13 @@ def test_homologous_machines_keep_the_affinity_laws():
     assert np.allclose(qs / (speeds * ds**3), 345 / (225 * 72**3), rtol=1e-14, atol=0)
     # At the sized speed the set-speed machine is the sized one.
     assert rel(models.homologous_discharge_at_speed(n, 60, 45, 345, 72, 225), 200) < 1e-14
+
+
+def test_synchronous_speeds():
+    # 3600/k: between 400 (k = 9) and 360 (k = 10) the nearer; 380 is as
+    # near to both, and the lower is taken; a speed of the list is itself.
+    got = models.synchronous_speed([366.6748, 380, 390, 400, 1000, 3600], 3600)
+    assert got.tolist() == [360, 360, 400, 400, 900, 3600]
 
 
 def test_droplet_force_and_its_pi():
@@ -289,6 +300,8 @@ BAD = [
     (models.newton_root, (1, 0, 1, 0, 0, 0.5), ValueError, "no root"),
     (models.newton_root, (1, 0, 1, 0, math.inf, 0.5), ValueError, "OMEGA = inf: OMEGA must be finite"),
     (models.surge_depth, (3, 2, 4, 9.806, 1), ValueError, "near at or below Y1"),
+    (models.synchronous_speed, (4000, 3600), ValueError, "N above NSYN"),
+    (models.reservoir_empty_head, (-5, 8.02, 35.52, 20, 1000), ValueError, "t = -5: t must be 0 or more"),
 ]
 
 
