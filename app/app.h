@@ -161,6 +161,11 @@ inline constexpr const char* kGnuplotSecondsVariable = "HYDRAULICS_GNUPLOT_SECON
 // variable is set to anything else.
 bool gnuplot_seconds(int& seconds, std::string& error);
 
+// The largest picture gnuplot may draw: 64 MiB (the suite's pictures are
+// tens of kilobytes). A gnuplot writing more is killed, with whatever it
+// started, and the picture fails; nothing is written.
+inline constexpr std::size_t kPictureBytesMost = std::size_t{64} << 20;
+
 // Runs gnuplot on `script` (its terminal and output set first for `path`'s
 // ending); the picture, or nothing with the reason in `error`.
 std::optional<std::string> draw_script(const std::string& script, std::string_view path, std::string& error);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -96,7 +97,14 @@ void end_by_signal(int signal) {
   for (std::atomic<char*>& entry : noted_files)
     if (char* path = entry.load()) ::unlink(path);
   for (std::atomic<pid_t>& entry : noted_groups)
-    if (pid_t group = entry.load(); group > 0) ::kill(-group, SIGKILL);
+    if (pid_t group = entry.load(); group > 0) {
+      ::kill(-group, SIGKILL);
+      // Reaped here (the group's leader is our child, and ends at once):
+      // left to a parent that does not reap, a zombie still looks alive.
+      // Bound: one wait, tried again only when a signal interrupts it.
+      while (::waitpid(group, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

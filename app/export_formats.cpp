@@ -43,10 +43,13 @@ bool json_of_study(const StudyExport& study, ExportOut& out, std::string&) {
 }
 
 std::optional<std::string> run_svg(const RunExport& run, std::string& error) {
-  if (run.svg != nullptr && *run.svg) return *run.svg;
+  if (run.svg != nullptr && run.svg->drawn) {
+    if (!run.svg->picture) error = run.svg->error;
+    return run.svg->picture;
+  }
   std::optional<std::string> picture =
       draw_picture(run.program, run.outcome.recording, run.outcome.view, "picture.svg", error);
-  if (run.svg != nullptr) *run.svg = picture;
+  if (run.svg != nullptr) *run.svg = {true, picture, picture ? std::string() : error};
   return picture;
 }
 

@@ -26,6 +26,15 @@ struct RunOutcome;
 struct StudyRuns;
 struct StudyColumns;
 
+// A run's picture as an SVG, drawn once and kept for every export that
+// holds it: the picture, or the reason there is none. A gnuplot that fails
+// (or hangs to its time limit) is asked once, not by each export in turn.
+struct SharedSvg {
+  bool drawn = false;                  // asked of gnuplot already
+  std::optional<std::string> picture;  // what it drew
+  std::string error;                   // why it drew nothing
+};
+
 // What a run's export is made of.
 struct RunExport {
   const Program& program;
@@ -36,7 +45,7 @@ struct RunExport {
   std::string_view path;      // the file's name, whose ending says a picture's format (.svg for standard output)
   // The run's picture as an SVG, kept by the first writer that draws it for
   // the others (nullptr: each draws its own).
-  std::optional<std::string>* svg = nullptr;
+  SharedSvg* svg = nullptr;
 };
 
 // The run's picture as an SVG (drawn once where run.svg keeps it), or

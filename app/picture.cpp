@@ -156,9 +156,14 @@ struct FilterRun {
   bool started = false;
   bool input_taken = true;  // false: it closed its input before reading all of it
   bool timed_out = false;   // it was still running at its time limit, and was killed
+  bool too_long = false;    // its output passed the bound it was given, and it was killed
   int status = -1;          // its exit status, -1 if a signal ended it
   int signal = 0;           // the signal that ended it, 0 if none
 };
+
+// Of a filter's messages, the first bytes kept (gnuplot's reason is in
+// its first lines).
+constexpr std::size_t kFilterMessagesKept = 64u << 10;
 
 // Closes the descriptors of `fds` that are open (not -1).
 void close_all(std::initializer_list<int> fds) {
@@ -173,8 +178,10 @@ void close_all(std::initializer_list<int> fds) {
 // system sets it by default. It runs in a process group of its own, which
 // is killed (with whatever it started) if it has not ended within
 // `seconds`; a signal that ends the command line meanwhile ends the group
-// too (export_file.h).
-FilterRun run_filter(const std::string& program, const std::string& input, int seconds) {
+// too (export_file.h). Its output past `most` bytes kills it too; of its
+// messages the first kFilterMessagesKept bytes are kept, the rest read and
+// dropped.
+FilterRun run_filter(const std::string& program, const std::string& input, int seconds, std::size_t most) {
   FilterRun run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   // The milliseconds left to the deadline, 0 once it has passed.
@@ -250,7 +257,7 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
   char buf[65536];
   // Bound: every pass writes or reads at least one byte, or closes a pipe;
   // the filter's outputs end when it does, and the deadline ends the passes.
-  while ((writing || reading_out || reading_err) && !run.timed_out) {
+  while ((writing || reading_out || reading_err) && !run.timed_out && !run.too_long) {
     pollfd fds[3];
     int n = 0;
     int in_at = -1, out_at = -1, err_at = -1;
@@ -278,7 +285,9 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
       if (at < 0 || fds[at].revents == 0) continue;
       ssize_t k = read(fd, buf, sizeof buf);
       if (k > 0) {
-        text->append(buf, static_cast<std::size_t>(k));
+        std::size_t room = text == &run.out ? most : kFilterMessagesKept;
+        if (text == &run.out && run.out.size() + static_cast<std::size_t>(k) > most) run.too_long = true;
+        text->append(buf, std::min(static_cast<std::size_t>(k), room - std::min(room, text->size())));
       } else if (k == 0 || (errno != EINTR && errno != EAGAIN)) {
         close(fd);
         *open = false;
@@ -289,29 +298,31 @@ FilterRun run_filter(const std::string& program, const std::string& input, int s
   if (reading_out) close(out_pipe[0]);
   if (reading_err) close(err_pipe[0]);
   sigaction(SIGPIPE, &before, nullptr);
-  int status = 0;
   // Its outputs closed, it may still run (it closed them itself): waited
-  // for to the deadline, in steps of 10 ms.
-  pid_t ended = 0;
+  // for to the deadline, in steps of 10 ms, and left unreaped (WNOWAIT), so
+  // that its group's number is still its own when the group is killed.
   // Bound: the deadline; each pass waits 10 ms at most.
-  while (!run.timed_out) {
-    ended = waitpid(pid, &status, WNOHANG);
-    if (ended != 0 && !(ended < 0 && errno == EINTR)) break;
+  while (!run.timed_out && !run.too_long) {
+    siginfo_t info{};
+    int got = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || info.si_pid != 0) break;
     if (left() == 0) {
       run.timed_out = true;
     } else {
       poll(nullptr, 0, std::min(left(), 10));
     }
   }
-  if (run.timed_out) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-  }
+  // Whatever it started goes with it, whether it ended or was stopped: a
+  // child it left behind would run on, or hold the pipes of the next.
+  kill(-pid, SIGKILL);
+  if (run.timed_out || run.too_long) kill(pid, SIGKILL);
+  int status = 0;
   // Bound: one wait for a filter that has ended or was killed, tried again
   // only when a signal interrupts it.
-  while (ended <= 0 && (ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (run.timed_out) return run;
+  if (run.timed_out || run.too_long) return run;
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
@@ -354,7 +365,7 @@ std::string gnuplot_error(const std::string& err) {
 std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::string& script, std::string& error) {
   int seconds = 0;
   if (!gnuplot_seconds(seconds, error)) return std::nullopt;
-  FilterRun run = run_filter(gnuplot, script, seconds);
+  FilterRun run = run_filter(gnuplot, script, seconds, kPictureBytesMost);
   if (run.status == 0 && run.input_taken && !run.out.empty()) return std::move(run.out);
   std::string said = gnuplot_error(run.err);
   if (!run.started) {
@@ -364,6 +375,8 @@ std::optional<std::string> run_gnuplot(const std::string& gnuplot, const std::st
   error = "gnuplot could not draw the picture: ";
   if (run.timed_out) {
     error += "it had not ended after " + std::to_string(seconds) + " s, and was stopped";
+  } else if (run.too_long) {
+    error += "it wrote more than " + std::to_string(kPictureBytesMost >> 20) + " MiB, and was stopped";
   } else if (run.signal != 0) {
     error += "it was ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")";
   } else if (!run.input_taken) {

@@ -169,6 +169,7 @@ bool write_exports(const Program& program, Exports& exports, const FormatWriter&
 
 bool export_run(const Program& program, const Options& options, const RunOutcome& outcome, RunTexts texts,
                 Exports& exports) {
+  SharedSvg svg;  // the picture, drawn once for the exports that hold it
   return write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& error) {
     const std::optional<std::string>& path = options.exports[static_cast<std::size_t>(&format - kExportFormats)];
     // A picture on standard output is an SVG.
@@ -177,7 +178,8 @@ bool export_run(const Program& program, const Options& options, const RunOutcome
                   .report = texts.report,
                   .series = options.series ? std::string_view(*options.series) : std::string_view(),
                   .source = texts.source,
-                  .path = *path == "-" ? std::string_view("picture.svg") : std::string_view(*path)};
+                  .path = *path == "-" ? std::string_view("picture.svg") : std::string_view(*path),
+                  .svg = &svg};
     return format.run(run, out, error);
   });
 }

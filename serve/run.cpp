@@ -77,7 +77,7 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
     answer.exports_note = "the run recorded more than " + std::to_string(budget.rows) +
                           " rows: its exports are not made here (the command line writes them)";
   } else {
-    std::optional<std::string> svg;  // the picture, drawn once for the exports that hold it
+    app::SharedSvg svg;  // the picture, drawn once for the exports that hold it
     RunExport run{.program = program, .outcome = outcome, .report = answer.report, .series = "",
                   .source = request.data ? std::string_view(request.source) : std::string_view(), .path = "picture.svg", .svg = &svg};
     // Bound: the table's rows.

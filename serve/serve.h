@@ -247,7 +247,7 @@ struct ConnectionLimits {
   int connections = 256;
   std::chrono::milliseconds idle{5'000};
   std::chrono::milliseconds request{10'000};
-  std::chrono::milliseconds answer{30'000};  // to write an answer; then the connection is dropped
+  std::chrono::milliseconds answer{30'000};  // to write an answer, from its first byte; then the connection is dropped
   std::chrono::milliseconds grace{1'000};
   std::chrono::milliseconds stop{2'000};  // once stopping, for the answers under way to be written
   std::size_t head = 64u << 10;  // bytes of a request's head (431)

@@ -545,9 +545,15 @@ struct Server::Impl {
         return close_after(reader, refusal_text(late(limits)));
       }
       if (!enter(c, Connection::Answering)) return;
-      auto answer_by = Clock::now() + limits.answer;
-      RequestStream stream(c.fd, head.text, std::string_view(reader.in).substr(head.size, head.length),
-                           [&] { return std::min(answer_by, until_stop()); });
+      // The time to write the answer runs from its first byte: the run's
+      // work before it is bounded by its own budgets (gnuplot's time limit
+      // among them), and a run whose picture takes gnuplot's whole limit
+      // is still answered, with the picture's note.
+      std::optional<Clock::time_point> answer_by;
+      RequestStream stream(c.fd, head.text, std::string_view(reader.in).substr(head.size, head.length), [&] {
+        if (!answer_by) answer_by = Clock::now() + limits.answer;
+        return std::min(*answer_by, until_stop());
+      });
       bool closed = false;
       bool last = count + 1 == limits.requests || stop_asked;
       bool answered = http.answer(stream, last, closed);

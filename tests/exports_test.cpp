@@ -635,7 +635,7 @@ TEST(Exports, ASignalThatEndsARunLeavesTheOldFilesAndNothingBeside) {
   fs::path dir = fresh_dir("exports-signal");
   fs::create_directories(dir / "fake");
   // A gnuplot that never ends, saying when it has started.
-  std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\nsleep 1000 & echo $! >child.pid; wait\n";
+  std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\necho $$ >gnuplot.pid; sleep 1000 & echo $! >child.pid; wait\n";
   fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
   // A background job of sh starts with SIGINT ignored: env sets it back.
   const std::string study = "env --default-signal=INT $B/critbisect --vary Q=1:5000:1 ";
@@ -649,12 +649,14 @@ TEST(Exports, ASignalThatEndsARunLeavesTheOldFilesAndNothingBeside) {
       {"blocked writing an export", "sleep 30 3<pipe.json & r=$!; " + study + "--csv keep.csv --json pipe.json & p=$!",
        "ls -a | grep -q '^[.]keep[.]csv[.]'"},
       {"waiting for gnuplot", study + "--csv keep.csv --json keep.json --plot keep.svg & p=$!", "test -s child.pid"},
+      {"waiting for gnuplot, its picture the only export", study + "--plot keep.svg & p=$!", "test -s child.pid"},
   };
   for (const Case& c : cases)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(std::string(c.what) + ", then " + strsignal(signal));
       for (const char* name : {"keep.csv", "keep.json", "keep.svg"}) std::ofstream(dir / name) << "kept " << name << "\n";
       fs::remove(dir / "child.pid");
+      fs::remove(dir / "gnuplot.pid");
       fs::remove(dir / "pipe.json");
       ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
       // Bound: 10 s for it to be ready, 5 s for the signal to end it (then
@@ -670,6 +672,9 @@ TEST(Exports, ASignalThatEndsARunLeavesTheOldFilesAndNothingBeside) {
       if (fs::exists(dir / "child.pid")) {
         EXPECT_TRUE(ends(std::stoi(read_file(dir / "child.pid"))));  // gnuplot's group ended with it
         fs::remove(dir / "child.pid");
+        // gnuplot itself reaped, not left a zombie to a parent that may never reap it.
+        EXPECT_FALSE(fs::exists("/proc/" + read_file(dir / "gnuplot.pid").substr(0, read_file(dir / "gnuplot.pid").find('\n'))));
+        fs::remove(dir / "gnuplot.pid");
       }
       EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fake", "keep.csv", "keep.json", "keep.svg", "pipe.json"}));
     }
@@ -782,6 +787,8 @@ TEST(Exports, GnuplotThatEndsEarlyOrNeverIsOneLineAndWhatWasPrintedStays) {
       {"one that never ends", "sleep 1000 & echo $! >child.pid; wait", "it had not ended after 1 s, and was stopped"},
       {"one that closes its outputs and runs on", "cat >/dev/null; exec >&- 2>&-; sleep 1000 & echo $! >child.pid; wait",
        "it had not ended after 1 s, and was stopped"},
+      // Past the bound of a picture's size, killed at once.
+      {"one that floods its output", "cat >/dev/null; exec head -c 100000000 /dev/zero", "it wrote more than 64 MiB, and was stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -813,6 +820,23 @@ TEST(Exports, GnuplotThatEndsEarlyOrNeverIsOneLineAndWhatWasPrintedStays) {
         << r.err;
     EXPECT_EQ(read_file(dir / "keep.svg"), "kept\n");
   }
+}
+
+TEST(Exports, WhatGnuplotStartedEndsWithItAndThePictureIsDrawnOnce) {
+  fs::path dir = fresh_dir("exports-gnuplot-child");
+  fs::create_directories(dir / "fake");
+  // It draws, leaving a child that holds none of its pipes running; each
+  // start is counted.
+  std::ofstream(dir / "fake" / "gnuplot") << "#!/bin/sh\necho >>starts; cat >/dev/null; sleep 1000 </dev/null >/dev/null 2>&1 & "
+                                              "echo $! >child.pid; echo '<svg/>'\n";
+  fs::permissions(dir / "fake" / "gnuplot", fs::perms::owner_all);
+  support::Outcome r = shell(dir, "PATH=\"$PWD/fake:/usr/bin:/bin\" $B/critbisect --plot p.svg --html p.html >/dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "p.svg"), "<svg/>\n");
+  EXPECT_NE(read_file(dir / "p.html").find("<svg/>"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "starts"), "\n");  // once, for the picture and the sheet
+  ASSERT_TRUE(fs::exists(dir / "child.pid"));
+  EXPECT_TRUE(ends(std::stoi(read_file(dir / "child.pid"))));
 }
 
 TEST(Exports, TheRunsOwnStatusStandsAndAFailedPictureIsALineOfItsOwn) {

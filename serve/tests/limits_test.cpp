@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <zlib.h>
 
@@ -226,6 +229,59 @@ TEST(ServeLimits, ARequestComesWholeWithinItsTimeAndAConnectionIdlesAMomentOnly)
       EXPECT_EQ(answers[0].status, c.status);
       EXPECT_EQ(Json::parse(answers[0].body)["error"], late);
     }
+  }
+}
+
+// The environment of this process as a test sets it, put back after.
+class SetEnv {
+ public:
+  SetEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = was;
+    setenv(name, value.c_str(), 1);
+  }
+  ~SetEnv() {
+    if (was_) setenv(name_, was_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+TEST(ServeLimits, AnAnswerWaitingOnGnuplotsWholeTimeLimitStillComesWithItsNote) {
+  namespace fs = std::filesystem;
+  fs::path fake = fs::path(SUITE_BINARY_DIR) / "exec" / "ServeLimits.GnuplotTimeLimit" / "fake";
+  fs::create_directories(fake);
+  std::ofstream(fake / "gnuplot") << "#!/bin/sh\nexec sleep 1000\n";
+  fs::permissions(fake / "gnuplot", fs::perms::owner_all);
+  SetEnv path("PATH", fake.string() + ":/usr/bin:/bin"), limit("HYDRAULICS_GNUPLOT_SECONDS", "2");
+  // gnuplot's limit longer than the time an answer is given to be written.
+  serve::ServerOptions options;
+  options.host = "127.0.0.1";
+  options.connections.answer = milliseconds(1'000);
+  serve_test::LiveServer server({}, options);
+  ASSERT_TRUE(server.bound());
+  struct Asked {
+    const char* path;
+    std::string body;
+    const char* note;  // the field that says why there is no picture
+  } requests[] = {
+      // Its picture and its sheet: gnuplot is asked once for both.
+      {"/api/run", R"({"program": "critbisect"})", "exports_note"},
+      {"/api/study", R"({"program": "critbisect", "vary": "Q=1:3:1"})", "picture_note"},
+  };
+  for (const Asked& asked : requests) {
+    SCOPED_TRACE(asked.path);
+    auto start = Clock::now();
+    httplib::Result res = server.client().Post(asked.path, asked.body, "application/json");
+    double s = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    Json answer = Json::parse(res->body);
+    EXPECT_TRUE(answer["picture"].is_null());
+    EXPECT_EQ(answer[asked.note], "gnuplot could not draw the picture: it had not ended after 2 s, and was stopped");
+    EXPECT_LT(s, 3.5);
   }
 }
 
