@@ -180,14 +180,7 @@ TEST(ServeCommand, AGnuplotThatNeverEndsIsStoppedAtItsTimeLimitAndFreesTheRunsPl
       start_server({"--runs", "1"}, {"PATH=" + fake.string() + ":/usr/bin:/bin", "HYDRAULICS_GNUPLOT_SECONDS=1"});
   ASSERT_GT(port, 0) << line;
   auto start = std::chrono::steady_clock::now();
-  struct Asked {
-    const char* path;
-    std::string body;
-    const char* note;  // the field that says why there is no picture
-  } requests[] = {
-      {"/api/run", R"({"program": "critbisect"})", "exports_note"},
-      {"/api/study", R"({"program": "critbisect", "vary": "Q=1:3:1"})", "picture_note"},
-  };
+  const std::vector<serve_test::PictureAsked> requests = serve_test::picture_requests();
   std::vector<std::thread> clients;
   std::vector<std::optional<httplib::Result>> answers(std::size(requests));
   for (std::size_t i = 0; i < std::size(requests); ++i)

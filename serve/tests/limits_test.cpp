@@ -262,16 +262,8 @@ TEST(ServeLimits, AnAnswerWaitingOnGnuplotsWholeTimeLimitStillComesWithItsNote) 
   options.connections.answer = milliseconds(1'000);
   serve_test::LiveServer server({}, options);
   ASSERT_TRUE(server.bound());
-  struct Asked {
-    const char* path;
-    std::string body;
-    const char* note;  // the field that says why there is no picture
-  } requests[] = {
-      // Its picture and its sheet: gnuplot is asked once for both.
-      {"/api/run", R"({"program": "critbisect"})", "exports_note"},
-      {"/api/study", R"({"program": "critbisect", "vary": "Q=1:3:1"})", "picture_note"},
-  };
-  for (const Asked& asked : requests) {
+  // The run's picture and its sheet: gnuplot is asked once for both.
+  for (const serve_test::PictureAsked& asked : serve_test::picture_requests()) {
     SCOPED_TRACE(asked.path);
     auto start = Clock::now();
     httplib::Result res = server.client().Post(asked.path, asked.body, "application/json");

@@ -147,4 +147,16 @@ inline std::vector<RawAnswer> answers_in(std::string_view bytes) {
   return out;
 }
 
+// A run and a study that ask for a picture, and the field of each answer
+// that says why there is none.
+struct PictureAsked {
+  const char* path;
+  std::string body;
+  const char* note;
+};
+inline std::vector<PictureAsked> picture_requests() {
+  return {{"/api/run", R"({"program": "critbisect"})", "exports_note"},
+          {"/api/study", R"({"program": "critbisect", "vary": "Q=1:3:1"})", "picture_note"}};
+}
+
 }  // namespace serve_test
