@@ -67,26 +67,26 @@ figure { margin: 0; } figure svg { width: 100%; height: auto; display: block; }
 }
 )";
 
-// The layout's item of that name (nullptr for one past the layout's last).
-const DataItem* declared_item(const Program& program, std::string_view name) {
+// The layout's item of that name and the record it stands in (nullptrs for
+// one past the layout's last).
+struct Declared {
+  const DataRecord* record = nullptr;
+  const DataItem* item = nullptr;
+};
+Declared declared_item(const Program& program, std::string_view name) {
   // Bound: the layout's records and items.
   for (const DataRecord& record : program.method.layout)
     for (const DataItem& item : record.items)
-      if (name == item.name) return &item;
-  return nullptr;
+      if (name == item.name) return {&record, &item};
+  return {};
 }
 
 // The record an item stands in, as the report would name it: "pipe 2".
-std::string record_of(const Program& program, const record::Item& item) {
-  // Bound: the layout's records and items.
-  for (const DataRecord& record : program.method.layout)
-    for (const DataItem& declared : record.items)
-      if (std::string_view(declared.name) == item.name) {
-        std::string text = record.name;
-        if (record.repeat != DataRecord::Once) text += " " + std::to_string(item.number);
-        return text;
-      }
-  return "";
+std::string record_of(const Declared& declared, const record::Item& item) {
+  if (declared.record == nullptr) return "";
+  std::string text = declared.record->name;
+  if (declared.record->repeat != DataRecord::Once) text += " " + std::to_string(item.number);
+  return text;
 }
 
 void data_section(const RunExport& run, std::ostream& out) {
@@ -100,12 +100,13 @@ void data_section(const RunExport& run, std::ostream& out) {
          "<th>Unit</th></tr></thead>\n<tbody>\n";
   // Bound: the items read.
   for (const record::Item& item : recording.items) {
-    const DataItem* declared = declared_item(run.program, item.name);
+    const Declared found = declared_item(run.program, item.name);
+    const DataItem* declared = found.item;
     std::string name = *item.name != '\0' ? item.name : "(past the last item)";
     if (item.index > 0) name += "(" + std::to_string(item.index) + ")";
     std::string value = item.text ? "\"" + item.written + "\"" : item.written;
     std::string unit = declared != nullptr ? recording.units.unit(declared->unit, item.number) : "";
-    out << "<tr><td>" << html_text(name) << "</td><td>" << html_text(record_of(run.program, item)) << "</td><td>"
+    out << "<tr><td>" << html_text(name) << "</td><td>" << html_text(record_of(found, item)) << "</td><td>"
         << html_text(declared != nullptr ? declared->meaning : "") << "</td><td class=\"num\">" << html_text(value)
         << "</td><td>" << html_text(unit) << "</td></tr>\n";
   }
@@ -190,11 +191,12 @@ void picture_section(const RunExport& run, std::ostream& out) {
   if (run.program.plot == nullptr) return;
   out << "<section id=\"picture\">\n<h2>Picture</h2>\n";
   std::string error;
-  std::optional<std::string> picture =
-      find_gnuplot().empty()
-          ? std::nullopt
-          : run_svg(run, error);
-  if (find_gnuplot().empty()) error = "gnuplot, which draws it, was not found on PATH";
+  std::optional<std::string> picture;
+  if (find_gnuplot().empty()) {
+    error = "gnuplot, which draws it, was not found on PATH";
+  } else {
+    picture = run_svg(run, error);
+  }
   std::size_t start = picture ? picture->find("<svg") : std::string::npos;
   if (start == std::string::npos) {
     out << "<p class=\"none\">No picture: " << html_text(error.empty() ? "it could not be drawn" : error) << "</p>\n";
