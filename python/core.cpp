@@ -110,10 +110,11 @@ py::list builtin_items(const std::string& name) {
 }
 
 // A data file read as the command line reads --data: its text, or the
-// reason it cannot be read (OSError in Python).
+// reason it cannot be read (OSError in Python). A path "-" is the file of
+// that name, never the process's standard input (the command line's "-").
 std::string read_file(const std::string& path) {
   std::string error;
-  std::optional<std::string> text = read_data_file(path, error);
+  std::optional<std::string> text = read_data_file(path == "-" ? "./-" : path, error);
   if (!text) throw std::runtime_error(path + ": cannot read: " + error);
   return std::move(*text);
 }

@@ -147,6 +147,14 @@ def test_bad_data_and_arguments(name, data, error, message):
     assert message in str(caught.value)
 
 
+def test_a_path_dash_is_a_file_not_the_standard_input(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(OSError, match="cannot read"):
+        hydraulics.run("critbisect", pathlib.Path("-"))
+    (tmp_path / "-").write_text("8,2,0,9.8\n")
+    assert hydraulics.run("critbisect", pathlib.Path("-")).report == hydraulics.run("critbisect", "8,2,0,9.8\n").report
+
+
 def test_bad_options_and_a_fault():
     with pytest.raises(TypeError):
         hydraulics.run("critbisect", check=1)
