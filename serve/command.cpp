@@ -91,7 +91,7 @@ int serve_main(int argc, char** argv) {
     return 1;
   }
   bool loopback = is_loopback(options.host);
-  std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+  std::string shown = url_host(options.host);
   std::cout << kName << ": serving on http://" << shown << ":" << server.port() << "/"
             << (loopback ? " (this machine only)" : " (NOT this machine only: anyone who can reach " + options.host +
                                                        " can run programs here)")

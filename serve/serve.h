@@ -268,6 +268,9 @@ struct ServerOptions {
 // Whether an address is this machine's alone: localhost, 127.0.0.0/8, ::1.
 bool is_loopback(const std::string& host);
 
+// An address as a URL or a Host header writes it: an IPv6 one in brackets.
+std::string url_host(const std::string& host);
+
 // The HTTP server of the page and the API.
 class Server {
  public:

@@ -44,6 +44,8 @@ bool is_loopback(const std::string& host) {
   return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
+std::string url_host(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -329,8 +331,10 @@ std::variant<Head, Refusal> read_head(const std::string& in, std::size_t end, co
     std::string value = trimmed(line.substr(colon + 1));
     if (name == "content-length") {
       bool digits = !value.empty() && value.size() <= 18 && value.find_first_not_of("0123456789") == std::string::npos;
-      if (!digits || (length && *length != std::stoull(value))) return Refusal{400, "the request's Content-Length is not one length"};
-      length = std::stoull(value);
+      if (!digits) return Refusal{400, "the request's Content-Length is not one length"};
+      std::size_t given = std::stoull(value);
+      if (length && *length != given) return Refusal{400, "the request's Content-Length is not one length"};
+      length = given;
     } else if (name == "host") {
       if (++hosts > 1) return Refusal{400, "the request names its host twice"};  // RFC 9112, 3.2
     } else if (name == "transfer-encoding") {
@@ -386,7 +390,7 @@ struct Server::Impl {
     if (std::find(hosts.begin(), hosts.end(), name) != hosts.end()) return true;
     // On a loopback address, localhost too, a name no one else can rebind.
     std::string port = ":" + std::to_string(req.local_port);
-    std::string local = req.local_addr.find(':') != std::string::npos ? "[" + req.local_addr + "]" : req.local_addr;
+    std::string local = url_host(req.local_addr);
     for (const std::string& own : {local, is_loopback(req.local_addr) ? std::string("localhost") : std::string()})
       if (!own.empty() && (name == own + port || (req.local_port == 80 && name == own))) return true;
     return false;
@@ -686,7 +690,7 @@ bool Server::bind(std::string& error) {
   if (o.host == "127.0.0.1" || o.host == "localhost" || o.host == "::1")
     names.insert(names.end(), {"127.0.0.1", "localhost", "::1"});
   for (const std::string& name : names) {
-    std::string shown = lower(name.find(':') != std::string::npos ? "[" + name + "]" : name);
+    std::string shown = lower(url_host(name));
     impl_->hosts.push_back(shown + ":" + std::to_string(port_));
     if (port_ == 80) impl_->hosts.push_back(shown);
   }
