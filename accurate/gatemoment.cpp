@@ -185,9 +185,9 @@ std::vector<Row> gatemoment(const RunView& run) {
   if (gate.II >= 1 && std::isfinite(gate.k())) {
     double accurate = gate.moment(trial);
     double bias = gate.trapezoid_moment(trial) - accurate;
-    double allowed = std::fabs(bias) + (gate.II + 15) * single_ulp(std::fabs(mh_printed->printed_value())) +
-                     gate.single_noise(trial) + mh_printed->half_unit();
     const double noise = gate.single_noise(trial);
+    double allowed = std::fabs(bias) + (gate.II + 15) * single_ulp(std::fabs(mh_printed->printed_value())) +
+                     noise + mh_printed->half_unit();
     std::string reason = std::to_string(gate.II) + "-step trapezoidal rule in the angle: " +
                          shown(accurate != 0 ? std::fabs(100 * bias / accurate) : 0, "%.4f") + "% " +
                          (bias > 0 ? "high" : "low") + ", an error of order h^2";
