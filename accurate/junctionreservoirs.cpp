@@ -147,13 +147,10 @@ std::vector<Row> junctionreservoirs(const RunView& run) {
   } catch (const std::invalid_argument&) {
     why.clear();  // no laminar balance between the levels
   }
-  if (why.empty()) why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1);
+  why = pipe_flow::no_comparison(why, pr.pipe, discharges, pr.KVIS, 1, found_cw.has_value(),
+                                 "Colebrook-White breaks down between the levels");
   if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, why));
-    return rows;
-  }
-  if (!found_cw) {
-    rows.push_back(pipe_flow::comparison_row(*printed_hj, cw_name, std::nullopt, 0, "Colebrook-White breaks down between the levels"));
     return rows;
   }
   const double hj_cw = *found_cw;

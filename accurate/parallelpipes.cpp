@@ -165,13 +165,10 @@ std::vector<Row> parallelpipes(const RunView& run) {
     for (int i = 0; i < pr.N; ++i) laminar_q.push_back(lam.q(i, *s_lam));
     why = pipe_flow::network_laminar(pr.pipe, laminar_q, pr.KVIS, 1);
   }
-  if (why.empty()) why = pipe_flow::network_not_turbulent(pr.pipe, discharges, pr.KVIS, 1);
+  why = pipe_flow::no_comparison(why, pr.pipe, discharges, pr.KVIS, 1, s_cw.has_value(),
+                                 "Colebrook-White finds no head loss here");
   if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, why));
-    return rows;
-  }
-  if (!s_cw) {
-    rows.push_back(pipe_flow::comparison_row(*printed_hff, cw_name, std::nullopt, 0, "Colebrook-White finds no head loss here"));
     return rows;
   }
   double hff_cw = *s_cw * *s_cw;

@@ -284,6 +284,19 @@ inline std::string network_laminar(const std::vector<Pipe>& pipes, const std::ve
          " (the fastest: every pipe with f = 64/Re runs below 2000); nothing to compare with";
 }
 
+// Why a network's result has no Colebrook-White comparison, or "" where it
+// has one: `laminar_why` (network_laminar's reason, "" for none), else the
+// first pipe below the turbulent range (network_not_turbulent), else
+// `unsolved` where Colebrook-White found no solution.
+inline std::string no_comparison(const std::string& laminar_why, const std::vector<Pipe>& pipes,
+                                 const std::vector<double>& q, double nu, int first, bool solved,
+                                 const char* unsolved) {
+  if (!laminar_why.empty()) return laminar_why;
+  std::string why = network_not_turbulent(pipes, q, nu, first);
+  if (!why.empty() || solved) return why;
+  return unsolved;
+}
+
 // A row of a printed result beside Colebrook-White's: a comparison of two
 // models, ok or OUTSIDE by its bound alone (row's arguments).
 template <class... Args>

@@ -188,13 +188,10 @@ std::vector<Row> pumpjunction(const RunView& run) {
     for (int j = 1; j <= sys.N; ++j) laminar_q.push_back(lam.inflow(j, hj_lam));
     why = pipe_flow::network_laminar(sys.pipe, laminar_q, sys.KVIS, 0);
   }
-  if (why.empty()) why = pipe_flow::network_not_turbulent(sys.pipe, discharges, sys.KVIS, 0);
+  why = pipe_flow::no_comparison(why, sys.pipe, discharges, sys.KVIS, 0, found_cw.has_value(),
+                                 "Colebrook-White finds no balance here");
   if (!why.empty()) {
     rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
-    return rows;
-  }
-  if (!found_cw) {
-    rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, "Colebrook-White finds no balance here"));
     return rows;
   }
   double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
