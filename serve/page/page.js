@@ -500,8 +500,8 @@ function pictureText(answer) {
   return { alt, words: words.slice(1), recorded, results };
 }
 
-function showPictureText(answer) {
-  const { words, recorded, results } = pictureText(answer);
+// The picture's text as pictureText makes it, under the picture.
+function showPictureText({ words, recorded, results }) {
   const list = (items) => element('ul', {}, ...items.map((line) => element('li', { text: line })));
   const box = $('picture-text');
   box.replaceChildren();
@@ -521,10 +521,11 @@ function showRun(answer) {
     messages.append(element('li', { class: kind, text: line }));
   }
   showCheck(answer.check);
-  const url = showPicture($('picture'), answer.picture, pictureText(answer).alt);
+  const shownText = pictureText(answer);  // the SVG read once, for its alt and its text
+  const url = showPicture($('picture'), answer.picture, shownText.alt);
   if (url) state.urls.run.push(url);
   $('picture-box').hidden = !answer.picture;
-  if (answer.picture) showPictureText(answer);
+  if (answer.picture) showPictureText(shownText);
   const note = answer.picture ? '' : !state.program.picture ? 'This program draws no picture.' : answer.exports_note;
   $('picture-note').hidden = !note;
   $('picture-note').textContent = note;
