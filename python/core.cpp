@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -168,6 +170,11 @@ py::list results_of(const Run& r) {
   const RunOutcome& outcome = *r.outcome;
   const record::Recording& recording = outcome.recording;
   std::vector<bool> taken(outcome.rows.size(), false);
+  // The rows of each key result by name and data set, in order: each
+  // result takes the first not yet taken, in time linear in the rows.
+  std::map<std::pair<std::string_view, int>, std::deque<std::size_t>> rows_of;
+  for (std::size_t k = 0; k < outcome.rows.size(); ++k)
+    rows_of[{outcome.rows[k].result, outcome.rows[k].group}].push_back(k);
   py::list out;
   auto row_dict = [](const accurate::Row& row) {
     py::dict d;
@@ -180,7 +187,7 @@ py::list results_of(const Run& r) {
     d["comparison"] = row.comparison;
     return d;
   };
-  // Bound: the results, by the rows.
+  // Bound: the results.
   for (const record::Result& result : recording.results) {
     py::dict d;
     d["name"] = result.declared->name;
@@ -189,12 +196,12 @@ py::list results_of(const Run& r) {
     d["unit"] = recording.units.unit(result.declared->unit, result.set);
     d["printed"] = text_of(result.printed);
     d["value"] = result.value;
-    for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
-      const accurate::Row& row = outcome.rows[k];
-      if (taken[k] || row.result != result.declared->name || row.group != result.set) continue;
+    auto found = rows_of.find({std::string_view(result.declared->name), result.set});
+    if (found != rows_of.end() && !found->second.empty()) {
+      std::size_t k = found->second.front();
+      found->second.pop_front();
       taken[k] = true;
-      d["check"] = row_dict(row);
-      break;
+      d["check"] = row_dict(outcome.rows[k]);
     }
     out.append(d);
   }
