@@ -2,7 +2,6 @@
 // the data, then a run or a study); each job's parts are in the files that
 // app/program_main.h names.
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -42,60 +41,31 @@ class ReportCopy final : public std::streambuf {
   std::streambuf* to_;
 };
 
-// Text put aside to be written later, out of memory: in a temporary file
-// (gone once closed), made at the first text; in memory from the first
-// write that file fails, with what it held before.
+// Text put aside to be written later, out of memory (as a run's rows are
+// put aside).
 class Spool {
  public:
-  Spool() = default;
-  Spool(const Spool&) = delete;
-  Spool& operator=(const Spool&) = delete;
-  ~Spool() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
   void append(std::string_view text) {
-    if (!in_memory_ && file_ == nullptr) file_ = std::tmpfile();
-    if (file_ != nullptr) {
-      if (std::fwrite(text.data(), 1, text.size(), file_) == text.size()) {
-        size_ += text.size();
-        return;
-      }
-      memory_ = read_back();
-    }
-    in_memory_ = true;
-    memory_.append(text);
+    spill_.put(text.data(), text.size());
+    size_ += text.size();
   }
-  // Everything appended, in order.
+  // Everything appended, in order, to where it could no longer be read back.
   void write_to(std::ostream& out) {
-    if (file_ != nullptr && std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
-      char chunk[64 * 1024];
-      // Bound: the file's size in chunks.
-      for (std::size_t left = size_; left > 0;) {
-        std::size_t got = std::fread(chunk, 1, std::min(left, sizeof chunk), file_);
-        if (got == 0) break;
-        out.write(chunk, static_cast<std::streamsize>(got));
-        left -= got;
-      }
+    std::string error;
+    if (size_ == 0 || !spill_.rewind(error)) return;
+    char chunk[64 * 1024];
+    // Bound: the text's size in chunks.
+    for (std::size_t left = size_; left > 0;) {
+      const std::size_t n = std::min(left, sizeof chunk);
+      if (!spill_.read(chunk, n, error)) return;
+      out.write(chunk, static_cast<std::streamsize>(n));
+      left -= n;
     }
-    out << memory_;
   }
 
  private:
-  // The file's text (its first size_ bytes) in memory, the file closed.
-  std::string read_back() {
-    std::string text;
-    if (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) {
-      text.resize(size_);
-      text.resize(std::fread(text.data(), 1, size_, file_));
-    }
-    std::fclose(file_);
-    file_ = nullptr;
-    return text;
-  }
-  std::FILE* file_ = nullptr;
+  record::Spill spill_;
   std::size_t size_ = 0;
-  bool in_memory_ = false;
-  std::string memory_;
 };
 
 int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
