@@ -3,6 +3,7 @@
 #include "app/export_formats.h"
 
 #include <ostream>
+#include <stdexcept>
 #include <sstream>
 #include <vector>
 
@@ -85,6 +86,12 @@ const ExportFormat* export_format(std::string_view name) {
   for (const ExportFormat& format : kExportFormats)
     if (name == format.name) return &format;
   return nullptr;
+}
+
+std::size_t export_row(std::string_view name) {
+  const ExportFormat* format = export_format(name);
+  if (format == nullptr) throw std::logic_error("no export " + std::string(name) + " in the table");
+  return static_cast<std::size_t>(format - kExportFormats);
 }
 
 std::string study_options_text() {

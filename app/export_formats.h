@@ -150,6 +150,10 @@ std::string html_text(std::string_view text);
 // The row of that API name ("csv"), or nullptr.
 const ExportFormat* export_format(std::string_view name);
 
+// The index in kExportFormats of the row of that name, which a caller
+// knows is there (std::logic_error if it is not).
+std::size_t export_row(std::string_view name);
+
 // The options of the formats a study has, "--csv, --json and --plot", for messages.
 std::string study_options_text();
 

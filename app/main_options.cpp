@@ -1,7 +1,6 @@
 // What a program's run is asked for: its options read and checked
 // together, its --help, and the message of a command line that cannot be run.
 #include <iostream>
-#include <stdexcept>
 
 #include "app/program_main.h"
 
@@ -34,9 +33,7 @@ int usage_error(const Program& program, std::string_view command, const UsageErr
 }
 
 const std::optional<std::string>& Options::export_path(std::string_view name) const {
-  const ExportFormat* format = export_format(name);
-  if (format == nullptr) throw std::logic_error("no export " + std::string(name) + " in the table");
-  return exports[static_cast<std::size_t>(format - kExportFormats)];
+  return exports[export_row(name)];
 }
 
 std::optional<Options> read_options(const Program& program, std::string_view command, const ParsedOptions& parsed,

@@ -367,7 +367,7 @@ Reply Service::run(std::string_view body) {
     if (doc.contains("exports") && !doc["exports"].is_null()) {
       request.exports = exports_wanted(doc["exports"], &series);
     }
-    std::size_t json_row = static_cast<std::size_t>(export_format("json") - kExportFormats);
+    std::size_t json_row = export_row("json");
     bool json = request.exports[json_row];
     request.exports[json_row] = json || series;  // the series are the JSON export's
 

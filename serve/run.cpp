@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
 #include "app/run_once.h"
@@ -31,24 +30,12 @@ std::string data_file_text(const Program& program, const std::optional<std::stri
   return print_data_text(program, items);
 }
 
-namespace {
-
-// The export of that name among `exports`, by the rows of app::kExportFormats.
-const std::optional<std::string>& export_of(const std::array<std::optional<std::string>, kExportCount>& exports,
-                                            std::string_view name) {
-  const ExportFormat* format = export_format(name);
-  if (format == nullptr) throw std::logic_error("no export " + std::string(name) + " in the table");
-  return exports[static_cast<std::size_t>(format - kExportFormats)];
-}
-
-}  // namespace
-
 const std::optional<std::string>& RunAnswer::export_text(std::string_view name) const {
-  return export_of(exports, name);
+  return exports[export_row(name)];
 }
 
 const std::optional<std::string>& StudyAnswer::export_text(std::string_view name) const {
-  return export_of(exports, name);
+  return exports[export_row(name)];
 }
 
 RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
