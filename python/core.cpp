@@ -116,7 +116,12 @@ py::list builtin_items(const std::string& name) {
 // that name, never the process's standard input (the command line's "-").
 std::string read_file(const std::string& path) {
   std::string error;
-  std::optional<std::string> text = read_data_file(path == "-" ? "./-" : path, error);
+  std::optional<std::string> text;
+  {
+    // Other threads go on while the file is read (a slow disk, a pipe).
+    py::gil_scoped_release unlocked;
+    text = read_data_file(path == "-" ? "./-" : path, error);
+  }
   if (!text) throw std::runtime_error(path + ": cannot read: " + error);
   return std::move(*text);
 }
