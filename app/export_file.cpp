@@ -156,8 +156,7 @@ void forget_file(int& entry) {
 // permissions a new file gets under the umask, noted for the ending
 // signals in `entry`; its descriptor and name, or -1 with errno set.
 int create_beside(const std::string& dir, const std::string& base, std::string& name, int& entry) {
-  sigset_t ending = ending_set(), before;
-  sigprocmask(SIG_BLOCK, &ending, &before);  // as HeldSignals, which is defined below
+  HeldSignals held;  // none between the file's making and its note
   int fd = -1;
   // Bound: 100 names; another process holding each of them in turn is
   // beyond any real use.
@@ -166,10 +165,11 @@ int create_beside(const std::string& dir, const std::string& base, std::string& 
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  int code = errno;
-  if (fd >= 0) entry = note_file(name);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  errno = code;
+  if (fd >= 0) {
+    int code = errno;
+    entry = note_file(name);
+    errno = code;
+  }
   return fd;
 }
 
