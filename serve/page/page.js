@@ -481,13 +481,25 @@ function pictureText(answer) {
   const recorded = [];
   for (const series of answer.series || []) {
     if (!series.rows || series.rows.length === 0) continue;
-    const sets = [...new Set(series.rows.map((r) => r.set))];
+    // The rows of each set, in one pass, sets in the order they come.
+    const bySet = new Map();
+    for (const r of series.rows) {
+      if (!bySet.has(r.set)) bySet.set(r.set, []);
+      bySet.get(r.set).push(r);
+    }
+    const sets = [...bySet.keys()];
     for (const set of sets) {
-      const rows = series.rows.filter((r) => r.set === set);
+      const rows = bySet.get(set);
       const ranges = series.columns.map((column, c) => {
         const values = rows.map((r) => r.values[c]).filter((v) => typeof v === 'number' && Number.isFinite(v));
         if (values.length === 0) return null;
-        const low = Math.min(...values), high = Math.max(...values);
+        // A loop, not Math.min(...values): a march's 100,000 values are
+        // more arguments than a call may take.
+        let low = values[0], high = values[0];
+        for (const v of values) {
+          if (v < low) low = v;
+          if (v > high) high = v;
+        }
         const unit = column.unit ? ' ' + column.unit : '';
         return column.name + (low === high ? ' ' + short(low) : ' from ' + short(low) + ' to ' + short(high)) + unit;
       }).filter(Boolean);
