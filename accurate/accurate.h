@@ -84,6 +84,9 @@ struct RunView {
   // record and group (a scan of the list).
   std::vector<const Item*> items_named(std::string_view name) const;
   std::vector<const Result*> results_named(std::string_view name) const;
+  // The last result named so, in any group (a program's last pass, or its
+  // answer after its passes); nullptr if none was printed.
+  const Result* last_result(std::string_view name) const;
   // The groups of the results, in order (one 0 for a program with one data set).
   std::vector<int> groups() const;
 

@@ -88,20 +88,11 @@ std::optional<double> Gate::first_balance(double (Gate::*m)(double) const) const
   return std::nullopt;
 }
 
-namespace {
-
-// The last printed row of `name`, the result of the last pass.
-const Result* last(const RunView& run, std::string_view name) {
-  const std::vector<const Result*> printed = run.results_named(name);
-  return printed.empty() ? nullptr : printed.back();
-}
-
-}  // namespace
-
 std::vector<Row> gatemoment(const RunView& run) {
   const Result* thetao = run.result("THETAO");
   const Result* depth_printed = run.result("DEPTH");
-  const Result *tu = last(run, "TU"), *tl = last(run, "TL"), *mh_printed = last(run, "MH");
+  // The last printed row of each, the result of the last pass.
+  const Result *tu = run.last_result("TU"), *tl = run.last_result("TL"), *mh_printed = run.last_result("MH");
   if (!thetao || !depth_printed || !tu || !tl || !mh_printed) return {};
   const Gate gate = Gate::of(run);
   const double balance = gate.balance();

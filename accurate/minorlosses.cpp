@@ -55,21 +55,11 @@ std::vector<double> MinorLosses::passes(int count) const {
   return f;
 }
 
-namespace {
-
-// The last result named so: the program prints one row per pass, the
-// fourth is the answer.
-const Result* last_result(const RunView& run, std::string_view name) {
-  const std::vector<const Result*> printed = run.results_named(name);
-  return printed.empty() ? nullptr : printed.back();
-}
-
-}  // namespace
-
 std::vector<Row> minorlosses(const RunView& run) {
-  const Result* printed_f = last_result(run, "F");
-  const Result* printed_q = last_result(run, "Q");
-  const Result* printed_r = last_result(run, "R");
+  // The program prints one row per pass; the fourth, the last, is the answer.
+  const Result* printed_f = run.last_result("F");
+  const Result* printed_q = run.last_result("Q");
+  const Result* printed_r = run.last_result("R");
   if (printed_f == nullptr || printed_q == nullptr || printed_r == nullptr) return {};
   const MinorLosses pr = MinorLosses::from(run);
 

@@ -125,9 +125,8 @@ double NewtonFunction::data_stores(double root) const {
 
 std::vector<Row> newtonroot(const RunView& run) {
   // The last X printed (the result line) and the last FX (the ninth step's).
-  const std::vector<const Result*> xs = run.results_named("X"), fxs = run.results_named("FX");
-  const Result* printed_x = xs.empty() ? nullptr : xs.back();
-  const Result* printed_fx = fxs.empty() ? nullptr : fxs.back();
+  const Result* printed_x = run.last_result("X");
+  const Result* printed_fx = run.last_result("FX");
   if (printed_x == nullptr) return {};
   const NewtonFunction fn = NewtonFunction::from(run);
   const char* quantity_x = "root X after nine steps";

@@ -51,8 +51,7 @@ std::vector<double> Surge::steps() const {
 }
 
 std::vector<Row> regulafalsi(const RunView& run) {
-  const std::vector<const Result*> estimates = run.results_named("Y");
-  const Result* last = estimates.empty() ? nullptr : estimates.back();
+  const Result* last = run.last_result("Y");
   const Result* y2 = run.result("Y2");
   if (y2 == nullptr) return {};
   const Surge surge = Surge::from(run);

@@ -205,6 +205,11 @@ std::vector<const Result*> RunView::results_named(std::string_view name) const {
   return entries_named(results, name, &NameLog::results);
 }
 
+const Result* RunView::last_result(std::string_view name) const {
+  const std::vector<const Result*> printed = results_named(name);
+  return printed.empty() ? nullptr : printed.back();
+}
+
 std::vector<int> RunView::groups() const {
   return index().groups;
 }
