@@ -601,19 +601,27 @@ TEST(Exports, AFileThatCannotBeReplacedWholeIsRefusedNeverRewrittenInPlace) {
   fs::permissions(dir / "sticky" / "keep.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
   fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
+  // A folder as the message names it: the whole path where the user running
+  // the program can resolve it, else as the command line gave it (the test's
+  // own folder may lie below one that user cannot search, as a private
+  // temporary folder).
+  auto folder = [&](const std::string& name) {
+    support::Outcome real = shell(dir, as + "realpath -- " + name);
+    return real.status == 0 && !real.out.empty() ? real.out.substr(0, real.out.find('\n')) : name;
+  };
   struct Case {
     std::string args, err;
     bool another_user = false;  // only where the file is another user's
   } cases[] = {
       {"--csv shut/keep.csv", "critbisect: --csv: \"shut/keep.csv\": cannot write: no new file can be made beside it in \"" +
-                                  (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
+                                  folder("shut") + "\" (Permission denied), and an export never rewrites a file in place"},
       {"--json shut/keep.json", "critbisect: --json: \"shut/keep.json\": cannot write: no new file can be made beside it in \"" +
-                                  (dir / "shut").string() + "\" (Permission denied), and an export never rewrites a file in place"},
+                                  folder("shut") + "\" (Permission denied), and an export never rewrites a file in place"},
       {"--csv shut/new.csv", "critbisect: --csv: \"shut/new.csv\": cannot write: Permission denied"},
       // Renamed onto after the new file beside it was put in place, it would fail.
       {"--csv sticky/new.csv --json sticky/keep.csv",
        "critbisect: --json: \"sticky/keep.csv\": cannot write: another user's file in the sticky folder \"" +
-           (dir / "sticky").string() + "\" cannot be replaced, and an export never rewrites a file in place",
+           folder("sticky") + "\" cannot be replaced, and an export never rewrites a file in place",
        true},
   };
   for (const Case& c : cases) {
