@@ -197,6 +197,12 @@ std::string print_data_text(const Program& program);
 // "# not read: ...".
 std::string print_data_text(const Program& program, std::span<const console::SplitItem> items);
 
+// The unit system in which each of `items` (as print_data_text takes them)
+// is read, as the data settle it: its data set's own (a record that repeats
+// to the data end), else the run's (settled by an item of another record),
+// else Unsettled. One for each item the layout takes, in order.
+std::vector<console::UnitSystem> item_systems(const Program& program, std::span<const console::SplitItem> items);
+
 // The note on the `left` data items not read (a line "NAME: note: ..."),
 // naming the first few and where they stand, so that a shifted item can be
 // found. A run's other messages are its outcome's (app/run_once.h).

@@ -1,5 +1,6 @@
 // The data file: its text read whole, and --print-data, the data laid out
 // as a data file.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,37 +26,8 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
   std::string text, line;
   LayoutCursor cursor(program.method.layout);
   bool past_end = false;
-  // The units of a record's comment are those the data settle: a set's
-  // own (a record that repeats to the data end), else the run's.
-  auto settled = [&](const ItemPlace& place, const SplitItem& written) {
-    return settled_by(place.item->settles, std::strtod(numeric_form(written.text).c_str(), nullptr), written.text);
-  };
-  UnitSystem run_units = UnitSystem::Unsettled;
-  {
-    LayoutCursor ahead = cursor;
-    // Bound: the items, to the first that settles the run's units.
-    for (const SplitItem& written : items) {
-      std::optional<ItemPlace> place = ahead.next();
-      if (!place) break;
-      if (place->item->settles != Settles::Nothing && place->record->repeat != DataRecord::UntilEnd) {
-        run_units = settled(*place, written);
-        break;
-      }
-      ahead.advance(written.text);
-    }
-  }
-  auto record_units = [&](std::size_t at, const ItemPlace& first) {
-    if (first.record->repeat != DataRecord::UntilEnd) return run_units;
-    LayoutCursor ahead = cursor;
-    // Bound: the set's items, at most every item left.
-    for (std::size_t k = at; k < items.size(); ++k) {
-      std::optional<ItemPlace> place = ahead.next();
-      if (!place || place->record != first.record || place->number != first.number) break;
-      if (place->item->settles != Settles::Nothing) return settled(*place, items[k]);
-      ahead.advance(items[k].text);
-    }
-    return run_units;
-  };
+  // The units of a record's comment are those the data settle for its items.
+  std::vector<UnitSystem> systems = item_systems(program, items);
   // Bound: the items.
   for (std::size_t at = 0; at < items.size(); ++at) {
     const SplitItem& item = items[at];
@@ -77,7 +49,7 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
         } else if (*record.name != '\0') {
           text += std::string(record.name) + ": ";
         }
-        text += record_items_text(record, again, record_units(at, *place)) + "\n";
+        text += record_items_text(record, again, systems[at]) + "\n";
       }
     }
     if (!line.empty()) line += ',';
@@ -89,6 +61,41 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
   }
   if (!line.empty()) text += line + "\n";
   return text;
+}
+
+std::vector<UnitSystem> item_systems(const Program& program, std::span<const SplitItem> items) {
+  auto settled = [&](const ItemPlace& place, std::size_t at) {
+    return settled_by(place.item->settles, std::strtod(numeric_form(items[at].text).c_str(), nullptr), items[at].text);
+  };
+  // The places of the items, to the layout's last, and the run's system:
+  // the first item that settles it outside a record that repeats to the
+  // data end.
+  std::vector<ItemPlace> places;
+  LayoutCursor cursor(program.method.layout);
+  std::optional<UnitSystem> run_units;
+  // Bound: the items.
+  for (const SplitItem& written : items) {
+    std::optional<ItemPlace> place = cursor.next();
+    if (!place) break;
+    places.push_back(*place);
+    if (!run_units && place->item->settles != Settles::Nothing && place->record->repeat != DataRecord::UntilEnd)
+      run_units = settled(*place, places.size() - 1);
+    cursor.advance(written.text);
+  }
+  std::vector<UnitSystem> systems(places.size(), run_units.value_or(UnitSystem::Unsettled));
+  // A data set's own system for all its items, where one of them settles
+  // it. Bound: the records, each item passed twice at most.
+  for (std::size_t start = 0, end = 0; start < places.size(); start = end) {
+    for (end = start + 1; end < places.size() && !places[end].starts_record;) ++end;
+    if (places[start].record->repeat != DataRecord::UntilEnd) continue;
+    for (std::size_t k = start; k < end; ++k)
+      if (places[k].item->settles != Settles::Nothing) {
+        std::fill(systems.begin() + static_cast<std::ptrdiff_t>(start), systems.begin() + static_cast<std::ptrdiff_t>(end),
+                  settled(places[k], k));
+        break;
+      }
+  }
+  return systems;
 }
 
 std::string print_data_text(const Program& program) {

@@ -150,7 +150,7 @@ Json layout_json(const Program& program) {
     Json items = Json::array();
     for (const DataItem& item : record.items)
       items.push_back({{"name", item.name}, {"meaning", item.meaning}, {"unit", item.unit}, {"count", item.count},
-                       {"most", item.most}});
+                       {"most", item.most}, {"settles", item.settles != Settles::Nothing}});
     const char* repeat = record.repeat == DataRecord::Once ? "once" : record.repeat == DataRecord::Counted ? "counted" : "to the end";
     records.push_back({{"record", record.name},
                        {"repeat", repeat},
@@ -168,8 +168,10 @@ Json layout_json(const Program& program) {
 Json records_json(const Program& program, const DataList& data) {
   Json records = Json::array(), left = Json::array();
   std::vector<SplitItem> items = data.remaining_items();
+  std::vector<UnitSystem> systems = item_systems(program, items);
   LayoutCursor places(program.method.layout);
-  for (const SplitItem& item : items) {
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    const SplitItem& item = items[at];
     std::optional<ItemPlace> place = places.next();
     if (!place) {
       left.push_back({{"text", item.text}, {"quoted", item.quoted}});
@@ -185,7 +187,8 @@ Json records_json(const Program& program, const DataList& data) {
                                        {"index", place->index},
                                        {"text", item.text},
                                        {"quoted", item.quoted},
-                                       {"study", study_name(*place)}});
+                                       {"study", study_name(*place)},
+                                       {"settled_unit", unit_in(place->item->unit, systems[at])}});
     places.advance(item.text);
   }
   // The items stop at the first line that cannot be split, if there is one.
@@ -207,9 +210,15 @@ Json program_json(const Program& program) {
     for (const Column& column : s.columns) columns.push_back({{"name", column.name}, {"unit", column.unit}});
     series.push_back({{"name", s.name}, {"title", s.title}, {"columns", columns}});
   }
+  // The systems its results can be shown in: those of a program whose data
+  // settle its units.
+  bool settles = std::ranges::any_of(program.method.layout, [](const DataRecord& record) {
+    return std::ranges::any_of(record.items, [](const DataItem& item) { return item.settles != Settles::Nothing; });
+  });
   Json entry = {{"name", program.name},    {"summary", program.summary},      {"check", program.check != nullptr},
                 {"picture", program.plot != nullptr}, {"layout", layout_json(program)}, {"results", results},
-                {"series", series},        {"data", print_data_text(program)}};
+                {"series", series},        {"data", print_data_text(program)},
+                {"result_units", settles ? Json::array({"SI", "US"}) : Json::array()}};
   entry.update(records_json(program, DataList(program.method.data)));
   return entry;
 }

@@ -215,6 +215,41 @@ TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
   EXPECT_EQ(answer["data_file"], body["data"]);
 }
 
+TEST(ServeApi, SaysTheUnitEachItemIsReadInAsItsDataSetSettlesIt) {
+  // A set's own system (wsprofile's UNIT), the run's (critbisect's G), none.
+  struct Case {
+    const char* program;
+    std::string data;
+    std::size_t record, item;
+    const char* unit;
+  } cases[] = {
+      {"wsprofile", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n\"US\",600.,2.5,.8,.012,.0002,25.,.907\n", 0, 6, "m^3/s"},
+      {"wsprofile", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n\"US\",600.,2.5,.8,.012,.0002,25.,.907\n", 1, 6, "ft^3/s"},
+      {"wsprofile", "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n\"US\",600.,2.5,.8,.012,.0002,25.,.907\n", 1, 3, "horizontal per vertical"},
+      {"critbisect", "8.,2.,1.2,32.2\n", 0, 0, "ft^3/s"},
+      {"critbisect", "8.,2.,1.2,9.5\n", 0, 0, "consistent units"},
+      {"critbisect", "8.,2.,1.2,9.8\n", 0, 2, "horizontal per vertical"},
+  };
+  serve::Service api = service();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.data);
+    Json answer = Json::parse(api.data(Json{{"program", c.program}, {"data", c.data}}.dump()).body);
+    EXPECT_EQ(answer["records"][c.record]["items"][c.item]["settled_unit"], c.unit);
+  }
+  // The item that settles them is marked in the layout, and a program
+  // whose data settle its units can show its results in either system.
+  Json list = Json::parse(api.programs().body)["programs"];
+  const Json& critbisect = list[0];
+  EXPECT_EQ(critbisect["layout"][0]["items"][3]["settles"], true);
+  EXPECT_EQ(critbisect["layout"][0]["items"][0]["settles"], false);
+  EXPECT_EQ(critbisect["result_units"], Json::parse(R"(["SI", "US"])"));
+  EXPECT_EQ(critbisect["records"][0]["items"][0]["settled_unit"], "m^3/s");
+  for (const Json& program : list)
+    if (program["name"] == "simpsonrule") {
+      EXPECT_TRUE(program["result_units"].empty());
+    }
+}
+
 TEST(ServeApi, ListsEveryProgramWithItsLayoutAndBuiltInData) {
   Json list = Json::parse(service().programs().body)["programs"];
   ASSERT_EQ(list.size(), std::size(programs::all_programs));
