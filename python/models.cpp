@@ -97,16 +97,17 @@ double pipe_discharge(double h, double l, double d, double eps, double g, double
 
 // The discharge of a pipe whose total head h is shared between friction
 // and minor losses (loss coefficients summing to k): the fixed point of the
-// friction factor; NaN where there is none.
+// friction factor, with pi as given (the program's data hold a rounded
+// one, which its check takes); NaN where there is none.
 double minor_losses_discharge(double h, double k, double l, double d, double eps, double g, double nu,
-                              bool colebrook) {
+                              bool colebrook, double pi) {
   MinorLosses ml;
   ml.pipe = {l, d, eps};
   ml.NU = nu;
   ml.HF = h;
   ml.K = k;
   ml.G = g;
-  ml.PI = 3.14159265358979323846;
+  ml.PI = pi;
   ml.F = 0.02;
   ml.colebrook = colebrook;
   try {

@@ -424,7 +424,7 @@ def pipe_discharge(h, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
     return _answer(_each(_models.pipe_discharge, h, L, D, eps, g, nu, colebrook), "no discharge for these data")
 
 
-def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook"):
+def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook", pi=_np.pi):
     """Discharge of a pipe with minor losses for a total head loss.
 
     The discharge at which H = (f L/D + K) V^2/(2 g): the friction factor f
@@ -441,6 +441,11 @@ def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook
     g    gravitational acceleration [m/s^2 or ft/s^2], > 0
     nu   kinematic viscosity [m^2/s or ft^2/s], > 0
     relation  'colebrook' or 'explicit' (as pipe_discharge)
+    pi   the number pi [-], > 0: the true one, or the program's rounded one
+         (its data's PI), which its check takes: in the area Q = (pi/4) D^2 V
+         and in Re = 4 Q/(pi D nu), so that with Colebrook-White only Q
+         scales with it; the explicit relation holds its own constant for
+         the area, and pi moves its answer through Re alone
     Returns the discharge Q [m^3/s or ft^3/s].
 
     Valid where the discharge found is turbulent (Re >= 4000); K = 0 is
@@ -455,7 +460,9 @@ def minor_losses_discharge(H, K, L, D, eps, g=9.81, nu=1e-6, relation="colebrook
     g = _positive("g", g)
     nu = _positive("nu", nu)
     colebrook = _relation(relation)
-    return _answer(_each(_models.minor_losses_discharge, H, K, L, D, eps, g, nu, colebrook), "no discharge for these data")
+    pi = _positive("pi", pi)
+    return _answer(_each(_models.minor_losses_discharge, H, K, L, D, eps, g, nu, colebrook, pi),
+                   "no discharge for these data")
 
 
 def _pipes(L, D, eps, at_least):

@@ -185,6 +185,22 @@ def test_droplet_force_and_its_pi():
     assert 0 < abs(data / true - 1) < 1e-4
 
 
+def test_minor_losses_discharge_takes_the_checks_pi():
+    # minorlosses' own data (PI = 3.1416), each item the single the program
+    # stores: with pi = PI the relation gives the check's accurate answers,
+    # its explicit fixed point and its Colebrook-White comparison.
+    import hydraulics
+    data = {k: float(np.float32(v)) for k, v in hydraulics.builtin("minorlosses").items()}
+    args = [data[k] for k in ("HF", "K", "L", "D", "EPS", "G", "NU")]
+    checked = {r["check"]["quantity"]: r["check"]["accurate"] for r in hydraulics.run("minorlosses")._made.results()
+               if r.get("check")}
+    for relation, quantity in [("explicit", "discharge Q, fourth pass"), ("colebrook", "discharge Q, Colebrook-White")]:
+        assert rel(models.minor_losses_discharge(*args, relation=relation, pi=data["PI"]), checked[quantity]) < 1e-12
+    # Colebrook-White's velocity holds no pi: Q scales with it alone.
+    true = models.minor_losses_discharge(*args)
+    assert rel(models.minor_losses_discharge(*args, pi=data["PI"]) / true, data["PI"] / math.pi) < 1e-12
+
+
 def test_gate_and_sleeve_edges():
     # A gate held by no moment opens with the first water; a moment past
     # the full gate's has no balance (ValueError, in the BAD table).
@@ -267,6 +283,7 @@ BAD = [
     (models.pipe_discharge, (10, 1000, 0.3, 0.5), ValueError, "are the two swapped"),
     (models.pipe_discharge, (10, 1000, 0.3, 0.00026, G, 1e-6, "darcy"), ValueError, "relation"),
     (models.minor_losses_discharge, (10, -1, 1000, 0.3, 0.0), ValueError, "K = -1: K must be 0 or more"),
+    (models.minor_losses_discharge, (10, 1, 1000, 0.3, 0.0, G, 1e-6, "colebrook", 0), ValueError, "pi = 0: pi must be positive"),
     (models.junction_head, ([30, 20], [1000] * 3, [0.3] * 3, [0.0] * 3), ValueError, "one number for each pipe"),
     (models.junction_head, ([30], [1000], [0.3], [0.0]), ValueError, "at least 2 pipes"),
     (models.junction_head, (30, [1000], [0.3], [0.0]), TypeError, "z must be a sequence"),
