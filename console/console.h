@@ -232,6 +232,23 @@ struct DataItem {
   Settles settles = Settles::Nothing;
 };
 
+// A number written with its unit in the data ("900 L/s", "300mm"),
+// converted by the application's converter (the units layer's; the
+// console itself knows no units): given the item, the number, the unit's
+// text and the system the data settle (Metric or Feet; Unsettled where
+// they settle none; Either for the item that settles them, whose unit then
+// says which), it gives the value in the item's unit in that system and
+// the system it took, or `error`, a phrase for after the item's name and
+// a colon ("\"kg\" is a mass; a discharge is wanted, such as m^3/s, ...").
+struct UnitValue {
+  bool ok = false;
+  double value = 0;
+  UnitSystem system = UnitSystem::Unsettled;
+  std::string error;
+};
+using UnitConverter =
+    std::function<UnitValue(const DataItem& item, double value, std::string_view unit, UnitSystem system)>;
+
 // A record: items read together. It stands once, once for each of a count
 // read before it (the value of the item `count` plus `extra`: pipes 0 to N
 // are N + 1 records numbered from 0), or again and again to the data end.

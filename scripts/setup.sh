@@ -33,6 +33,9 @@ build() {
   need g++ c++
   need cmake cmake
   need nlohmann-json3-dev include/nlohmann/json.hpp
+  # The units library, found through pkg-config.
+  need pkg-config pkg-config
+  need libudunits2-dev include/udunits2.h
 }
 
 case ${1-} in
@@ -44,7 +47,6 @@ case ${1-} in
     # The web server and its page's test in a real browser: installed
     # where this may install, else only named; the rest runs without them.
     required=${#missing[@]}
-    need pkg-config pkg-config
     need libcpp-httplib-dev include/httplib.h
     need chromium chromium
     need chromium-driver chromedriver

@@ -6,10 +6,11 @@
 #   console/                       console/
 #   accurate/                      accurate/
 #   record/                        console/, record/
-#   app/                           console/, accurate/, record/, app/
-#   python/                        console/, accurate/, record/, app/, programs/all_programs.h
-#   serve/                         console/, accurate/, record/, app/, serve/, programs/all_programs.h
-#   programs/NAME/NAME_app.cpp     console/, accurate/, record/, app/, programs/NAME/NAME.h
+#   units/                         console/, units/
+#   app/                           console/, accurate/, record/, units/, app/
+#   python/                        console/, accurate/, record/, units/, app/, programs/all_programs.h
+#   serve/                         console/, accurate/, record/, units/, app/, serve/, programs/all_programs.h
+#   programs/NAME/NAME_app.cpp     console/, accurate/, record/, units/, app/, programs/NAME/NAME.h
 #   programs/NAME/NAME.cpp         console/, record/, programs/NAME/NAME.h
 #   programs/NAME/NAME.h           console/, record/
 #
@@ -68,9 +69,10 @@ foreach(rule IN ITEMS
     "console|console|console/ includes only console/"
     "accurate|accurate|accurate/ includes only accurate/"
     "record|console|record|record/ includes only console/ and record/"
-    "app|console|accurate|record|app|app/ includes only console/, accurate/, record/ and app/"
-    "python|console|accurate|record|app|programs|python/ includes only console/, accurate/, record/, app/ and the program list"
-    "serve|console|accurate|record|app|serve|programs|serve/ includes only console/, accurate/, record/, app/, serve/ and the program list")
+    "units|console|units|units/ includes only console/ and units/"
+    "app|console|accurate|record|units|app|app/ includes only console/, accurate/, record/, units/ and app/"
+    "python|console|accurate|record|units|app|programs|python/ includes only console/, accurate/, record/, units/, app/ and the program list"
+    "serve|console|accurate|record|units|app|serve|programs|serve/ includes only console/, accurate/, record/, units/, app/, serve/ and the program list")
   string(REPLACE "|" ";" parts "${rule}")
   list(POP_FRONT parts folder)
   list(POP_BACK parts said)
@@ -102,8 +104,8 @@ foreach(dir IN LISTS programs)
   foreach(source IN LISTS sources)
     get_filename_component(file ${source} NAME)
     if(file STREQUAL "${name}_app.cpp")
-      check_source(${source} "^((console|accurate|record|app)/[^/]+|${own})$"
-                   "a program's shown part includes only console/, accurate/, record/, app/ and its own header")
+      check_source(${source} "^((console|accurate|record|units|app)/[^/]+|${own})$"
+                   "a program's shown part includes only console/, accurate/, record/, units/, app/ and its own header")
     elseif(file MATCHES "\\.h$")
       check_source(${source} "^(console|record)/[^/]+$" "a program's header includes only console/ and record/")
     else()

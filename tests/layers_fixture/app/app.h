@@ -9,3 +9,4 @@
 #include "record/record.h"
 // #include "serve/serve.h" (a comment, not an include)
 #include "serve/serve.h"
+#include "units/units.h"

@@ -5,3 +5,4 @@
 #include "accurate/demo.h"
 #include "app/app.h"
 #include "programs/other/other.h"
+#include "units/units.h"

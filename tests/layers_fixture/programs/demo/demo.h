@@ -4,3 +4,4 @@
 #include "console/console.h"
 #include "record/record.h"
 #include "app/app.h"
+#include "units/units.h"

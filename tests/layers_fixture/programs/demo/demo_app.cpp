@@ -5,3 +5,4 @@
 #include "programs/demo/demo.h"
 #include "record/record.h"
 #include "programs/other/other.h"
+#include "units/units.h"
