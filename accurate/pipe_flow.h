@@ -5,6 +5,7 @@
 // tools that measure how far they lie from it.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -20,18 +21,29 @@ struct Pipe {
   double l, d, eps;  // length, diameter, absolute roughness
 };
 
+// A relation's value with the logarithm it takes, ln or log10 of
+// rough + viscous: what a band's slope is formed from.
+struct Logged {
+  double value, log, viscous, rough;
+};
+
 // Friction factor for Reynolds number re: 1.325 / ln(eps/(3.7 d) + 5.74/re^0.9)^2.
-inline double friction_factor(double eps_over_d, double re) {
-  double ln = std::log(eps_over_d / 3.7 + 5.74 / std::pow(re, 0.9));
-  return 1.325 / (ln * ln);
+inline Logged friction_factor_logged(double eps_over_d, double re) {
+  const double rough = eps_over_d / 3.7, viscous = 5.74 / std::pow(re, 0.9);
+  const double ln = std::log(rough + viscous);
+  return {1.325 / (ln * ln), ln, viscous, rough};
 }
+inline double friction_factor(double eps_over_d, double re) { return friction_factor_logged(eps_over_d, re).value; }
 
 // Discharge for a friction head loss h > 0:
 // -0.9650001 d^2 sqrt(g d h/l) ln(eps/(3.7 d) + 1.784 nu/(d sqrt(g d h/l))).
-inline double discharge(const Pipe& p, double g, double nu, double h) {
-  double u = std::sqrt(g * p.d * h / p.l);
-  return -0.9650001 * p.d * p.d * u * std::log(p.eps / (3.7 * p.d) + 1.784 * nu / (p.d * u));
+inline Logged discharge_logged(const Pipe& p, double g, double nu, double h) {
+  const double u = std::sqrt(g * p.d * h / p.l);
+  const double rough = p.eps / (3.7 * p.d), viscous = 1.784 * nu / (p.d * u);
+  const double ln = std::log(rough + viscous);
+  return {-0.9650001 * p.d * p.d * u * ln, ln, viscous, rough};
 }
+inline double discharge(const Pipe& p, double g, double nu, double h) { return discharge_logged(p, g, nu, h).value; }
 
 // The single nearest to a decimal, as the programs hold their data.
 inline double single(double x) { return static_cast<float>(x); }
@@ -48,7 +60,8 @@ inline double single(double x) { return static_cast<float>(x); }
 // most (0.29 + 0.19/x) e^3/x^2: a step of at most 1E-5 of x leaves x within
 // 1E-15 of it (x >= 1 wherever f <= 1). Two steps, three where the
 // explicit factor lies furthest off; a log10 each.
-inline double colebrook_factor_from(double eps_over_d, double re, double start) {
+// x = 1/sqrt(f) itself.
+inline double colebrook_root_from(double eps_over_d, double re, double start) {
   const double a = eps_over_d / 3.7, b = 2.51 / re, k = 2 / std::log(10.0);
   double x = 1 / std::sqrt(start);
   // At most 100 steps; ends once a step is small enough for the next to
@@ -62,6 +75,10 @@ inline double colebrook_factor_from(double eps_over_d, double re, double start) 
     x = next;
     if (done) break;
   }
+  return x;
+}
+inline double colebrook_factor_from(double eps_over_d, double re, double start) {
+  const double x = colebrook_root_from(eps_over_d, re, start);
   return 1 / (x * x);
 }
 inline double colebrook_factor(double eps_over_d, double re) {
@@ -71,10 +88,15 @@ inline double colebrook_factor(double eps_over_d, double re) {
 // Discharge by Colebrook-White for a friction head loss h > 0. With the loss
 // known, sqrt(f) V = sqrt(2 g d h/l) and the relation gives V in closed form:
 // Q = (pi/4) d^2 (-2) sqrt(2 g d h/l) log10(eps/(3.7 d) + 2.51 nu/(d sqrt(2 g d h/l))).
-inline double colebrook_discharge(const Pipe& p, double g, double nu, double h) {
+inline Logged colebrook_discharge_logged(const Pipe& p, double g, double nu, double h) {
   const double pi = 3.14159265358979323846;
-  double u = std::sqrt(2 * g * p.d * h / p.l);
-  return pi / 4 * p.d * p.d * -2 * u * std::log10(p.eps / (3.7 * p.d) + 2.51 * nu / (p.d * u));
+  const double u = std::sqrt(2 * g * p.d * h / p.l);
+  const double rough = p.eps / (3.7 * p.d), viscous = 2.51 * nu / (p.d * u);
+  const double lg = std::log10(rough + viscous);
+  return {pi / 4 * p.d * p.d * -2 * u * lg, lg, viscous, rough};
+}
+inline double colebrook_discharge(const Pipe& p, double g, double nu, double h) {
+  return colebrook_discharge_logged(p, g, nu, h).value;
 }
 
 // Discharge for a friction head loss h > 0 by the explicit relation, or by
@@ -122,36 +144,150 @@ struct Band {
   double end(double sign) const { return sign > 0 ? hi : lo; }  // the upper end for +1, the lower for -1
 };
 
-// The range of explicit / Colebrook-White - 1 of the friction factor over
-// Reynolds numbers from re_lo to re_hi (401 points, evenly spaced in log re).
-inline Band factor_band(double eps_over_d, double re_lo, double re_hi) {
+// One point of a band: the relative error e = r - 1 of the explicit
+// relation, ln r, and the slope d ln r / d ln x as two parts, one that
+// cannot fall and one that cannot rise as x grows. `monotone` says the
+// parts are so from this point up (false where the relation leaves the
+// range where that holds, or a figure is not finite); `rises`, that ln r
+// itself cannot fall from this point up.
+// (No default values: a band's array of 401 is filled only where taken.)
+struct BandPoint {
+  double e, log_ratio, rising, falling;
+  bool monotone, rises;
+};
+
+// The point of ratio r with its slope's parts, monotone where the relations
+// lie in the range where the parts are so and every figure is finite.
+inline BandPoint band_point(double r, double rising, double falling, bool in_range, bool rises) {
+  const double log_ratio = std::log(r);
+  const bool monotone = in_range && std::isfinite(log_ratio) && std::isfinite(rising) && std::isfinite(falling);
+  return {r - 1, log_ratio, rising, falling, monotone, rises && monotone};
+}
+
+// The range of e over 401 points evenly spaced in log x from lo to hi, each
+// a 400th power of the ratio above the one before (the last is hi itself),
+// the same as taking every point; `at(x)` gives a point. The slope of ln r
+// between two points taken lies between the least and the greatest sum of
+// the parts at the ends (the rising part at the lower end plus the falling
+// one at the upper, and the reverse). Where that slope keeps one sign, the
+// points between lie between the two next to the ends; elsewhere ln r lies
+// under the lines from the ends with the greatest slope and above those
+// with the least. The points between are taken, halving, only where that
+// leaves room for one beyond the range so far, by more than the rounding of
+// the figures (1E-12, a thousand times it): a smooth band takes a few
+// points, not 401. Where a point is not monotone every point is taken.
+template <class At>
+Band sampled_band(double lo, double hi, const At& at) {
+  constexpr int last = 400;
   Band band{1e300, -1e300};
-  // Each point a 400th power of the ratio above the one before; the last
-  // is re_hi itself.
-  const double step = std::pow(re_hi / re_lo, 1 / 400.0);
-  double re = re_lo;
+  std::array<double, last + 1> x;
+  std::array<BandPoint, last + 1> point;
+  std::array<bool, last + 1> taken{};
+  const double step = std::pow(hi / lo, 1.0 / last);
+  x[0] = lo;
   // Every sample point once.
-  for (int k = 0; k <= 400; ++k, re = k == 400 ? re_hi : re * step) {
-    double explicit_f = friction_factor(eps_over_d, re);
-    band.take(explicit_f / colebrook_factor_from(eps_over_d, re, explicit_f) - 1);
+  for (int k = 1; k < last; ++k) x[k] = x[k - 1] * step;
+  x[last] = hi;
+  double log_hi = 0, log_lo = 0;  // ln r where the band's ends were found
+  bool every = !(lo > 0 && hi > lo && std::isfinite(hi));
+  auto take = [&](int k) {
+    if (taken[k]) return;
+    point[k] = at(x[k]);
+    taken[k] = true;
+    const BandPoint& p = point[k];
+    if (p.e > band.hi) band.hi = p.e, log_hi = p.log_ratio;
+    if (p.e < band.lo) band.lo = p.e, log_lo = p.log_ratio;
+    every = every || !p.monotone;
+  };
+  const double log_step = every ? 0 : std::log(hi / lo) / last, margin = 1e-12;
+  // Whether ln r from `down` to `up` lies inside the band by the margin.
+  auto inside = [&](double down, double up) { return up + margin < log_hi - margin && down - margin > log_lo + margin; };
+  // Whether a point strictly between i and j (both taken) may lie outside
+  // the band; where ln r is monotone between them, the two points next to
+  // the ends are taken, and the question is about those strictly between them.
+  auto may_widen = [&](int& i, int& j) {
+    const BandPoint &a = point[i], &b = point[j];
+    const double slack = 1e-9 * (std::fabs(a.rising) + std::fabs(b.rising) + std::fabs(a.falling) +
+                                 std::fabs(b.falling)) + margin;
+    double least = a.rising + b.falling - slack, most = b.rising + a.falling + slack;
+    if (a.rises) least = std::fmax(least, 0.0);
+    if (least >= 0 || most <= 0) {
+      take(i + 1);
+      take(j - 1);
+      ++i, --j;
+      const double ga = point[i].log_ratio, gb = point[j].log_ratio;
+      return !every && j - i >= 2 && !inside(std::fmin(ga, gb), std::fmax(ga, gb));
+    }
+    const double dt = (j - i) * log_step * (1 + 1e-9) + margin, ga = a.log_ratio, gb = b.log_ratio;
+    // Under min(ga + most s, gb - least (dt - s)) for s in [0, dt]: the
+    // greatest at an end or where the lines cross; above the max of
+    // ga + least s and gb - most (dt - s): the least likewise.
+    double up = std::fmax(std::fmin(ga, gb - least * dt), std::fmin(ga + most * dt, gb));
+    double down = std::fmin(std::fmax(ga, gb - most * dt), std::fmax(ga + least * dt, gb));
+    const double s_up = (gb - ga - least * dt) / (most - least), s_down = (ga - gb + most * dt) / (most - least);
+    if (s_up > 0 && s_up < dt) up = std::fmax(up, ga + most * s_up);
+    if (s_down > 0 && s_down < dt) down = std::fmin(down, ga + least * s_down);
+    return !inside(down, up);
+  };
+  take(0);
+  take(last);
+  // At most 399 halvings, each taking one new point: the pairs of points
+  // taken whose points between may widen the band.
+  std::array<std::pair<int, int>, last> open;
+  int n_open = 0;
+  open[n_open++] = {0, last};
+  while (n_open > 0 && !every) {
+    auto [i, j] = open[--n_open];
+    if (j - i < 2 || !may_widen(i, j)) continue;
+    const int m = (i + j) / 2;
+    take(m);
+    open[n_open++] = {i, m};
+    open[n_open++] = {m, j};
   }
+  // Every sample point once, where a slope cannot bound them.
+  for (int k = 0; every && k <= last; ++k) take(k);
   return band;
+}
+
+// The range of explicit / Colebrook-White - 1 of the friction factor over
+// Reynolds numbers from re_lo to re_hi (401 points, evenly spaced in log re,
+// as sampled_band takes them). With L = ln(rough + viscous) of the explicit
+// relation (viscous = 5.74/re^0.9, s = viscous/(rough + viscous)) and
+// w = b/(a + b x) of Colebrook-White's x = 1/sqrt(f) (b = 2.51/re, k = 2/ln 10),
+// d ln r / d ln re = 1.8 s/L + 2 k w/(1 + k w): where L < 0 the first part
+// cannot fall as re grows (s falls, |L| grows) and the second cannot rise
+// (x grows and b x falls, so w falls).
+inline Band factor_band(double eps_over_d, double re_lo, double re_hi) {
+  const double k = 2 / std::log(10.0);
+  return sampled_band(re_lo, re_hi, [&](double re) {
+    const Logged explicit_f = friction_factor_logged(eps_over_d, re);
+    const double x = colebrook_root_from(eps_over_d, re, explicit_f.value);
+    const double r = explicit_f.value / (1 / (x * x)), b = 2.51 / re, w = b / (explicit_f.rough + b * x);
+    const double s = explicit_f.viscous / (explicit_f.rough + explicit_f.viscous);
+    return band_point(r, 1.8 * s / explicit_f.log, 2 * k * w / (1 + k * w),
+                      explicit_f.log < 0 && explicit_f.rough >= 0 && explicit_f.viscous > 0 && x > 0 && w > 0, false);
+  });
 }
 
 // The range of explicit / (Colebrook-White x common ratio) - 1 of a pipe's
 // discharge over head losses from h_lo to h_hi (401 points, evenly spaced in
-// log h): what the viscous constant leaves once the common ratio is taken out.
+// log h, as sampled_band takes them): what the viscous constant leaves once
+// the common ratio is taken out. Each discharge is d^2 u times -ln(rough +
+// viscous) (or log10), u ~ sqrt(h) and viscous ~ 1/u, so
+// d ln r / d ln h = (sigma_e/|L_e| - sigma_c/|L_c|)/2 with sigma = viscous/(rough
+// + viscous) and L the natural log of each: where both logs are negative,
+// each sigma/|L| falls as h grows. And sigma/|L| grows with viscous (sigma
+// grows, |L| falls), whose explicit constant 1.784 exceeds Colebrook-White's
+// 2.51/sqrt(2) at every h: so ln r rises with h.
 inline Band discharge_band(const Pipe& p, double g, double nu, double h_lo, double h_hi) {
-  Band band{1e300, -1e300};
-  const double ratio = discharge_constant_ratio();
-  // As in factor_band: each point a 400th power of the ratio above the last.
-  const double step = std::pow(h_hi / h_lo, 1 / 400.0);
-  double h = h_lo;
-  // Every sample point once.
-  for (int k = 0; k <= 400; ++k, h = k == 400 ? h_hi : h * step) {
-    band.take(discharge(p, g, nu, h) / (ratio * colebrook_discharge(p, g, nu, h)) - 1);
-  }
-  return band;
+  const double ratio = discharge_constant_ratio(), ln10 = std::log(10.0);
+  return sampled_band(h_lo, h_hi, [&](double h) {
+    const Logged e = discharge_logged(p, g, nu, h), c = colebrook_discharge_logged(p, g, nu, h);
+    const double r = e.value / (ratio * c.value);
+    const double sigma_c = c.viscous / (c.rough + c.viscous), sigma_e = e.viscous / (e.rough + e.viscous);
+    const bool in_range = e.log < 0 && c.log < 0 && e.rough >= 0 && e.viscous > 0 && c.viscous > 0;
+    return band_point(r, 0.5 * sigma_c / (c.log * ln10), -0.5 * sigma_e / e.log, in_range, in_range);
+  });
 }
 
 // Whether x lies within a factor `factor` of centre, as a band measured from
