@@ -3,6 +3,7 @@
 // bounds of printed digits and single precision; with the meter of their
 // work and the setting of their tolerances.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -308,6 +309,30 @@ double simpson_store_bound(const std::function<double(double)>& f, double a, dou
 
 std::string shown(double x, const char* format) {
   char buf[64];
+  // The formats a reason uses, "%g", "%.6g", "%.2e", "%.1f", through
+  // std::to_chars, which writes what printf writes for them at a fraction
+  // of its cost; any other format, a figure that is not finite or one too
+  // long for the buffer through printf itself.
+  if (format[0] == '%' && std::isfinite(x)) {
+    const char* at = format + 1;
+    int precision = 6;
+    if (*at == '.') {
+      precision = 0;
+      ++at;
+      // At most two digits; a third leaves the format to printf.
+      for (int i = 0; i < 2 && *at >= '0' && *at <= '9'; ++i, ++at) precision = precision * 10 + (*at - '0');
+    }
+    std::chars_format form{};
+    bool known = at[0] != '\0' && at[1] == '\0';
+    if (known && at[0] == 'g') form = std::chars_format::general;
+    else if (known && at[0] == 'e') form = std::chars_format::scientific;
+    else if (known && at[0] == 'f') form = std::chars_format::fixed;
+    else known = false;
+    if (known) {
+      std::to_chars_result made = std::to_chars(buf, buf + sizeof buf - 1, x, form, precision);
+      if (made.ec == std::errc{}) return std::string(buf, made.ptr);
+    }
+  }
   std::snprintf(buf, sizeof buf, format, x);
   return buf;
 }

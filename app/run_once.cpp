@@ -141,6 +141,8 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
 
   Console console(std::move(data), budgeted ? *budgeted : report, setup.clock, setup.key_wait);
   console.set_march_limit(setup.march_limit);
+  // A report nobody reads, nor counts against a budget, is not formatted.
+  if (setup.report == nullptr && !setup.report_budget) console.drop_report();
   if (setup.said != nullptr) {
     outcome.warnings_before = warnings_on_data(program, console.data());
     said << lines_of(program, ": warning: ", outcome.warnings_before);

@@ -666,6 +666,13 @@ class Console {
   void end_program() { ended_ = true; }
   bool ended() const { return ended_; }
 
+  // The report goes nowhere (a study's runs, which keep their key results
+  // alone): from here on a print statement formats only what it must, each
+  // key result as it prints it (recorded as ever) and a number that is not
+  // finite (a free-format one stops the run), and writes nothing. Every
+  // fault a print can give comes as it would.
+  void drop_report() { report_dropped_ = true; }
+
   // Writes the buffered output; false if it could not be written. The
   // buffer is also written whenever it passes kOutputChunk, and a failure
   // then is OutputLost.
@@ -722,6 +729,9 @@ class Console {
   void past_end() const {
     if (ended_) throw ProgramEnd{};
   }
+  // Whether a print formats this number: always, unless the report is
+  // dropped (drop_report).
+  bool formats(const PrintItem& number) const;
   void print_items(std::initializer_list<PrintItem> items);
   void print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values);
   void read_into(Real& var) {
@@ -760,6 +770,7 @@ class Console {
   std::size_t row_limit_ = static_cast<std::size_t>(-1);
   bool rows_overflowed_ = false;
   bool ended_ = false;
+  bool report_dropped_ = false;
   std::string fault_;
   std::string fault_name_;  // the fault's message alone
   friend int run_method(const char* name, DataLayout layout, void (*run)(Console&), Console& console,

@@ -1,4 +1,5 @@
 // Line output: items, separators, print zones and the column counter.
+#include <cmath>
 #include <ostream>
 
 #include "console/console.h"
@@ -27,8 +28,21 @@ void Console::separate(Sep sep) {
   }
 }
 
+bool Console::formats(const PrintItem& number) const {
+  return !report_dropped_ || (number.result_ && record_) || !std::isfinite(number.number_);
+}
+
 void Console::print_items(std::initializer_list<PrintItem> items) {
   past_end();
+  if (report_dropped_) {
+    // Bound: the statement's items.
+    for (const PrintItem& item : items)
+      if (item.kind_ == PrintItem::Kind::Number && formats(item)) {
+        std::string text = free_format(item.number_);
+        if (item.result_ && record_) record_result(*item.result_, item.number_, text, kFreeFormat);
+      }
+    return;
+  }
   bool ends_with_separator = false;
   for (const PrintItem& item : items) {
     ends_with_separator = false;
@@ -59,21 +73,22 @@ void Console::print_using_items(std::string_view tmpl, std::initializer_list<Pri
   for (const PrintItem& value : values) {
     ends_with_separator = false;
     if (value.kind_ == PrintItem::Kind::Number) {
+      if (!formats(value)) continue;
       std::string text = format_with(parsed, value.number_);
       // A template's literal text around the field is not the number.
       if (value.result_ && record_)
         record_result(*value.result_, value.number_,
                       std::string_view(text).substr(parsed.prefix.size(), text.size() - parsed.prefix.size() - parsed.suffix.size()),
                       parsed.after);
-      put(text);
+      if (!report_dropped_) put(text);
     } else if (value.kind_ == PrintItem::Kind::Separator) {
-      separate(value.sep_);
+      if (!report_dropped_) separate(value.sep_);
       ends_with_separator = true;
     } else {
       fail(Fault::SyntaxError, "(a print-using statement takes numbers and separators)");
     }
   }
-  if (!ends_with_separator) separate(Newline);
+  if (!ends_with_separator && !report_dropped_) separate(Newline);
 }
 
 bool Console::flush() {

@@ -144,13 +144,20 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
       {"a template's literal text",
        [](Console& c) { c.print_using("T=#### s", result(kTime, Real(-3.4))); }, "-3", 0, 0.5},
   };
+  // The same where the report is dropped (a study's runs): nothing is
+  // written, and the key result is printed as ever.
+  for (bool dropped : {false, true}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (dropped ? ", report dropped" : ""));
     Fixture f;
     record::Recording recording;
     record::Recorder recorder(recording);
     f.c.record_to(&recorder);
+    if (dropped) f.c.drop_report();
     c.statement(f.c);
+    if (dropped) {
+      EXPECT_EQ(f.text(), "");
+    }
     accurate::RunView run = app::run_view(recording);
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_EQ(run.results[0].printed, c.printed);
@@ -161,6 +168,7 @@ TEST(Output, KeyResultsAreRecordedAsPrintedWithTheirForm) {
     EXPECT_STREQ(run.results[0].name, declared.name);
     EXPECT_STREQ(run.results[0].meaning, declared.meaning);
     EXPECT_EQ(run.results[0].unit, declared.unit);
+  }
   }
 }
 
