@@ -30,6 +30,7 @@
 #include "app/run_once.h"
 #include "app/study.h"
 #include "programs/all_programs.h"
+#include "units/units.h"
 
 namespace py = pybind11;
 
@@ -78,6 +79,17 @@ py::list layout_of(const std::string& name) {
       d["unit"] = item.unit;
       d["count"] = item.count;
       d["whole"] = item.whole;
+      d["settles"] = item.settles != Settles::Nothing;
+      d["text"] = item.settles == Settles::SiText;  // the one kind of item read as a text
+      // What it measures and the units it may be given in, as the units
+      // layer knows them ("discharge"; "m^3/s", "L/s", ...): none for a
+      // pure number or consistent units.
+      const Quantity* quantity = units::quantity(item.unit);
+      d["quantity"] = quantity ? quantity->name : "";
+      py::list choices;
+      if (quantity)
+        for (std::string_view used : used_units(*quantity)) choices.append(py::str(used.data(), used.size()));
+      d["choices"] = choices;
       items.append(d);
     }
     py::dict r;

@@ -83,14 +83,19 @@ def items(name):
     """The data items of program ``name``, in the order its data are read: a
     DataFrame of ``record`` (the record's name, "" for the lone first one:
     "pipe", "set"), ``name``, ``meaning``, ``unit`` (both systems where the
-    data choose: "m or ft"), ``count`` (a table item's values) and
-    ``repeat`` (how the record stands: once, counted, to the end)."""
+    data choose: "m or ft"), ``count`` (a table item's values), ``repeat``
+    (how the record stands: once, counted, to the end), ``quantity`` (what
+    its unit measures, "discharge"; "" for a pure number or consistent
+    units, which take no unit) and ``choices`` (the units it may be given
+    in, as "900 L/s": a list, ["m^3/s", "L/s", ...]; empty where it takes
+    none)."""
     rows = []
     for record in _core.layout(_program(name)):
         for item in record["items"]:
             rows.append((record["record"], item["name"], item["meaning"], item["unit"], item["count"],
-                         record["repeat"]))
-    return _pandas().DataFrame(rows, columns=["record", "name", "meaning", "unit", "count", "repeat"])
+                         record["repeat"], item["quantity"], item["choices"]))
+    return _pandas().DataFrame(rows, columns=["record", "name", "meaning", "unit", "count", "repeat", "quantity",
+                                              "choices"])
 
 
 def _value(text, quoted, whole):
@@ -136,14 +141,22 @@ def builtin(name):
 
 # ---- Data as data lines ------------------------------------------------------------
 
-def _item_text(value, where):
-    """One item as a data line writes it."""
+def _item_text(value, where, text=True):
+    """One item as a data line writes it. A str is a text in quotes for an
+    item that is a text (``text``), else a number with its unit ("900 L/s",
+    "300 mm") written as it stands, for the data reader to convert or refuse
+    as it does a data file's."""
     if isinstance(value, bool):
         raise TypeError(f"{where}: a number or a text is wanted, not a bool")
     if isinstance(value, str):
         if '"' in value or any(ord(c) < 32 or ord(c) == 127 for c in value):
             raise ValueError(f"{where}: a data item's text cannot hold a quote or a control character: {value!r}")
-        return f'"{value}"'
+        if text:
+            return f'"{value}"'
+        # Written bare, a comma would start another item and a '#' a comment.
+        if "," in value or "#" in value:
+            raise ValueError(f"{where}: a number with its unit cannot hold a comma or a '#': {value!r}")
+        return value
     if isinstance(value, _numbers.Integral):
         return str(int(value))
     if isinstance(value, _numbers.Real):
@@ -203,9 +216,9 @@ def _lines_of(name, data):
                     raise TypeError(f"{name}: {item['name']} is a table of {item['count']} values: give a sequence")
                 if len(value) != item["count"]:
                     raise ValueError(f"{name}: {item['name']} holds {item['count']} values, not {len(value)}")
-                texts += [_item_text(v, f"{name}: {item['name']}({k + 1})") for k, v in enumerate(value)]
+                texts += [_item_text(v, f"{name}: {item['name']}({k + 1})", item["text"]) for k, v in enumerate(value)]
             else:
-                texts.append(_item_text(value, f"{name}: {item['name']}"))
+                texts.append(_item_text(value, f"{name}: {item['name']}", item["text"]))
         return ",".join(texts)
 
     for record in layout:

@@ -57,6 +57,13 @@ def test_programs_and_items_list_every_program():
     items = hydraulics.items("parallelpipes")
     assert list(items.columns[:4]) == ["record", "name", "meaning", "unit"]
     assert list(items[items.record == "pipe"].name) == ["L", "D", "EPS"]
+    # Each item's quantity and the units it may be given in, from the units
+    # layer; a pure number and consistent units take none.
+    crit = hydraulics.items("critbisect").set_index("name")
+    assert crit.loc["Q", "quantity"] == "discharge" and {"m^3/s", "L/s", "ft^3/s"} <= set(crit.loc["Q", "choices"])
+    assert crit.loc["B", "quantity"] == "length" and {"m", "mm", "ft", "in"} <= set(crit.loc["B", "choices"])
+    assert (crit.loc["M", "quantity"], crit.loc["M", "choices"]) == ("", [])
+    assert all(q == "" and c == [] for q, c in hydraulics.items("homologous")[["quantity", "choices"]].values)
 
 
 @pytest.mark.parametrize("name", NAMES)
@@ -136,6 +143,8 @@ PIPES = hydraulics.builtin("parallelpipes")
     ("critbisect", {**CRIT, "Q": True}, TypeError, "not a bool"),
     ("critbisect", {**CRIT, "Q": [8]}, TypeError, "a number or a text is wanted"),
     ("critbisect", {**CRIT, "Q": 'a"b'}, ValueError, "cannot hold a quote"),
+    ("critbisect", {**CRIT, "Q": "8,9"}, ValueError, "cannot hold a comma or a '#'"),
+    ("critbisect", {**CRIT, "Q": "8 # L/s"}, ValueError, "cannot hold a comma or a '#'"),
     ("critbisect", b"8,2,0,9.8\n", TypeError, "not bytes"),
     ("critbisect", 42, TypeError, "a list of dicts or a DataFrame"),
     ("critbisect", [{"Q": 8}], ValueError, "give a dict"),
