@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "console/quantities.h"
 #include "programs/all_programs.h"
 #include "serve/serve.h"
 
@@ -144,13 +145,37 @@ std::string source_of(const Json& doc) {
 
 // ---- Answers ---------------------------------------------------------------------------
 
+// The quantity a declared unit measures, where an item in it takes a unit
+// ("discharge"); none for a pure number and for consistent units.
+const Quantity* quantity_of(std::string_view declared) {
+  const Quantity* quantity = find_quantity(declared);
+  return quantity != nullptr && *quantity->name != '\0' ? quantity : nullptr;
+}
+
+// The unit a number without one is read in, as the data settle it: the
+// units library's form of it where the item has a quantity ("lbf/ft^3"),
+// as the choices of units write it.
+std::string settled_unit(std::string_view declared, UnitSystem system) {
+  const Quantity* quantity = quantity_of(declared);
+  bool settled = system == UnitSystem::Metric || system == UnitSystem::Feet;
+  return quantity != nullptr && settled ? quantity_form(*quantity, system) : unit_in(declared, system);
+}
+
 Json layout_json(const Program& program) {
   Json records = Json::array();
   for (const DataRecord& record : program.method.layout) {
     Json items = Json::array();
-    for (const DataItem& item : record.items)
+    for (const DataItem& item : record.items) {
+      // What it measures and the units people give it in: the choices of a
+      // unit beside its field.
+      const Quantity* quantity = quantity_of(item.unit);
+      Json units = Json::array();
+      if (quantity != nullptr)
+        for (std::string_view unit : used_units(*quantity)) units.push_back(unit);
       items.push_back({{"name", item.name}, {"meaning", item.meaning}, {"unit", item.unit}, {"count", item.count},
-                       {"most", item.most}, {"settles", item.settles != Settles::Nothing}});
+                       {"most", item.most}, {"settles", item.settles != Settles::Nothing},
+                       {"quantity", quantity != nullptr ? Json(quantity->name) : Json(nullptr)}, {"units", units}});
+    }
     const char* repeat = record.repeat == DataRecord::Once ? "once" : record.repeat == DataRecord::Counted ? "counted" : "to the end";
     records.push_back({{"record", record.name},
                        {"repeat", repeat},
@@ -188,7 +213,7 @@ Json records_json(const Program& program, const DataList& data) {
                                        {"text", item.text},
                                        {"quoted", item.quoted},
                                        {"study", study_name(*place)},
-                                       {"settled_unit", unit_in(place->item->unit, systems[at])}});
+                                       {"settled_unit", settled_unit(place->item->unit, systems[at])}});
     places.advance(item.text);
   }
   // The items stop at the first line that cannot be split, if there is one.

@@ -215,7 +215,7 @@ TEST(ServeApi, SplitsDataIntoTheRecordsOfTheLayout) {
   EXPECT_EQ(answer["data_file"], body["data"]);
 }
 
-TEST(ServeApi, SaysTheUnitEachItemIsReadInAsItsDataSetSettlesIt) {
+TEST(ServeApi, SaysEachItemsQuantityItsUnitsAndTheUnitItsDataSetSettles) {
   // A set's own system (wsprofile's UNIT), the run's (critbisect's G), none.
   struct Case {
     const char* program;
@@ -244,8 +244,16 @@ TEST(ServeApi, SaysTheUnitEachItemIsReadInAsItsDataSetSettlesIt) {
   EXPECT_EQ(critbisect["layout"][0]["items"][0]["settles"], false);
   EXPECT_EQ(critbisect["result_units"], Json::parse(R"(["SI", "US"])"));
   EXPECT_EQ(critbisect["records"][0]["items"][0]["settled_unit"], "m^3/s");
+  // Each item's quantity and the units it may be given in, from the units
+  // table; none for a pure number.
+  const Json& q = critbisect["layout"][0]["items"][0];
+  EXPECT_EQ(q["quantity"], "discharge");
+  for (const char* unit : {"m^3/s", "L/s", "ft^3/s", "gal/min"})
+    EXPECT_NE(std::find(q["units"].begin(), q["units"].end(), unit), q["units"].end()) << unit;
+  EXPECT_TRUE(critbisect["layout"][0]["items"][2]["quantity"].is_null());
+  EXPECT_TRUE(critbisect["layout"][0]["items"][2]["units"].empty());
   for (const Json& program : list)
-    if (program["name"] == "simpsonrule") {
+    if (program["name"] == "newtonroot") {
       EXPECT_TRUE(program["result_units"].empty());
     }
 }
