@@ -21,7 +21,9 @@ constexpr Quantity kQuantities[] = {
     {"m^2/s or ft^2/s", "kinematic viscosity", nullptr, nullptr, "m^2/s cSt St ft^2/s"},
     {"N/m^3 or lb/ft^3", "specific weight", "N/m^3", "lbf/ft^3", "N/m^3 kN/m^3 lbf/ft^3"},
     {"kg/m^3 or slug/ft^3", "density", nullptr, nullptr, "kg/m^3 g/cm^3 slug/ft^3"},
-    {"Pa/144 or psi", "pressure", nullptr, nullptr, "Pa kPa bar psi lbf/ft^2"},
+    // The programs' pressure is a force per area over 144 (psi from lb/ft^2):
+    // a value of 1 is 144 Pa in metric data.
+    {"Pa/144 or psi", "pressure", "144 Pa", "psi", "Pa kPa bar psi lbf/ft^2"},
     {"N or lb", "force", "N", "lbf", "N kN lbf"},
     {"N m or ft-lb", "torque", "N.m", "lbf.ft", "N.m kN.m lbf.ft lbf.in"},
     {"N m/rad or ft-lb/rad", "torque per angle", "N.m/rad", "lbf.ft/rad", "N.m/rad lbf.ft/rad"},
