@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -52,7 +53,12 @@ struct PlottedRun {
   std::span<const console::RecordedRow> rows;
   bool complete = true;
   std::string_view fault;  // what stopped it, where it did not end normally
-  const record::UnitSystems* units = nullptr;  // as its data settled them
+  const record::UnitSystems* units = nullptr;  // as its data settled them, or the asked system's (--units)
+  // A figure in the data's own units that the program holds (its bracket's
+  // end, 100 m) as the picture shows it: converted where the picture is in
+  // the asked units, else itself.
+  std::function<double(std::string_view declared, double value)> shown = nullptr;
+  double in_shown(std::string_view declared, double value) const { return shown ? shown(declared, value) : value; }
 
   // A declared unit ("m or ft") as a label says it: in the run's units, or
   // in those of data set `set`; both forms where nothing is known.
@@ -98,9 +104,11 @@ struct Program {
 // `error`, where they could not be).
 // `series` names the series to write instead of the main one (find_series).
 // Every unit in the exports is in the unit system the run's data settled
-// (record::UnitSystems): "m", not "m or ft".
+// (record::UnitSystems): "m", not "m or ft"; or, with `units`, in that
+// system, every value of a unit of two forms converted (app/units_shown.h).
 bool write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
-               std::string_view series, std::string& error);
+               std::string_view series, std::string& error,
+               std::optional<console::UnitSystem> units = std::nullopt);
 
 // The program's series of that name, the main one for ""; nullptr where it
 // has none such. series_names lists them: "profile, control, critical".
@@ -109,12 +117,17 @@ std::string series_names(const Program& program);
 
 // Everything recorded as one JSON document on `out`, written as it goes: the
 // program, its data items (name, record, value, unit), its key results,
-// every series, and whether the run was complete; false as write_csv.
-bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error);
+// every series, and whether the run was complete; false as write_csv. With
+// `units`, a "units" field ("SI", "US") after "complete" says the system
+// its values are in, which every unit then names.
+bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error,
+                std::optional<console::UnitSystem> units = std::nullopt);
 
 // The same documents as texts, for a caller that holds them whole.
-std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series = {});
-std::string json_text(const Program& program, const record::Recording& recording);
+std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series = {},
+                     std::optional<console::UnitSystem> units = std::nullopt);
+std::string json_text(const Program& program, const record::Recording& recording,
+                      std::optional<console::UnitSystem> units = std::nullopt);
 
 // The shortest decimal that reads back to the same single ("0.1", "1e+38").
 std::string shortest(float value);
@@ -139,9 +152,18 @@ std::string gnuplot_block(std::span<const console::RecordedRow> rows, const cons
 // gnuplot started without a shell, the program's script and the terminal
 // on its standard input, the picture taken from its standard output.
 // Returns the picture, or nothing with the reason in `error`.
-// `view` is the recording's run_view.
+// `view` is the recording's run_view. With `units`, the picture's values
+// and labels are in that system (app/units_shown.h).
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::RunView& view, std::string_view path, std::string& error);
+                                        const accurate::RunView& view, std::string_view path, std::string& error,
+                                        std::optional<console::UnitSystem> units = std::nullopt);
+
+// The gnuplot commands of that picture, before its terminal: the program's
+// script (a run stopped by a fault labelled so), or nothing with the reason
+// in `why`.
+std::optional<std::string> picture_script(const Program& program, const record::Recording& recording,
+                                          const accurate::RunView& view, std::string& why,
+                                          std::optional<console::UnitSystem> units = std::nullopt);
 
 // The picture format for a file name's ending, "" for an ending gnuplot is
 // not asked to draw here.

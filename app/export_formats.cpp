@@ -25,7 +25,7 @@ bool rows_read(bool read, const std::string& why, std::string& error) {
 
 bool csv_of_run(const RunExport& run, ExportOut& out, std::string& error) {
   std::string why;
-  return rows_read(write_csv(run.program, run.outcome.recording, out.stream(), run.series, why), why, error);
+  return rows_read(write_csv(run.program, run.outcome.recording, out.stream(), run.series, why, run.outcome.units), why, error);
 }
 
 bool csv_of_study(const StudyExport& study, ExportOut& out, std::string&) {
@@ -35,7 +35,7 @@ bool csv_of_study(const StudyExport& study, ExportOut& out, std::string&) {
 
 bool json_of_run(const RunExport& run, ExportOut& out, std::string& error) {
   std::string why;
-  return rows_read(write_json(run.program, run.outcome.recording, out.stream(), why), why, error);
+  return rows_read(write_json(run.program, run.outcome.recording, out.stream(), why, run.outcome.units), why, error);
 }
 
 bool json_of_study(const StudyExport& study, ExportOut& out, std::string&) {
@@ -49,7 +49,7 @@ std::optional<std::string> run_svg(const RunExport& run, std::string& error) {
     return run.svg->picture;
   }
   std::optional<std::string> picture =
-      draw_picture(run.program, run.outcome.recording, run.outcome.view, "picture.svg", error);
+      draw_picture(run.program, run.outcome.recording, run.outcome.view, "picture.svg", error, run.outcome.units);
   if (run.svg != nullptr) *run.svg = {true, picture, picture ? std::string() : error};
   return picture;
 }
@@ -58,7 +58,7 @@ bool picture_of_run(const RunExport& run, ExportOut& out, std::string& error) {
   std::optional<std::string> picture =
       picture_terminal(run.path) == picture_terminal("picture.svg")
           ? run_svg(run, error)
-          : draw_picture(run.program, run.outcome.recording, run.outcome.view, run.path, error);
+          : draw_picture(run.program, run.outcome.recording, run.outcome.view, run.path, error, run.outcome.units);
   if (picture) out.stream() << *picture;
   return picture.has_value();
 }

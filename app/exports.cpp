@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/csv_out.h"
 #include "app/json_out.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -44,26 +45,33 @@ std::string series_names(const Program& program) {
 }
 
 bool write_csv(const Program& program, const record::Recording& recording, std::ostream& out,
-               std::string_view series, std::string& error) {
+               std::string_view series, std::string& error, std::optional<UnitSystem> units) {
+  const ShownUnits shown(recording.units, units);
   const Series* chosen = find_series(program, series);
   if (chosen == nullptr) return true;
   const Series& main = *chosen;
   bool sets = recording.last_row_set() > 1;
   CsvOut csv(out);
   if (sets) csv.field("set");
-  for (const Column& column : main.columns) csv.field(headed(column.name, recording.units.unit(column.unit).c_str()));
+  for (const Column& column : main.columns) csv.field(headed(column.name, shown.unit(column.unit).c_str()));
   csv.end_row();
   bool read = recording.each_row([&](const RecordedRow& row) {
     if (row.series != &main) return;
     if (sets) csv.field(std::to_string(row.set));
     // A value the run could not give (NaN, infinity) is an empty field.
-    for (float value : row.values) csv.field(std::isfinite(value) ? shortest(value) : std::string());
+    for (std::size_t k = 0; k < row.values.size(); ++k) {
+      const float value = k < main.columns.size() ? shown.single(main.columns[k].unit, row.set, row.values[k])
+                                                  : row.values[k];
+      csv.field(std::isfinite(value) ? shortest(value) : std::string());
+    }
     csv.end_row();
   }, error);
   return read;
 }
 
-bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error) {
+bool write_json(const Program& program, const record::Recording& recording, std::ostream& out, std::string& error,
+                std::optional<UnitSystem> units) {
+  const ShownUnits shown(recording.units, units);
   JsonOut json(out);
   json.object();
   json.key("program");
@@ -76,14 +84,11 @@ bool write_json(const Program& program, const record::Recording& recording, std:
     json.key("stopped by");
     json.value(recording.fault);
   }
+  if (units) {
+    json.key("units");
+    json.value(units_name(*units));
+  }
 
-  // Units of the data items from the layout, by name.
-  auto item_unit = [&](const char* name) -> const char* {
-    for (const DataRecord& record : program.method.layout)
-      for (const DataItem& item : record.items)
-        if (std::string_view(item.name) == name) return item.unit;
-    return "";
-  };
   json.key("data");
   json.array();
   bool read = recording.each_item([&](const record::Item& item) {
@@ -98,15 +103,16 @@ bool write_json(const Program& program, const record::Recording& recording, std:
       json.key("record");
       json.value(item.number);
     }
+    const char* unit = item_unit(program, item.name);
     if (!item.text) {
       json.key("value");
-      json.value(item.single);
+      json.value(shown.single(unit, item.number, item.single));
     } else {
       json.key("text");
       json.value(item.written);
     }
     json.key("unit");
-    json.value(recording.units.unit(item_unit(item.name), item.number));
+    json.value(shown.unit(unit, item.number));
     json.end();
   }, error);
   json.end();
@@ -121,12 +127,13 @@ bool write_json(const Program& program, const record::Recording& recording, std:
       json.key("set");
       json.value(result.set);
     }
+    const units::Linear change = shown.change(result.declared->unit, result.set);
     json.key("value");
-    json.value(result.value);
+    json.value(unchanged(change) ? result.value : static_cast<float>(change(result.value)));
     json.key("printed");
-    json.value(result.printed);
+    json.value(printed_in(result.printed, change));
     json.key("unit");
-    json.value(recording.units.unit(result.declared->unit, result.set));
+    json.value(shown.unit(result.declared->unit, result.set));
     json.end();
   }, error);
   json.end();
@@ -146,7 +153,7 @@ bool write_json(const Program& program, const record::Recording& recording, std:
       json.key("name");
       json.value(column.name);
       json.key("unit");
-      json.value(recording.units.unit(column.unit));
+      json.value(shown.unit(column.unit));
       json.end();
     }
     json.end();
@@ -161,7 +168,8 @@ bool write_json(const Program& program, const record::Recording& recording, std:
       }
       json.key("values");
       json.array();
-      for (float v : row.values) json.value(v);
+      for (std::size_t k = 0; k < row.values.size(); ++k)
+        json.value(k < s.columns.size() ? shown.single(s.columns[k].unit, row.set, row.values[k]) : row.values[k]);
       json.end();
       json.end();
     }, error);
@@ -174,17 +182,18 @@ bool write_json(const Program& program, const record::Recording& recording, std:
   return read;
 }
 
-std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series) {
+std::string csv_text(const Program& program, const record::Recording& recording, std::string_view series,
+                     std::optional<UnitSystem> units) {
   std::ostringstream out;
   std::string error;  // the rows of a recording in memory are always read
-  write_csv(program, recording, out, series, error);
+  write_csv(program, recording, out, series, error, units);
   return out.str();
 }
 
-std::string json_text(const Program& program, const record::Recording& recording) {
+std::string json_text(const Program& program, const record::Recording& recording, std::optional<UnitSystem> units) {
   std::ostringstream out;
   std::string error;
-  write_json(program, recording, out, error);
+  write_json(program, recording, out, error, units);
   return out.str();
 }
 

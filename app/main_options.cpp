@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/program_main.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -47,6 +48,7 @@ std::optional<Options> read_options(const Program& program, std::string_view com
   options.data = parsed.value("--data");
   options.check = parsed.has("--check");
   options.tolerance_fraction = parsed.number("--tolerance").value_or(kTolerance);
+  if (std::optional<std::string> units = parsed.value("--units")) options.units = asked_units(*units);
   // Bound: the table's rows.
   for (std::size_t k = 0; k < kExportCount; ++k) options.exports[k] = parsed.value(kExportFormats[k].option);
   std::vector<std::string> vary = parsed.values("--vary");
@@ -86,6 +88,7 @@ std::optional<Options> read_options(const Program& program, std::string_view com
     }
     study->choice = std::move(*choice);
     study->tolerance = options.tolerance_fraction;
+    study->units = options.units;
     study->detail = false;
     // Bound: the table's rows.
     for (std::size_t k = 0; k < kExportCount; ++k)

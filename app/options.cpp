@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/study.h"
+#include "app/units_shown.h"
 #include "app/version.h"
 #include "console/console.h"
 
@@ -112,6 +113,10 @@ std::string study_range_check(std::string_view, std::string_view text) {
 std::string result_names_check(std::string_view, std::string_view text) {
   std::string error;
   return parse_results(text, error) ? "" : error;
+}
+
+std::string unit_system_check(std::string_view option, std::string_view text) {
+  return asked_units(text) ? "" : argument_message(option, text, kUnitsWanted);
 }
 
 namespace {

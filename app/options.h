@@ -49,6 +49,7 @@ std::string percentage_check(std::string_view option, std::string_view text);
 std::optional<double> percentage_fraction(std::string_view text);
 std::string study_range_check(std::string_view option, std::string_view text);
 std::string result_names_check(std::string_view option, std::string_view text);
+std::string unit_system_check(std::string_view option, std::string_view text);
 
 inline constexpr ValueKind kInputFile{.wants = "a file name (- for standard input)", .complete = Completion::Files};
 inline constexpr ValueKind kOutputFile{.wants = "a file name (- for standard output)", .complete = Completion::Files};
@@ -58,6 +59,8 @@ inline constexpr ValueKind kPercentage{.wants = "a percentage", .check = percent
 inline constexpr ValueKind kSeriesName{.wants = "a series name"};
 inline constexpr ValueKind kStudyRange{.wants = "ITEM=FROM:TO:STEP or ITEM=V1,V2,...",
                                        .complete = Completion::Items, .check = study_range_check};
+// A unit system as --units names it (asked_units, app/units_shown.h).
+inline constexpr ValueKind kUnitSystem{.wants = "SI or US", .check = unit_system_check};
 inline constexpr ValueKind kResultNames{.wants = "all or the names of results", .check = result_names_check};
 // The server's: a whole number in a range, an address, names as a Host
 // header gives them, a date and time.
@@ -107,6 +110,10 @@ inline constexpr Option kBefore[] = {
     {.name = "--check", .help = "after the report, the key results beside the accurate answers"},
     {.name = "--tolerance", .argument = "PCT", .help = "a result more than PCT % off the accurate answer: COARSE (1)",
      .kind = &kPercentage},
+    {.name = "--units", .argument = "SYSTEM",
+     .help = "the check, exports, study tables and pictures in SI or US units, as SYSTEM names them; the report "
+             "stays in the data's",
+     .kind = &kUnitSystem},
 };
 inline constexpr Option kAfter[] = {
     {.name = "--series", .argument = "NAME",

@@ -28,6 +28,7 @@
 #include "app/export_file.h"
 #include "app/options.h"
 #include "app/picture.h"
+#include "app/units_shown.h"
 
 extern char** environ;
 
@@ -414,34 +415,46 @@ std::optional<std::string> draw_script(const std::string& body, std::string_view
   return draw(path, [&](std::string&) { return std::optional<std::string>(body); }, error);
 }
 
+std::optional<std::string> picture_script(const Program& program, const record::Recording& recording,
+                                          const accurate::RunView& view, std::string& why,
+                                          std::optional<UnitSystem> units) {
+  if (program.plot == nullptr) {
+    why = "this program has no picture";
+    return std::nullopt;
+  }
+  // A run stopped by a fault says so.
+  std::string script;
+  if (!recording.complete)
+    script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
+  if (!recording.complete && recording.rows.empty()) {
+    // Stopped before anything was computed: empty axes and the fault.
+    return script + "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
+  }
+  // A run stopped early may lack what a script needs: said, not a crash.
+  try {
+    if (!units)
+      return script + program.plot(PlottedRun{view, recording.rows, recording.complete, recording.fault, &recording.units});
+    // In the asked system: the view and the rows converted, every set's units the asked ones.
+    const ShownUnits shown(recording.units, units);
+    const accurate::RunView shown_view = converted_view(program, view, shown);
+    const std::vector<RecordedRow> shown_rows = converted_rows(recording.rows, shown);
+    return script + program.plot(PlottedRun{shown_view, shown_rows, recording.complete, recording.fault,
+                                            &shown.systems(), [&shown](std::string_view declared, double value) {
+                                              return shown.value(declared, 0, value);
+                                            }});
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory, as anywhere else
+  } catch (const std::exception& e) {
+    why = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> draw_picture(const Program& program, const record::Recording& recording,
-                                        const accurate::RunView& view, std::string_view path, std::string& error) {
+                                        const accurate::RunView& view, std::string_view path, std::string& error,
+                                        std::optional<UnitSystem> units) {
   return draw(
-      path,
-      [&](std::string& why) -> std::optional<std::string> {
-        if (program.plot == nullptr) {
-          why = "this program has no picture";
-          return std::nullopt;
-        }
-        // A run stopped by a fault says so.
-        std::string script;
-        if (!recording.complete)
-          script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
-        if (!recording.complete && recording.rows.empty()) {
-          // Stopped before anything was computed: empty axes and the fault.
-          return script + "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
-        }
-        // A run stopped early may lack what a script needs: said, not a crash.
-        try {
-          return script + program.plot(PlottedRun{view, recording.rows, recording.complete, recording.fault, &recording.units});
-        } catch (const std::bad_alloc&) {
-          throw;  // out of memory, as anywhere else
-        } catch (const std::exception& e) {
-          why = std::string("the picture could not be drawn from what the run recorded (") + e.what() + ")";
-          return std::nullopt;
-        }
-      },
-      error);
+      path, [&](std::string& why) { return picture_script(program, recording, view, why, units); }, error);
 }
 
 }  // namespace app

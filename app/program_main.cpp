@@ -11,6 +11,7 @@
 
 #include "app/program_main.h"
 #include "app/run_once.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -69,6 +70,12 @@ class Spool {
 };
 
 int run_on(const Program& program, DataList data, bool note_unread, const Options& options) {
+  if (options.units) {
+    if (std::string refused = units_refusal(program, data, *options.units); !refused.empty()) {
+      std::cerr << program.name << ": " << refused << '\n';
+      return 2;
+    }
+  }
   Exports exports;
   if (!open_exports(program, options, false, exports)) return 2;
   bool to_stdout = exports.to_stdout;
@@ -93,7 +100,8 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                                  .said = &std::cerr,
                                  .set_checked = !exports.read_back() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
                                    if (table) checked.append(check_table_rows(rows));
-                                 })});
+                                 }),
+                                 .units = options.units});
   int status = outcome.status;
   std::cerr << notes_text(program, outcome);
   bool exported = !exports.any() || export_run(program, options, outcome, {copy.text, source}, exports);

@@ -39,6 +39,7 @@ struct Options {
   std::optional<std::string> series;           // --series NAME: --csv writes it
   std::optional<std::string> results;          // --results NAMES
   double tolerance_fraction = kTolerance;      // --tolerance PCT: its fraction
+  std::optional<console::UnitSystem> units;    // --units SYSTEM
   std::optional<StudySpec> study;              // --vary, with --results
 
   // The file of the export of that name ("csv"), if asked for.

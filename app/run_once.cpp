@@ -3,6 +3,8 @@
 // every caller takes them.
 #include "app/run_once.h"
 
+#include "app/units_shown.h"
+
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -126,6 +128,7 @@ void note_leftovers(const Program& program, const DataList& data, int left, std:
 
 RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup) {
   RunOutcome outcome;
+  outcome.units = setup.units;
   // Made once for each thread: a stream costs more to make than a short run.
   thread_local NullBuffer nothing;
   thread_local std::ostream dropped(&nothing);
@@ -172,7 +175,13 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     // Bound: the set's rows.
     for (const accurate::Row& row : rows)
       if (std::optional<std::string> warning = check_warning(row)) set_warnings.push_back(std::move(*warning));
-    setup.set_checked(rows);
+    if (!setup.units) {
+      setup.set_checked(rows);
+    } else {
+      std::vector<accurate::Row> shown = rows;
+      convert_rows(program, ShownUnits(recording.units, setup.units), shown);
+      setup.set_checked(shown);
+    }
     // What the exports read of the set, put aside before it goes.
     if (record::Aside* aside = recording.aside.get()) {
       // Bound: the items and results since the last set's end.
@@ -223,6 +232,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   for (const accurate::Row& row : outcome.rows)
     if (std::optional<std::string> warning = check_warning(row))
       outcome.warnings_after.push_back(std::move(*warning));
+  convert_rows(program, ShownUnits(recording.units, setup.units), outcome.rows);
   return outcome;
 }
 

@@ -51,6 +51,12 @@ struct RunSetup {
   // item overflowed the recording; the warnings are the outcome's as always.
   using SetChecked = std::function<void(const std::vector<accurate::Row>& rows)>;
   SetChecked set_checked = nullptr;
+  // The unit system the check's rows and the exports show (--units; none:
+  // the data's own): the rows are converted once checked, the warnings
+  // (which name the report's figures) left in the data's units, and the
+  // exports read it from the outcome. The caller has asked units_refusal
+  // (app/units_shown.h) of the data first.
+  std::optional<console::UnitSystem> units = std::nullopt;
 };
 
 // What a run did.
@@ -66,6 +72,7 @@ struct RunOutcome {
   // read, a repeated record never read); the check's note (too many items to
   // check) or its warnings at the tolerance.
   std::vector<std::string> warnings_before, notes, check_notes, warnings_after;
+  std::optional<console::UnitSystem> units;  // as RunSetup asked: the rows' system and the exports'
   int items_left = 0;              // after a normal end, the data items not read
   bool record_overflowed = false;  // more items were read than kRecordedItems: the results are not checked
 };

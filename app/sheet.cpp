@@ -14,6 +14,7 @@
 #include "app/export_formats.h"
 #include "app/options.h"
 #include "app/run_once.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -91,6 +92,7 @@ std::string record_of(const Declared& declared, const record::Item& item) {
 
 void data_section(const RunExport& run, std::ostream& out) {
   const record::Recording& recording = run.outcome.recording;
+  const ShownUnits shown(recording.units, run.outcome.units);
   out << "<section id=\"data\">\n<h2>Data</h2>\n";
   if (recording.items.empty()) {
     out << "<p class=\"none\">The program reads no data.</p>\n</section>\n";
@@ -105,7 +107,10 @@ void data_section(const RunExport& run, std::ostream& out) {
     std::string name = *item.name != '\0' ? item.name : "(past the last item)";
     if (item.index > 0) name += "(" + std::to_string(item.index) + ")";
     std::string value = item.text ? "\"" + item.written + "\"" : item.written;
-    std::string unit = declared != nullptr ? recording.units.unit(declared->unit, item.number) : "";
+    std::string unit = declared != nullptr ? shown.unit(declared->unit, item.number) : "";
+    // In the asked units, the single the program stored converted.
+    if (declared != nullptr && !item.text && !unchanged(shown.change(declared->unit, item.number)))
+      value = shortest(shown.single(declared->unit, item.number, item.single));
     out << "<tr><td>" << html_text(name) << "</td><td>" << html_text(record_of(found, item)) << "</td><td>"
         << html_text(declared != nullptr ? declared->meaning : "") << "</td><td class=\"num\">" << html_text(value)
         << "</td><td>" << html_text(unit) << "</td></tr>\n";
@@ -115,6 +120,7 @@ void data_section(const RunExport& run, std::ostream& out) {
 
 void results_section(const RunExport& run, std::ostream& out) {
   const record::Recording& recording = run.outcome.recording;
+  const ShownUnits shown(recording.units, run.outcome.units);
   if (recording.results.empty()) return;
   out << "<section id=\"results\">\n<h2>Key results</h2>\n<table>\n<thead><tr><th>Result</th><th>Meaning</th>"
          "<th class=\"num\">As printed</th><th>Unit</th></tr></thead>\n<tbody>\n";
@@ -125,8 +131,9 @@ void results_section(const RunExport& run, std::ostream& out) {
     if (int again = ++seen[name + "/" + std::to_string(result.set)]; again > 1) name += "#" + std::to_string(again);
     if (result.set > 0) name += " (set " + std::to_string(result.set) + ")";
     out << "<tr><td>" << html_text(name) << "</td><td>" << html_text(result.declared->meaning)
-        << "</td><td class=\"num\">" << html_text(result.printed) << "</td><td>"
-        << html_text(recording.units.unit(result.declared->unit, result.set)) << "</td></tr>\n";
+        << "</td><td class=\"num\">"
+        << html_text(printed_in(result.printed, shown.change(result.declared->unit, result.set))) << "</td><td>"
+        << html_text(shown.unit(result.declared->unit, result.set)) << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n</section>\n";
 }
@@ -218,7 +225,11 @@ bool sheet_of_run(const RunExport& run, ExportOut& exported, std::string&) {
       << "<header>\n<h1>" << html_text(program.name) << "</h1>\n<p class=\"summary\">" << html_text(program.summary)
       << ".</p>\n<p class=\"made\">Calculation sheet made by hydraulics " << html_text(suite_version())
       << " &middot; data: " << (run.source.empty() ? "the program's built-in data" : html_text(run.source))
-      << (run.outcome.status == 0 ? "" : " &middot; the run was stopped by a fault") << "</p>\n</header>\n";
+      << (run.outcome.status == 0 ? "" : " &middot; the run was stopped by a fault")
+      << (run.outcome.units ? std::string(" &middot; data, results, check and picture in ") + units_name(*run.outcome.units) +
+                                  " units; the report in the data's own"
+                            : "")
+      << "</p>\n</header>\n";
   data_section(run, out);
   results_section(run, out);
   out << "<section id=\"report\">\n<h2>Report, as printed</h2>\n<pre class=\"report\">" << html_text(run.report)

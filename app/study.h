@@ -70,6 +70,10 @@ struct StudySpec {
   std::optional<Study> second;
   StudyChoice choice;
   double tolerance = kTolerance;
+  // The unit system its tables, exports and picture show (--units; none:
+  // the data's own): each run's rows and results, and the values of an
+  // item of two forms, converted from the system that run's data settled.
+  std::optional<console::UnitSystem> units = std::nullopt;
   // Each run keeps its rows' reasons and its printed results beside its
   // rows, which the JSON writes; without them a study of many runs holds
   // about half the memory.

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/run_once.h"
 #include "app/study.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -160,6 +161,50 @@ void put_value(std::string& line, const std::string& value, bool text) {
   }
 }
 
+// Why a study's values of the item at `target` cannot be shown in `asked`,
+// or "": a value of the item that settles the units that settles none.
+std::string study_units_refusal(const Program& program, const std::vector<SplitItem>& items, std::size_t target,
+                                const Study& study, UnitSystem asked) {
+  LayoutCursor places(program.method.layout);
+  // Bound: the items before the target.
+  for (std::size_t i = 0; i < target; ++i) places.advance(items[i].text);
+  std::optional<ItemPlace> place = places.next();
+  if (!place || place->item->settles == Settles::Nothing) return "";
+  // Bound: the study's values.
+  for (const std::string& value : study.values)
+    if (std::string why = unsettled_refusal(asked, *place, value, study.texts); !why.empty()) return why;
+  return "";
+}
+
+// The study's values of an item in two units, converted as the runs'
+// rows are (each run's from the system its data settled), and each run's
+// systems then the asked one, which the columns' units name.
+void values_in_units(const Program& program, StudyRuns& made) {
+  const std::optional<UnitSystem> asked = made.spec.units;
+  if (!asked || made.tables.empty()) return;
+  auto converted = [&](const Study& study, const std::string& value, UnitSystem from) {
+    const char* declared = item_unit(program, study.item.substr(0, study.item.find_first_of("[(")));
+    record::UnitSystems systems;
+    systems.settle(0, from);
+    const units::Linear change = ShownUnits(systems, asked).change(declared, 0);
+    if (study.texts || unchanged(change)) return value;
+    return printed_in(numeric_form(value), change);
+  };
+  StudySpec& spec = made.spec;
+  const std::vector<StudyRun>& front = made.tables.front();
+  // Bound: the first table's runs, then every run.
+  for (std::size_t k = 0; k < front.size() && k < spec.first.values.size(); ++k)
+    spec.first.values[k] = converted(spec.first, spec.first.values[k], front[k].units);
+  for (std::size_t t = 0; spec.second && t < made.tables.size() && !made.tables[t].empty(); ++t)
+    spec.second->values[t] = converted(*spec.second, spec.second->values[t], made.tables[t].front().units_second);
+  for (std::vector<StudyRun>& table : made.tables)
+    for (StudyRun& run : table) {
+      run.value = converted(spec.first, run.value, run.units);
+      run.units = *asked;
+      if (spec.second) run.units_second = *asked;
+    }
+}
+
 }  // namespace
 
 std::size_t study_threads(unsigned asked, std::size_t runs) {
@@ -212,6 +257,14 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
     }
   }
 
+  if (spec.units) {
+    error = units_refusal(program, data, *spec.units);
+    // Bound: the one or two items, and their values.
+    for (std::size_t j = 0; j < studies.size() && error.empty(); ++j)
+      error = study_units_refusal(program, items, targets[j], *studies[j], *spec.units);
+    if (!error.empty()) return std::nullopt;
+  }
+
   StudyRuns out{spec, {}};
   const Study& first = spec.first;
   std::size_t tables = spec.second ? spec.second->values.size() : 1;
@@ -231,9 +284,11 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
         put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
       }
     }
-    RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"), {.tolerance = spec.tolerance});
+    RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"),
+                                  {.tolerance = spec.tolerance, .units = spec.units});
     StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
                  outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
+    convert_results(program, ShownUnits(outcome.recording.units, spec.units), run.results);
     run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
     if (!spec.detail && !run.rows.empty()) {
       for (accurate::Row& row : run.rows) std::string().swap(row.reason);
@@ -297,6 +352,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
       if (failed) std::rethrow_exception(failed);
     }
     one_unit_per_quantity(out);
+    values_in_units(program, out);
     return out;
   }
 
@@ -318,6 +374,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& dat
     if (table.empty()) out.tables.pop_back();
   }
   one_unit_per_quantity(out);
+  values_in_units(program, out);
   return out;
 }
 

@@ -403,6 +403,7 @@ TEST(OptionTable, EveryRowParsesAndIsInTheHelpTheManPageAndTheCompletion) {
       {&app::kPort, "8080", "65536"},            {&app::kAddress, "::1", "a b"},
       {&app::kHostNames, "a.example,[::1]", "a,,b"}, {&app::kRunCount, "4", "65"},
       {&app::kClockText, "01-02-2026 03:04:05", "13-01-2026 03:04:05"},
+      {&app::kUnitSystem, "US", "us"},
   };
   std::string page = app::man_page({.programs = programs::all_programs});
   struct Table {

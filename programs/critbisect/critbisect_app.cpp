@@ -26,7 +26,9 @@ std::string plot(const PlottedRun& run) {
   bool channel = run.view.item("Q") && run.view.item("B") && run.view.item("M") && run.view.item("G");
   std::string ycr;
   for (const accurate::Result& result : run.view.results) ycr = shortest(static_cast<float>(result.value));
-  float least = 100;  // the smallest depth tested sets the left end of the axis
+  // The bracket's top, 100 in the data's units, ends the axis.
+  const float top = static_cast<float>(run.in_shown("m or ft", 100));
+  float least = top;  // the smallest depth tested sets the left end of the axis
   for (const RecordedRow& row : run.rows) least = std::min(least, row.values[1]);
   std::string script = gnuplot_block(run.rows, kSeries[0], "passes");
   script += kGrid;
@@ -34,7 +36,7 @@ std::string plot(const PlottedRun& run) {
   // check computes it.
   if (channel) {
     const accurate::TrapezoidalChannel model{run.view.single("Q"), run.view.single("B"), run.view.single("M"), run.view.single("G")};
-    script += curve_block("fc", {.from = least / 4, .to = 100, .samples = 800, .log_x = true},
+    script += curve_block("fc", {.from = least / 4, .to = top, .samples = 800, .log_x = true},
                           [&](double y) { return model.critical_flow(y); });
   }
   script +=
@@ -42,15 +44,15 @@ std::string plot(const PlottedRun& run) {
       "set xlabel 'depth Y (" + run.unit("m or ft") + ")'\nset ylabel '1 - Fr^2'\n"
       "set logscale x\nset yrange [-2:1.2]\n"
       "set key bottom right\nset zeroaxis\n";
-  script += "set xrange [" + shortest(least / 4) + ":100]\n";
+  script += "set xrange [" + shortest(least / 4) + ":" + shortest(top) + "]\n";
   if (!ycr.empty()) script += marker_line(ycr);
   // Pass numbers beside the depths that stand apart from every one already
   // numbered, so the last passes do not pile up at the root: apart means
   // more than about three characters across (the axis runs from `least`/4
-  // to 100 on a log scale, some 800 points wide) or two lines up or down
-  // (-2 to 1.2, some 450 points high).
+  // to the top on a log scale, some 800 points wide) or two lines up or
+  // down (-2 to 1.2, some 450 points high).
   std::vector<std::pair<double, double>> numbered;
-  double decades = std::log10(100.0 / (least / 4.0));
+  double decades = std::log10(top / (least / 4.0));
   for (const RecordedRow& row : run.rows) {
     double x = std::log10(static_cast<double>(row.values[1])) / decades * 800;
     double y = std::max(-2.0, static_cast<double>(row.values[2])) / 3.2 * 450;

@@ -43,10 +43,12 @@ std::string plot(const PlottedRun& run) {
     script += "TEND = " + end + "\n";
     script += marker_line("TEND", kEnd);
   }
+  // The march ends at a head of 20 in the data's units.
+  const std::string head = shortest(static_cast<float>(run.in_shown("m or ft", 20)));
   script +=
-      "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', "
-      "20 with lines dashtype 2 lc 'black' title 'end head 20 " + run.unit("m or ft") + "'";
-  if (!end.empty()) script += ", " + marker_key("sprintf('time at head 20: %.2f s', TEND)", kEnd);
+      "plot $march using 1:2 with linespoints pt 7 ps 0.8 title 'head H at every step', " + head +
+      " with lines dashtype 2 lc 'black' title 'end head " + head + " " + run.unit("m or ft") + "'";
+  if (!end.empty()) script += ", " + marker_key("sprintf('time at head " + head + ": %.2f s', TEND)", kEnd);
   script += "\n";
   return script;
 }

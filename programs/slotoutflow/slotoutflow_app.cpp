@@ -16,7 +16,7 @@ using namespace app;
 using namespace slotoutflow_series;
 
 // Along the slot: the head and the velocity in the conduit (left axis) and
-// the outflow per foot (right axis) at the printed rows, with the length of
+// the outflow per unit of its length (right axis) at the printed rows, with the length of
 // slot where the velocity is gone.
 constexpr std::string_view kLength = "dashtype 4 lw 1.5 lc 'dark-red'";  // the marker of the slot's length
 
@@ -51,10 +51,12 @@ std::string plot(const PlottedRun& run) {
     script += "LENGTH = " + length + "\n";
     script += marker_line("LENGTH", kLength);
   }
+  // The outflow is per unit of the slot's length: per foot, or per metre in metric units.
   script +=
-      "plot $table using 3:1 with linespoints pt 7 lw 2 title 'head H at the printed rows', "
+      std::string("plot $table using 3:1 with linespoints pt 7 lw 2 title 'head H at the printed rows', ") +
       "$table using 3:2 with linespoints pt 5 lw 2 title 'velocity V in the conduit', "
-      "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per foot (right axis)', "
+      "$table using 3:4 axes x1y2 with linespoints pt 9 lw 2 title 'outflow Q per " +
+      (run.unit("m or ft") == "m" ? "metre" : "foot") + " (right axis)', "
       "0 with lines lc 'black' notitle";
   if (!length.empty())
     script += ", " + marker_key("sprintf('length of slot: %.4f " + run.unit("m or ft") + "', LENGTH)", kLength);
