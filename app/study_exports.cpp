@@ -9,6 +9,7 @@
 #include "app/csv_out.h"
 #include "app/json_out.h"
 #include "app/study.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -209,6 +210,10 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
   }
   json.key("program");
   json.value(program.name);
+  if (spec.units) {
+    json.key("units");
+    json.value(units_name(*spec.units));
+  }
   json.key("item");
   json.value(spec.first.item);
   json.key("unit");

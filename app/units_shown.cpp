@@ -54,32 +54,46 @@ bool settles_units(const Program& program) {
   return false;
 }
 
-std::string unsettled_refusal(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted) {
+namespace {
+
+// The refusal of the value `text` of the item at `place`, which settles no system.
+std::string unsettled_message(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted) {
   const DataItem& declared = *place.item;
-  const std::string form = quoted ? "" : numeric_form(text);
-  const double value = form.empty() ? std::nan("") : std::strtod(form.c_str(), nullptr);
-  if (declared.settles == Settles::Nothing || settled(settled_by(declared.settles, value, text))) return "";
+  const bool number = !quoted && !numeric_form(text).empty();
   return std::string("--units ") + units_name(asked) + ": " + place.where() + " = " +
-         (quoted || form.empty() ? shown_item(text) : std::string(text)) +
+         (number ? std::string(text) : shown_item(text)) +
          " settles no unit system, and consistent units convert into none (" +
          settles_text(declared.name, declared.settles) + "): give " + declared.name +
          " in one of these ranges, or leave out --units";
 }
 
+}  // namespace
+
+std::string unsettled_refusal(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted) {
+  const std::string form = quoted ? "" : numeric_form(text);
+  const double value = form.empty() ? std::nan("") : std::strtod(form.c_str(), nullptr);
+  if (place.item->settles == Settles::Nothing || settled(settled_by(place.item->settles, value, text))) return "";
+  return unsettled_message(asked, place, text, quoted);
+}
+
 std::string units_refusal(const Program& program, const DataList& data, UnitSystem asked) {
   if (!settles_units(program))
-    return std::string("--units ") + units_name(asked) + ": " + program.name + " has units of its own, which no data item settles: leave out --units";
-  std::string why;
-  // Each record's item that settles the units, as the console will read
-  // it; bound: the data's records.
-  data.each_record(program.method.layout, [&](const ItemPlace&, std::span<const DataList::WrittenItem> items) {
-    for (const DataList::WrittenItem& item : items) {
-      const DataItem& declared = *item.place.item;
-      if (!why.empty() || declared.settles == Settles::Nothing) continue;
-      why = unsettled_refusal(asked, item.place, item.text, item.quoted);
-    }
-  });
-  return why;
+    return std::string("--units ") + units_name(asked) + ": " + program.name +
+           " has units of its own, which no data item settles: leave out --units";
+  // Each item that settles the units, as the data settle them for it
+  // (item_systems, as --print-data's comments and the server read them).
+  const std::vector<SplitItem> items = data.remaining_items();
+  const std::vector<UnitSystem> systems = item_systems(program, items);
+  LayoutCursor places(program.method.layout);
+  // Bound: the items the layout takes.
+  for (std::size_t k = 0; k < systems.size(); ++k) {
+    const std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    if (place->item->settles != Settles::Nothing && !settled(systems[k]))
+      return unsettled_message(asked, *place, items[k].text, items[k].quoted);
+    places.advance(items[k].text);
+  }
+  return "";
 }
 
 ShownUnits::ShownUnits(const record::UnitSystems& data, std::optional<UnitSystem> asked) : data_(data), asked_(asked) {
@@ -106,10 +120,11 @@ units::Linear ShownUnits::change(std::string_view declared, int set) const {
 }
 
 double ShownUnits::value(std::string_view declared, int set, double value) const {
-  return change(declared, set)(value);
+  return asked_ ? change(declared, set)(value) : value;
 }
 
 float ShownUnits::single(std::string_view declared, int set, float value) const {
+  if (!asked_) return value;
   const units::Linear c = change(declared, set);
   return unchanged(c) ? value : static_cast<float>(c(value));
 }

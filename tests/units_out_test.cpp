@@ -311,6 +311,10 @@ TEST(UnitsOut, AStudyShowsItsValuesAndResultsInTheAskedUnits) {
   EXPECT_TRUE(scaled(4, first.at(0), 1 / cubic, 1e-6)) << lines[1];
   std::vector<std::string> table = support::lines_of(support::execute("critbisect", "--vary Q=4:12:4 --units US").out);
   EXPECT_NE(table.at(0).find("with Q (ft^3/s) from 141.2587 to 423.776,"), std::string::npos) << table.at(0);
+  nlohmann::json json = nlohmann::json::parse(support::execute("critbisect", "--vary Q=4:12:4 --units US --json -").out);
+  EXPECT_EQ(json["units"], "US");
+  EXPECT_EQ(json["unit"], "ft^3/s");
+  EXPECT_EQ(json["runs"][0]["rows"][0]["unit"], "ft");
 }
 
 }  // namespace
