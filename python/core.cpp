@@ -29,6 +29,7 @@
 #include "app/program_main.h"
 #include "app/run_once.h"
 #include "app/study.h"
+#include "app/units_shown.h"
 #include "programs/all_programs.h"
 #include "units/units.h"
 
@@ -138,6 +139,33 @@ std::string read_file(const std::string& path) {
   return std::move(*text);
 }
 
+// Data whose results cannot be shown in the units asked for (units="US" on
+// data that settle no unit system): DataError in Python, nothing run.
+struct UnitsRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The system units="SI" or "US" asks for; none for None (the data's own).
+std::optional<UnitSystem> asked_system(const std::optional<std::string>& units) {
+  if (!units) return std::nullopt;
+  std::optional<UnitSystem> asked = asked_units(*units);
+  if (!asked) throw py::value_error("units: " + std::string(kUnitsWanted) + ", not " + shown_item(*units));
+  return asked;
+}
+
+// A refusal of --units as the command line says it, said of the module's
+// argument: units="US" for "--units US", "leave units out" for "leave out
+// --units".
+std::string as_argument(std::string said, UnitSystem asked) {
+  const std::string option = std::string("--units ") + units_name(asked), argument = std::string("units='") + units_name(asked) + "'";
+  const std::string leave = "leave out --units";
+  // Bound: the text's length, each replacement moving past the one made.
+  for (std::size_t at = said.find(option); at != std::string::npos; at = said.find(option, at + argument.size()))
+    said.replace(at, option.size(), argument);
+  if (std::size_t at = said.find(leave); at != std::string::npos) said.replace(at, leave.size(), "leave units out");
+  return said;
+}
+
 // One run, kept whole for the picture, which is drawn from its recording
 // when asked for.
 struct Run {
@@ -147,25 +175,32 @@ struct Run {
 };
 
 std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> text, const std::string& source,
-                         bool check, double tolerance) {
+                         bool check, double tolerance, const std::optional<std::string>& units) {
   const Program& program = program_named(name);
+  const std::optional<UnitSystem> asked = asked_system(units);
   auto made = std::make_shared<Run>();
   made->program = &program;
+  std::string refused;
   {
     py::gil_scoped_release unlocked;
     std::ostringstream report, said;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
-    made->outcome = std::make_unique<RunOutcome>(run_once(program, std::move(data),
-                                                          {.from_file = text.has_value(),
-                                                           .report = &report,
-                                                           .key_wait = [] {},
-                                                           .record_rows = true,
-                                                           .check = check,
-                                                           .tolerance = tolerance,
-                                                           .said = &said}));
-    made->report = std::move(report).str();
-    made->said = std::move(said).str();
+    if (asked) refused = units_refusal(program, data, *asked);
+    if (refused.empty()) {
+      made->outcome = std::make_unique<RunOutcome>(run_once(program, std::move(data),
+                                                            {.from_file = text.has_value(),
+                                                             .report = &report,
+                                                             .key_wait = [] {},
+                                                             .record_rows = true,
+                                                             .check = check,
+                                                             .tolerance = tolerance,
+                                                             .said = &said,
+                                                             .units = asked}));
+      made->report = std::move(report).str();
+      made->said = std::move(said).str();
+    }
   }
+  if (!refused.empty()) throw UnitsRefused(std::string(program.name) + ": " + as_argument(refused, *asked));
   return made;
 }
 
@@ -192,6 +227,9 @@ py::list results_of(const Run& r) {
   std::map<std::pair<std::string_view, int>, std::deque<std::size_t>> rows_of;
   for (std::size_t k = 0; k < outcome.rows.size(); ++k)
     rows_of[{outcome.rows[k].result, outcome.rows[k].group}].push_back(k);
+  // Each printed result in the units its check rows are in: the asked
+  // system's, as the JSON export shows them, or the data's own.
+  const ShownUnits shown(recording.units, outcome.units);
   py::list out;
   auto row_dict = [](const accurate::Row& row) {
     py::dict d;
@@ -210,9 +248,10 @@ py::list results_of(const Run& r) {
     d["name"] = result.declared->name;
     d["record"] = result.set;
     d["meaning"] = result.declared->meaning;
-    d["unit"] = recording.units.unit(result.declared->unit, result.set);
-    d["printed"] = text_of(result.printed);
-    d["value"] = result.value;
+    const units::Linear change = shown.change(result.declared->unit, result.set);
+    d["unit"] = shown.unit(result.declared->unit, result.set);
+    d["printed"] = text_of(printed_in(result.printed, change));
+    d["value"] = unchanged(change) ? result.value : static_cast<float>(change(result.value));
     auto found = rows_of.find({std::string_view(result.declared->name), result.set});
     if (found != rows_of.end() && !found->second.empty()) {
       std::size_t k = found->second.front();
@@ -244,7 +283,7 @@ py::object picture(const Run& r, const std::string& format) {
   std::optional<std::string> drawn;
   {
     py::gil_scoped_release unlocked;
-    drawn = draw_picture(*r.program, r.outcome->recording, r.outcome->view, "picture." + format, error);
+    drawn = draw_picture(*r.program, r.outcome->recording, r.outcome->view, "picture." + format, error, r.outcome->units);
   }
   if (!drawn) throw std::runtime_error(std::string(r.program->name) + ": " + error);
   if (format == "svg") return py::str(*drawn);
@@ -343,8 +382,10 @@ py::list study_values(const StudyMade& made, bool second) {
 }
 
 std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::string> text, const std::string& source,
-                                 const py::list& vary, std::optional<std::string> results, double tolerance) {
+                                 const py::list& vary, std::optional<std::string> results, double tolerance,
+                                 const std::optional<std::string>& units) {
   const Program& program = program_named(name);
+  const std::optional<UnitSystem> asked = asked_system(units);
   std::vector<std::string> texts;
   for (const py::handle& given : vary) texts.push_back(vary_text(given));
   std::string error;
@@ -357,6 +398,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
     spec->choice = std::move(*choice);
   }
   spec->tolerance = tolerance;
+  spec->units = asked;
   auto made = std::make_shared<StudyMade>();
   made->program = &program;
   std::optional<StudyRuns>& runs = made->runs;
@@ -396,7 +438,10 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
       }
     }
   }
-  if (!runs || !columns) throw py::value_error(std::string(program.name) + ": " + error);
+  if (!runs || !columns) {
+    if (asked && error.starts_with("--units ")) throw UnitsRefused(std::string(program.name) + ": " + as_argument(error, *asked));
+    throw py::value_error(std::string(program.name) + ": " + error);
+  }
   // The table by columns: each quantity shown (its printed, accurate and
   // status), the faults; a row a run. The accurate values are an array
   // (NaN for a run without one) where any run has one.
@@ -488,7 +533,7 @@ PYBIND11_MODULE(_core, m) {
       .def("values", &study_values, py::arg("second"))
       .def("picture", &study_picture, py::arg("format"));
   m.def("study", &study, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("vary"), py::arg("results"),
-        py::arg("tolerance"));
+        py::arg("tolerance"), py::arg("units"));
   m.attr("default_tolerance") = kTolerance;
 
   py::class_<Run, std::shared_ptr<Run>>(m, "Run")
@@ -508,8 +553,10 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("check_table", [](const Run& r) { return text_of(check_table(r.outcome->rows)); })
       .def_property_readonly("has_picture", [](const Run& r) { return r.program->plot != nullptr; })
       .def("results", &results_of)
-      .def("json", [](const Run& r) { return text_of(json_text(*r.program, r.outcome->recording)); })
+      .def("json", [](const Run& r) { return text_of(json_text(*r.program, r.outcome->recording, r.outcome->units)); })
       .def("picture", &picture, py::arg("format"));
 
-  m.def("run", &run, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("check"), py::arg("tolerance"));
+  m.def("run", &run, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("check"), py::arg("tolerance"),
+        py::arg("units"));
+  py::register_exception<UnitsRefused>(m, "UnitsRefused", PyExc_ValueError);
 }

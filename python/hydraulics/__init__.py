@@ -255,6 +255,22 @@ def _data_text(name, data):
     return _lines_of(name, data), "data"
 
 
+def _units(name, units):
+    """The system a run's results are shown in: None (the data's own), "SI"
+    or "US", as --units takes it; only for a program whose data settle their
+    units."""
+    if units is None:
+        return None
+    if not isinstance(units, str):
+        raise TypeError(f"units: 'SI', 'US' or None, not {type(units).__name__}")
+    if units not in ("SI", "US"):
+        raise ValueError(f"units: 'SI' (metres) or 'US' (feet) or None, not {units!r}")
+    if not any(i["settles"] for r in _core.layout(name) for i in r["items"]):
+        raise ValueError(f"{name}: units={units!r}: {name} has units of its own, which no data item settles: "
+                         "leave units out")
+    return units
+
+
 def _tolerance(tolerance):
     if isinstance(tolerance, bool) or not isinstance(tolerance, _numbers.Real):
         raise TypeError(f"tolerance: a percentage is wanted (1 for 1 %), not {type(tolerance).__name__}")
@@ -274,12 +290,15 @@ class Run:
     prints after it ("" unchecked). ``warnings``: the warnings' texts (after
     "NAME: warning: "), on the data before the run and of the check after it.
     ``notes``: the notes' texts (items not read, a check not made).
+    ``units``: the system its results, check, series, JSON and picture are
+    shown in ("SI", "US"), None for the data's own (as the report's).
     ``items``, ``results``, ``series()``, ``series_names``, ``json()`` and
     ``picture()``: below."""
 
-    def __init__(self, made, check):
+    def __init__(self, made, check, units=None):
         self._made = made
         self._check = check
+        self.units = units
         self._doc = None
         self.program = made.program
         self.report = made.report.decode("utf-8", "surrogateescape")
@@ -297,7 +316,8 @@ class Run:
         return self._check_table
 
     def json(self):
-        """The run's JSON export, as ``--json`` writes it (a str; json.loads reads it)."""
+        """The run's JSON export, as ``--json`` writes it (a str; json.loads
+        reads it); with ``units``, as ``--json --units`` writes it."""
         return self._made.json()
 
     def _document(self):
@@ -310,10 +330,15 @@ class Run:
         """The data items the run read: a DataFrame of ``name``, ``record`` (the
         repeated record's number, 0 for the lone first record), ``index``
         (within a table item, 0 otherwise), ``value`` (a number, or a text
-        item's text) and ``unit`` (in the units the data settled)."""
+        item's text) and ``unit`` (in the units the data settled, or those of
+        ``units``, the values converted); ``attrs["system"]`` is ``units``."""
         rows = [(d["name"], d.get("record", 0), d.get("index", 0), d["value"] if "value" in d else d.get("text"),
                  d["unit"]) for d in self._document()["data"]]
-        return _pandas().DataFrame(rows, columns=["name", "record", "index", "value", "unit"])
+        return self._in_system(_pandas().DataFrame(rows, columns=["name", "record", "index", "value", "unit"]))
+
+    def _in_system(self, frame):
+        frame.attrs["system"] = self.units
+        return frame
 
     @property
     def results(self):
@@ -322,7 +347,9 @@ class Run:
         one), ``meaning``, ``unit``, ``printed`` (the text printed), ``accurate``,
         ``difference`` (printed - accurate), ``allowed`` (the bound the method is
         allowed), ``status`` (ok, COARSE, OUTSIDE) and ``reason``; the last five
-        None for a result the check does not cover (or with check=False)."""
+        None for a result the check does not cover (or with check=False).
+        With ``units``, every figure and unit in that system
+        (``attrs["system"]``), the status and reason as the data gave them."""
         rows = []
         for r in self._made.results():
             c = r.get("check") if self._check else None
@@ -331,7 +358,7 @@ class Run:
                          c["allowed"] if c else None, c["status"] if c else None, c["reason"] if c else None))
         columns = ["name", "record", "meaning", "unit", "printed", "accurate", "difference", "allowed", "status",
                    "reason"]
-        return _pandas().DataFrame(rows, columns=columns)
+        return self._in_system(_pandas().DataFrame(rows, columns=columns))
 
     @property
     def series_names(self):
@@ -341,7 +368,9 @@ class Run:
     def series(self, name=None):
         """A series of the run as a DataFrame: a column per quantity (and ``set``
         first where the run read several data sets), a row per recorded row.
-        Units are in ``df.attrs["units"]`` (by column), the series' title in
+        Units are in ``df.attrs["units"]`` (by column: those of ``units``
+        where it is given, the values converted, else the data's), the
+        system in ``df.attrs["system"]`` (``units``), the series' title in
         ``df.attrs["title"]``. ``name`` None is the main series."""
         doc = self._document()
         if name is None:
@@ -358,12 +387,12 @@ class Run:
         df = _pandas().DataFrame(rows, columns=(["set"] if sets else []) + columns)
         df.attrs["title"] = chosen["title"]
         df.attrs["units"] = {c["name"]: c["unit"] for c in chosen["columns"]}
-        return df
+        return self._in_system(df)
 
     def picture(self, fmt="svg"):
         """The run's picture, drawn by gnuplot: an SVG as a str, or a PNG or PDF
-        as bytes (fmt "png", "pdf"). RuntimeError where it cannot be drawn (no
-        gnuplot, a program without a picture)."""
+        as bytes (fmt "png", "pdf"), in ``units`` where given. RuntimeError
+        where it cannot be drawn (no gnuplot, a program without a picture)."""
         if fmt not in ("svg", "png", "pdf"):
             raise ValueError(f"picture: fmt is svg, png or pdf, not {fmt!r}")
         return self._made.picture(fmt)
@@ -384,7 +413,7 @@ class Run:
         return f"<hydraulics.Run of {self.program}: {len(self.warnings)} warning(s)>"
 
 
-def run(name, data=None, *, check=True, tolerance=1.0):
+def run(name, data=None, *, check=True, tolerance=1.0, units=None):
     """Runs program ``name`` once, as ``hydraulics NAME --data FILE`` would.
 
     ``data``: None (the built-in data); a dict of items by name (``{"Q": 8,
@@ -392,20 +421,31 @@ def run(name, data=None, *, check=True, tolerance=1.0):
     repeats under its name, a list of dicts or a DataFrame, one row a set or
     a pipe, as ``builtin(name)`` shows); a list of dicts or a DataFrame alone
     for a program whose data are the rows of one record; a str of data lines;
-    or a pathlib.Path to a data file. ``check``: set the key results beside
-    the accurate answers (``results``) and warn of those off. ``tolerance``:
-    the check's tolerance in per cent, as ``--tolerance`` takes it.
+    or a pathlib.Path to a data file. A number may be given with its unit, as
+    a str ("900 L/s", "300 mm"), which the data reader converts into the
+    units the data settle, as in a data file. ``check``: set the key results
+    beside the accurate answers (``results``) and warn of those off.
+    ``tolerance``: the check's tolerance in per cent, as ``--tolerance``
+    takes it. ``units``: "SI" or "US" shows the results, the check, the
+    series, the JSON and the picture in that system, as ``--units`` does
+    (the report stays in the data's units); None, the data's own.
 
-    Returns a Run. Raises DataError for data that cannot be read, RunError
-    for a run stopped by a fault, TypeError or ValueError for a wrong argument,
-    OSError for a data file that cannot be read."""
+    Returns a Run. Raises DataError for data that cannot be read (a unit
+    that is not one, or not the item's kind, included) or whose units no
+    system settles where ``units`` is given, RunError for a run stopped by a
+    fault, TypeError or ValueError for a wrong argument, OSError for a data
+    file that cannot be read."""
     name = _program(name)
     if not isinstance(check, bool):
         raise TypeError(f"check: True or False, not {type(check).__name__}")
     fraction = _tolerance(tolerance)
+    units = _units(name, units)
     text, source = _data_text(name, data)
-    made = _core.run(name, text, source, check, fraction)
-    result = Run(made, check)
+    try:
+        made = _core.run(name, text, source, check, fraction, units)
+    except _core.UnitsRefused as e:
+        raise DataError(str(e)) from None
+    result = Run(made, check, units)
     # The warnings on the data come before a fault that stops the run, as on
     # the command line.
     for warning in result.warnings:
@@ -425,8 +465,9 @@ class Study:
     ``frame`` (a row a run), ``notes`` (the command line's notes before the
     table) and ``summary`` (its line after it), and ``picture()``."""
 
-    def __init__(self, native, given=None):
+    def __init__(self, native, given=None, units=None):
         self._native = native
+        self.units = units
         made = native.answer
         self.table = made["table"]
         self.summary = made["summary"]
@@ -436,7 +477,8 @@ class Study:
         # item's for each of the second's), else as the runs read them.
         columns = {}
         runs = made["runs"]
-        if given and len(given[0]) * (len(given[1]) if second else 1) == runs:
+        # In other units than the data's, the values as the table shows them.
+        if given and units is None and len(given[0]) * (len(given[1]) if second else 1) == runs:
             if second:
                 columns[second] = _repeated(given[1], len(given[0]), True)
             columns[first] = _repeated(given[0], len(given[1]) if second else 1, False)
@@ -451,6 +493,7 @@ class Study:
         columns["fault"] = made["faults"]
         self.frame = _pandas().DataFrame(columns)
         self.frame.attrs["quantities"] = {q: key for q, key in made["quantities"]}
+        self.frame.attrs["system"] = units
 
     def picture(self, fmt="svg"):
         """The study's picture as ``--plot`` draws it with gnuplot: an SVG as a
@@ -570,7 +613,7 @@ def _set_item(name, data, item, value):
     target[base] = value
 
 
-def _cases(name, cases, data, tolerance):
+def _cases(name, cases, data, tolerance, units):
     pandas = _pandas()
     if not (hasattr(cases, "to_dict") and hasattr(cases, "columns")):
         raise TypeError(f"cases: a DataFrame is wanted, not {type(cases).__name__}")
@@ -587,7 +630,7 @@ def _cases(name, cases, data, tolerance):
         with _warnings.catch_warnings():
             _warnings.simplefilter("ignore", HydraulicsWarning)
             try:
-                r = run(name, given, tolerance=tolerance)
+                r = run(name, given, tolerance=tolerance, units=units)
             except (DataError, RunError) as e:
                 r, row["fault"] = None, str(e)
         made.append(r)
@@ -610,7 +653,7 @@ def _cases(name, cases, data, tolerance):
     return Cases(frame, made, warned)
 
 
-def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0):
+def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0, units=None):
     """Runs program ``name`` once per value of one item, or per pair of values
     of two, every other item as ``data`` gives it (as ``run`` takes it), as
     ``hydraulics NAME --vary ITEM=V1,V2,...`` does.
@@ -620,7 +663,9 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
     show ("all", or a list of names as the table's legend names them); None:
     those that change. Returns a Study, whose ``table`` is the command line's
     table and ``frame`` a DataFrame of a row a run: the varied items and, for
-    each result, printed, accurate and status.
+    each result, printed, accurate and status. ``units``: "SI" or "US" shows
+    the table and the frame (the varied values too) in that system, as
+    ``--units`` does.
 
     ``cases`` (in place of ``vary``): a DataFrame, one run a row, its columns
     naming the items they set (as ``vary`` names them) in ``data`` (a dict,
@@ -630,7 +675,7 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
     if cases is not None:
         if vary is not None:
             raise TypeError("study: give vary or cases, not both")
-        return _cases(name, cases, data, tolerance)
+        return _cases(name, cases, data, tolerance, units)
     if vary is None:
         raise TypeError("study: give vary (a dict of items to their values) or cases (a DataFrame)")
     if not isinstance(vary, dict):
@@ -647,8 +692,13 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
             chosen = ",".join(results)
         else:
             raise TypeError("results: 'all' or a list of results' names")
+    units = _units(name, units)
     text, source = _data_text(name, data)
-    return Study(_core.study(name, text, source, texts, chosen, _tolerance(tolerance)), given)
+    try:
+        native = _core.study(name, text, source, texts, chosen, _tolerance(tolerance), units)
+    except _core.UnitsRefused as e:
+        raise DataError(str(e)) from None
+    return Study(native, given, units)
 
 
 def __getattr__(name):

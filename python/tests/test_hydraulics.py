@@ -322,3 +322,67 @@ def test_cases_run_one_row_each_as_run_does():
         hydraulics.study("critbisect", cases=[{"Q": 1}])
     with pytest.raises(TypeError):
         hydraulics.study("critbisect")
+
+
+FOOT = 0.3048  # m, by definition
+
+
+@pytest.mark.parametrize("name, units, factors", [
+    # A metric worked example shown in feet, a feet one in metres: each
+    # figure's factor from the foot's definition.
+    ("critbisect", "US", {"YCR": 1 / FOOT, "Q": FOOT ** -3, "B": 1 / FOOT, "G": 1 / FOOT, "M": 1}),
+    ("minorlosses", "SI", {"Q": FOOT ** 3, "D": FOOT, "NU": FOOT ** 2, "HF": FOOT, "F": 1, "R": 1, "K": 1}),
+])
+def test_results_in_the_units_asked(name, units, factors):
+    data, shown = hydraulics.run(name), hydraulics.run(name, units=units)
+    assert shown.report == data.report and (data.units, shown.units) == (None, units)
+    # The check, the JSON and the picture are the command line's with --units.
+    out, status = command(name, "--check", "--units", units)
+    assert status == 0 and (shown.report + shown.check_table).encode() == out
+    assert shown.json().encode() == command(name, "--json", "-", "--units", units)[0]
+    assert json.loads(shown.json())["units"] == units and "units" not in json.loads(data.json())
+    try:
+        picture = shown.picture()
+    except RuntimeError:
+        picture = None  # no gnuplot here
+    if picture is not None:
+        assert picture.encode() == command(name, "--plot", "-", "--units", units)[0]
+    checked = lambda r: r.results[r.results.accurate.notna()].reset_index(drop=True)
+    before, after = checked(data), checked(shown)
+    for k, row in after.iterrows():
+        f = factors[row["name"]]
+        assert row["accurate"] == pytest.approx(before.loc[k, "accurate"] * f, rel=1e-12)
+        assert row["allowed"] == pytest.approx(before.loc[k, "allowed"] * f, rel=1e-12)
+        assert float(row["printed"]) == pytest.approx(float(before.loc[k, "printed"]) * f, rel=1e-6)
+        assert row["status"] == before.loc[k, "status"]
+    assert (shown.results.attrs["system"], data.results.attrs["system"]) == (units, None)
+    items, base = shown.items.set_index("name"), data.items.set_index("name")
+    for item, f in factors.items():
+        if item in items.index:
+            # The single the run holds, converted in double and stored again as a single.
+            single = numpy.float32(base.loc[item, "value"])
+            assert numpy.float32(items.loc[item, "value"]) == numpy.float32(float(single) * f)
+    series, plain = shown.series(), data.series()
+    assert series.attrs["system"] == units and plain.attrs["system"] is None
+    for column, unit in series.attrs["units"].items():
+        f = factors.get(column, 1)
+        assert numpy.allclose(series[column], plain[column] * f, rtol=1e-6, equal_nan=True)
+        assert (unit == plain.attrs["units"][column]) == (f == 1)
+
+
+def test_units_refused_and_studied():
+    with pytest.raises(hydraulics.DataError, match=r"critbisect: units='US': G = 9.5 settles no unit system.*leave units out"):
+        hydraulics.run("critbisect", {**CRIT, "G": 9.5}, units="US")
+    for name, units, error, message in [("homologous", "US", ValueError, "has units of its own"),
+                                        ("critbisect", "metric", ValueError, "'SI' .* or 'US'"),
+                                        ("critbisect", 1, TypeError, "'SI', 'US' or None")]:
+        with pytest.raises(error, match=message):
+            hydraulics.run(name, units=units)
+    s = hydraulics.study("critbisect", vary={"Q": [1, 2]}, units="US")
+    out, _ = command("critbisect", "--vary", "Q=1,2", "--units", "US")
+    assert s.table.encode() == out
+    # The varied discharge in ft^3/s, as the table shows it.
+    assert list(s.frame["Q"]) == pytest.approx([FOOT ** -3, 2 * FOOT ** -3], rel=1e-6)
+    assert s.frame.attrs["system"] == "US"
+    with pytest.raises(hydraulics.DataError, match="G = 9.5 settles no unit system"):
+        hydraulics.study("critbisect", vary={"G": [9.8, 9.5]}, units="US")
