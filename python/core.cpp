@@ -248,10 +248,10 @@ py::list results_of(const Run& r) {
     d["name"] = result.declared->name;
     d["record"] = result.set;
     d["meaning"] = result.declared->meaning;
-    const units::Linear change = shown.change(result.declared->unit, result.set);
-    d["unit"] = shown.unit(result.declared->unit, result.set);
-    d["printed"] = text_of(printed_in(result.printed, change));
-    d["value"] = unchanged(change) ? result.value : static_cast<float>(change(result.value));
+    const char* declared = result.declared->unit;
+    d["unit"] = shown.unit(declared, result.set);
+    d["printed"] = text_of(printed_in(result.printed, shown.change(declared, result.set)));
+    d["value"] = shown.single(declared, result.set, result.value);
     auto found = rows_of.find({std::string_view(result.declared->name), result.set});
     if (found != rows_of.end() && !found->second.empty()) {
       std::size_t k = found->second.front();
