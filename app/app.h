@@ -216,8 +216,19 @@ inline int run_program(const Program& program, console::Console& console, std::o
 std::string print_data_text(const Program& program);
 // The same of `items` (a data file's, as DataList::remaining_items gives
 // them); items past the layout's last item go on a line of their own under
-// "# not read: ...".
-std::string print_data_text(const Program& program, std::span<const console::SplitItem> items);
+// "# not read: ...". `written`, where given, holds for each item the text
+// it was written as where that was a number with its unit ("900 L/s"; ""
+// for the others): the line of such items ends with a comment naming each
+// as written ("  # Q = 900 L/s, D = 300 mm"), its value being the converted one.
+std::string print_data_text(const Program& program, std::span<const console::SplitItem> items,
+                            std::span<const std::string> written = {});
+
+// The numbers of `data` written with their units ("900 L/s") converted into
+// the program's units (DataList::convert_units, by the units layer): where
+// a data file is read, before anything else is done with it. "" or why the
+// data cannot be run, one line, a data error: "in d.dat line 3, item 2: Q
+// of pipe 1: \"kg\" is a mass; a discharge is wanted, such as ...".
+std::string convert_data_units(const Program& program, console::DataList& data);
 
 // The unit system in which each of `items` (as print_data_text takes them)
 // is read, as the data settle it: its data set's own (a record that repeats

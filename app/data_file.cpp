@@ -11,19 +11,26 @@
 #include <vector>
 
 #include "app/program_main.h"
+#include "units/units.h"
 
 namespace app {
 
 using namespace console;
 
-std::string print_data_text(const Program& program, std::span<const SplitItem> items) {
+std::string print_data_text(const Program& program, std::span<const SplitItem> items,
+                            std::span<const std::string> written) {
   // The items in order, one data line per record of the layout, each under
   // a '#' line naming the record and its items; items past the layout's
   // last (in a data file of the user's) on one line of their own under a
   // '#' line saying that they are not read. An item is written as it was
   // (a quoted one in its quotes; one that starts with '#' quoted too, so
   // that it cannot begin a comment).
-  std::string text, line;
+  std::string text, line, notes;
+  auto end_line = [&] {
+    if (!line.empty()) text += line + (notes.empty() ? "" : "  # " + notes) + "\n";
+    line.clear();
+    notes.clear();
+  };
   LayoutCursor cursor(program.method.layout);
   bool past_end = false;
   // The units of a record's comment are those the data settle for its items.
@@ -33,8 +40,7 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
     const SplitItem& item = items[at];
     std::optional<ItemPlace> place = cursor.next();
     if ((!place && !past_end) || (place && place->starts_record)) {
-      if (!line.empty()) text += line + "\n";
-      line.clear();
+      end_line();
       if (!place) {
         past_end = true;
         text += "# not read: past the last item " + std::string(program.name) + " reads\n";
@@ -57,45 +63,20 @@ std::string print_data_text(const Program& program, std::span<const SplitItem> i
     if (quote) line += '"';
     line += item.text;
     if (quote) line += '"';
+    if (place && at < written.size() && !written[at].empty())
+      notes += (notes.empty() ? "" : ", ") + place->name() + " = " + written[at];
     cursor.advance(item.text);
   }
-  if (!line.empty()) text += line + "\n";
+  end_line();
   return text;
 }
 
+std::string convert_data_units(const Program& program, DataList& data) {
+  return data.convert_units(program.method.layout, units::data_converter());
+}
+
 std::vector<UnitSystem> item_systems(const Program& program, std::span<const SplitItem> items) {
-  auto settled = [&](const ItemPlace& place, std::size_t at) {
-    return settled_by(place.item->settles, std::strtod(numeric_form(items[at].text).c_str(), nullptr), items[at].text);
-  };
-  // The places of the items, to the layout's last, and the run's system:
-  // the first item that settles it outside a record that repeats to the
-  // data end.
-  std::vector<ItemPlace> places;
-  LayoutCursor cursor(program.method.layout);
-  std::optional<UnitSystem> run_units;
-  // Bound: the items.
-  for (const SplitItem& written : items) {
-    std::optional<ItemPlace> place = cursor.next();
-    if (!place) break;
-    places.push_back(*place);
-    if (!run_units && place->item->settles != Settles::Nothing && place->record->repeat != DataRecord::UntilEnd)
-      run_units = settled(*place, places.size() - 1);
-    cursor.advance(written.text);
-  }
-  std::vector<UnitSystem> systems(places.size(), run_units.value_or(UnitSystem::Unsettled));
-  // A data set's own system for all its items, where one of them settles
-  // it. Bound: the records, each item passed twice at most.
-  for (std::size_t start = 0, end = 0; start < places.size(); start = end) {
-    for (end = start + 1; end < places.size() && !places[end].starts_record;) ++end;
-    if (places[start].record->repeat != DataRecord::UntilEnd) continue;
-    for (std::size_t k = start; k < end; ++k)
-      if (places[k].item->settles != Settles::Nothing) {
-        std::fill(systems.begin() + static_cast<std::ptrdiff_t>(start), systems.begin() + static_cast<std::ptrdiff_t>(end),
-                  settled(places[k], k));
-        break;
-      }
-  }
-  return systems;
+  return settled_systems(program.method.layout, items);
 }
 
 std::string print_data_text(const Program& program) {
@@ -141,7 +122,16 @@ std::optional<std::string> read_data_file(const std::string& path, std::string& 
 // them.
 int print_data_on(const Program& program, const DataList& data) {
   std::vector<SplitItem> items = data.remaining_items();
-  std::cout << print_data_text(program, items);
+  // The numbers converted from their units, each noted as written.
+  std::vector<std::string> written;
+  for (const DataList::ConvertedItem& item : data.converted()) {
+    auto at = static_cast<std::size_t>(item.place.number - 1);
+    if (at < items.size()) {
+      written.resize(items.size());
+      written[at] = item.written;
+    }
+  }
+  std::cout << print_data_text(program, items, written);
   DataList rest = data;
   // More items than split: the items stop at a line that cannot be split.
   bool bad_line = static_cast<std::size_t>(rest.items_left()) > items.size();

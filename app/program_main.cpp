@@ -152,6 +152,12 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
     return 2;
   }
   DataList data = data_file(std::move(*text), source);
+  // Numbers given with their units are converted before anything is run:
+  // a unit that cannot be taken is a data error, with nothing run or written.
+  if (std::string refused = convert_data_units(program, data); !refused.empty()) {
+    std::cerr << program.name << ": " << refused << '\n';
+    return 1;
+  }
   if (options->print_data) return print_data_on(program, data);
   return options->study ? study_on(program, data, *options->study, true, *options)
                         : run_on(program, std::move(data), true, *options);

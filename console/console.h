@@ -245,6 +245,7 @@ struct UnitValue {
   double value = 0;
   UnitSystem system = UnitSystem::Unsettled;
   std::string error;
+  bool not_a_unit = false;  // refused because the text is no unit at all
 };
 using UnitConverter =
     std::function<UnitValue(const DataItem& item, double value, std::string_view unit, UnitSystem system)>;
@@ -435,6 +436,32 @@ class DataList {
   std::vector<std::string> decimal_commas(DataLayout layout) const;
   const std::string& source() const { return source_; }
 
+  // Numbers written with their unit (number_with_unit: "900 L/s", "300mm"),
+  // a unit right after its number only where it is one (else "8x" is not a
+  // number, as it always was),
+  // each converted by `convert` into its item's unit in the system the data
+  // settle for it (settled_systems; the item that settles them converted
+  // first, its unit saying which system) and put in its place as the
+  // shortest decimal that reads back to the single it is stored as: from
+  // then on the list holds the data as if converted by hand to those digits,
+  // and a number without a unit reads as it always did. Made before the
+  // first read; a quoted item, a text item (UNIT) and the items past the
+  // layout's last are left as written. Where no item can hold a unit (one
+  // look at the text), nothing is done and the converter is not called.
+  // Returns "" or why the data cannot be run, naming the first item that
+  // could not be converted: "in data.dat line 3, item 2: Q of pipe 1:
+  // \"kg\" is a mass; a discharge is wanted, such as ...", also for a unit
+  // on a whole number (a count, a number of steps); the list is then left
+  // as it was.
+  std::string convert_units(DataLayout layout, const UnitConverter& convert);
+  // The items that convert_units converted, in order, each with its place
+  // and its text as written ("900 L/s"): --print-data's comments.
+  struct ConvertedItem {
+    DataPlace place;
+    std::string written;
+  };
+  const std::vector<ConvertedItem>& converted() const { return converted_; }
+
  private:
   friend DataList data_file(std::string text, std::string source);
   struct FileText {};
@@ -493,6 +520,7 @@ class DataList {
   std::optional<LayoutCursor> layout_;
   std::optional<ItemPlace> last_place_;  // the place of the item read last
   double last_decimal_ = 0;              // its decimal
+  std::vector<ConvertedItem> converted_;
 };
 
 // The data list of a data file's text. Its lines end with LF, CR LF or CR;
@@ -507,6 +535,24 @@ std::string numeric_form(std::string_view text);
 
 // Splits one data line into items (quoted or not); a fault on a bad line.
 std::vector<SplitItem> split_data_line(std::string_view line, const std::string& where);
+
+// The unit system in which each of `items` (the data's items in order) is
+// read, as the data settle it: its data set's own (a record that repeats to
+// the data end), else the run's (settled by the first item that settles
+// units outside such a record), else Unsettled. One for each item the
+// layout takes, in order.
+std::vector<UnitSystem> settled_systems(DataLayout layout, std::span<const SplitItem> items);
+
+// A number written with its unit: the number (as numeric_form reads it, no
+// type mark) and then the unit, after blanks or right after it, itself
+// without a blank or a control character: "900 L/s", "300mm", "1e-6 m^2/s",
+// "15 degC". None for anything else: a number alone, "2 m 3", "20! m", "m".
+struct NumberWithUnit {
+  double value = 0;
+  std::string_view unit;
+  bool spaced = false;  // a blank between them
+};
+std::optional<NumberWithUnit> number_with_unit(std::string_view text);
 
 // An item's text as a message shows it: in double quotes, every byte that
 // is not printable ASCII escaped (\x00, \t, \e for an escape, \\ for a

@@ -1,5 +1,7 @@
 // The data list: items taken strictly in order across the data lines.
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -573,6 +575,225 @@ std::string utf8_text(std::string_view text) {
     i += length;
   }
   return std::string(text);
+}
+
+}  // namespace console
+
+namespace console {
+
+std::vector<UnitSystem> settled_systems(DataLayout layout, std::span<const SplitItem> items) {
+  auto settled = [&](const ItemPlace& place, std::size_t at) {
+    return settled_by(place.item->settles, std::strtod(numeric_form(items[at].text).c_str(), nullptr), items[at].text);
+  };
+  // The places of the items, to the layout's last, and the run's system:
+  // the first item that settles it outside a record that repeats to the
+  // data end.
+  std::vector<ItemPlace> places;
+  LayoutCursor cursor(layout);
+  std::optional<UnitSystem> run_units;
+  // Bound: the items.
+  for (const SplitItem& written : items) {
+    std::optional<ItemPlace> place = cursor.next();
+    if (!place) break;
+    places.push_back(*place);
+    if (!run_units && place->item->settles != Settles::Nothing && place->record->repeat != DataRecord::UntilEnd)
+      run_units = settled(*place, places.size() - 1);
+    cursor.advance(written.text);
+  }
+  std::vector<UnitSystem> systems(places.size(), run_units.value_or(UnitSystem::Unsettled));
+  // A data set's own system for all its items, where one of them settles
+  // it. Bound: the records, each item passed twice at most.
+  for (std::size_t start = 0, end = 0; start < places.size(); start = end) {
+    for (end = start + 1; end < places.size() && !places[end].starts_record;) ++end;
+    if (places[start].record->repeat != DataRecord::UntilEnd) continue;
+    for (std::size_t k = start; k < end; ++k)
+      if (places[k].item->settles != Settles::Nothing) {
+        std::fill(systems.begin() + static_cast<std::ptrdiff_t>(start),
+                  systems.begin() + static_cast<std::ptrdiff_t>(end), settled(places[k], k));
+        break;
+      }
+  }
+  return systems;
+}
+
+std::optional<NumberWithUnit> number_with_unit(std::string_view text) {
+  std::size_t i = 0, mantissa = 0;
+  auto digits = [&] {
+    std::size_t n = 0;
+    while (i < text.size() && is_digit(text[i])) ++i, ++n;
+    return n;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return std::nullopt;
+  // An exponent only where it is whole: "2d" is 2 days, "1e-6 m" 1E-6 m.
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t at = i++;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) i = at;
+  }
+  std::string form = numeric_form(text.substr(0, i));
+  std::size_t unit = i;
+  while (unit < text.size() && is_blank(text[unit])) ++unit;
+  std::string_view rest = text.substr(unit);
+  if (form.empty() || rest.empty() || rest.front() == '!' || rest.front() == '#' ||
+      (unit == i && (is_digit(rest.front()) || rest.front() == '.')))
+    return std::nullopt;
+  // Each byte once: no blank or control character in a unit, and only
+  // whole UTF-8 characters beyond ASCII (degree signs, squares).
+  for (std::size_t k = 0; k < rest.size();) {
+    auto byte = static_cast<unsigned char>(rest[k]);
+    char32_t code = 0;
+    std::size_t length = byte < 0x80 ? 1 : utf8_sequence(rest.substr(k), code);
+    if (length == 0 || byte <= ' ' || byte == 0x7F) return std::nullopt;
+    k += length;
+  }
+  return NumberWithUnit{nearest<double>(form), rest, unit > i};
+}
+
+namespace {
+
+// Whether some item of `text` may be a number with its unit: a digit or a
+// point, then either blanks and anything an item goes on with, or right
+// after it a character no number holds. One pass over the text, so that
+// data without units cost no more.
+bool may_hold_units(std::string_view text) {
+  // Each character once, to the first such place.
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!is_digit(text[i]) && text[i] != '.') continue;
+    char next = text[i + 1];
+    if (is_blank(next)) {
+      std::size_t j = i + 1;
+      while (j < text.size() && is_blank(text[j])) ++j;
+      if (j < text.size() && std::string_view(",#\"\n").find(text[j]) == std::string_view::npos) return true;
+    } else if (!is_digit(next) && std::string_view(".,!#\"\n+-").find(next) == std::string_view::npos) {
+      return true;  // a letter (an exponent's too, at worst a closer look), '/', '%', ...
+    }
+  }
+  return false;
+}
+
+// The shortest decimal that reads back to `value`: without an exponent
+// unless that is more than three characters longer (0.0004, 1e+10).
+std::string shortest(float value) {
+  char fixed[64], scientific[32];
+  char* f = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed).ptr;
+  char* s = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+  return f - fixed <= s - scientific + 3 ? std::string(fixed, f) : std::string(scientific, s);
+}
+
+}  // namespace
+
+std::string DataList::convert_units(DataLayout layout, const UnitConverter& convert) {
+  if (!convert || cursor_.taken > 0 || !may_hold_units(text_)) return "";
+  // The items to the layout's last or to the first line that cannot be
+  // split (the run reports that one), each with its place.
+  struct Entry {
+    Item item;
+    ItemPlace place;
+    std::optional<NumberWithUnit> given;
+  };
+  std::vector<Entry> entries;
+  std::vector<SplitItem> items;
+  LayoutCursor places(layout);
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  bool any = false;
+  // Bound: the items, each once.
+  while (fill(c, bad, why) == Fill::Ready) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    Item item = take(c);
+    places.advance(item.text);
+    Entry& e = entries.emplace_back(Entry{item, *place, std::nullopt});
+    if (!item.quoted && place->item->settles != Settles::SiText && numeric_form(item.text).empty())
+      e.given = number_with_unit(item.text);
+    any = any || e.given.has_value();
+    items.push_back({std::string(item.text), item.quoted});
+  }
+  if (!any) return "";
+  auto refusal = [&](const Entry& e, const std::string& what) {
+    return "in " + source_ + " line " + std::to_string(e.item.place.line) + ", item " +
+           std::to_string(e.item.place.item) + ": " + e.place.where() + ": " + what;
+  };
+  // The number, converted, as the list will hold it; or why not.
+  auto converted = [&](Entry& e, UnitSystem system, UnitSystem& took, std::string& error) {
+    const DataItem& item = *e.place.item;
+    if (item.whole) {
+      error = refusal(e, "takes no unit: it is a whole number");
+      return false;
+    }
+    UnitValue value = convert(item, e.given->value, e.given->unit, system);
+    if (!value.ok && value.not_a_unit && !e.given->spaced) {
+      e.given.reset();  // "8x": not a number, which the read will say
+      return true;
+    }
+    if (!value.ok) {
+      error = refusal(e, value.error);
+      return false;
+    }
+    float single = static_cast<float>(value.value);
+    if (!std::isfinite(single)) {
+      error = refusal(e, shown_item(e.item.text) + " is too large for a number of the program");
+      return false;
+    }
+    took = value.system;
+    items[static_cast<std::size_t>(&e - entries.data())].text = shortest(single);
+    return true;
+  };
+  std::string error;
+  // The items that settle the units first: their units say which system.
+  for (Entry& e : entries) {
+    if (!e.given || e.place.item->settles == Settles::Nothing) continue;
+    UnitSystem took = UnitSystem::Unsettled;
+    if (!converted(e, UnitSystem::Either, took, error)) return error;
+    if (!e.given) continue;
+    const std::string& text = items[static_cast<std::size_t>(&e - entries.data())].text;
+    if (settled_by(e.place.item->settles, std::strtod(text.c_str(), nullptr), text) != took)
+      return refusal(e, shown_item(e.item.text) + " does not settle the units it is given in (" +
+                            settles_text(e.place.item->name, e.place.item->settles) + ")");
+  }
+  std::vector<UnitSystem> systems = settled_systems(layout, items);
+  for (Entry& e : entries) {
+    if (!e.given || e.place.item->settles != Settles::Nothing) continue;
+    UnitSystem took = UnitSystem::Unsettled;
+    if (!converted(e, systems[static_cast<std::size_t>(&e - entries.data())], took, error)) return error;
+  }
+  // The text again, each converted item in place of its text as written;
+  // the lines and the items' places on them stay.
+  std::string text;
+  text.reserve(text_.size());
+  std::size_t from = 0;
+  std::vector<std::pair<std::size_t, long>> shifts;  // where the text moved, and by how much after it
+  long shift = 0;
+  for (const Entry& e : entries) {
+    if (!e.given) continue;
+    std::size_t at = static_cast<std::size_t>(e.item.text.data() - text_.data());
+    const std::string& by = items[static_cast<std::size_t>(&e - entries.data())].text;
+    text.append(text_, from, at - from).append(by);
+    from = at + e.item.text.size();
+    shift += static_cast<long>(by.size()) - static_cast<long>(e.item.text.size());
+    shifts.emplace_back(from, shift);
+    converted_.push_back({e.item.place, std::string(e.item.text)});
+  }
+  text.append(text_, from);
+  // Given lines start where they moved to (a file's are found as it is read).
+  auto moved = [&](std::size_t offset) {
+    auto after = std::upper_bound(shifts.begin(), shifts.end(), std::make_pair(offset, LONG_MAX));
+    return after == shifts.begin() ? offset : static_cast<std::size_t>(static_cast<long>(offset) + std::prev(after)->second);
+  };
+  for (Line& line : lines_) {
+    std::size_t end = moved(line.begin + line.size);
+    line.begin = moved(line.begin);
+    line.size = end - line.begin;
+  }
+  text_ = std::move(text);
+  return "";
 }
 
 }  // namespace console

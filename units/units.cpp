@@ -173,29 +173,30 @@ std::string form(std::string_view declared, UnitSystem system) {
 
 Conversion convert(double value, std::string_view unit, std::string_view declared, UnitSystem system) {
   Conversion out;
-  const Quantity* q = named(declared);
-  if (q == nullptr) {
-    out.error = declared.empty() ? "takes no unit: it is a pure number"
-                                 : "takes no unit: its unit is \"" + std::string(declared) + "\"";
-    return out;
-  }
-  if (q->root > 1) {
-    out.error = "takes no unit: the units library writes no unit of " + std::string(declared);
-    return out;
-  }
-  bool decided = declared.find(" or ") != std::string_view::npos;
-  if (decided && !settled(system)) {
-    out.error = "takes no unit: the data settle no unit system (consistent units)";
-    return out;
-  }
   Library& lib = library();
   if (lib.system() == nullptr) {
     out.error = lib.error();
     return out;
   }
-  std::string wanted = with_article(q->name) + " is wanted, such as " + console::used_units_text(*q);
   std::lock_guard<std::mutex> hold(lib.lock);
+  // A text that is no unit is said to be none first, whatever the item.
   Unit given = lib.parse(unit);
+  out.not_a_unit = !given;
+  const Quantity* q = named(declared);
+  bool decided = declared.find(" or ") != std::string_view::npos;
+  if (q == nullptr) {
+    out.error = declared.empty() ? "takes no unit: it is a pure number"
+                                 : "takes no unit: its unit is \"" + std::string(declared) + "\"";
+  } else if (q->root > 1) {
+    out.error = "takes no unit: the units library writes no unit of " + std::string(declared);
+  } else if (decided && !settled(system)) {
+    out.error = "takes no unit: the data settle no unit system (consistent units)";
+  }
+  if (!out.error.empty()) {
+    if (!given) out.error = console::shown_item(unit) + " is not a unit, and the item " + out.error;
+    return out;
+  }
+  std::string wanted = with_article(q->name) + " is wanted, such as " + console::used_units_text(*q);
   if (!given) {
     out.error = console::shown_item(unit) + " is not a unit; " + wanted;
     return out;
@@ -275,6 +276,7 @@ console::UnitConverter data_converter() {
     out.value = c.value;
     out.system = system;
     out.error = c.error;
+    out.not_a_unit = c.not_a_unit;
     return out;
   };
 }

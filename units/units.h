@@ -54,6 +54,7 @@ struct Conversion {
   bool ok = false;
   double value = 0;
   std::string error;
+  bool not_a_unit = false;  // the error is that `unit` is no unit at all
 };
 
 // `value` given in `unit` (the library's syntax) converted into `declared`

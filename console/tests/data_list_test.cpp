@@ -273,3 +273,92 @@ TEST(DataList, BuiltInLinesAreNumberedFromOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataList, NumbersWithTheirUnitsSplitAfterTheNumber) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* unit;  // nullptr: not a number with a unit
+  } cases[] = {
+      {"900 L/s", 900, "L/s"},   {"300mm", 300, "mm"},       {"1e-6 m^2/s", 1e-6, "m^2/s"},
+      {"-1.5D2  ft", -150, "ft"}, {".5\tin", 0.5, "in"},     {"2d", 2, "d"},
+      {"8\x01", 0, nullptr},     {"8\xff", 0, nullptr},     {"15 \u00b0C", 15, "\u00b0C"},
+      {"1e-6m", 1e-6, "m"},      {"5 1/s", 5, "1/s"},        {"2 m 3", 0, nullptr},
+      {"20! m", 0, nullptr},     {"m", 0, nullptr},          {"20", 0, nullptr},
+      {"12 ", 0, nullptr},       {"12", 0, nullptr},         {"1.2.3", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<NumberWithUnit> got = number_with_unit(c.text);
+    ASSERT_EQ(got.has_value(), c.unit != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(got->value, c.value);
+    EXPECT_EQ(got->unit, c.unit);
+  }
+}
+
+// A converter of the tests' own: "k" a thousand of the unit, "bad" refused;
+// the system it is given is the one it reports back.
+UnitValue thousands(const DataItem&, double value, std::string_view unit, UnitSystem system) {
+  if (unit == "k") return {true, value * 1000, system == UnitSystem::Either ? UnitSystem::Metric : system, ""};
+  return {false, 0, system, "\"" + std::string(unit) + "\" is not a unit here", true};
+}
+
+constexpr DataItem kUnitItems[] = {{"N", "count", "", 1, 0, true},
+                                   {"X", "length", "m or ft"},
+                                   {"G", "gravity", "m/s^2 or ft/s^2", 1, 0, false, Settles::Gravity},
+                                   {"T", "title", ""}};
+constexpr DataRecord kUnitLayout[] = {{"", kUnitItems}};
+
+TEST(DataList, NumbersWithUnitsAreConvertedInPlaceBeforeTheRun) {
+  // The item that settles the units is converted first, and the others in
+  // the system it settles; the lines and items' places stay.
+  DataList d = list_of({"2, 0.0015 k", "0.0098 k, \"1 k\",  7 k"});
+  EXPECT_EQ(d.convert_units(kUnitLayout, thousands), "");
+  EXPECT_EQ(d.read_int(), 2);
+  EXPECT_EQ(d.read_real().single(), 1.5f);
+  EXPECT_EQ(d.last_text(), "1.5");
+  EXPECT_EQ(d.read_real().single(), 9.8f);
+  EXPECT_EQ(d.read_text(), "1 k");  // quoted: a text as written
+  ASSERT_EQ(d.converted().size(), 2u);
+  EXPECT_EQ(d.converted()[0].written, "0.0015 k");
+  EXPECT_EQ(d.converted()[1].place.line, 2);
+  // Past the layout's last item: left as written, and read as today.
+  try {
+    d.read_real();
+    FAIL() << "a unit past the layout read as a number";
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.detail), "in DATA line 2, item 3: \"7 k\" is not a number");
+  }
+
+  struct Case {
+    std::vector<std::string> lines;
+    std::string refused;
+  } cases[] = {
+      {{"2 k,1,9.8,\"t\""}, "in DATA line 1, item 1: N: takes no unit: it is a whole number"},
+      {{"2,1 bad,9.8,\"t\""}, "in DATA line 1, item 2: X: \"bad\" is not a unit here"},
+      {{"2,1", "0.005 k,\"t\""},
+       "in DATA line 2, item 1: G: \"0.005 k\" does not settle the units it is given in (G settles the units: 9.7 "
+       "to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    DataList bad = list_of(c.lines);
+    EXPECT_EQ(bad.convert_units(kUnitLayout, thousands), c.refused);
+    EXPECT_TRUE(bad.converted().empty());
+  }
+  // A text right after a number that is no unit: the item is not a number, as it always was.
+  DataList attached = list_of({"2,1.5bad,9.8,\"t\""});
+  EXPECT_EQ(attached.convert_units(kUnitLayout, thousands), "");
+  EXPECT_TRUE(attached.converted().empty());
+  // No item that could hold a unit: the converter is never called.
+  DataList plain = list_of({"2,1.5,9.8,\"1 k\""});
+  EXPECT_EQ(plain.convert_units(kUnitLayout, [](const DataItem&, double, std::string_view, UnitSystem) -> UnitValue {
+    ADD_FAILURE() << "called";
+    return {};
+  }), "");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Numbers in a data file given with their units: a run on them is the run
+// on the same data converted by hand, and a unit that cannot be taken is
+// refused before the run, with nothing run and nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run.h"
+
+namespace {
+
+TEST(DataUnits, MixedUnitsRunAsTheDataConvertedByHand) {
+  struct Case {
+    const char* program;
+    std::string given, by_hand;
+  } cases[] = {
+      // Metric, settled by G; counted records.
+      {"pumpjunction",
+       "4,9.806 m/s^2,1 cSt,20,8000 L/s\n100.,-.2,-.03,-.007\n0 m,10 km,4500mm,0.06 mm\n12.,2000.,2.,.00005\n"
+       "18.,2500 m,2.5,.00008\n23.,1800.,220 cm,.00005\n25.,2000.,2.3,.00009\n",
+       "4,9.806,1E-6,20,8.\n100.,-.2,-.03,-.007\n.0,10000.,4.5,.00006\n12.,2000.,2.,.00005\n"
+       "18.,2500.,2.5,.00008\n23.,1800.,2.2,.00005\n25.,2000.,2.3,.00009\n"},
+      // Feet, settled by G given in its own unit.
+      {"minorlosses", "24 in,2e-5 ft^2/s,0.0048 in,20000 ft,1440 in,14.,32.2 ft/s^2,3.1416,.022\n",
+       "2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,.022\n"},
+      // Data sets each settled by their UNIT text.
+      {"wsprofile",
+       "\"SI\",0.2 km,2500 mm,.8,.012,.025,25000 L/s,0 m\n\"SI\",600 m,250 cm,.8,.012,.0002,25 m^3/s,907 mm\n"
+       "\"SI\",600.,2.5,.8,.012,.0002,25.,2.\n",
+       "\"SI\",200.,2.5,.8,.012,.025,25.,.0\n\"SI\",600.,2.5,.8,.012,.0002,25.,.907\n"
+       "\"SI\",600.,2.5,.8,.012,.0002,25.,2.\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* args : {"--data - --check", "--data - --csv -", "--data - --json -"}) {
+      SCOPED_TRACE(std::string(c.program) + " " + args);
+      support::Outcome given = support::execute(c.program, args, c.given);
+      support::Outcome by_hand = support::execute(c.program, args, c.by_hand);
+      EXPECT_EQ(given.status, 0) << given.err;
+      EXPECT_EQ(given.out, by_hand.out);
+      EXPECT_EQ(given.err, by_hand.err);
+    }
+  }
+  // --print-data writes the converted values, each as written in its line's comment.
+  support::Outcome printed = support::execute("minorlosses", "--data - --print-data", cases[1].given);
+  EXPECT_EQ(support::lines_of(printed.out).at(1),
+            "2,0.00002,0.0004,20000,120,14.,32.2,3.1416,.022  # D = 24 in, NU = 2e-5 ft^2/s, EPS = 0.0048 in, "
+            "L = 20000 ft, HF = 1440 in, G = 32.2 ft/s^2");
+}
+
+TEST(DataUnits, AUnitThatCannotBeTakenIsRefusedWithNothingRunOrWritten) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(SUITE_TEST_TMP) / "data-units";
+  fs::create_directories(dir);
+  const fs::path csv = dir / "refused.csv";
+  struct Case {
+    const char* program;
+    std::string data;
+    std::string said;  // after "NAME: in standard input line "
+  } cases[] = {
+      {"critbisect", "8 m3/ss,2,1.2,9.8\n",
+       "1, item 1: Q: \"m3/ss\" is not a unit; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min"},
+      {"critbisect", "8 kg,2,1.2,9.8\n",
+       "1, item 1: Q: \"kg\" is a mass; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min"},
+      {"critbisect", "8,2 m/s,1.2,9.8\n",
+       "1, item 2: B: \"m/s\" is a velocity; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
+      {"critbisect", "8,2,1.2 m,9.8\n", "1, item 3: M: takes no unit: its unit is \"horizontal per vertical\""},
+      {"critbisect", "8 m^3/s,2,1.2,5\n",
+       "1, item 1: Q: takes no unit: the data settle no unit system (consistent units)"},
+      {"critbisect", "8,2,1.2,32.2 m/s^2\n",
+       "1, item 4: G: \"32.2 m/s^2\" does not settle the units it is given in (G settles the units: 9.7 to 9.9 "
+       "metric, 32.0 to 32.3 feet, otherwise consistent units)"},
+      {"critbisect", "1e40 m^3/s,2,1.2,9.8\n", "1, item 1: Q: \"1e40 m^3/s\" is too large for a number of the program"},
+      {"pumpjunction", "4 m,9.806,1E-6,20,8.\n", "1, item 1: N: takes no unit: it is a whole number"},
+      {"wsprofile", "\"SI\",200.,2.5,.8,.012 m,.025,25.,.0\n", "1, item 5: RN of set 1: takes no unit: it is a pure number"},
+      {"minorlosses", "2.,.00002,.0004,20000.,120.,14 m,32.2,3.1416,.022\n",
+       "1, item 6: K: takes no unit: it is a pure number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    fs::remove(csv);
+    support::Outcome r = support::execute(c.program, "--data - --check --csv '" + csv.string() + "'", c.data);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(c.program) + ": in standard input line " + c.said + "\n");
+    EXPECT_FALSE(fs::exists(csv));
+  }
+  // The unit system that cannot be loaded: one line, as a data error; data
+  // without units never load it.
+  const std::string env = "UDUNITS2_XML_PATH=/nonexistent/udunits2.xml";
+  support::Outcome unloaded = support::execute("critbisect", "--data -", "8 m^3/s,2,1.2,9.8\n", env);
+  EXPECT_EQ(unloaded.status, 1);
+  EXPECT_EQ(unloaded.err,
+            "critbisect: in standard input line 1, item 1: Q: the units library could not load its unit system "
+            "(/nonexistent/udunits2.xml): it cannot be opened\n");
+  EXPECT_EQ(support::execute("critbisect", "--data -", "8,2,1.2,9.8\n", env).status, 0);
+}
+
+}  // namespace
