@@ -4,6 +4,7 @@
 // the built-in data list, the numeric model, and the end of a run.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -65,12 +66,20 @@ class Int;
 class Real {
  public:
   Real() = default;
-  Real(double value);  // NOLINT: implicit on purpose, a store rounds to single
+  Real(double value) {  // NOLINT: implicit on purpose, a store rounds to single
+    if (value >= -FLT_MAX && value <= FLT_MAX) {
+      value_ = static_cast<float>(value);
+    } else {
+      refuse(value);
+    }
+  }
   Real(Int value);     // NOLINT
   operator double() const { return value_; }  // NOLINT
   float single() const { return value_; }
 
  private:
+  // A value with no single: an infinity or NaN, or one beyond the range.
+  [[noreturn]] static void refuse(double value);
   float value_ = 0.0f;
 };
 
@@ -131,7 +140,14 @@ double log(double x);  // natural logarithm
 double sin(double x);  // angles in radians
 double cos(double x);
 double tan(double x);
-double pow(double x, double y);
+// x^y. A single squared (the commonest power of a program) is exact in
+// double, so it is the product, as std::pow's own result then is; every
+// other power goes through power().
+double power(double x, double y);
+inline double pow(double x, double y) {
+  if (y == 2 && x >= -FLT_MAX && x <= FLT_MAX && static_cast<double>(static_cast<float>(x)) == x) return x * x;
+  return power(x, y);
+}
 // The remainder of a by b, with the sign of a; a zero b is "Division by zero".
 Int mod(Int a, Int b);
 }  // namespace math
@@ -175,6 +191,13 @@ NumericTemplate parse_template(std::string_view text);
 // The template's text with `value` in its field: rounded to `after` decimals,
 // half away from zero, right-aligned; "%" and the full number when too wide.
 std::string format_with(const NumericTemplate& tmpl, float value);
+// The same text appended to `out`.
+void append_formatted(std::string& out, const NumericTemplate& tmpl, float value);
+
+// |value| x 10^decimals rounded to a whole number, a half away from zero, as
+// round_to_decimals rounds it, where one product in double is exact (up to
+// 12 decimals, below 2^53): false, and `whole` untouched, elsewhere.
+bool scaled_to_whole(float value, int decimals, std::uint64_t& whole);
 
 // ---- Data layout ------------------------------------------------------------
 //
@@ -797,7 +820,10 @@ class Console {
   // through a template with `decimals` decimals.
   void record_result(const ResultItem& item, float value, std::string_view printed, int decimals);
   void put(std::string_view text);
+  void wrote(std::size_t from);  // the buffer's text from `from` on was just appended: the column, a chunk out
   void write_out();  // flush(), or OutputLost
+  // A template as parsed, from the few a program uses, each parsed once.
+  const NumericTemplate& parsed_template(std::string_view text);
   void separate(Sep sep);
 
   DataList data_;
@@ -806,6 +832,13 @@ class Console {
   KeyWait key_;
   std::string buffer_;
   int column_ = 0;  // characters on the current line
+  struct ParsedTemplate {
+    std::string text;
+    NumericTemplate parsed;
+  };
+  static constexpr std::size_t kTemplatesKept = 8;
+  std::vector<ParsedTemplate> templates_;  // at most kTemplatesKept, the oldest replaced
+  std::size_t next_template_ = 0;          // the one replaced next
   long march_steps_ = 0;
   long march_limit_ = kMarchStepLimit;
   Recorder* record_ = nullptr;

@@ -7,12 +7,10 @@
 
 namespace console {
 
-Real::Real(double value) {
+void Real::refuse(double value) {
   if (!std::isfinite(value)) fail(Fault::DivisionByZero);
-  // Checked before the conversion: a double beyond the single range has no
-  // single to round to.
-  if (std::fabs(value) > FLT_MAX) fail(Fault::Overflow);
-  value_ = static_cast<float>(value);
+  // A double beyond the single range has no single to round to.
+  fail(Fault::Overflow);
 }
 
 float Console::recorded_single(double value) {
@@ -79,12 +77,30 @@ double sin(double x) { return std::sin(finite(x)); }
 double cos(double x) { return std::cos(finite(x)); }
 double tan(double x) { return std::tan(finite(x)); }
 
-double pow(double x, double y) {
+namespace {
+
+// A single cubed, as std::pow gives it: the square is exact, and the
+// product of it and x is the cube correctly rounded. std::pow is within
+// 0.52 of a unit in the last place, so it gives that same double wherever
+// the exact cube lies farther than 0.1 of a unit from halfway between two
+// doubles: the product's exact error (by a fused multiply-add) below 0.4
+// of the unit, which is at least |cube| 2^-53. Elsewhere std::pow itself.
+double cube(double x) {
+  const double square = x * x, cube = square * x;
+  const double error = std::fma(square, x, -cube);
+  if (std::fabs(error) < 0.4 * 0x1p-53 * std::fabs(cube)) return cube;
+  return std::pow(x, 3.0);
+}
+
+}  // namespace
+
+double power(double x, double y) {
   finite(x);
   finite(y);
   bool whole = std::floor(y) == y;
   if (x < 0 && !whole) fail(Fault::IllegalFunctionCall, "(negative base to a non-whole power)");
   if (x == 0 && y < 0) fail(Fault::DivisionByZero, "(zero to a negative power)");
+  if (y == 3 && static_cast<double>(static_cast<float>(x)) == x) return cube(x);
   return std::pow(x, y);
 }
 

@@ -12,11 +12,32 @@ Console::Console(DataList data, std::ostream& out, Clock clock, KeyWait key)
     : data_(std::move(data)), out_(out), clock_(std::move(clock)), key_(std::move(key)) {}
 
 void Console::put(std::string_view text) {
+  const std::size_t from = buffer_.size();
   buffer_ += text;
+  wrote(from);
+}
+
+void Console::wrote(std::size_t from) {
+  const std::string_view text = std::string_view(buffer_).substr(from);
   std::size_t newline = text.rfind('\n');
   column_ = newline == std::string_view::npos ? column_ + static_cast<int>(text.size())
                                               : static_cast<int>(text.size() - newline - 1);
   if (buffer_.size() >= kOutputChunk) write_out();
+}
+
+const NumericTemplate& Console::parsed_template(std::string_view text) {
+  // Bound: the templates kept.
+  for (const ParsedTemplate& kept : templates_)
+    if (kept.text == text) return kept.parsed;
+  ParsedTemplate parsed{std::string(text), parse_template(text)};
+  if (templates_.size() < kTemplatesKept) {
+    templates_.push_back(std::move(parsed));
+    return templates_.back().parsed;
+  }
+  ParsedTemplate& replaced = templates_[next_template_];
+  next_template_ = (next_template_ + 1) % kTemplatesKept;
+  replaced = std::move(parsed);
+  return replaced.parsed;
 }
 
 void Console::separate(Sep sep) {
@@ -68,19 +89,27 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
 
 void Console::print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values) {
   past_end();
-  NumericTemplate parsed = parse_template(tmpl);
+  const NumericTemplate& parsed = parsed_template(tmpl);
   bool ends_with_separator = false;
   for (const PrintItem& value : values) {
     ends_with_separator = false;
     if (value.kind_ == PrintItem::Kind::Number) {
       if (!formats(value)) continue;
-      std::string text = format_with(parsed, value.number_);
+      const std::size_t from = buffer_.size();
+      append_formatted(buffer_, parsed, value.number_);
       // A template's literal text around the field is not the number.
-      if (value.result_ && record_)
+      if (value.result_ && record_) {
+        const std::string_view text = std::string_view(buffer_).substr(from);
         record_result(*value.result_, value.number_,
-                      std::string_view(text).substr(parsed.prefix.size(), text.size() - parsed.prefix.size() - parsed.suffix.size()),
+                      text.substr(parsed.prefix.size(), text.size() - parsed.prefix.size() - parsed.suffix.size()),
                       parsed.after);
-      if (!report_dropped_) put(text);
+      }
+      // A dropped report keeps no text: the result's alone was wanted.
+      if (report_dropped_) {
+        buffer_.resize(from);
+      } else {
+        wrote(from);
+      }
     } else if (value.kind_ == PrintItem::Kind::Separator) {
       if (!report_dropped_) separate(value.sep_);
       ends_with_separator = true;

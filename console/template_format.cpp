@@ -1,10 +1,32 @@
 // Numeric templates: parsed once into a field description, then written.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
 
 namespace console {
+
+namespace {
+
+// 10^0 to 10^12, each exact in double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
+}  // namespace
+
+bool scaled_to_whole(float value, int decimals, std::uint64_t& whole) {
+  // |value| = m 2^q with m below 2^24, so |value| 10^d = (m 5^d) 2^(q + d):
+  // for d up to 12, m 5^d stays below 2^53 and the product is exact. Below
+  // 2^53 the fraction of an exact product is exact as well.
+  if (decimals < 0 || decimals > 12) return false;
+  const double scaled = std::fabs(static_cast<double>(value)) * kPowersOfTen[decimals];
+  if (!(scaled < 9007199254740992.0)) return false;  // 2^53; also NaN and infinity
+  whole = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<double>(whole) >= 0.5) ++whole;  // a half goes away from zero
+  return true;
+}
 
 NumericTemplate parse_template(std::string_view text) {
   // The field is the first run of the shape #*[.#*] that holds a '#'.
@@ -27,10 +49,20 @@ NumericTemplate parse_template(std::string_view text) {
   fail(Fault::IllegalFunctionCall, "(template without a digit position: \"" + std::string(text) + "\")");
 }
 
-std::string format_with(const NumericTemplate& tmpl, float value) {
-  // |value| to `after` decimals: digits x 10^-after, without leading zeros.
-  RoundedDecimal rounded = round_to_decimals(value, tmpl.after);
-  const std::string& digits = rounded.digits;
+void append_formatted(std::string& out, const NumericTemplate& tmpl, float value) {
+  // |value| to `after` decimals: digits x 10^-after, without leading zeros;
+  // from one exact product where a double holds it, else from the exact
+  // expansion.
+  char text[24];
+  std::string_view digits;
+  RoundedDecimal rounded;
+  std::uint64_t scaled = 0;
+  if (scaled_to_whole(value, tmpl.after, scaled)) {
+    if (scaled != 0) digits = std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, scaled).ptr - text));
+  } else {
+    rounded = round_to_decimals(value, tmpl.after);
+    digits = rounded.digits;
+  }
   int decimals = tmpl.after;
   int whole = std::max(static_cast<int>(digits.size()) - decimals, 0);  // digits before the point
   bool negative = value < 0 && !digits.empty();  // a value rounded to zero has no minus sign
@@ -44,26 +76,33 @@ std::string format_with(const NumericTemplate& tmpl, float value) {
   if (negative && zero_before_point && 2 + tail > width) zero_before_point = false;
   int size = (negative ? 1 : 0) + (zero_before_point ? 1 : whole) + tail;
 
-  std::string out;
-  out.reserve(tmpl.prefix.size() + static_cast<std::size_t>(std::max(width, size + 1)) + tmpl.suffix.size());
-  out += tmpl.prefix;
+  // The whole text in place, the buffer grown once.
+  const std::size_t field = static_cast<std::size_t>(size > width ? size + 1 : width);
+  const std::size_t from = out.size();
+  out.resize(from + tmpl.prefix.size() + field + tmpl.suffix.size());
+  char* at = std::copy(tmpl.prefix.begin(), tmpl.prefix.end(), out.data() + from);
   if (size > width) {
-    out += '%';  // too wide: the number in full
+    *at++ = '%';  // too wide: the number in full
   } else {
-    out.append(static_cast<std::size_t>(width - size), ' ');
+    at = std::fill_n(at, width - size, ' ');
   }
-  if (negative) out += '-';
+  if (negative) *at++ = '-';
   if (whole > 0) {
-    out.append(digits, 0, static_cast<std::size_t>(whole));
+    at = std::copy_n(digits.data(), whole, at);
   } else if (zero_before_point) {
-    out += '0';
+    *at++ = '0';
   }
   if (tmpl.point) {
-    out += '.';
-    out.append(static_cast<std::size_t>(decimals - (static_cast<int>(digits.size()) - whole)), '0');
-    out.append(digits, static_cast<std::size_t>(whole));
+    *at++ = '.';
+    at = std::fill_n(at, decimals - (static_cast<int>(digits.size()) - whole), '0');
+    at = std::copy(digits.begin() + whole, digits.end(), at);
   }
-  out += tmpl.suffix;
+  std::copy(tmpl.suffix.begin(), tmpl.suffix.end(), at);
+}
+
+std::string format_with(const NumericTemplate& tmpl, float value) {
+  std::string out;
+  append_formatted(out, tmpl, value);
   return out;
 }
 

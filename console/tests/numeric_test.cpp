@@ -2,9 +2,12 @@
 // whole numbers, checked tables and mathematical operations.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "console/console.h"
 
@@ -111,6 +114,24 @@ TEST(NumericModel, TablesStartAtZeroAndHoldZeroToTheBound) {
   t[36] = 0.1;
   EXPECT_EQ(static_cast<double>(t[0]), 1.5);
   EXPECT_EQ(static_cast<double>(t[36]), static_cast<double>(0.1f));
+}
+
+// Squares and cubes of singles come from products, not std::pow: the same
+// doubles, for singles of any size and any bits, and for doubles that are
+// not singles (which std::pow takes as before).
+TEST(NumericModel, SquaresAndCubesAreStdPowsOwnDoubles) {
+  std::mt19937_64 bits(31);
+  int cases = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const float single = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
+    if (!std::isfinite(single)) continue;
+    const double x = i % 8 == 7 ? single * (1 + 0x1p-40) : single;  // now and then not a single
+    for (double y : {2.0, 3.0}) {
+      ++cases;
+      ASSERT_EQ(math::pow(x, y), std::pow(x, y)) << std::hexfloat << x << " to the power " << y;
+    }
+  }
+  EXPECT_GT(cases, 600000);
 }
 
 TEST(NumericModel, MathematicalOperations) {
