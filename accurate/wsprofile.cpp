@@ -377,6 +377,164 @@ std::vector<Row> wsprofile(const RunView& run) {
 
 namespace {
 
+// The check's tests of one row at `tolerance` (status): within `allowed`,
+// and within the tolerance of the accurate answer, which is not 0.
+bool sure_ok(double printed, double accurate, double allowed, double tolerance) {
+  const double difference = std::fabs(printed - accurate);
+  return std::isfinite(accurate) && std::isfinite(allowed) && accurate != 0 && difference <= allowed &&
+         difference <= tolerance * std::fabs(accurate);
+}
+
+// The half-width about a printed p > 0 within which every depth is within
+// `bound` of it and within the tolerance of itself (a y at least
+// p / (1 + tolerance)), a little less for the rounding of the tests.
+double sure_width(double p, double bound, double tolerance) {
+  return std::min(bound, tolerance * p / (1 + tolerance)) * (1 - 1e-9);
+}
+
+// A printed result the screen can read: a number, not a field too narrow
+// ("%"), with the unit the check's row gives it.
+bool plain_result(const Result& result, const std::string& unit) {
+  const std::string_view declared = result.unit;
+  return result.printed.find('%') == std::string::npos &&
+         (declared.empty() || declared == unit || declared == "m or ft");
+}
+
+// The normal depth as the check finds it lies in [lo, hi]: root_near's
+// bracket from the guess is found, and the friction function's signs at lo
+// and hi differ, each well beyond its rounding (it falls with the depth, so
+// its one sign change lies between).
+bool normal_depth_within(const WsChannel& ch, double lo, double hi) {
+  if (!ch.physical() || !(ch.S0 > 0) || !(lo > 0 && lo < hi)) return false;
+  auto excess = [&ch](double y) { return ch.S0 - ch.friction(y); };
+  const double n = ch.si() ? ch.RN : ch.RN / 1.486;
+  const double guess = std::pow(n * ch.Q / ((ch.B > 0 ? ch.B : ch.Z) * std::sqrt(ch.S0)), 0.6);
+  if (!(guess > 0 && std::isfinite(guess)) || !bracket_out(excess, guess / 2, guess * 2)) return false;
+  const double noise = 1e-9 * ch.S0, below = excess(lo), above = excess(hi);
+  return below < -noise && above > noise;
+}
+
+// Whether the check's integrals from `start` to any depth between it and
+// `end` keep clear of a normal depth in [yn_lo, yn_hi] (none: 0, 0), where
+// dx/dy's noise could keep its fine quadrature from converging.
+bool clear_of_normal(double start, double end, double yn_lo, double yn_hi) {
+  if (yn_hi == 0) return true;
+  const double gap = 1e-4 * yn_hi;
+  const double lo = std::min(start, end), hi = std::max(start, end);
+  return hi < yn_lo - gap || lo > yn_hi + gap;
+}
+
+// The distance from `start` to y along the profile (sg as the program
+// steps) by adaptive quadrature to 1e-4 of `size` (a distance it is part
+// of), at most 150 values of dx/dy, with an error ten times the estimate's:
+// none where that is not met.
+std::optional<std::pair<double, double>> rough_distance(const WsChannel& ch, double start, double y, double sg,
+                                                        double size) {
+  auto f = [&ch](double d) { return ch.dxdy(d); };
+  const Quadrature q = quadrature(f, std::min(start, y), std::max(start, y), 1e-4 * size, 150);
+  const double value = (y >= start ? 1 : -1) * sg * q.value, error = 10 * q.error + 1e-9 * size;
+  if (!q.resolved || !std::isfinite(value) || !std::isfinite(error)) return std::nullopt;
+  return std::make_pair(value, error);
+}
+
+// One data set of wsprofile_sure_ok: each row the check would give, shown ok.
+bool set_sure_ok(const RunView& run, int set, double tolerance) {
+  const WsChannel ch = WsChannel::of(run, set);
+  const std::string unit = ch.si() ? "m" : "ft";
+  const std::optional<double> yc = ch.critical_depth();
+  const Result* printed_yc = run.result("YC", set);
+  const Result* printed_yn = run.result("YN", set);
+  for (const Result* printed : {printed_yc, printed_yn})
+    if (printed != nullptr && !plain_result(*printed, unit)) return false;
+  if (printed_yc != nullptr) {
+    if (!yc) return false;
+    const double allowed = 30.0 / 65536 + printed_yc->half_unit() + 4 * single_ulp(*yc);
+    if (!sure_ok(printed_yc->printed_value(), *yc, allowed, tolerance)) return false;
+  }
+  // The normal depth in [yn_lo, yn_hi]; 0, 0 where the check has none
+  // (its bed slope is not positive, and the program prints none).
+  double yn_lo = 0, yn_hi = 0;
+  if (ch.S0 > 0) {
+    if (printed_yn == nullptr) return false;
+    const double p = printed_yn->printed_value();
+    const double w = p > 0 ? sure_width(p, 40.0 / 65536 + printed_yn->half_unit(), tolerance) : 0;
+    yn_lo = p - w, yn_hi = p + w;
+    if (!(w > 0) || !normal_depth_within(ch, yn_lo, yn_hi)) return false;
+  } else if (printed_yn != nullptr) {
+    return false;
+  }
+
+  // The end row, after end_row's own steps.
+  const Result* printed_x = run.result("XEND", set);
+  const Result* printed_y = run.result("YXL", set);
+  const Result* printed = printed_x ? printed_x : printed_y;
+  if (printed == nullptr || printed_yc == nullptr) return true;  // no end row
+  if (!plain_result(*printed, unit) || !yc) return false;
+  const float YC = static_cast<float>(printed_yc->value);
+  const float YN = printed_yn ? static_cast<float>(printed_yn->value) : 3 * YC;
+  const float YD = ch.YD == 0 ? YC : static_cast<float>(ch.YD);
+  int n = 30;
+  float sg = 1, dy = 0;
+  bool to_critical = false;
+  if (YN >= YC && YD >= YC) {
+    sg = -1, dy = (YD - YN) * 0.998f / n;
+  } else if (YN >= YC) {
+    dy = (YC - YD) / n, to_critical = true;
+  } else if (YD > YC) {
+    sg = -1, dy = (YD - YC) / n, to_critical = true;
+  } else {
+    n = 60, dy = (YN - YD) * 0.998f / n;
+  }
+  const WsChannel::Profile method = ch.simpson_profile(YD, sg, dy, n);
+  if (method.pairs.empty()) return true;  // no end row
+  const double start = ch.YD == 0 ? *yc : ch.YD;
+  const double last = static_cast<double>(YD) + n * sg * static_cast<double>(dy);
+  const double target = to_critical ? *yc : last;
+  // Neither depth between the control and the end: no row without an
+  // answer, and a distance that grows along the way.
+  // A profile that ends close to the normal depth asks for it as the check
+  // finds it.
+  if (!clear_of_normal(start, target, yn_lo, yn_hi)) {
+    const std::optional<double> yn = ch.normal_depth();
+    if (!yn || !clear_of_normal(start, target, *yn, *yn)) return false;
+  }
+  if (start == target || (!to_critical && between(*yc, start, target) && *yc != start)) return false;
+  const double p = printed->printed_value(), hu = printed->half_unit();
+
+  if (printed_x) {
+    // Within the bound: the check allows |bias| + hu + roundoff, and
+    // |p - accurate| <= |p - x| + |x - accurate| = |p - x| + |bias|.
+    const double x = method.pairs.back().x;
+    if (!(x >= 0) || !(std::fabs(p - x) <= hu * (1 - 1e-9))) return false;
+    const std::optional<std::pair<double, double>> d = rough_distance(ch, start, target, sg, std::fabs(p));
+    if (!d) return false;
+    const auto [value, error] = *d;
+    return std::fabs(p - value) + error <= tolerance * (std::fabs(value) - error) * (1 - 1e-9);
+  }
+
+  // The depth at the channel length: within the bound as above, of the
+  // program's depth in double; the accurate one between p - w and p + w,
+  // where the distance passes XL, as the depths the check's search tries
+  // all find it: the distance grows from the start to the target.
+  if (!(ch.XL > 0) || !(p > 0)) return false;
+  const double y_method = method.passed ? method.y_at_xl : method.pairs.back().y2;
+  if (!(std::fabs(p - y_method) <= hu * (1 - 1e-9))) return false;
+  // Tried close about p first (the accurate depth is near the program's),
+  // then as wide as the tolerance allows.
+  const double widest = sure_width(p, HUGE_VAL, tolerance);
+  for (double w : {std::min(widest, 16 * hu + 2 * std::fabs(p - y_method)), widest}) {
+    const double near = start < target ? p - w : p + w, far = start < target ? p + w : p - w;
+    if (!(between(near, start, target) && between(far, start, target)) || near == start || far == target) continue;
+    // The far depth's distance on from the near one's: a short stretch.
+    const std::optional<std::pair<double, double>> to_near = rough_distance(ch, start, near, sg, ch.XL);
+    const std::optional<std::pair<double, double>> on_to_far = rough_distance(ch, near, far, sg, ch.XL);
+    if (!to_near || !on_to_far) continue;
+    const double to_far = to_near->first + on_to_far->first, far_error = to_near->second + on_to_far->second;
+    if (to_near->first + to_near->second < ch.XL * (1 - 1e-9) && to_far - far_error > ch.XL * (1 + 1e-9)) return true;
+  }
+  return false;
+}
+
 // A text in capitals; the same without the blanks around it.
 std::string upper(std::string_view text) {
   std::string out;
@@ -411,6 +569,20 @@ std::string quoted(std::string_view text) {
 }
 
 }  // namespace
+
+bool wsprofile_sure_ok(const RunView& run, double tolerance) {
+  if (!(tolerance > 0)) return false;
+  try {
+    // Every data set once.
+    for (int set : run.groups()) {
+      if (run.item("UNIT", set) == nullptr) continue;
+      if (!set_sure_ok(run, set, tolerance)) return false;
+    }
+  } catch (const std::exception&) {
+    return false;  // the check decides
+  }
+  return true;
+}
 
 std::vector<std::string> wsprofile_data(const RunView& record) {
   std::vector<std::string> warnings;

@@ -84,6 +84,20 @@ double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile,
 // distance the program replaced by the channel length comes out outside.
 std::vector<Row> wsprofile(const RunView& run);
 
+// Whether every row wsprofile(run) gives is sure to be ok at `tolerance`,
+// found at a small part of its cost, for a run that wants its warnings
+// alone: false wherever that is not shown (the check then decides).
+// The critical depth is found as the check finds it; the normal depth is
+// held between two depths where the friction function's signs differ (it
+// falls with the depth, so its one root lies between); the program's
+// stepping is run in double as the check runs it, and the printed end is
+// within half its last digit of it (so within the check's bound, which
+// adds the stepping's bias to that); the accurate end is within the
+// tolerance by one 15-point quadrature of each distance, far beyond its
+// error estimate, on a stretch that keeps clear of the normal depth, as
+// the check's finer quadratures need.
+bool wsprofile_sure_ok(const RunView& run, double tolerance);
+
 // A unit text that means "SI" but is not it exactly, and lengths, widths,
 // slopes, roughness and discharge that the physics has not.
 std::vector<std::string> wsprofile_data(const RunView& record);

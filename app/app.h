@@ -93,6 +93,10 @@ struct Program {
   // Each data set is a problem of its own: its check reads that set's items
   // and results alone, so that a run can check each set as it ends.
   bool sets_apart = false;
+  // Whether every row of the check is sure to be ok at a tolerance, at a
+  // small part of the check's cost (false where it cannot tell): what a
+  // run that wants the warnings alone asks first; none for most.
+  bool (*check_sure_ok)(const accurate::RunView& run, double tolerance) = nullptr;
 };
 
 // ---- Exports and pictures ------------------------------------------------------

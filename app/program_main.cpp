@@ -96,6 +96,7 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
                                  .key_wait = to_stdout ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
                                  .record_rows = exports.any(),
                                  .rows_aside = exports.read_back(),
+                                 .warnings_only = !options.check && !exports.any(),
                                  .tolerance = options.tolerance_fraction,
                                  .said = &std::cerr,
                                  .set_checked = !exports.read_back() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {

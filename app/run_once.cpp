@@ -164,6 +164,10 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
       recording.aside->add(row);
       recording.rows.pop_back();
     });
+  // A run that takes the check's warnings alone skips a check sure to give none.
+  auto quiet = [&](const accurate::RunView& view) {
+    return setup.warnings_only && program.check_sure_ok != nullptr && program.check_sure_ok(view, setup.tolerance);
+  };
   // Each set checked as it ends, and dropped: the rows to the caller, the
   // warnings kept until the run has ended normally.
   const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
@@ -171,7 +175,9 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   std::vector<std::string> set_warnings;
   auto check_sets_kept = [&] {
     if (console.record_overflowed()) return;  // the run's results are not checked
-    const std::vector<accurate::Row> rows = accurate::run_check(program.check, run_view(recording), setup.tolerance);
+    const accurate::RunView view = run_view(recording);
+    const std::vector<accurate::Row> rows =
+        quiet(view) ? std::vector<accurate::Row>() : accurate::run_check(program.check, view, setup.tolerance);
     // Bound: the set's rows.
     for (const accurate::Row& row : rows)
       if (std::optional<std::string> warning = check_warning(row)) set_warnings.push_back(std::move(*warning));
@@ -228,6 +234,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     outcome.warnings_after = std::move(set_warnings);
     return outcome;
   }
+  if (quiet(outcome.view)) return outcome;
   outcome.rows = accurate::run_check(program.check, outcome.view, setup.tolerance);
   for (const accurate::Row& row : outcome.rows)
     if (std::optional<std::string> warning = check_warning(row))

@@ -32,6 +32,10 @@ struct RunSetup {
   // With record_rows: the rows kept at most (none: all of them).
   std::optional<std::size_t> row_limit = std::nullopt;
   bool check = true;               // check the key results after a normal end (the warnings, the table's rows)
+  // The check's warnings are all the caller takes of it (no table, no
+  // export of its rows): where the program's check_sure_ok shows every row
+  // ok, the check is not run, and there are no rows.
+  bool warnings_only = false;
   double tolerance = kTolerance;   // the check's warnings' (accurate::status)
   long march_limit = console::kMarchStepLimit;
   // The report's bytes past which the run is stopped, as a fault (the

@@ -175,6 +175,47 @@ TEST(CheckProperty, EachNumberItemAtAnEdgeGivesASoundCheck) {
   }
 }
 
+// A program's cheap test that its check gives no warning, on changed data
+// and at edges, at three tolerances: wherever it says so, every row of the
+// check is ok; and it says so often enough to be worth asking.
+TEST(CheckProperty, ACheckSureToBeOkGivesOkRowsAlone) {
+  std::mt19937 random(20270104);
+  for (const app::Program* program : programs::all_programs) {
+    if (program->check_sure_ok == nullptr) continue;
+    SCOPED_TRACE(program->name);
+    const support::DataLines built_in = support::data_of(*program);
+    const std::vector<NumberItem> items = number_items(*program, built_in);
+    std::vector<support::DataLines> cases = {built_in};
+    // Moderate changes, wide ones (a factor of 0.1 to 10), and each number
+    // item alone at an edge.
+    for (int set = 0; set < 400; ++set) {
+      support::DataLines lines = built_in;
+      for (const NumberItem& item : items)
+        lines = support::with_item(lines, item.line, item.item,
+                                   changed(item, set < 200 ? factor(random) : std::pow(factor(random), 3.32)));
+      cases.push_back(lines);
+    }
+    for (const NumberItem& item : items)
+      for (const std::string& edge : {std::string("0"), written(item, -item.value), std::string("1E30")})
+        cases.push_back(support::with_item(built_in, item.line, item.item, edge));
+    int sure = 0, asked = 0;
+    for (const support::DataLines& lines : cases) {
+      SCOPED_TRACE(joined(lines));
+      support::Outcome run = support::run(*program, support::data_list(lines), kMarchLimit);
+      if (run.status != 0) continue;
+      for (double tolerance : {0.01, 0.001, 0.1}) {
+        ++asked;
+        if (!program->check_sure_ok(run.view, tolerance)) continue;
+        ++sure;
+        for (const accurate::Row& row : accurate::run_check(program->check, run.view, tolerance))
+          EXPECT_EQ(row.status, accurate::Status::Ok) << "at " << tolerance << ": " << row.quantity << " printed "
+                                                      << row.printed << ": " << row.reason;
+      }
+    }
+    EXPECT_GT(sure, asked / 4) << sure << " of " << asked;
+  }
+}
+
 // The program named so.
 const app::Program& program_named(const std::string& name) {
   for (const app::Program* program : programs::all_programs)

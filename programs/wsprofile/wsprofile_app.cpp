@@ -217,6 +217,7 @@ extern const app::Program wsprofile{.name = "wsprofile",
                                     .check = accurate::wsprofile,
                                     .data_warnings = accurate::wsprofile_data,
                                     .plot = plot,
-                                    .sets_apart = true};
+                                    .sets_apart = true,
+                                    .check_sure_ok = accurate::wsprofile_sure_ok};
 
 }  // namespace programs
