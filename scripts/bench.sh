@@ -6,6 +6,10 @@
 #      data lines repeated), warnings on as in a plain run, to show how its
 #      time grows; and beside the 4,000 sets the same run of another build
 #      when one is named: its reports must be the same but for the date line;
+#   2b. the plain report of wsprofile on 16,000 sets beside std::to_chars
+#      formatting the same numbers into their columns (bench/report_format),
+#      both pinned to one core, interleaved: the medians, the report's rate
+#      in MB/s and the ratio of the times (at most 3 wanted);
 #   3. every program's plain run on its built-in data beside the whole
 #      process of a minimal C++ program (one line to std::cout, built here by
 #      the same compiler, on the shared run-time library), and their ratio;
@@ -23,8 +27,9 @@
 #      (scripts/python-bench.sh).
 #
 # Usage: scripts/bench.sh [--runs N] [--no-benchmark] [--no-studies] [--numpy-only]
-#                         [--hydraulics PATH] [OTHER]
+#                         [--report-only] [--hydraulics PATH] [OTHER]
 #   --numpy-only       the studies beside numpy alone
+#   --report-only      the plain report beside std::to_chars alone (2b)
 #   --hydraulics PATH  the suite's command the studies beside numpy run (the
 #                      one built here by default)
 #   OTHER  a build directory holding bin/wsprofile, or a git revision, which
@@ -39,6 +44,7 @@ runs=10
 benchmark=1
 studies=1
 numpy_only=0
+report_only=0
 hydraulics=
 other=
 while [[ $# -gt 0 ]]; do
@@ -47,8 +53,9 @@ while [[ $# -gt 0 ]]; do
     --no-benchmark) benchmark=0; shift ;;
     --no-studies) studies=0; shift ;;
     --numpy-only) numpy_only=1; shift ;;
+    --report-only) report_only=1; shift ;;
     --hydraulics) hydraulics=$2; shift 2 ;;
-    -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
     *) other=$1; shift ;;
   esac
 done
@@ -103,6 +110,53 @@ if [[ $numpy_only == 1 ]]; then
   exit 0
 fi
 
+# N data sets: the built-in data lines, one set a line, repeated.
+this_bin=$out/bin/wsprofile
+data_of() {
+  local n=$1 file=$out/wsprofile-$1.dat
+  "$this_bin" --print-data | grep -v '^#' |
+    awk -v n="$n" '{ line[NR] = $0 } END { for (i = 0; i < n; ++i) print line[i % NR + 1] }' >"$file"
+  echo "$file"
+}
+
+# Seconds of a command pinned to the bench's core, its output to $2.
+seconds_of() {
+  local into=$1 start end
+  shift
+  start=$(date +%s%N)
+  taskset -c "$core" "$@" </dev/null >"$into" 2>/dev/null
+  end=$(date +%s%N)
+  awk -v t="$((end - start))" 'BEGIN { printf "%.4f\n", t / 1e9 }'
+}
+
+# The plain report beside std::to_chars of its numbers in their columns.
+report_rate() {
+  local count=$((runs < 3 ? 3 : runs)) data report=$out/wsprofile-16000.plain.txt run_t fmt_t bytes numbers
+  data=$(data_of 16000)
+  : >"$out/report.times"
+  : >"$out/to_chars.times"
+  for ((i = 0; i < count; ++i)); do
+    seconds_of "$report" "$this_bin" --data "$data" >>"$out/report.times"
+    # The least of five passes over the numbers, each pass timed alone.
+    taskset -c "$core" "$out/bench/report_format" "$report" 5 | tee "$out/to_chars.line" |
+      awk -F', ' '{ split($3, t, " "); print t[1] }' >>"$out/to_chars.times"
+  done
+  run_t=$(median <"$out/report.times")
+  fmt_t=$(median <"$out/to_chars.times")
+  bytes=$(wc -c <"$report")
+  numbers=$(cut -d' ' -f1 "$out/to_chars.line")
+  echo
+  echo "wsprofile's plain report on 16,000 sets ($bytes bytes, $numbers numbers) beside std::to_chars, one core ($core), $count interleaved runs, medians:"
+  awk -v a="$run_t" -v b="$fmt_t" -v n="$bytes" 'BEGIN {
+    printf "  the run (read, compute, check, format, write)   %7.4f s  %6.1f MB/s\n", a, n / a / 1e6
+    printf "  std::to_chars, the numbers into their columns    %7.4f s  %6.1f MB/s\n", b, n / b / 1e6
+    printf "  ratio %.2f (at most 3 wanted)\n", a / b }'
+}
+if [[ $report_only == 1 ]]; then
+  report_rate
+  exit 0
+fi
+
 if [[ $benchmark == 1 ]]; then
   if [[ -x $out/bench/format_bench ]]; then
     # Five repetitions, their medians shown.
@@ -132,15 +186,6 @@ if [[ -n $other ]]; then
     exit 2
   fi
 fi
-
-# N data sets: the built-in data lines, one set a line, repeated.
-this_bin=$out/bin/wsprofile
-data_of() {
-  local n=$1 file=$out/wsprofile-$1.dat
-  "$this_bin" --print-data | grep -v '^#' |
-    awk -v n="$n" '{ line[NR] = $0 } END { for (i = 0; i < n; ++i) print line[i % NR + 1] }' >"$file"
-  echo "$file"
-}
 
 # Milliseconds of each of `count` runs on `data`, standard input empty so
 # that the key waits return at once; prints the least and the median.
@@ -179,6 +224,8 @@ if [[ -n $other_bin ]]; then
     exit 1
   fi
 fi
+
+report_rate
 
 # Every program's plain run beside a minimal C++ program's whole process.
 minimal=$out/minimal
