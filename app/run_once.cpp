@@ -142,6 +142,17 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     budgeted->exceptions(std::ios::badbit);  // the budget's end reaches the run
   }
 
+  // A data file's numbers given with their units, converted before the
+  // run; one that cannot be is a data error, as a value the layout refuses.
+  if (setup.from_file) {
+    if (std::string refused = convert_data_units(program, data); !refused.empty()) {
+      outcome.status = 1;
+      outcome.fault = refused;
+      outcome.fault_name = "refused";
+      said << program.name << ": " << refused << '\n' << std::flush;
+      return outcome;
+    }
+  }
   Console console(std::move(data), budgeted ? *budgeted : report, setup.clock, setup.key_wait);
   console.set_march_limit(setup.march_limit);
   // A report nobody reads, nor counts against a budget, is not formatted.

@@ -221,12 +221,16 @@ std::size_t study_threads(unsigned asked, std::size_t runs) {
   return std::clamp<std::size_t>(std::min<std::size_t>(cores, runs / 64), 1, 64);
 }
 
-std::optional<StudyRuns> run_studies(const Program& program, const DataList& data, const StudySpec& spec,
+std::optional<StudyRuns> run_studies(const Program& program, const DataList& given, const StudySpec& spec,
                                      std::string& error, const StudyGoOn& go_on) {
   if (program.method.layout.empty()) {
     error = refused(spec.first, std::string(program.name) + " reads no data, so it has no item to vary");
     return std::nullopt;
   }
+  // Numbers given with their units converted once, for every run.
+  DataList data = given;
+  error = convert_data_units(program, data);
+  if (!error.empty()) return std::nullopt;
   // The items as given, and where the study's one or two stand among them.
   std::vector<SplitItem> items = data.remaining_items();
   std::vector<const Study*> studies{&spec.first};

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "app/study.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -94,6 +96,36 @@ TEST(DataUnits, AUnitThatCannotBeTakenIsRefusedWithNothingRunOrWritten) {
             "critbisect: in standard input line 1, item 1: Q: the units library could not load its unit system "
             "(/nonexistent/udunits2.xml): it cannot be opened\n");
   EXPECT_EQ(support::execute("critbisect", "--data -", "8,2,1.2,9.8\n", env).status, 0);
+}
+
+// In process, as the server and the Python module run: a data file's run
+// and a study convert the units as the command line does.
+TEST(DataUnits, RunsAndStudiesInProcessConvertTheUnitsToo) {
+  const app::Program& program = programs::critbisect;
+  const std::string given = "8000 L/s,200 cm,1.2,9.8 m/s^2\n", by_hand = "8.,2.,1.2,9.8\n";
+  app::RunOutcome run = app::run_once(program, console::data_file(given, "c.dat"), {.from_file = true});
+  EXPECT_EQ(run.status, 0) << run.fault;
+  EXPECT_EQ(run.view.results.at(0).printed, support::run(program).view.results.at(0).printed);
+  std::ostringstream said;
+  app::RunOutcome bad = app::run_once(program, console::data_file("8 kg,2,1.2,9.8\n", "c.dat"),
+                                      {.from_file = true, .said = &said});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.fault_name, "refused");
+  EXPECT_TRUE(bad.recording.items.empty());
+  const std::string kg =
+      "in c.dat line 1, item 1: Q: \"kg\" is a mass; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min";
+  EXPECT_EQ(said.str(), "critbisect: " + kg + "\n");
+
+  std::string error;
+  std::optional<app::StudySpec> spec = app::parse_studies(std::vector<std::string>{"B=1:3:1"}, error);
+  ASSERT_TRUE(spec) << error;
+  auto table = [&](const std::string& text) {
+    std::optional<app::StudyRuns> runs = app::run_studies(program, console::data_file(text, "c.dat"), *spec, error);
+    std::optional<app::StudyColumns> columns = runs ? app::study_columns(*runs, error) : std::nullopt;
+    return columns ? app::study_table(program, *runs, *columns) : error;
+  };
+  EXPECT_EQ(table(given), table(by_hand));
+  EXPECT_EQ(table("8 kg,2,1.2,9.8\n"), kg);
 }
 
 }  // namespace
