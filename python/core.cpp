@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -217,19 +217,46 @@ bool data_fault(const RunOutcome& outcome) {
 py::object optional_number(const std::optional<double>& x) { return x ? py::object(py::float_(*x)) : py::object(py::none()); }
 
 // The key results as the report printed them, each with its check's row
-// where it has one (matched by name and data set, in order).
+// where it has one, in the units shown; then the rows left over.
 py::list results_of(const Run& r) {
   const RunOutcome& outcome = *r.outcome;
   const record::Recording& recording = outcome.recording;
-  std::vector<bool> taken(outcome.rows.size(), false);
-  // The rows of each key result by name and data set, in order: each
-  // result takes the first not yet taken, in time linear in the rows.
-  std::map<std::pair<std::string_view, int>, std::deque<std::size_t>> rows_of;
-  for (std::size_t k = 0; k < outcome.rows.size(); ++k)
-    rows_of[{outcome.rows[k].result, outcome.rows[k].group}].push_back(k);
+  const std::vector<record::Result>& results = recording.results;
   // Each printed result in the units its check rows are in: the asked
   // system's, as the JSON export shows them, or the data's own.
   const ShownUnits shown(recording.units, outcome.units);
+  std::vector<std::string> printed(results.size());
+  // The results by name, data set and printed figure, in order, and
+  // whether a row of the result's own check took one.
+  struct Printed {
+    std::vector<std::size_t> results;
+    bool checked = false;
+  };
+  std::map<std::tuple<std::string_view, int, std::string_view>, Printed> results_by;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    printed[i] = printed_in(results[i].printed, shown.change(results[i].declared->unit, results[i].set));
+    results_by[{results[i].declared->name, results[i].set, printed[i]}].results.push_back(i);
+  }
+  // A row checks the latest result of its name and data set that printed
+  // its figure (a program that prints a result at each pass is checked at
+  // its last), one row a result; a row that compares with another model
+  // after the others, and left over where the same figure's own check was
+  // found (not set beside an earlier pass that printed it too). Time
+  // linear in the rows.
+  std::vector<std::optional<std::size_t>> row_of(results.size());
+  std::vector<bool> taken(outcome.rows.size(), false);
+  for (bool comparisons : {false, true}) {
+    for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
+      const accurate::Row& row = outcome.rows[k];
+      if (row.comparison != comparisons) continue;
+      auto found = results_by.find({row.result, row.group, row.printed});
+      if (found == results_by.end() || found->second.results.empty() || (comparisons && found->second.checked)) continue;
+      row_of[found->second.results.back()] = k;
+      found->second.results.pop_back();
+      found->second.checked = !comparisons;
+      taken[k] = true;
+    }
+  }
   py::list out;
   auto row_dict = [](const accurate::Row& row) {
     py::dict d;
@@ -243,25 +270,20 @@ py::list results_of(const Run& r) {
     return d;
   };
   // Bound: the results.
-  for (const record::Result& result : recording.results) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const record::Result& result = results[i];
     py::dict d;
     d["name"] = result.declared->name;
     d["record"] = result.set;
     d["meaning"] = result.declared->meaning;
-    const char* declared = result.declared->unit;
-    d["unit"] = shown.unit(declared, result.set);
-    d["printed"] = text_of(printed_in(result.printed, shown.change(declared, result.set)));
-    d["value"] = shown.single(declared, result.set, result.value);
-    auto found = rows_of.find({std::string_view(result.declared->name), result.set});
-    if (found != rows_of.end() && !found->second.empty()) {
-      std::size_t k = found->second.front();
-      found->second.pop_front();
-      taken[k] = true;
-      d["check"] = row_dict(outcome.rows[k]);
-    }
+    d["unit"] = shown.unit(result.declared->unit, result.set);
+    d["printed"] = text_of(printed[i]);
+    d["value"] = shown.single(result.declared->unit, result.set, result.value);
+    if (row_of[i]) d["check"] = row_dict(outcome.rows[*row_of[i]]);
     out.append(d);
   }
-  // Rows of quantities the report did not print as a key result.
+  // Rows of quantities the report did not print as a key result, and the
+  // second row of a result checked twice.
   for (std::size_t k = 0; k < outcome.rows.size(); ++k) {
     if (taken[k]) continue;
     const accurate::Row& row = outcome.rows[k];

@@ -93,6 +93,10 @@ def test_run_is_the_command_lines_run(name):
         for got, row in zip(values, series["rows"]):
             assert all((g is None or math.isnan(g)) if w is None else g == w for g, w in zip(got, row["values"]))
     assert [str(w.message) for w in said] == [f"{name}: {w}" for w in r.warnings]
+    # Each check stands beside the printed figure it checks (a result printed
+    # at each pass: its last), whose value less the accurate one is its difference.
+    for row in r.results[r.results.accurate.notna()].itertuples():
+        assert float(row.printed.lstrip("%")) == pytest.approx(row.accurate + row.difference, rel=1e-6, abs=1e-12), row
     # The built-in data given back as a dict run the same.
     assert clockless(hydraulics.run(name, hydraulics.builtin(name)).report) == clockless(r.report)
 
