@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <mutex>
-#include <tuple>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 
@@ -24,16 +24,32 @@ bool settled(UnitSystem system) { return system == UnitSystem::Metric || system 
 
 // The change between a declared unit's metric and feet forms, as the
 // units layer gives it (the identity where it has none: a unit of no
-// quantity, which no system decides). Found once a process for each unit
-// and pair of systems: a study asks it of every run.
+// quantity, which no system decides). Asked of the layer once a process
+// for each unit and pair of systems, and kept by each thread too: a study
+// asks it for every value of every run, on many threads.
 units::Linear between(std::string_view declared, UnitSystem from, UnitSystem to) {
+  struct Found {
+    std::string declared;
+    UnitSystem from, to;
+    units::Linear change;
+  };
+  auto find = [&](const std::vector<Found>& found) -> const Found* {
+    // Bound: the units found, a few dozen at most.
+    for (const Found& f : found)
+      if (f.from == from && f.to == to && f.declared == declared) return &f;
+    return nullptr;
+  };
+  thread_local std::vector<Found> mine;
+  if (const Found* f = find(mine)) return f->change;
   static std::mutex lock;
-  static std::map<std::tuple<std::string, UnitSystem, UnitSystem>, units::Linear, std::less<>> found;
+  static std::vector<Found> shared;
   std::lock_guard<std::mutex> hold(lock);
-  auto key = std::make_tuple(std::string(declared), from, to);
-  auto at = found.find(key);
-  if (at == found.end()) at = found.emplace(std::move(key), units::between(declared, from, to).value_or(units::Linear{})).first;
-  return at->second;
+  const Found* f = find(shared);
+  if (f == nullptr)
+    f = &shared.emplace_back(
+        Found{std::string(declared), from, to, units::between(declared, from, to).value_or(units::Linear{})});
+  mine.push_back(*f);
+  return f->change;
 }
 
 }  // namespace
