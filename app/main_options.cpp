@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/program_main.h"
+#include "console/quantities.h"
 #include "app/units_shown.h"
 
 namespace app {
@@ -22,7 +23,7 @@ void print_help(const Program& p, std::string_view command) {
   if (p.method.layout.empty()) {
     std::cout << "Data items: none; the program reads no data.\n";
   } else {
-    std::cout << "Data items, in order:\n" << layout_text(p.method.layout);
+    std::cout << "Data items, in order:\n" << layout_text(p.method.layout) << units_help(p.method.layout);
   }
 }
 

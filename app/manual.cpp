@@ -194,7 +194,7 @@ std::string man_page(const Manual& manual) {
     if (program->method.layout.empty()) {
       out << "It reads no data.\n";
     } else {
-      out << ".PP\n.nf\n" << roff(layout_text(program->method.layout)) << ".fi\n";
+      out << ".PP\n.nf\n" << roff(layout_text(program->method.layout) + units_help(program->method.layout)) << ".fi\n";
     }
   }
   out << ".SH DATA FILES\n"

@@ -105,4 +105,35 @@ std::string used_units_text(const Quantity& quantity) {
   return text;
 }
 
+std::string units_help(DataLayout layout) {
+  struct Line {
+    const Quantity* quantity;
+    std::vector<std::string_view> items;
+  };
+  std::vector<Line> lines;
+  // Every item once; a quantity's line, and an item's name on it, found by
+  // a walk of the few so far.
+  for (const DataRecord& record : layout) {
+    for (const DataItem& item : record.items) {
+      const Quantity* q = find_quantity(item.unit);
+      if (item.whole || q == nullptr || *q->name == '\0' || *q->used == '\0') continue;
+      auto line = std::find_if(lines.begin(), lines.end(),
+                               [&](const Line& l) { return std::string_view(l.quantity->name) == q->name; });
+      if (line == lines.end()) {
+        lines.push_back({q, {item.name}});
+      } else if (std::find(line->items.begin(), line->items.end(), item.name) == line->items.end()) {
+        line->items.push_back(item.name);
+      }
+    }
+  }
+  if (lines.empty()) return "";
+  std::string text = "Numbers may carry their units (900 L/s, 300mm):\n";
+  for (const Line& line : lines) {
+    text += "  " + std::string(line.quantity->name) + " (";
+    for (std::size_t i = 0; i < line.items.size(); ++i) text += (i > 0 ? ", " : "") + std::string(line.items[i]);
+    text += "): " + used_units_text(*line.quantity) + "\n";
+  }
+  return text;
+}
+
 }  // namespace console

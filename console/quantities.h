@@ -53,4 +53,12 @@ std::vector<std::string_view> used_units(const Quantity& quantity);
 // "m^3/s, L/s, ft^3/s or gal/min": its used units as a message lists them.
 std::string used_units_text(const Quantity& quantity);
 
+// The help's lines on the units a layout's numbers may carry: one line a
+// quantity, in the order its first item is read, naming its items and the
+// units people give it in (any of its kind is taken):
+//   Numbers may carry their units (900 L/s, 300mm):
+//     discharge (Q): m^3/s, L/s, ft^3/s or gal/min
+// "" where no item takes a unit.
+std::string units_help(DataLayout layout);
+
 }  // namespace console

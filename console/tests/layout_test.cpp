@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/quantities.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST(Layout, HelpTextNamesEveryItemWithItsUnit) {
             "for each set, to the end of the data:\n"
             "  UNIT  unit system\n"
             "  Q     discharge (m^3/s)\n");
+}
+
+// The units the help says numbers may carry: one line a quantity, its items
+// each named once, those that take no unit (a count, a pure number, a unit
+// of no quantity) left out.
+TEST(Layout, HelpTextNamesTheUnitsEachQuantityTakes) {
+  static constexpr DataItem kItems[] = {{"N", "pipes", "", 1, 0, true},
+                                        {"D", "diameter", "m or ft"},
+                                        {"Q", "discharge", "m^3/s or ft^3/s", 3},
+                                        {"K", "loss coefficient"},
+                                        {"R", "ratio", "unit of D1"}};
+  static constexpr DataItem kMore[] = {{"D", "diameter", "m or ft"}, {"T", "time", "s"}, {"L", "length", "ft"}};
+  static constexpr DataRecord kLayout[] = {{"", kItems}, {"pipe", kMore, DataRecord::Counted, "N"}};
+  EXPECT_EQ(units_help(kLayout),
+            "Numbers may carry their units (900 L/s, 300mm):\n"
+            "  length (D, L): m, mm, cm, km, ft, in or yd\n"
+            "  discharge (Q): m^3/s, L/s, ft^3/s or gal/min\n"
+            "  time (T): s, min or h\n");
+  EXPECT_EQ(units_help(kSets), "");
 }
 
 // The settling item's value against the edges of its ranges: G 9.7 to 9.9
