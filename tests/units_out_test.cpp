@@ -317,4 +317,18 @@ TEST(UnitsOut, AStudyShowsItsValuesAndResultsInTheAskedUnits) {
   EXPECT_EQ(json["runs"][0]["rows"][0]["unit"], "ft");
 }
 
+TEST(UnitsOut, TheCommandAndTheCalculationSheetTakeItToo) {
+  // The command's program is the program, --units and all.
+  support::Outcome program = support::execute("critbisect", "--check --units US");
+  support::Outcome command = support::execute("hydraulics", "critbisect --check --units US");
+  EXPECT_EQ(command.out, program.out);
+  EXPECT_NE(program.out.find("critical depth YCR (ft)"), std::string::npos) << program.out;
+  // The sheet: the data item Q = 8 m^3/s in cubic feet a second, the report as printed.
+  support::Outcome sheet = support::execute("critbisect", "--html - --units US");
+  ASSERT_EQ(sheet.status, 0) << sheet.err;
+  const std::string q = app::shortest(static_cast<float>(8 / (kFoot * kFoot * kFoot)));
+  EXPECT_NE(sheet.out.find("<td class=\"num\">" + q + "</td><td>ft^3/s</td>"), std::string::npos) << q;
+  EXPECT_NE(sheet.out.find("YCR= .9613037"), std::string::npos);
+}
+
 }  // namespace
