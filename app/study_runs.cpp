@@ -187,8 +187,10 @@ void values_in_units(const Program& program, StudyRuns& made) {
     record::UnitSystems systems;
     systems.settle(0, from);
     const units::Linear change = ShownUnits(systems, asked).change(declared, 0);
-    if (study.texts || unchanged(change)) return value;
-    return printed_in(numeric_form(value), change);
+    // A value that is not a bare number (a text) stays as given.
+    const std::string number = study.texts ? "" : numeric_form(value);
+    if (number.empty() || unchanged(change)) return value;
+    return printed_in(number, change);
   };
   StudySpec& spec = made.spec;
   const std::vector<StudyRun>& front = made.tables.front();
