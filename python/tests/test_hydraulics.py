@@ -390,3 +390,55 @@ def test_units_refused_and_studied():
     assert s.frame.attrs["system"] == "US"
     with pytest.raises(hydraulics.DataError, match="G = 9.5 settles no unit system"):
         hydraulics.study("critbisect", vary={"G": [9.8, 9.5]}, units="US")
+
+
+def _with(name, **changed):
+    """The built-in data with items changed: a pipe's as "pipe2_D"."""
+    data = hydraulics.builtin(name)
+    for key, value in changed.items():
+        if key.startswith("pipe"):
+            k, item = key[4:].split("_")
+            data["pipe"][int(k)][item] = value
+        else:
+            data[key] = value
+    return data
+
+
+@pytest.mark.parametrize("name, given, by_hand", [
+    # Each converted by hand from the exact definitions: 1 L = 0.001 m^3,
+    # 1 in = 0.0254 m, 1 ft = 0.3048 m, 1 cSt = 1e-6 m^2/s.
+    ("pumpjunction", {"DQQ": "8000 L/s", "KVIS": "1 cSt", "pipe1_D": "2000 mm"},
+     {"DQQ": 8.0, "KVIS": 1e-6, "pipe1_D": 2.0}),
+    ("critbisect", {"Q": "282.51732 ft^3/s", "B": "78.740157 in"},
+     {"Q": 282.51732 * 0.3048 ** 3, "B": 78.740157 * 0.0254}),
+    # Feet data: metres into feet.
+    ("minorlosses", {"D": "24 in", "HF": "36.576 m", "L": "6.096 km"}, {"D": 2.0, "HF": 120.0, "L": 20000.0}),
+])
+def test_a_number_with_its_unit_is_the_hand_converted_number(name, given, by_hand):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", hydraulics.HydraulicsWarning)
+        converted, hand = hydraulics.run(name, _with(name, **given)), hydraulics.run(name, _with(name, **by_hand))
+    assert converted.report == hand.report and converted.check_table == hand.check_table
+    assert converted.items.equals(hand.items)
+
+
+@pytest.mark.parametrize("given, message", [
+    ({"Q": "8 kg"}, 'Q: "kg" is a mass; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min'),
+    ({"Q": "8 kgg"}, 'Q: "kgg" is not a unit; a discharge is wanted'),
+    ({"B": "2 s"}, 'B: "s" is a time; a length is wanted'),
+    ({"M": "1 m"}, 'M: takes no unit'),
+    ({"G": 9.5, "Q": "8 L/s"}, "Q: takes no unit: the data settle no unit system (consistent units)"),
+])
+def test_a_bad_unit_is_a_data_error_before_the_run(tmp_path, given, message):
+    data = {**CRIT, **given}
+    with pytest.raises(hydraulics.DataError) as caught:
+        hydraulics.run("critbisect", data)
+    assert message in str(caught.value) and caught.value.report == ""
+    # The command line's message for the same data line, in a file.
+    path = tmp_path / "units.dat"
+    path.write_text(",".join(str(data[k]) for k in ("Q", "B", "M", "G")) + "\n")
+    done = subprocess.run([COMMAND, "critbisect", "--data", str(path)], capture_output=True, timeout=60, check=False)
+    assert done.stdout == b"" and done.returncode != 0
+    with pytest.raises(hydraulics.DataError) as from_file:
+        hydraulics.run("critbisect", path)
+    assert done.stderr.decode().splitlines() == [str(from_file.value)]
