@@ -91,7 +91,9 @@ struct Program {
   // the method gave it in double, and the recording so far; none for most.
   void (*derive_row)(console::RecordedRow& row, std::span<const double> given, const record::Recording& so_far) = nullptr;
   // Each data set is a problem of its own: its check reads that set's items
-  // and results alone, so that a run can check each set as it ends.
+  // and results alone, so that a run can check each set as it ends; and
+  // what the method does with a set depends on nothing an earlier set did,
+  // so that a study's runs of a later set can start at that set.
   bool sets_apart = false;
   // Whether every row of the check is sure to be ok at a tolerance, at a
   // small part of the check's cost (false where it cannot tell): what a

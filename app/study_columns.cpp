@@ -41,6 +41,20 @@ void run_keys(const StudyRun& run, bool checked, std::vector<std::string>& keys,
     if (int times = seen[key]++; times > 0) key += " #" + std::to_string(times + 1);
 }
 
+// Whether two runs give the same quantities in the same order, so that
+// their keys and names are the same (most runs of a study do).
+bool same_quantities(const StudyRun& a, const StudyRun& b, bool checked) {
+  if (checked)
+    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), b.rows.end(),
+                      [](const accurate::Row& x, const accurate::Row& y) {
+                        return x.group == y.group && x.quantity == y.quantity && x.unit == y.unit && x.result == y.result;
+                      });
+  return std::equal(a.results.begin(), a.results.end(), b.results.begin(), b.results.end(),
+                    [](const accurate::Result& x, const accurate::Result& y) {
+                      return x.group == y.group && std::string_view(x.name) == y.name;
+                    });
+}
+
 // What a row shows of its run: the same in two runs where the printed
 // figure, the accurate value and the status are.
 bool same_row(const accurate::Row& a, const accurate::Row& b) {
@@ -112,10 +126,15 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
   std::unordered_map<std::string, Placed> placed;
   std::unordered_map<std::string, int> times;
   std::vector<std::string> keys, names;
+  // The last run that ended normally: a run with its quantities places
+  // nothing new.
+  const StudyRun* last = nullptr;
   // Every run once, and each of its quantities once.
   for (const std::vector<StudyRun>& table : runs.tables) {
     for (const StudyRun& run : table) {
       if (!run.fault.empty()) continue;
+      if (last != nullptr && same_quantities(run, *last, columns.checked)) continue;
+      last = &run;
       keys.clear();
       names.clear();
       run_keys(run, columns.checked, keys, names);
@@ -142,11 +161,21 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
     columns.quantities.push_back({placed.at(key).name, key, true});
   }
   columns.of_run.resize(runs.tables.size());
+  last = nullptr;
+  const std::vector<std::size_t>* last_at = nullptr;
   // Every run once, and each of its quantities once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
+    columns.of_run[t].reserve(runs.tables[t].size());
     for (const StudyRun& run : runs.tables[t]) {
       std::vector<std::size_t>& at = columns.of_run[t].emplace_back();
       if (!run.fault.empty()) continue;
+      if (last != nullptr && same_quantities(run, *last, columns.checked)) {
+        at = *last_at;
+        last_at = &at;
+        continue;
+      }
+      last = &run;
+      last_at = &at;
       keys.clear();
       names.clear();
       run_keys(run, columns.checked, keys, names);

@@ -24,6 +24,11 @@ std::string cell(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text + " ";
 }
+// The same put at the end of `text`.
+void put_cell(std::string& text, std::string_view value, std::size_t width) {
+  if (value.size() < width) text.append(width - value.size(), ' ');
+  text.append(value).append(" ");
+}
 
 // A value as the table shows it: a text in quotes, as data write it, so
 // that an empty one or one with blanks shows.
@@ -94,9 +99,9 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
     text += heads;
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
-      text += cell(shown_value(spec.first, run.value), 12);
+      put_cell(text, spec.first.texts ? shown_value(spec.first, run.value) : run.value, 12);
       if (!run.fault.empty()) {
-        text += run.fault + "\n";
+        text.append(run.fault).append("\n");
         continue;
       }
       if (checked) {
@@ -104,19 +109,23 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
         for (std::size_t i = 0; i < columns.shown.size(); ++i) {
           const accurate::Row* row = rows[columns.shown[i]];
           if (row == nullptr) {
-            text += cell("-", widths[i]) + cell("-", 14) + cell("-", 9) + cell("-", 7);
+            put_cell(text, "-", widths[i]);
+            put_cell(text, "-", 14);
+            put_cell(text, "-", 9);
+            put_cell(text, "-", 7);
             continue;
           }
           std::optional<double> error = error_percent(*row);
-          text += cell(row->printed, widths[i]) + cell(row->accurate ? accurate::shown(*row->accurate, "%.9g") : "none", 14) +
-                  cell(error ? accurate::shown(*error, "%.4f") : "-", 9) +
-                  cell(accurate::status_name(row->status), 7);
+          put_cell(text, row->printed, widths[i]);
+          put_cell(text, row->accurate ? accurate::shown(*row->accurate, "%.9g") : "none", 14);
+          put_cell(text, error ? accurate::shown(*error, "%.4f") : "-", 9);
+          put_cell(text, accurate::status_name(row->status), 7);
         }
       } else {
         std::vector<const accurate::Result*> results = columns.cells(t, r, run.results);
         for (std::size_t i = 0; i < columns.shown.size(); ++i) {
           const accurate::Result* result = results[columns.shown[i]];
-          text += cell(result != nullptr ? result->printed : "-", widths[i]);
+          put_cell(text, result != nullptr ? std::string_view(result->printed) : "-", widths[i]);
         }
       }
       text += "\n";

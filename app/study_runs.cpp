@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -207,6 +208,79 @@ void values_in_units(const Program& program, StudyRuns& made) {
     }
 }
 
+// The check of a run set by set, as a run checks a program whose data sets
+// are each a problem of their own: each set with its own items and results
+// alone (and those of no set), in the order the sets were read; sets
+// numbered `below` or more left out (0: none).
+std::vector<accurate::Row> checked_by_set(const Program& program, const record::Recording& recording, double tolerance,
+                                          int below = 0) {
+  std::vector<accurate::Row> rows;
+  if (program.check == nullptr) return rows;
+  std::vector<int> sets;
+  // Bound: the items, and the sets they hold.
+  for (const record::Item& item : recording.items)
+    if (item.number > 0 && (below == 0 || item.number < below) &&
+        std::find(sets.begin(), sets.end(), item.number) == sets.end())
+      sets.push_back(item.number);
+  for (int set : sets) {
+    record::Recording part;
+    part.units = recording.units;
+    // Bound: the items and results, once a set.
+    for (const record::Item& item : recording.items)
+      if (item.number == set || item.number == 0) part.items.push_back(item);
+    for (const record::Result& result : recording.results)
+      if (result.set == set || result.set == 0) part.results.push_back(result);
+    std::vector<accurate::Row> of_set = accurate::run_check(program.check, run_view(part), tolerance);
+    std::move(of_set.begin(), of_set.end(), std::back_inserter(rows));
+  }
+  return rows;
+}
+
+// What every run of a study shares where the program's data sets are each
+// a problem of their own (Program::sets_apart), one record repeated to the
+// data end: the sets before the one of the first item studied are the same
+// in every run, so each run is made from that set on, numbered as in the
+// whole data, and given the earlier sets' results and check rows as the
+// run on the data as given made them.
+struct SharedSets {
+  std::size_t items = 0;  // the items of the earlier sets
+  int sets = 0;           // how many they are
+  std::vector<accurate::Row> rows;        // in the data's units
+  std::vector<accurate::Result> results;  // the same
+  record::UnitSystems units;              // as the earlier sets settled them
+};
+
+std::optional<SharedSets> shared_sets(const Program& program, const std::vector<SplitItem>& items,
+                                      const std::vector<std::size_t>& targets, const RunOutcome& probe,
+                                      double tolerance) {
+  const DataLayout layout = program.method.layout;
+  if (!program.sets_apart || layout.size() != 1 || layout[0].repeat != DataRecord::UntilEnd) return std::nullopt;
+  // Neither the whole run nor one from a later set reads past what a
+  // recording keeps.
+  if (items.size() > Console::kRecordedItems || probe.record_overflowed) return std::nullopt;
+  const std::size_t first = *std::min_element(targets.begin(), targets.end());
+  LayoutCursor places(layout);
+  SharedSets shared;
+  // One place per item, to the first studied one.
+  for (std::size_t i = 0; i <= first; ++i) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) return std::nullopt;
+    if (place->starts_record) {
+      shared.items = i;
+      shared.sets = place->number - 1;
+    }
+    places.advance(items[i].text);
+  }
+  // The run on the data as given reached the studied set, so every
+  // earlier set ended normally in it, as it does in every run.
+  if (shared.sets < 1 || probe.recording.items.size() <= shared.items) return std::nullopt;
+  shared.rows = checked_by_set(program, probe.recording, tolerance, shared.sets + 1);
+  shared.units = probe.recording.units;
+  for (const accurate::Result& result : probe.view.results)
+    if (result.group <= shared.sets) shared.results.push_back(result);
+  return shared;
+}
+
 }  // namespace
 
 std::size_t study_threads(unsigned asked, std::size_t runs) {
@@ -249,6 +323,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     return std::nullopt;
   }
 
+  std::optional<SharedSets> shared;
   {
     // What the program reads at the study's items, a number or a text: what
     // one run on the data as given reads there (nothing for an item that run
@@ -261,7 +336,10 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
       error = kinds_agree(program, *studies[j], text);
       if (!error.empty()) return std::nullopt;
     }
+    shared = shared_sets(program, items, targets, probe, spec.tolerance);
   }
+  // Where the runs start, among the items as given.
+  const std::size_t skipped = shared ? shared->items : 0;
 
   if (spec.units) {
     error = units_refusal(program, data, *spec.units);
@@ -280,8 +358,8 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     // One data line of every item, the study's replaced. An item that
     // starts with '#' is quoted, so it cannot begin a comment.
     line.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) line += ',';
+    for (std::size_t i = skipped; i < items.size(); ++i) {
+      if (i > skipped) line += ',';
       if (i == targets[0]) {
         put_value(line, value, first.texts);
       } else if (targets.size() == 2 && i == targets[1]) {
@@ -290,8 +368,27 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
         put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
       }
     }
-    RunOutcome outcome = run_once(program, DataList({{line, 1}}, "the study's data"),
-                                  {.tolerance = spec.tolerance, .units = spec.units});
+    DataList run_data({{line, 1}}, "the study's data");
+    if (shared) run_data.begin_after_records(shared->sets);
+    RunOutcome outcome = run_once(program, std::move(run_data),
+                                  {.check = !shared, .tolerance = spec.tolerance, .units = spec.units});
+    if (shared) {
+      // The earlier sets' units, results and rows, then this run's sets',
+      // each set checked alone.
+      record::UnitSystems& units = outcome.recording.units;
+      for (std::size_t set = 0; set < shared->units.by_set.size() && static_cast<int>(set) <= shared->sets; ++set)
+        if (shared->units.by_set[set] && (set >= units.by_set.size() || !units.by_set[set]))
+          units.settle(static_cast<int>(set), *shared->units.by_set[set]);
+      std::vector<accurate::Result> results = shared->results;
+      std::move(outcome.view.results.begin(), outcome.view.results.end(), std::back_inserter(results));
+      outcome.view.results = std::move(results);
+      if (outcome.status == 0) {
+        outcome.rows = shared->rows;
+        std::vector<accurate::Row> rows = checked_by_set(program, outcome.recording, spec.tolerance);
+        std::move(rows.begin(), rows.end(), std::back_inserter(outcome.rows));
+        convert_rows(program, ShownUnits(units, spec.units), outcome.rows);
+      }
+    }
     StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
                  outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
     convert_results(program, ShownUnits(outcome.recording.units, spec.units), run.results);
@@ -303,6 +400,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     // The items are recorded in the order they are read, as they stand on the line.
     const std::vector<record::Item>& read = outcome.recording.items;
     auto stored = [&](std::size_t at) -> std::optional<double> {
+      at -= skipped;
       if (at < read.size() && !read[at].text) return read[at].single;
       return std::nullopt;
     };
@@ -310,6 +408,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     if (targets.size() == 2) run.stored_second = stored(targets[1]);
     // The items' sets' units; an item the run did not reach has the run's.
     auto units = [&](std::size_t at) {
+      at -= skipped;
       return outcome.recording.units.of(at < read.size() ? read[at].number : 0);
     };
     run.units = units(targets[0]);

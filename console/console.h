@@ -309,6 +309,9 @@ class LayoutCursor {
   // The next item's place; none past the layout's last item.
   std::optional<ItemPlace> next() const;
   void advance(std::string_view text);
+  // At the start of a layout whose first record repeats to the data end:
+  // past `records` of them, as though they had been read.
+  void skip_records(int records);
 
  private:
   void settle();  // skips records that stand no time, and the layout's end
@@ -422,7 +425,14 @@ class DataList {
   DataPlace wanted() const { return wanted_; }
   // Reads follow `layout` from here on: a fault at a read names the item it
   // wanted ("reading YD of set 1").
-  void follow(DataLayout layout) { layout_.emplace(layout); }
+  void follow(DataLayout layout) {
+    layout_.emplace(layout);
+    layout_->skip_records(records_before_);
+  }
+  // The items here begin a layout's repeated record part way: `records`
+  // of them were read elsewhere, so that a read names its item as the whole
+  // data would ("YD of set 3"), and a data set is numbered so.
+  void begin_after_records(int records) { records_before_ = records; }
   // The items not yet read, in order, each as written (to the first line
   // that cannot be split): what a study replaces one item of.
   std::vector<SplitItem> remaining_items() const;
@@ -541,6 +551,7 @@ class DataList {
   Item last_;
   DataPlace wanted_;
   std::optional<LayoutCursor> layout_;
+  int records_before_ = 0;
   std::optional<ItemPlace> last_place_;  // the place of the item read last
   double last_decimal_ = 0;              // its decimal
   std::vector<ConvertedItem> converted_;

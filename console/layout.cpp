@@ -49,6 +49,12 @@ void LayoutCursor::advance(std::string_view text) {
   settle();
 }
 
+void LayoutCursor::skip_records(int records) {
+  if (records > 0 && record_ == 0 && item_ == 0 && index_ == 0 && repeat_ == 0 && !layout_.empty() &&
+      layout_[0].repeat == DataRecord::UntilEnd)
+    repeat_ = records;
+}
+
 bool LayoutCursor::counts_item(std::string_view name) const {
   for (const DataRecord& record : layout_)
     if (record.repeat == DataRecord::Counted && name == record.count) return true;

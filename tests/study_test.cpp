@@ -83,6 +83,62 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
   }
 }
 
+// A check row as a table, an export and a picture read it, every figure to the bit.
+std::string row_text(const accurate::Row& row) {
+  char figures[160];
+  std::snprintf(figures, sizeof figures, " %a %a %a %d", row.printed_value, row.accurate.value_or(-1.0), row.allowed,
+                static_cast<int>(row.status));
+  return std::to_string(row.group) + " " + row.quantity + " (" + row.unit + ") " + row.result + " " + row.printed +
+         figures + " " + row.reason;
+}
+
+TEST(Study, ARunFromALaterDataSetIsTheWholeRunItStandsFor) {
+  // wsprofile's sets are each a problem of their own: the runs of a study
+  // of a later set start at that set, the earlier ones shared. Each run is
+  // still the whole run on its data, earlier sets and faults included (S0
+  // = 0 and a negative Q stop the run at the studied set), in a study of one
+  // item or of two in different sets.
+  support::DataLines three = support::data_of(programs::wsprofile);
+  support::DataLines four = three;
+  four.insert(four.begin() + 1, "\"US\",600.,8,.8,.012,.0002,500.,6.");
+  struct Case {
+    support::DataLines data;
+    std::vector<std::string> vary;
+    std::vector<std::pair<std::size_t, std::size_t>> at;  // each item's line and place
+  } cases[] = {
+      {three, {"S0[3]=-0.0002:0.0004:0.0002"}, {{2, 5}}},
+      {three, {"Q[2]=-10:30:10"}, {{1, 6}}},
+      {four, {"Q[4]=15,25", "YD[2]=0,6"}, {{3, 6}, {1, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vary[0]);
+    std::string error;
+    std::optional<app::StudySpec> spec = app::parse_studies(c.vary, error);
+    ASSERT_TRUE(spec.has_value()) << error;
+    spec->threads = 1;
+    std::optional<app::StudyRuns> runs = app::run_studies(programs::wsprofile, support::data_list(c.data), *spec, error);
+    ASSERT_TRUE(runs.has_value()) << error;
+    for (std::size_t t = 0; t < runs->tables.size(); ++t) {
+      for (const app::StudyRun& run : runs->tables[t]) {
+        support::DataLines data = support::with_item(c.data, c.at[0].first, c.at[0].second, run.value);
+        if (spec->second) data = support::with_item(data, c.at[1].first, c.at[1].second, spec->second->values[t]);
+        SCOPED_TRACE(run.value);
+        support::Outcome single = support::run(programs::wsprofile, data);
+        EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
+        EXPECT_EQ(printed(run.results), printed(single.view.results));
+        std::string study_rows, single_rows;
+        for (const accurate::Row& row : run.rows) study_rows += row_text(row) + "\n";
+        for (const accurate::Row& row : single.rows) single_rows += row_text(row) + "\n";
+        EXPECT_EQ(study_rows, single_rows);
+        if (single.status == 0) {
+          EXPECT_EQ(run.read, static_cast<int>(support::item_count(data)));
+        }
+        EXPECT_EQ(run.stored, std::stod(run.value) == 0 ? 0.0 : static_cast<double>(std::stof(run.value)));
+      }
+    }
+  }
+}
+
 TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
   std::vector<app::StudyRun> runs = study(programs::critbisect, "Q=10:10000:10", {"8.,2.,0,9.8"});
   ASSERT_EQ(runs.size(), 1000u);
