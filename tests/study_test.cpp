@@ -110,22 +110,31 @@ TEST(Study, ARunFromALaterDataSetIsTheWholeRunItStandsFor) {
       {three, {"Q[2]=-10:30:10"}, {{1, 6}}},
       {four, {"Q[4]=15,25", "YD[2]=0,6"}, {{3, 6}, {1, 7}}},
   };
+  // In the data's units, and with the rows in US units (--units US).
+  using Units = std::optional<console::UnitSystem>;
+  for (Units units : {Units(), Units(console::UnitSystem::Feet)}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.vary[0]);
+    SCOPED_TRACE(c.vary[0] + (units ? " in US units" : ""));
     std::string error;
     std::optional<app::StudySpec> spec = app::parse_studies(c.vary, error);
     ASSERT_TRUE(spec.has_value()) << error;
     spec->threads = 1;
+    spec->units = units;
     std::optional<app::StudyRuns> runs = app::run_studies(programs::wsprofile, support::data_list(c.data), *spec, error);
     ASSERT_TRUE(runs.has_value()) << error;
     for (std::size_t t = 0; t < runs->tables.size(); ++t) {
-      for (const app::StudyRun& run : runs->tables[t]) {
-        support::DataLines data = support::with_item(c.data, c.at[0].first, c.at[0].second, run.value);
+      for (std::size_t k = 0; k < runs->tables[t].size(); ++k) {
+        const app::StudyRun& run = runs->tables[t][k];
+        // The values as given (a table in US units shows them converted).
+        const std::string& value = spec->first.values[k];
+        support::DataLines data = support::with_item(c.data, c.at[0].first, c.at[0].second, value);
         if (spec->second) data = support::with_item(data, c.at[1].first, c.at[1].second, spec->second->values[t]);
-        SCOPED_TRACE(run.value);
-        support::Outcome single = support::run(programs::wsprofile, data);
-        EXPECT_EQ(run.fault.empty(), single.status == 0) << single.err;
-        EXPECT_EQ(printed(run.results), printed(single.view.results));
+        SCOPED_TRACE(value);
+        app::RunOutcome single = app::run_once(programs::wsprofile, support::data_list(data), {.units = units});
+        EXPECT_EQ(run.fault.empty(), single.status == 0) << single.fault;
+        if (!units) {
+          EXPECT_EQ(printed(run.results), printed(single.view.results));
+        }
         std::string study_rows, single_rows;
         for (const accurate::Row& row : run.rows) study_rows += row_text(row) + "\n";
         for (const accurate::Row& row : single.rows) single_rows += row_text(row) + "\n";
@@ -133,9 +142,10 @@ TEST(Study, ARunFromALaterDataSetIsTheWholeRunItStandsFor) {
         if (single.status == 0) {
           EXPECT_EQ(run.read, static_cast<int>(support::item_count(data)));
         }
-        EXPECT_EQ(run.stored, std::stod(run.value) == 0 ? 0.0 : static_cast<double>(std::stof(run.value)));
+        EXPECT_EQ(run.stored, static_cast<double>(std::stof(value)));
       }
     }
+  }
   }
 }
 
