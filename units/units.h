@@ -78,7 +78,8 @@ struct Linear {
 // where the two are the same system, or the unit is a fixed one ("s").
 // None where the unit has no quantity ("unit of D1", "") or a system is
 // neither Metric nor Feet (the value then stays as it is), or the unit
-// system could not be loaded.
+// system could not be loaded. Each call asks the library (under its lock):
+// keep the answer where it is applied to many values.
 std::optional<Linear> between(std::string_view declared, console::UnitSystem from, console::UnitSystem to);
 
 // The library's form of a declared unit in a system (Metric or Feet), the
