@@ -3,9 +3,12 @@
 // bisection.
 #include "accurate/pumpjunction.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <numbers>
 #include <limits>
+#include <numbers>
+#include <numeric>
 
 namespace accurate {
 
@@ -55,9 +58,243 @@ double PumpJunction::balance(double q) const {
   return s;
 }
 
+namespace {
+
+// The balance at a pump discharge with the parts that bound its rounding:
+// the junction head and each reservoir pipe's discharge. (At most 12 pipes,
+// as the program holds them; a larger system is bisected value by value.)
+struct Point {
+  static constexpr int kPipes = 12;
+  double q = 0, value = 0, head = 0;
+  std::array<double, kPipes> inflow{};
+};
+
+// The balance at q with its parts, summed as balance() sums them.
+Point point_at(const PumpJunction& s, double q) {
+  Point p;
+  p.q = q;
+  p.head = s.head(q);
+  p.value = q;
+  // Every reservoir pipe once.
+  for (int j = 1; j <= s.N; ++j) p.value += p.inflow[j] = s.inflow(j, p.head);
+  return p;
+}
+
+// Where the balance rises between lo and hi, the least slope it has there
+// and a bound on its rounding there; a noise of HUGE_VAL where that rise
+// is not shown.
+//
+// The head falls as the discharge grows where the pump curve's slope is not
+// positive at the ends or its turning point between them, and the pump
+// line's loss grows (f q^2 grows with q: Colebrook-White's f falls slower
+// than Re^-2, the explicit one's by 1.8 s/|L| of ln Re, below 2 where its
+// log L is below -1 at the least Re, as Colebrook-White's start asks too;
+// laminar f q^2 is linear). Each reservoir pipe's head loss then moves one
+// way, between its values at the ends, which must not change sign; its
+// discharge grows with the loss (d ln Q / d ln h = (1 + sigma/|L|)/2, at
+// most 1 where the log of the relation's rough + viscous terms is below -1,
+// as it is at the least loss). The rounding: the head's sum of terms, each
+// to 64 units in the last place (its friction factor included), which a
+// pipe turns into at most Q/h times as much in its discharge; each
+// discharge and sum to 64 units of the largest; and sixteen times that, for
+// what the count leaves out. The slope: 1 from the pump discharge itself,
+// and each pipe's discharge grows by at least Q/(2 h) a unit of loss (at
+// the greater loss, where Q/h is least), the loss by at least the pump
+// curve's least fall a unit of discharge.
+struct Rounding {
+  double noise = HUGE_VAL, slope = 1;
+};
+Rounding rounding_on(const PumpJunction& s, const Point& lo, const Point& hi) {
+  if (!(lo.q > 0 && lo.q < hi.q && lo.value < 0 && hi.value > 0)) return {};
+  // Every reservoir pipe once: no level between the heads at the ends.
+  for (int j = 1; j <= s.N; ++j)
+    if (!((s.Z[j] - lo.head) * (s.Z[j] - hi.head) > 0)) return {};
+  auto slope = [&](double q) { return s.A1 + (2 * s.A2 + 3 * s.A3 * q) * q; };
+  double steepest = std::fmax(slope(lo.q), slope(hi.q));  // the pump curve's least fall, negated
+  if (s.A3 != 0) {
+    const double turn = -s.A2 / (3 * s.A3);
+    if (turn > lo.q && turn < hi.q) steepest = std::fmax(steepest, slope(turn));
+  }
+  bool falls = steepest <= 0 && s.scale[0] > 0 && s.pipe[0].eps >= 0;
+  if (!s.laminar) {
+    const pipe_flow::Pipe& p = s.pipe[0];
+    falls = falls && pipe_flow::friction_factor_logged(p.eps / p.d, lo.q / (s.quarter_pi() * p.d * s.KVIS)).log <= -1;
+  }
+  if (!falls) return {};
+  const double u = std::numeric_limits<double>::epsilon() / 2, q = hi.q;
+  const double terms = std::fabs(s.Z[0]) + std::fabs(s.A0) + std::fabs(s.A1) * q + std::fabs(s.A2) * q * q +
+                       std::fabs(s.A3) * q * q * q;
+  const double top_head = std::fmax(std::fabs(lo.head), std::fabs(hi.head));
+  const double head_error = 64 * u * (2 * terms + top_head);  // the loss is at most terms + |head|
+  double discharges = q, noise = 0, gain = 0;
+  // Every reservoir pipe once.
+  for (int j = 1; j <= s.N; ++j) {
+    const double d_lo = s.Z[j] - lo.head, d_hi = s.Z[j] - hi.head;
+    const double least = std::fmin(std::fabs(d_lo), std::fabs(d_hi));
+    const double most_q = std::fmax(std::fabs(lo.inflow[j]), std::fabs(hi.inflow[j]));
+    const double head_off = head_error + u * (std::fabs(s.Z[j]) + top_head);
+    if (!(d_lo * d_hi > 0 && s.scale[j] > 0 && 100 * head_off < least)) return {};
+    if (!s.laminar) {
+      const pipe_flow::Pipe& p = s.pipe[j];
+      const double rough = p.eps / (3.7 * p.d);
+      const double viscous = s.colebrook ? 2.51 * s.KVIS / (p.d * std::sqrt(2 * s.G * p.d * least / p.l))
+                                         : 1.784 * s.KVIS / (p.d * std::sqrt(s.G * p.d * least / p.l));
+      if (!(rough >= 0 && viscous > 0 && rough + viscous <= 0.36)) return {};
+    }
+    discharges += most_q;
+    noise += most_q * head_off / least;
+    gain += 0.5 * std::fmin(std::fabs(lo.inflow[j] / d_lo), std::fabs(hi.inflow[j] / d_hi));
+  }
+  noise = 16 * (noise + 64 * u * (s.N + 2) * discharges);
+  const double rise = 1 + -steepest * gain;
+  if (!(std::isfinite(noise) && rise >= 1 && std::isfinite(rise))) return {};
+  return {noise, rise};
+}
+
+// Where the head falls over the whole bracket [lo, hi] (as rounding_on
+// asks of a window), how far the balance's computed values can rise
+// against the fall of the discharge below a point, or fall above it: the
+// balance rises but for each turbulent relation's dip below zero near a
+// zero loss (-c d^2 u ln(rough + viscous), negative where the log is,
+// never below c d^2 beta/(1 - rough) with viscous = beta/u), twice that
+// where a level is crossed; and its rounding, anywhere on the bracket, is
+// bounded by the head's error e carried through each discharge: by the
+// relation's greatest slope at losses from 3 e up (|dQ/dh| <= c d^2
+// (|L| + 1) u/(2 h)), and below that by twice the discharge there (at most
+// c d^2 (U |ln(rough + beta/U)| + U rough + beta) at the U of 5 e).
+// Sixteen times the count, as in rounding_on. HUGE_VAL where not shown.
+double drift_on(const PumpJunction& s, const Point& lo, const Point& hi) {
+  if (!(lo.q > 0 && lo.q < hi.q)) return HUGE_VAL;
+  auto slope = [&](double q) { return s.A1 + (2 * s.A2 + 3 * s.A3 * q) * q; };
+  bool falls = slope(lo.q) <= 0 && slope(hi.q) <= 0 && s.scale[0] > 0 && s.pipe[0].eps >= 0;
+  if (s.A3 != 0) {
+    const double turn = -s.A2 / (3 * s.A3);
+    if (turn > lo.q && turn < hi.q) falls = falls && slope(turn) <= 0;
+  }
+  if (!s.laminar) {
+    const pipe_flow::Pipe& p = s.pipe[0];
+    falls = falls && pipe_flow::friction_factor_logged(p.eps / p.d, lo.q / (s.quarter_pi() * p.d * s.KVIS)).log <= -1;
+  }
+  if (!falls) return HUGE_VAL;
+  const double u = std::numeric_limits<double>::epsilon() / 2, q = hi.q;
+  const double terms = std::fabs(s.Z[0]) + std::fabs(s.A0) + std::fabs(s.A1) * q + std::fabs(s.A2) * q * q +
+                       std::fabs(s.A3) * q * q * q;
+  const double top_head = std::fmax(std::fabs(lo.head), std::fabs(hi.head));
+  const double head_error = 64 * u * (2 * terms + top_head);
+  double discharges = q, noise = 0, dips = 0;
+  // Every reservoir pipe once.
+  for (int j = 1; j <= s.N; ++j) {
+    const pipe_flow::Pipe& p = s.pipe[j];
+    const double e = head_error + u * (std::fabs(s.Z[j]) + top_head), scale = s.scale[j];
+    const double top_loss = std::fmax(std::fabs(s.Z[j] - lo.head), std::fabs(s.Z[j] - hi.head)) + e;
+    double most_q = std::fmax(std::fabs(lo.inflow[j]), std::fabs(hi.inflow[j])), wobble = 0;
+    if (!(scale > 0)) return HUGE_VAL;
+    if (s.laminar) {
+      wobble = scale * pipe_flow::laminar_discharge(p, s.G, s.KVIS, e);
+    } else {
+      const double rough = p.eps / (3.7 * p.d), c = s.colebrook ? std::numbers::pi / (2 * std::log(10.0)) : 0.9650001;
+      const double beta = (s.colebrook ? 2.51 : 1.784) * s.KVIS / p.d, g = (s.colebrook ? 2 : 1) * s.G;
+      auto speed = [&](double h) { return std::sqrt(g * p.d * h / p.l); };
+      const double edge = 4 * e, cd2 = scale * c * p.d * p.d;
+      if (!(rough >= 0 && rough < 1 && beta > 0 && edge < top_loss)) return HUGE_VAL;
+      const double dip = cd2 * beta / (1 - rough);
+      const double near = speed(edge + e), from = speed(edge - e);
+      const double log_most = std::fmax(std::fabs(std::log(rough + beta / from)),
+                                        std::fabs(std::log(rough + beta / speed(top_loss))));
+      const double steep = cd2 * (log_most + 1) * from / (2 * (edge - e)) * e;
+      const double small = 2 * cd2 * (near * std::fabs(std::log(rough + beta / near)) + near * rough + beta);
+      wobble = std::fmax(steep, small);
+      dips += 2 * dip;
+      most_q += dip;
+    }
+    discharges += most_q;
+    noise += wobble;
+  }
+  const double drift = 2 * 16 * (noise + 64 * u * (s.N + 2) * discharges) + dips;
+  return std::isfinite(drift) ? drift : HUGE_VAL;
+}
+
+}  // namespace
+
 std::optional<double> PumpJunction::pump_discharge(double guess) const {
   if (!(guess > 0 && std::isfinite(guess))) guess = 1;
-  return root_near([this](double q) { return balance(q); }, guess);
+  auto f = [this](double q) { return balance(q); };
+  // As root_near: the bracket grown from [guess/2, 2 guess], whose last
+  // values are kept with their parts, then bisected.
+  const bool parts = N + 1 <= Point::kPipes;
+  std::array<Point, 4> last;  // the last four values, round
+  int taken = 0;
+  auto kept = [&](double q) {
+    if (!parts) return balance(q);
+    return (last[taken++ % last.size()] = point_at(*this, q)).value;
+  };
+  auto bracket = bracket_out(kept, guess / 2, guess * 2);
+  if (!bracket) return std::nullopt;
+  const auto [lo_q, hi_q] = *bracket;
+  const Point *lo = nullptr, *hi = nullptr;
+  // Every kept value once.
+  for (int k = 0; k < std::min<int>(taken, last.size()); ++k) {
+    if (last[k].q == lo_q) lo = &last[k];
+    if (last[k].q == hi_q) hi = &last[k];
+  }
+  if (lo == nullptr || hi == nullptr || !(lo->value < 0 && hi->value > 0)) return find_root(f, lo_q, hi_q);
+
+  // The bisection takes no more than the signs of the balance. Regula
+  // falsi (the Illinois form, from the guess where it lies inside, at most
+  // 40 steps) narrows the bracket until one of its brackets, the window,
+  // shows the balance rising with a least slope S and rounding within a
+  // noise (rounding_on), and then until the value v at an end x is within
+  // the noise. The root then lies within (|v| + noise)/S of x, so inside the
+  // window every point more than (|v| + 3 noise)/S below x has a negative
+  // value, and every point as far above it a positive one; likewise inside
+  // the last bracket by its own noise and slope. The bisection needs values
+  // only outside the window and near x.
+  Point a = *lo, b = *hi;
+  Rounding window = rounding_on(*this, a, b);
+  double window_lo = a.q, window_hi = b.q, window_lo_value = a.value, window_hi_value = b.value;
+  double fa = a.value, fb = b.value;
+  const double& noise = window.noise;
+  auto nearer = [&] { return std::fabs(b.value) < std::fabs(a.value) ? b : a; };
+  int side = 0;
+  for (int n = 0; n < 40 && !(noise < HUGE_VAL && std::fabs(nearer().value) <= noise); ++n) {
+    double t = n == 0 && guess > a.q && guess < b.q ? guess : b.q - fb * (b.q - a.q) / (fb - fa);
+    if (!(t > a.q && t < b.q)) t = std::midpoint(a.q, b.q);
+    if (!(t > a.q && t < b.q)) break;  // neighbouring doubles
+    const Point p = point_at(*this, t);
+    if (p.value < 0) {
+      a = p, fa = p.value;
+      if (side < 0) fb /= 2;
+      side = -1;
+    } else {
+      b = p, fb = p.value;
+      if (side > 0) fa /= 2;
+      side = 1;
+    }
+    if (!(noise < HUGE_VAL) && (window = rounding_on(*this, a, b)).noise < HUGE_VAL) {
+      window_lo = a.q, window_hi = b.q;
+      window_lo_value = a.value, window_hi_value = b.value;
+    }
+  }
+  if (!(noise < HUGE_VAL)) return find_root(f, lo_q, hi_q);
+  const Point x = nearer();
+  const double reach = (std::fabs(x.value) + 3 * noise) / window.slope;
+  const Rounding last_bracket = rounding_on(*this, a, b);
+  const double last_reach = std::fmin(reach, (std::fabs(x.value) + 3 * last_bracket.noise) / last_bracket.slope);
+  // Outside the window, where the head falls over the whole bracket: every
+  // point below it has a value under the window's lower end's plus the
+  // drift, every point above one over its upper end's minus the drift.
+  const double drift = drift_on(*this, *lo, *hi);
+  const bool below_known = window_lo_value + drift < 0, above_known = window_hi_value - drift > 0;
+  return find_root(
+      [&](double q) {
+        if (q >= a.q && q <= b.q) return q <= x.q - last_reach ? -1.0 : q >= x.q + last_reach ? 1.0 : balance(q);
+        if (q >= window_lo && q <= x.q - reach) return -1.0;
+        if (q >= x.q + reach && q <= window_hi) return 1.0;
+        if (q < window_lo && below_known) return -1.0;
+        if (q > window_hi && above_known) return 1.0;
+        return balance(q);
+      },
+      lo_q, hi_q);
 }
 
 std::vector<Row> pumpjunction(const RunView& run) {

@@ -271,6 +271,45 @@ TEST(Pumpjunction, AccurateDischargeBalancesTheJunctionOnOtherSystems) {
   }
 }
 
+TEST(Pumpjunction, PumpDischargeIsTheBisectionOfEveryValueToTheBit) {
+  // The solver takes values only where their signs are not already shown:
+  // its root must be the one bisection of every value gives, to the bit,
+  // by each relation, scaled, for junction heads near and far from a
+  // reservoir's level, and where the pump curve rises (no shortcut holds).
+  struct Case {
+    const char* what;
+    support::DataLines data;
+  } cases[] = {
+      {"the built-in system", support::data_of(programs::pumpjunction)},
+      {"a stronger pump", data_with(1, 0, " 140.")},
+      {"a pump curve that rises at first", data_with(1, 1, " 4.")},
+      {"a junction head at a reservoir's level", data_with(3, 0, " 24.4964")},
+      {"a rough pump line", data_with(2, 3, " .05")},
+      {"a viscous fluid", data_with(0, 2, " 1E-3")},
+      {"two reservoir pipes", {" 2,9.806,1E-6,18,2.", " 60.,-.5,-.1,0", " 5.,3000.,1.5,.00005,30.,1500.,1.,.00005,45.,2000.,1.2,.0001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const accurate::PumpJunction sys = accurate::PumpJunction::from(recorded(c.data));
+    for (int relation = 0; relation < 3; ++relation) {
+      for (double scale : {1.0, 0.97, 1.03}) {
+        accurate::PumpJunction s = sys;
+        s.colebrook = relation == 1;
+        s.laminar = relation == 2;
+        for (double& k : s.scale) k *= scale;
+        for (double guess : {s.DQQ, 20.0, 3.0}) {
+          std::optional<double> every = accurate::root_near([&](double q) { return s.balance(q); }, guess);
+          std::optional<double> found = s.pump_discharge(guess);
+          ASSERT_EQ(found.has_value(), every.has_value()) << relation << " " << scale << " " << guess;
+          if (every) {
+            EXPECT_EQ(*found, *every) << relation << " " << scale << " " << guess;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Pumpjunction, BisectionThatStallsAtNeighbouringSinglesIsWithinItsBound) {
   // From 24 halvings of 8 on, the bracket is narrower than the 1.9e-6 between
   // the singles near Q(0) = 20.3: the last midpoint stays a gap from the
