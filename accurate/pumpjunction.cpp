@@ -80,22 +80,44 @@ Point point_at(const PumpJunction& s, double q) {
   return p;
 }
 
+// Whether the head falls as the discharge grows from lo to hi: the pump
+// curve's slope is not positive at the ends or its turning point between
+// them, and the pump line's loss grows (f q^2 grows with q: Colebrook-White's
+// f falls slower than Re^-2, the explicit one's by 1.8 s/|L| of ln Re, below
+// 2 where its log L is below -1 at the least Re, as Colebrook-White's start
+// asks too; laminar f q^2 is linear). `steepest` is the curve's greatest
+// slope there (its least fall, negated).
+bool head_falls(const PumpJunction& s, double lo, double hi, double& steepest) {
+  auto slope = [&](double q) { return s.A1 + (2 * s.A2 + 3 * s.A3 * q) * q; };
+  steepest = std::fmax(slope(lo), slope(hi));
+  if (s.A3 != 0) {
+    const double turn = -s.A2 / (3 * s.A3);
+    if (turn > lo && turn < hi) steepest = std::fmax(steepest, slope(turn));
+  }
+  if (!(lo > 0 && lo < hi && steepest <= 0 && s.scale[0] > 0 && s.pipe[0].eps >= 0)) return false;
+  const pipe_flow::Pipe& p = s.pipe[0];
+  return s.laminar || pipe_flow::friction_factor_logged(p.eps / p.d, lo / (s.quarter_pi() * p.d * s.KVIS)).log <= -1;
+}
+
+// The rounding of the head at discharges up to hi, whose heads are at most
+// top_head in size: its sum of terms, each to 64 units in the last place
+// (the friction factor's included), the loss at most the terms plus the head.
+double head_rounding(const PumpJunction& s, double hi, double top_head) {
+  const double terms = std::fabs(s.Z[0]) + std::fabs(s.A0) + std::fabs(s.A1) * hi + std::fabs(s.A2) * hi * hi +
+                       std::fabs(s.A3) * hi * hi * hi;
+  return 64 * (std::numeric_limits<double>::epsilon() / 2) * (2 * terms + top_head);
+}
+
 // Where the balance rises between lo and hi, the least slope it has there
 // and a bound on its rounding there; a noise of HUGE_VAL where that rise
 // is not shown.
 //
-// The head falls as the discharge grows where the pump curve's slope is not
-// positive at the ends or its turning point between them, and the pump
-// line's loss grows (f q^2 grows with q: Colebrook-White's f falls slower
-// than Re^-2, the explicit one's by 1.8 s/|L| of ln Re, below 2 where its
-// log L is below -1 at the least Re, as Colebrook-White's start asks too;
-// laminar f q^2 is linear). Each reservoir pipe's head loss then moves one
-// way, between its values at the ends, which must not change sign; its
+// Where the head falls (head_falls), each reservoir pipe's head loss moves
+// one way, between its values at the ends, which must not change sign; its
 // discharge grows with the loss (d ln Q / d ln h = (1 + sigma/|L|)/2, at
 // most 1 where the log of the relation's rough + viscous terms is below -1,
-// as it is at the least loss). The rounding: the head's sum of terms, each
-// to 64 units in the last place (its friction factor included), which a
-// pipe turns into at most Q/h times as much in its discharge; each
+// as it is at the least loss). The rounding: the head's (head_rounding),
+// which a pipe turns into at most Q/h times as much in its discharge; each
 // discharge and sum to 64 units of the largest; and sixteen times that, for
 // what the count leaves out. The slope: 1 from the pump discharge itself,
 // and each pipe's discharge grows by at least Q/(2 h) a unit of loss (at
@@ -105,27 +127,15 @@ struct Rounding {
   double noise = HUGE_VAL, slope = 1;
 };
 Rounding rounding_on(const PumpJunction& s, const Point& lo, const Point& hi) {
-  if (!(lo.q > 0 && lo.q < hi.q && lo.value < 0 && hi.value > 0)) return {};
+  if (!(lo.value < 0 && hi.value > 0)) return {};
   // Every reservoir pipe once: no level between the heads at the ends.
   for (int j = 1; j <= s.N; ++j)
     if (!((s.Z[j] - lo.head) * (s.Z[j] - hi.head) > 0)) return {};
-  auto slope = [&](double q) { return s.A1 + (2 * s.A2 + 3 * s.A3 * q) * q; };
-  double steepest = std::fmax(slope(lo.q), slope(hi.q));  // the pump curve's least fall, negated
-  if (s.A3 != 0) {
-    const double turn = -s.A2 / (3 * s.A3);
-    if (turn > lo.q && turn < hi.q) steepest = std::fmax(steepest, slope(turn));
-  }
-  bool falls = steepest <= 0 && s.scale[0] > 0 && s.pipe[0].eps >= 0;
-  if (!s.laminar) {
-    const pipe_flow::Pipe& p = s.pipe[0];
-    falls = falls && pipe_flow::friction_factor_logged(p.eps / p.d, lo.q / (s.quarter_pi() * p.d * s.KVIS)).log <= -1;
-  }
-  if (!falls) return {};
+  double steepest = 0;
+  if (!head_falls(s, lo.q, hi.q, steepest)) return {};
   const double u = std::numeric_limits<double>::epsilon() / 2, q = hi.q;
-  const double terms = std::fabs(s.Z[0]) + std::fabs(s.A0) + std::fabs(s.A1) * q + std::fabs(s.A2) * q * q +
-                       std::fabs(s.A3) * q * q * q;
   const double top_head = std::fmax(std::fabs(lo.head), std::fabs(hi.head));
-  const double head_error = 64 * u * (2 * terms + top_head);  // the loss is at most terms + |head|
+  const double head_error = head_rounding(s, q, top_head);
   double discharges = q, noise = 0, gain = 0;
   // Every reservoir pipe once.
   for (int j = 1; j <= s.N; ++j) {
@@ -151,8 +161,7 @@ Rounding rounding_on(const PumpJunction& s, const Point& lo, const Point& hi) {
   return {noise, rise};
 }
 
-// Where the head falls over the whole bracket [lo, hi] (as rounding_on
-// asks of a window), how far the balance's computed values can rise
+// Where the head falls over the whole bracket [lo, hi] (head_falls), how far the balance's computed values can rise
 // against the fall of the discharge below a point, or fall above it: the
 // balance rises but for each turbulent relation's dip below zero near a
 // zero loss (-c d^2 u ln(rough + viscous), negative where the log is,
@@ -164,23 +173,11 @@ Rounding rounding_on(const PumpJunction& s, const Point& lo, const Point& hi) {
 // c d^2 (U |ln(rough + beta/U)| + U rough + beta) at the U of 5 e).
 // Sixteen times the count, as in rounding_on. HUGE_VAL where not shown.
 double drift_on(const PumpJunction& s, const Point& lo, const Point& hi) {
-  if (!(lo.q > 0 && lo.q < hi.q)) return HUGE_VAL;
-  auto slope = [&](double q) { return s.A1 + (2 * s.A2 + 3 * s.A3 * q) * q; };
-  bool falls = slope(lo.q) <= 0 && slope(hi.q) <= 0 && s.scale[0] > 0 && s.pipe[0].eps >= 0;
-  if (s.A3 != 0) {
-    const double turn = -s.A2 / (3 * s.A3);
-    if (turn > lo.q && turn < hi.q) falls = falls && slope(turn) <= 0;
-  }
-  if (!s.laminar) {
-    const pipe_flow::Pipe& p = s.pipe[0];
-    falls = falls && pipe_flow::friction_factor_logged(p.eps / p.d, lo.q / (s.quarter_pi() * p.d * s.KVIS)).log <= -1;
-  }
-  if (!falls) return HUGE_VAL;
+  double steepest = 0;
+  if (!head_falls(s, lo.q, hi.q, steepest)) return HUGE_VAL;
   const double u = std::numeric_limits<double>::epsilon() / 2, q = hi.q;
-  const double terms = std::fabs(s.Z[0]) + std::fabs(s.A0) + std::fabs(s.A1) * q + std::fabs(s.A2) * q * q +
-                       std::fabs(s.A3) * q * q * q;
   const double top_head = std::fmax(std::fabs(lo.head), std::fabs(hi.head));
-  const double head_error = 64 * u * (2 * terms + top_head);
+  const double head_error = head_rounding(s, q, top_head);
   double discharges = q, noise = 0, dips = 0;
   // Every reservoir pipe once.
   for (int j = 1; j <= s.N; ++j) {
