@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/units_shown.h"
 #include "console/quantities.h"
 #include "programs/all_programs.h"
 #include "serve/serve.h"
@@ -260,6 +261,19 @@ double tolerance_of(const Json& doc) {
   return *fraction;
 }
 
+// The unit system the results are shown in, as --units takes it: "SI" or
+// "US"; none (absent or null): the data's own.
+std::optional<UnitSystem> units_of(const Json& doc) {
+  if (!doc.contains("units") || doc["units"].is_null()) return std::nullopt;
+  std::optional<UnitSystem> asked = doc["units"].is_string() ? asked_units(doc["units"].get<std::string>()) : std::nullopt;
+  if (!asked) throw Refused{400, type_error("units", "\"SI\" or \"US\" (absent or null: the data's own units)")};
+  return asked;
+}
+
+// The units asked for, in the answer: "SI", "US", or null where the values
+// are in the data's own (which each unit names).
+Json units_json(std::optional<UnitSystem> units) { return units ? Json(units_name(*units)) : Json(nullptr); }
+
 Json row_json(const accurate::Row& row) {
   return {{"quantity", row.quantity},
           {"unit", row.unit},
@@ -389,13 +403,20 @@ Reply Service::data(std::string_view body) const {
 
 Reply Service::run(std::string_view body) {
   return answer([&] {
-    Json doc = parse_body(body, {"program", "data", "source", "check", "tolerance", "exports"});
+    Json doc = parse_body(body, {"program", "data", "source", "check", "tolerance", "exports", "units"});
     RunRequest request;
     request.program = &program_of(doc);
     request.data = data_text(doc);
     request.source = source_of(doc);
     request.check = flag(doc, "check", false);
     request.tolerance = tolerance_of(doc);
+    request.units = units_of(doc);
+    // Results in a system the data settle none of cannot be shown: refused
+    // before the run, in the words of the page's control.
+    if (request.units) {
+      std::string refused = units_refusal(*request.program, data_of(*request.program, request.data, request.source), *request.units);
+      if (!refused.empty()) throw Refused{400, std::string(request.program->name) + ": " + page_words(refused)};
+    }
     request.clock = clock_;
     bool series = true;
     if (doc.contains("exports") && !doc["exports"].is_null()) {
@@ -410,11 +431,19 @@ Reply Service::run(std::string_view body) {
 
     Json check = Json::array();
     for (const accurate::Row& row : run.rows) check.push_back(row_json(row));
+    // The key results as printed, in the units asked for as the JSON
+    // export gives them.
     Json results = Json::array();
-    for (const record::Result& result : run.recording.results)
-      results.push_back(
-          {{"name", result.declared->name}, {"group", result.set}, {"printed", result.printed}, {"value", result.value}});
+    const ShownUnits shown(run.recording.units, request.units);
+    for (const record::Result& result : run.recording.results) {
+      results.push_back({{"name", result.declared->name},
+                         {"group", result.set},
+                         {"printed", printed_in(result.printed, shown.change(result.declared->unit, result.set))},
+                         {"value", shown.single(result.declared->unit, result.set, result.value)},
+                         {"unit", shown.unit(result.declared->unit, result.set)}});
+    }
     Json out = {{"program", request.program->name},
+                {"units", units_json(request.units)},
                 {"status", run.status},
                 {"report", run.report},
                 {"check_table", run.check_table},
@@ -437,7 +466,7 @@ Reply Service::run(std::string_view body) {
 
 Reply Service::study(std::string_view body) {
   return answer([&] {
-    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "tolerance", "picture", "exports"});
+    Json doc = parse_body(body, {"program", "data", "source", "vary", "results", "tolerance", "picture", "exports", "units"});
     StudyRequest request;
     request.program = &program_of(doc);
     request.data = data_text(doc);
@@ -445,6 +474,7 @@ Reply Service::study(std::string_view body) {
     request.picture = flag(doc, "picture", true);
     if (doc.contains("exports") && !doc["exports"].is_null()) request.exports = exports_wanted(doc["exports"], nullptr);
     request.tolerance = tolerance_of(doc);
+    request.units = units_of(doc);
     const char* vary_type = "one or two texts ITEM=FROM:TO:STEP or ITEM=V1,V2,...";
     if (!doc.contains("vary")) throw Refused{400, std::string(request.program->name) + ": a study needs \"vary\": " + vary_type};
     Json vary = doc["vary"].is_string() ? Json::array({doc["vary"]}) : doc["vary"];
@@ -485,6 +515,7 @@ Reply Service::study(std::string_view body) {
       break;
     }
     Json out = {{"program", request.program->name},
+                {"units", units_json(request.units)},
                 {"vary", strings(request.vary)},
                 {"runs", study.runs},
                 {"planned", study.planned},

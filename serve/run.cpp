@@ -53,7 +53,8 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
                                       .row_limit = budget.rows + 1,  // one past the budget is enough to refuse
                                       .tolerance = request.tolerance,
                                       .report_budget = budget.report,
-                                      .said = &err});
+                                      .said = &err,
+                                      .units = request.units});
   answer.status = outcome.status;
   answer.report = std::move(report).str();
   if (answer.status != 0) answer.fault = std::string(program.name) + ": " + outcome.fault;
@@ -127,6 +128,9 @@ std::string page_words(std::string text) {
       {"--plot: the picture shows", "the picture shows"},
       {"; --results chooses which", "; the results ticked choose which"},
       {"--results: ", "the results ticked: "},
+      {"--units SI: ", "the results in SI units: "},
+      {"--units US: ", "the results in US units: "},
+      {"leave out --units", "show the results in the data's units"},
   };
   // Bound: each replacement moves past what it wrote.
   for (auto [from, to] : kWords)
@@ -148,6 +152,7 @@ StudyAnswer study_once(const StudyRequest& request, const StudyBudget& budget) {
   // The quantities kept are all shown, as --results names them.
   spec->choice.all = !request.results.empty();
   spec->tolerance = request.tolerance;
+  spec->units = request.units;
   answer.planned = spec->first.values.size() * (spec->second ? spec->second->values.size() : 1);
 
   // One run at a time, while the budget lasts: its time, and the results

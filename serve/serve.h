@@ -44,6 +44,9 @@ struct RunRequest {
     return all;
   }
   console::Console::Clock clock = app::system_clock_now;
+  // The unit system the check and the exports show (--units); none: the
+  // data's own. The caller has refused data that settle none.
+  std::optional<console::UnitSystem> units;
 };
 
 // Far beyond any case a user types, so that no request can make a run
@@ -102,6 +105,7 @@ struct StudyRequest {
   // app::kExportFormats: none (the picture by `picture`, or here).
   std::array<bool, app::kExportCount> exports{};
   double tolerance = app::kTolerance;
+  std::optional<console::UnitSystem> units;  // as a run's
 };
 
 // A study's message in the page's words: the command line's options named

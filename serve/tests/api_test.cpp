@@ -37,7 +37,7 @@ TEST(ServeApi, RefusesWhatItCannotServeWithTheCommandLinesMessage) {
       {"run", "{\"program\": \"../bin/sh\"}", 404,
        "hydraulics serve: no program \"../bin/sh\"; the programs are " + programs},
       {"run", "{\"program\": \"critbisect\", \"file\": \"/etc/passwd\"}", 400,
-       "hydraulics serve: unknown field \"file\" (the fields are program, data, source, check, tolerance, exports)"},
+       "hydraulics serve: unknown field \"file\" (the fields are program, data, source, check, tolerance, exports, units)"},
       {"run", "{\"program\": \"critbisect\", \"data\": [\"8.\"]}", 400,
        "hydraulics serve: the field \"data\" must be a text (the data file's lines)"},
       {"run", "{\"program\": \"critbisect\", \"check\": \"yes\"}", 400,
@@ -256,6 +256,62 @@ TEST(ServeApi, SaysEachItemsQuantityItsUnitsAndTheUnitItsDataSetSettles) {
     if (program["name"] == "newtonroot") {
       EXPECT_TRUE(program["result_units"].empty());
     }
+}
+
+TEST(ServeApi, ShowsTheResultsInTheUnitsAskedForAsTheCommandLinesUnitsOption) {
+  serve::Service api = service();
+  // A metric example in US units: the check in feet, the command line's
+  // --check --units US table; the key results and the exports alike; the
+  // report in the data's own units.
+  serve::Reply us = api.run(R"({"program": "critbisect", "check": true, "units": "US"})");
+  ASSERT_EQ(us.status, 200) << us.body;
+  Json answer = Json::parse(us.body);
+  support::Outcome cli = support::execute("critbisect", "--check --units US");
+  EXPECT_EQ(answer["units"], "US");
+  EXPECT_EQ(answer["report"].get<std::string>() + answer["check_table"].get<std::string>(), cli.out);
+  EXPECT_EQ(answer["check"][0]["unit"], "ft");
+  EXPECT_EQ(answer["results"][0]["unit"], "ft");
+  EXPECT_EQ(answer["results"][0]["printed"], answer["check"][0]["printed"]);
+  EXPECT_EQ(answer["csv"], support::execute("critbisect", "--units US --csv -").out);
+  EXPECT_EQ(Json::parse(answer["json"].get<std::string>())["units"], "US");
+  EXPECT_EQ(answer["report"], support::execute("critbisect", "").out);
+  // None asked: the data's own, as today.
+  Json plain = Json::parse(api.run(R"({"program": "critbisect", "check": true})").body);
+  EXPECT_TRUE(plain["units"].is_null());
+  EXPECT_EQ(plain["check"][0]["unit"], "m");
+  EXPECT_EQ(plain["results"][0]["printed"], ".9613037");
+  // A feet example in SI units, and a study: the command line's table.
+  std::string feet = "8.,2.,1.2,32.2\n";
+  Json si = Json::parse(api.run(Json{{"program", "critbisect"}, {"data", feet}, {"units", "SI"}}.dump()).body);
+  EXPECT_EQ(si["units"], "SI");
+  EXPECT_EQ(si["results"][0]["unit"], "m");
+  serve::Reply study = api.study(R"({"program": "critbisect", "vary": "Q=1:3:1", "units": "US", "picture": false})");
+  ASSERT_EQ(study.status, 200) << study.body;
+  Json table = Json::parse(study.body);
+  EXPECT_EQ(table["units"], "US");
+  EXPECT_EQ(table["table"], support::execute("critbisect", "--vary Q=1:3:1 --units US").out);
+  EXPECT_EQ(table["quantities"][0]["unit"], "ft");
+
+  // Refused before any run, in the words of the page's control.
+  Refusal cases[] = {
+      {"run", R"({"program": "critbisect", "units": "metric"})", 400,
+       "hydraulics serve: the field \"units\" must be \"SI\" or \"US\" (absent or null: the data's own units)"},
+      {"study", R"({"program": "critbisect", "vary": "Q=1:2:1", "units": 1})", 400,
+       "hydraulics serve: the field \"units\" must be \"SI\" or \"US\" (absent or null: the data's own units)"},
+      {"run", R"({"program": "critbisect", "data": "8.,2.,1.2,9.5\n", "units": "US"})", 400,
+       "critbisect: the results in US units: G = 9.5 settles no unit system, and consistent units convert into none "
+       "(G settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units): give G in one of these "
+       "ranges, or show the results in the data's units"},
+      {"study", R"({"program": "newtonroot", "vary": "X0=1,2", "units": "SI"})", 400,
+       "newtonroot: the results in SI units: newtonroot has units of its own, which no data item settles: show the "
+       "results in the data's units"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.body);
+    serve::Reply reply = std::string(c.api) == "run" ? api.run(c.body) : api.study(c.body);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(Json::parse(reply.body).value("error", ""), c.error);
+  }
 }
 
 TEST(ServeApi, ListsEveryProgramWithItsLayoutAndBuiltInData) {
