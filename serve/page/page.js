@@ -82,7 +82,8 @@ function newRecord(kind) {
       const name = item.count > 1 ? item.name + '(' + i + ')' : item.name;
       const was = last && last.items.find((it) => it.name === name);
       items.push({ name, item: item.name, index: item.count > 1 ? i : 0, text: was ? was.text : '',
-                   quoted: was ? was.quoted : false, study: studyName(kind, number, name) });
+                   quoted: was ? was.quoted : false, study: studyName(kind, number, name),
+                   unit: was ? was.unit : '', settled_unit: was ? was.settled_unit : '' });
     }
   }
   return { kind, record: layout.record, number, items };
@@ -154,7 +155,7 @@ function followCount(name, text) {
 }
 
 function fieldFor(record, item) {
-  const layout = layoutItem(record.kind, item.item) || { meaning: '', unit: '' };
+  const layout = layoutItem(record.kind, item.item) || { meaning: '', unit: '', units: [] };
   const id = 'field-' + item.study;
   const input = element('input', { id, value: item.text, 'data-item': item.name, 'data-record': record.record,
                                    'data-number': String(record.number), spellcheck: 'false',
@@ -166,15 +167,93 @@ function fieldFor(record, item) {
     showHash(false);
   });
   input.addEventListener('change', () => {
+    if (takeUnit(item)) input.value = item.text;
     if (followCount(item.name, input.value)) {
       renderFields();
       $(id).focus();
+      settleUnits();
+    } else if (layout.settles) {
+      settleUnits();
     }
   });
-  const meaning = layout.meaning + (layout.unit ? ' (' + layout.unit + ')' : '') + (item.quoted ? ', a text' : '');
-  return element('div', { class: 'field' }, element('label', { for: id, text: item.name }), input,
-                 element('small', { id: id + '-meaning', text: meaning }),
-                 element('small', { id: id + '-error', class: 'field-error', hidden: '' }));
+  // The unit in the meaning where no chooser beside the field shows it.
+  const chooser = layout.units && layout.units.length && !item.quoted;
+  const meaning = layout.meaning + (layout.unit && !chooser ? ' (' + layout.unit + ')' : '') + (item.quoted ? ', a text' : '');
+  const field = element('div', { class: 'field' }, element('label', { for: id, text: item.name }), input);
+  if (chooser) {
+    field.classList.add('with-unit');
+    field.append(unitChooser(item, layout, id));
+  }
+  field.append(element('small', { id: id + '-meaning', text: meaning }),
+               element('small', { id: id + '-error', class: 'field-error', hidden: '' }));
+  return field;
+}
+
+// The unit beside a field: the units of the item's kind that people use,
+// the server's table of them. The first is the unit the data settle for
+// the item, which sends the number alone (what a data file without units
+// says); another sends the number with that unit's text, and the server
+// converts it as it converts a data file's (the page converts nothing).
+function unitChooser(item, layout, id) {
+  const select = element('select', { id: id + '-unit', class: 'unit', 'aria-label': 'unit of ' + item.study,
+                                     'aria-describedby': id + '-meaning' });
+  fillChooser(select, item, layout);
+  select.addEventListener('change', () => {
+    item.unit = select.value;
+    showFieldError($(id), null);
+    showHash(false);
+  });
+  return select;
+}
+
+function fillChooser(select, item, layout) {
+  const settled = item.settled_unit || layout.unit;
+  const units = layout.units.filter((u) => u !== settled);
+  // A unit the data gave that the table does not list stays what it is.
+  if (item.unit && item.unit !== settled && !units.includes(item.unit)) units.push(item.unit);
+  select.replaceChildren(element('option', { value: '', text: settled }),
+                         ...units.map((u) => element('option', { value: u, text: u })));
+  select.value = item.unit && item.unit !== settled ? item.unit : '';
+}
+
+// A number and the unit written after it ("900 L/s", "1e-6 m^2/s"); the
+// unit is what follows the number, from a character that cannot continue
+// a number: "9 81" is two numbers, not a number and a unit, and "1E-6"
+// a number with its exponent.
+function numberAndUnit(text) {
+  if (numberOf(text) !== null) return null;  // "1E-6", "20!": a number alone
+  const found = /^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?[!#]?)\s*([^\d\s.,+-][^,]*?)\s*$/.exec(text);
+  return found ? { number: found[1], unit: found[2] } : null;
+}
+
+// A unit typed into a field with a chooser beside it moves to the chooser;
+// whether it did.
+function takeUnit(item) {
+  const layout = layoutItem(state.records.find((r) => r.items.includes(item)).kind, item.item);
+  const split = !item.quoted && layout && layout.units && layout.units.length ? numberAndUnit(item.text) : null;
+  if (!split) return false;
+  item.text = split.number;
+  item.unit = split.unit;
+  const select = $('field-' + item.study + '-unit');
+  if (select) fillChooser(select, item, layout);
+  return true;
+}
+
+// The unit the data settle for each item, from the server, after an item
+// that settles them, or the records, changed: the choosers' first units.
+async function settleUnits() {
+  const program = state.program;
+  const { answer } = await api('/api/data', { program: program.name, data: composeData(), source: state.source });
+  if (answer.error || program !== state.program) return;
+  const given = answer.records.flatMap((r) => r.items);
+  const items = state.records.flatMap((r) => r.items);
+  if (given.length !== items.length) return;  // the fields changed meanwhile
+  items.forEach((item, k) => {
+    item.settled_unit = given[k].settled_unit;
+    const select = $('field-' + item.study + '-unit');
+    const record = state.records.find((r) => r.items.includes(item));
+    if (select) fillChooser(select, item, layoutItem(record.kind, item.item));
+  });
 }
 
 // A field's error beside it (null: none), as its description too.
@@ -196,6 +275,9 @@ function itemError(item) {
   const bare = text.trim();
   if (bare === '') return 'empty: a number is wanted';
   if (bare.includes('"')) return 'a number is wanted here, not a text in quotes';
+  const split = numberAndUnit(bare);
+  if (split && item.unit) return 'the unit is chosen beside the field: write the number alone';
+  if (split) return null;  // a number and its unit: the server converts it, or says why not
   const parts = bare.split(/\s*,\s*|\s+/);
   if (parts.length > 1) {
     const decimal = /^[+-]?\d+,\d+$/.test(bare) ? '; for a decimal write a point: ' + bare.replace(',', '.') : '';
@@ -262,7 +344,8 @@ function renderFields() {
 }
 
 function itemText(item) {
-  return item.quoted ? '"' + item.text + '"' : item.text;
+  if (item.quoted) return '"' + item.text + '"';
+  return item.unit ? item.text.trim() + ' ' + item.unit : item.text;
 }
 
 // The data as a data file: a line per record, the items past the last
@@ -271,6 +354,24 @@ function composeData() {
   const lines = state.records.map((record) => record.items.map(itemText).join(','));
   if (state.leftOver.length) lines.push(state.leftOver.map(itemText).join(','));
   return lines.length ? lines.join('\n') + '\n' : '';
+}
+
+// The systems the program's results can be shown in (none where no data
+// settle its units), the choice kept where the new program has it.
+function renderUnits(program) {
+  const select = $('units');
+  const kept = select.value;
+  select.replaceChildren(element('option', { value: '', text: "the data's units" }),
+                         ...program.result_units.map((u) => element('option', { value: u, text: u + ' units' })));
+  select.value = program.result_units.includes(kept) ? kept : '';
+  $('units-box').hidden = program.result_units.length === 0;
+}
+
+// The results in other units: the run and the study shown asked again.
+function unitsChanged() {
+  showHash(true);
+  if (!$('results').hidden) run();
+  if (!$('study-output').hidden) runStudy();
 }
 
 // ---- The page's address: the program and its data --------------------------------
@@ -282,6 +383,7 @@ function showHash(push) {
   if (data !== state.program.builtinData) params.set('data', data);
   const tolerance = $('tolerance').value.trim();
   if (tolerance !== '1') params.set('tolerance', tolerance);
+  if ($('units').value) params.set('units', $('units').value);
   const hash = '#' + params.toString();
   if (hash === location.hash) return;
   if (push) history.pushState(null, '', hash);
@@ -298,9 +400,12 @@ async function applyHash() {
   const data = params.get('data');
   const tolerance = params.get('tolerance');
   if (tolerance !== null) $('tolerance').value = tolerance;
-  if (state.program && state.program.name === name && data !== null && data === composeData()) return;
+  const units = params.get('units');
+  if (state.program && state.program.name === name && data !== null && data === composeData() &&
+      (units || '') === $('units').value) return;
   await choose(name, data);
-  if (data !== null || tolerance !== null) await run();
+  if (units !== null) $('units').value = [...$('units').options].some((o) => o.value === units) ? units : '';
+  if (data !== null || tolerance !== null || units !== null) await run();
 }
 
 // ---- Programs --------------------------------------------------------------------------
@@ -347,6 +452,12 @@ async function choose(name, data, source) {
   $('study-output').setAttribute('aria-busy', 'false');
   state.records = JSON.parse(JSON.stringify(records));
   state.leftOver = JSON.parse(JSON.stringify(leftOver));
+  // A number given with its unit: the number in its field, the unit in the chooser.
+  for (const record of state.records)
+    for (const item of record.items) {
+      item.unit = '';
+      takeUnit(item);
+    }
   state.source = source || 'data';
   state.rows = [];
   for (const link of document.querySelectorAll('#program-list a')) {
@@ -368,6 +479,7 @@ async function choose(name, data, source) {
   $('study-item').value = $('study-item2').value = '';
   renderFields();
   renderStudyResults();
+  renderUnits(program);
   if (state.focusProgram) $('program-name').focus();
   state.focusProgram = false;
 }
@@ -507,7 +619,8 @@ function pictureText(answer) {
                     (rows.length === 1 ? ' row; ' : ' rows; ') + ranges.join(', '));
     }
   }
-  const results = (answer.results || []).map((r) => (r.group > 0 ? 'set ' + r.group + ' ' : '') + r.name + ' = ' + r.printed);
+  const results = (answer.results || []).map((r) => (r.group > 0 ? 'set ' + r.group + ' ' : '') + r.name + ' = ' +
+                                                     r.printed + (r.unit ? ' ' + r.unit : ''));
   const alt = 'The picture of ' + state.program.name + "'s run" + (words.length ? ': ' + words[0] : '') + '.';
   return { alt, words: words.slice(1), recorded, results };
 }
@@ -533,6 +646,7 @@ function showRun(answer) {
     messages.append(element('li', { class: kind, text: line }));
   }
   showCheck(answer.check);
+  $('check-units').textContent = answer.units ? ', in ' + answer.units + ' units' : '';
   const shownText = pictureText(answer);  // the SVG read once, for its alt and its text
   const url = showPicture($('picture'), answer.picture, shownText.alt);
   if (url) state.urls.run.push(url);
@@ -567,6 +681,11 @@ function working(on) {
 
 async function run() {
   if (!state.program) return;
+  // A unit typed after a number goes to its chooser (Enter may come
+  // before the field's change).
+  for (const record of state.records)
+    for (const item of record.items)
+      if (takeUnit(item) && $('field-' + item.study)) $('field-' + item.study).value = item.text;
   const wrong = checkFields();
   if (wrong) {
     const name = wrong.id === 'tolerance' ? "the check's tolerance" : 'field ' + wrong.id.replace(/^field-/, '');
@@ -581,6 +700,7 @@ async function run() {
   working(true);
   const started = performance.now();
   const body = { program: state.program.name, check: true, source: state.source, tolerance: $('tolerance').value.trim() };
+  if ($('units').value) body.units = $('units').value;
   if (data !== state.program.builtinData || state.leftOver.length) body.data = data;
   const { answer } = await api('/api/run', body);
   if (ticket !== state.ticket) return;
@@ -594,7 +714,9 @@ async function run() {
   if (answer.status !== 0) showFaultAtField(answer.fault);
   const ms = Math.round(performance.now() - started);
   const shown = ['the report', state.program.check ? 'the check' : null, answer.picture ? 'the picture' : null].filter(Boolean);
-  setStatus('status', answer.status === 0 ? 'ran in ' + ms + ' ms: ' + shown.join(', ') + ' below' : 'stopped: ' + answer.fault,
+  const units = answer.units ? ' (' + shown.slice(1).join(' and ') + ' in ' + answer.units + ' units)' : '';
+  setStatus('status', answer.status === 0 ? 'ran in ' + ms + ' ms: ' + shown.join(', ') + ' below' + (shown.length > 1 ? units : '') :
+            'stopped: ' + answer.fault,
             answer.status !== 0);
 }
 
@@ -658,7 +780,7 @@ function renderStudyItems() {
   second.replaceChildren(element('option', { value: '', text: 'none' }));
   for (const item of studyItems()) {
     const layout = layoutItem(state.records.find((r) => r.items.includes(item)).kind, item.item);
-    const label = item.study + ' = ' + item.text + (layout && layout.meaning ? ' (' + layout.meaning + ')' : '');
+    const label = item.study + ' = ' + item.text + (item.unit ? ' ' + item.unit : '') + (layout && layout.meaning ? ' (' + layout.meaning + ')' : '');
     first.append(element('option', { value: item.study, text: label }));
     second.append(element('option', { value: item.study, text: label }));
   }
@@ -676,6 +798,18 @@ function fillRange(secondItem) {
   const [name, span] = firstStudy[state.program.name] || [];
   $(secondItem ? 'study-range2' : 'study-range').value =
     item ? defaultRange(item.text, secondItem, !secondItem && item.study === name && span ? span : 0.5) : '';
+  showStudyUnit(secondItem);
+}
+
+// The unit a study's values are read in: the one the data settle for the
+// item, whatever unit its field is given in.
+function showStudyUnit(secondItem) {
+  const item = studyItems().find((it) => it.study === $(secondItem ? 'study-item2' : 'study-item').value);
+  const record = item && state.records.find((r) => r.items.includes(item));
+  const layout = record && layoutItem(record.kind, item.item);
+  const unit = layout && layout.quantity && !item.quoted ? item.settled_unit : '';
+  $(secondItem ? 'study-range2-help' : 'study-range-help').textContent =
+    (secondItem ? 'V1,V2,... or FROM:TO:STEP' : 'FROM:TO:STEP or V1,V2,...') + (unit ? ' in ' + unit : '');
 }
 
 function renderStudyResults() {
@@ -718,6 +852,7 @@ async function runStudy() {
   // The downloads come in the same answer (the picture is made for the view).
   const body = { program: state.program.name, data: composeData(), source: state.source, vary,
                  tolerance: $('tolerance').value.trim(), exports: ['csv', 'json'] };
+  if ($('units').value) body.units = $('units').value;
   if (kept.length > 0) body.results = kept;
   setStatus('study-status', 'running the study …');
   $('study-output').setAttribute('aria-busy', 'true');
@@ -794,6 +929,7 @@ async function start() {
     run();
   });
   $('tolerance').addEventListener('input', () => showFieldError($('tolerance'), null));
+  $('units').addEventListener('change', unitsChanged);
   $('builtin').addEventListener('click', async () => {
     await choose(state.program.name, null);
     showHash(true);

@@ -432,6 +432,39 @@ def main():
         m.clear()
         m.send_keys("1.2")
 
+        # The results in US units, then SI, then the data's own: the check as
+        # --check --units prints it, the picture as --plot draws it, the
+        # report as the program prints it whatever is chosen.
+        driver.find_element(By.ID, "builtin").click()
+        wait.until(lambda d: d.find_element(By.ID, "field-M").get_attribute("value") == "1.2")
+        plain, _, _ = command(bin_dir, ["critbisect"], work)
+        for system, unit in (("US", "ft"), ("SI", "m"), ("", "m")):
+            driver.execute_script("document.getElementById('status').textContent = ''")
+            Select(driver.find_element(By.ID, "units")).select_by_value(system)
+            if system == "US":  # nothing shown yet: the choice alone runs nothing
+                check(text_of("status") == "", "choosing the units before a run runs nothing")
+                driver.find_element(By.ID, "run").click()
+            wait.until(lambda d: text_of("status").startswith("ran in"))
+            args = ["critbisect", "--check"] + (["--units", system] if system else [])
+            table = command(bin_dir, args, work)[0].stdout.decode().split("accurate answers\n")[1]
+            cli_rows = [line for line in table.splitlines()[1:] if not line.startswith("    ")]
+            page_rows = driver.execute_script(
+                "return [...document.querySelectorAll('#check tr.main')].map(r => [...r.cells].map(c => c.textContent))")
+            check(len(page_rows) == len(cli_rows) == 1 and cli_rows[0].startswith(page_rows[0][0]) and
+                  page_rows[0][0].endswith("(%s)" % unit) and
+                  cli_rows[0][len(page_rows[0][0]):].split() == [c for c in page_rows[0][1:] if c],
+                  "results in %s: the check row is --check%s's: %s" % (system or "the data's units",
+                                                                      " --units " + system if system else "", page_rows))
+            check(text_of("report") == plain.stdout.decode(), "results in %s: the report is the program's own" % (system or "the data's units"))
+            check(("units=" + system in driver.current_url) == bool(system), "the address holds the units chosen: " + driver.current_url)
+            if system == "US":
+                command(bin_dir, ["critbisect", "--units", "US", "--plot", "us.svg"], work)
+                with open(os.path.join(work, "us.svg"), "rb") as f:
+                    check(downloaded(driver, downloads, "download-run-svg", "critbisect.svg") == f.read(),
+                          "in US units the picture is --plot --units US's")
+                os.remove(os.path.join(downloads, "critbisect.svg"))
+                accessible(driver, "with the results in US units")
+
         # Every program's default study varies a number over more than one value.
         for name in programs:
             driver.find_element(By.CSS_SELECTOR, 'a[data-program="%s"]' % name).click()
