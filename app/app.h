@@ -236,6 +236,11 @@ std::string print_data_text(const Program& program, std::span<const console::Spl
 // of pipe 1: \"kg\" is a mass; a discharge is wanted, such as ...".
 std::string convert_data_units(const Program& program, console::DataList& data);
 
+// Each of the first `items` items of converted data as written where
+// convert_data_units converted it ("900 L/s"), else "": print_data_text's
+// `written`.
+std::vector<std::string> written_texts(const console::DataList& data, std::size_t items);
+
 // The unit system in which each of `items` (as print_data_text takes them)
 // is read, as the data settle it: its data set's own (a record that repeats
 // to the data end), else the run's (settled by an item of another record),

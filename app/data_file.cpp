@@ -75,6 +75,19 @@ std::string convert_data_units(const Program& program, DataList& data) {
   return data.convert_units(program.method.layout, units::data_converter());
 }
 
+std::vector<std::string> written_texts(const DataList& data, std::size_t items) {
+  std::vector<std::string> written;
+  // Bound: the items converted.
+  for (const DataList::ConvertedItem& item : data.converted()) {
+    auto at = static_cast<std::size_t>(item.place.number - 1);
+    if (at < items) {
+      written.resize(items);
+      written[at] = item.written;
+    }
+  }
+  return written;
+}
+
 std::vector<UnitSystem> item_systems(const Program& program, std::span<const SplitItem> items) {
   return settled_systems(program.method.layout, items);
 }
@@ -123,15 +136,7 @@ std::optional<std::string> read_data_file(const std::string& path, std::string& 
 int print_data_on(const Program& program, const DataList& data) {
   std::vector<SplitItem> items = data.remaining_items();
   // The numbers converted from their units, each noted as written.
-  std::vector<std::string> written;
-  for (const DataList::ConvertedItem& item : data.converted()) {
-    auto at = static_cast<std::size_t>(item.place.number - 1);
-    if (at < items.size()) {
-      written.resize(items.size());
-      written[at] = item.written;
-    }
-  }
-  std::cout << print_data_text(program, items, written);
+  std::cout << print_data_text(program, items, written_texts(data, items.size()));
   DataList rest = data;
   // More items than split: the items stop at a line that cannot be split.
   bool bad_line = static_cast<std::size_t>(rest.items_left()) > items.size();

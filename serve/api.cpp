@@ -194,7 +194,17 @@ Json layout_json(const Program& program) {
 Json records_json(const Program& program, const DataList& data) {
   Json records = Json::array(), left = Json::array();
   std::vector<SplitItem> items = data.remaining_items();
-  std::vector<UnitSystem> systems = item_systems(program, items);
+  // The numbers given with a unit as the run reads them, converted (none
+  // where the data's units cannot be converted: the run says why), and the
+  // systems the data settle, found from those numbers ("32.2 ft/s^2" for G
+  // settles feet).
+  std::vector<std::string> read_as(items.size());
+  DataList converted = data;
+  std::vector<SplitItem> numbers = convert_data_units(program, converted).empty() ? converted.remaining_items() : items;
+  std::vector<std::string> written = written_texts(converted, numbers.size());
+  for (std::size_t k = 0; k < written.size() && k < read_as.size(); ++k)
+    if (!written[k].empty()) read_as[k] = numbers[k].text;
+  std::vector<UnitSystem> systems = item_systems(program, numbers);
   LayoutCursor places(program.method.layout);
   for (std::size_t at = 0; at < items.size(); ++at) {
     const SplitItem& item = items[at];
@@ -214,7 +224,8 @@ Json records_json(const Program& program, const DataList& data) {
                                        {"text", item.text},
                                        {"quoted", item.quoted},
                                        {"study", study_name(*place)},
-                                       {"settled_unit", settled_unit(place->item->unit, systems[at])}});
+                                       {"settled_unit", settled_unit(place->item->unit, systems[at])},
+                                       {"read_as", read_as[at].empty() ? Json(nullptr) : Json(read_as[at])}});
     places.advance(item.text);
   }
   // The items stop at the first line that cannot be split, if there is one.
@@ -411,12 +422,6 @@ Reply Service::run(std::string_view body) {
     request.check = flag(doc, "check", false);
     request.tolerance = tolerance_of(doc);
     request.units = units_of(doc);
-    // Results in a system the data settle none of cannot be shown: refused
-    // before the run, in the words of the page's control.
-    if (request.units) {
-      std::string refused = units_refusal(*request.program, data_of(*request.program, request.data, request.source), *request.units);
-      if (!refused.empty()) throw Refused{400, std::string(request.program->name) + ": " + page_words(refused)};
-    }
     request.clock = clock_;
     bool series = true;
     if (doc.contains("exports") && !doc["exports"].is_null()) {
@@ -428,6 +433,8 @@ Reply Service::run(std::string_view body) {
 
     RunGate::Ticket ticket = take_place(gate_, limits_);
     RunAnswer run = run_once(request, limits_.run);
+    // Results in a system the data settle none of: refused, nothing run.
+    if (!run.refused.empty()) throw Refused{400, run.refused};
 
     Json check = Json::array();
     for (const accurate::Row& row : run.rows) check.push_back(row_json(row));
@@ -502,7 +509,7 @@ Reply Service::study(std::string_view body) {
 
     RunGate::Ticket ticket = take_place(gate_, limits_);
     StudyAnswer study = study_once(request, {limits_.study, limits_.study_results, &stopping_});
-    if (!study.error.empty()) throw Refused{400, study.error};
+    if (!study.error.empty()) throw Refused{study.data_error ? 422 : 400, study.error};
 
     Json quantities = Json::array();
     for (const StudyRun& run : study.first) {

@@ -9,6 +9,7 @@
 
 #include "app/run_once.h"
 #include "app/study.h"
+#include "app/units_shown.h"
 #include "serve/serve.h"
 
 namespace serve {
@@ -24,10 +25,13 @@ std::string data_file_text(const Program& program, const std::optional<std::stri
   if (!text) return print_data_text(program);
   DataList data = data_file(*text, source);
   // The items to the first line that cannot be split: all there are, or
-  // the data stay as given.
+  // the data stay as given; so do data whose units cannot be converted.
   std::vector<SplitItem> items = data.remaining_items();
   if (static_cast<std::size_t>(data.items_left()) > items.size()) return *text;
-  return print_data_text(program, items);
+  if (!convert_data_units(program, data).empty()) return *text;
+  // The numbers given with units converted, each as written in a comment.
+  items = data.remaining_items();
+  return print_data_text(program, items, written_texts(data, items.size()));
 }
 
 const std::optional<std::string>& RunAnswer::export_text(std::string_view name) const {
@@ -43,9 +47,27 @@ RunAnswer run_once(const RunRequest& request, const RunBudget& budget) {
   RunAnswer answer;
   answer.data_file = data_file_text(program, request.data, request.source);
 
+  // Numbers given with their units converted before anything is run, as
+  // the command line converts a data file's: a unit it cannot take stops
+  // the run there, a data error, with nothing printed.
+  DataList data = data_of(program, request.data, request.source);
+  if (std::string refused = convert_data_units(program, data); !refused.empty()) {
+    answer.status = 1;
+    answer.fault = std::string(program.name) + ": " + refused;
+    answer.err = answer.fault + "\n";
+    return answer;
+  }
+  // Results in a system the data settle none of cannot be shown.
+  if (request.units) {
+    if (std::string refused = units_refusal(program, data, *request.units); !refused.empty()) {
+      answer.refused = std::string(program.name) + ": " + page_words(refused);
+      return answer;
+    }
+  }
+
   std::ostringstream report, err;
   bool exporting = std::find(request.exports.begin(), request.exports.end(), true) != request.exports.end();
-  RunOutcome outcome = app::run_once(program, data_of(program, request.data, request.source),
+  RunOutcome outcome = app::run_once(program, std::move(data),
                                      {.from_file = request.data.has_value(),
                                       .report = &report,
                                       .clock = request.clock,
@@ -176,8 +198,13 @@ StudyAnswer study_once(const StudyRequest& request, const StudyBudget& budget) {
     }
     return over.empty();
   };
-  std::optional<StudyRuns> runs =
-      run_studies(program, data_of(program, request.data, request.source), *spec, error, go_on);
+  DataList data = data_of(program, request.data, request.source);
+  if (std::string refused = convert_data_units(program, data); !refused.empty()) {
+    answer.error = name + ": " + refused;
+    answer.data_error = true;
+    return answer;
+  }
+  std::optional<StudyRuns> runs = run_studies(program, data, *spec, error, go_on);
   if (!runs) {
     answer.error = name + ": " + page_words(error);
     return answer;

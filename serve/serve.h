@@ -45,7 +45,7 @@ struct RunRequest {
   }
   console::Console::Clock clock = app::system_clock_now;
   // The unit system the check and the exports show (--units); none: the
-  // data's own. The caller has refused data that settle none.
+  // data's own. Data that settle none are refused (RunAnswer::refused).
   std::optional<console::UnitSystem> units;
 };
 
@@ -74,6 +74,9 @@ struct RunAnswer {
   const std::optional<std::string>& export_text(std::string_view name) const;
   std::string exports_note;  // why an export that was wanted is not there ("" if none)
   std::string data_file;     // the data as --print-data lays it out
+  // Why the run was not made at all ("" where it was): results asked for
+  // in units that the data settle none of, in the page's words.
+  std::string refused;
 };
 
 // Runs a program once, in process, as its executable would run on the same
@@ -115,6 +118,7 @@ std::string page_words(std::string text);
 
 struct StudyAnswer {
   std::string error;  // "NAME: message" where the study cannot be run (nothing else then)
+  bool data_error = false;  // the error is the data's (a unit that cannot be converted)
   std::string table;  // as --vary prints it (one table for each value of a second item)
   // The exports made, by their rows of app::kExportFormats (the picture an
   // SVG; none of a format a study has not, or of a picture not wanted).

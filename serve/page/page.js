@@ -83,7 +83,7 @@ function newRecord(kind) {
       const was = last && last.items.find((it) => it.name === name);
       items.push({ name, item: item.name, index: item.count > 1 ? i : 0, text: was ? was.text : '',
                    quoted: was ? was.quoted : false, study: studyName(kind, number, name),
-                   unit: was ? was.unit : '', settled_unit: was ? was.settled_unit : '' });
+                   unit: was ? was.unit : '', settled_unit: was ? was.settled_unit : '', read_as: was ? was.read_as : null });
     }
   }
   return { kind, record: layout.record, number, items };
@@ -172,7 +172,7 @@ function fieldFor(record, item) {
       renderFields();
       $(id).focus();
       settleUnits();
-    } else if (layout.settles) {
+    } else if (layout.settles || item.unit) {
       settleUnits();
     }
   });
@@ -202,6 +202,7 @@ function unitChooser(item, layout, id) {
     item.unit = select.value;
     showFieldError($(id), null);
     showHash(false);
+    settleUnits();
   });
   return select;
 }
@@ -239,8 +240,10 @@ function takeUnit(item) {
   return true;
 }
 
-// The unit the data settle for each item, from the server, after an item
-// that settles them, or the records, changed: the choosers' first units.
+// The unit the data settle for each item, and a number given with a unit
+// as the run reads it, from the server, after an item that settles them, a
+// unit or the records changed: the choosers' first units, and the value a
+// study of the item starts around.
 async function settleUnits() {
   const program = state.program;
   const { answer } = await api('/api/data', { program: program.name, data: composeData(), source: state.source });
@@ -250,6 +253,7 @@ async function settleUnits() {
   if (given.length !== items.length) return;  // the fields changed meanwhile
   items.forEach((item, k) => {
     item.settled_unit = given[k].settled_unit;
+    item.read_as = given[k].read_as;
     const select = $('field-' + item.study + '-unit');
     const record = state.records.find((r) => r.items.includes(item));
     if (select) fillChooser(select, item, layoutItem(record.kind, item.item));
@@ -796,8 +800,11 @@ function fillRange(secondItem) {
   const select = secondItem ? $('study-item2') : $('study-item');
   const item = studyItems().find((it) => it.study === select.value);
   const [name, span] = firstStudy[state.program.name] || [];
+  // Around the item's value as the run reads it: a number given with a
+  // unit, converted by the server into the unit the study's values are in.
+  const value = item && item.unit && item.read_as ? item.read_as : item && item.text;
   $(secondItem ? 'study-range2' : 'study-range').value =
-    item ? defaultRange(item.text, secondItem, !secondItem && item.study === name && span ? span : 0.5) : '';
+    item ? defaultRange(value, secondItem, !secondItem && item.study === name && span ? span : 0.5) : '';
   showStudyUnit(secondItem);
 }
 

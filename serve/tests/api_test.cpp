@@ -229,6 +229,8 @@ TEST(ServeApi, SaysEachItemsQuantityItsUnitsAndTheUnitItsDataSetSettles) {
       {"critbisect", "8.,2.,1.2,32.2\n", 0, 0, "ft^3/s"},
       {"critbisect", "8.,2.,1.2,9.5\n", 0, 0, "consistent units"},
       {"critbisect", "8.,2.,1.2,9.8\n", 0, 2, "horizontal per vertical"},
+      // G given with its unit settles the units by it.
+      {"critbisect", "8000 L/s,2.,1.2,32.2 ft/s^2\n", 0, 0, "ft^3/s"},
   };
   serve::Service api = service();
   for (const Case& c : cases) {
@@ -236,6 +238,12 @@ TEST(ServeApi, SaysEachItemsQuantityItsUnitsAndTheUnitItsDataSetSettles) {
     Json answer = Json::parse(api.data(Json{{"program", c.program}, {"data", c.data}}.dump()).body);
     EXPECT_EQ(answer["records"][c.record]["items"][c.item]["settled_unit"], c.unit);
   }
+  // A number given with its unit as the run reads it, for the page's study
+  // of it; the others as written alone.
+  Json given = Json::parse(api.data(R"({"program": "critbisect", "data": "8000 L/s,2.,1.2,9.8\n"})").body);
+  EXPECT_EQ(given["records"][0]["items"][0]["text"], "8000 L/s");
+  EXPECT_EQ(given["records"][0]["items"][0]["read_as"], "8");
+  EXPECT_TRUE(given["records"][0]["items"][1]["read_as"].is_null());
   // The item that settles them is marked in the layout, and a program
   // whose data settle its units can show its results in either system.
   Json list = Json::parse(api.programs().body)["programs"];
@@ -302,6 +310,9 @@ TEST(ServeApi, ShowsTheResultsInTheUnitsAskedForAsTheCommandLinesUnitsOption) {
        "critbisect: the results in US units: G = 9.5 settles no unit system, and consistent units convert into none "
        "(G settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units): give G in one of these "
        "ranges, or show the results in the data's units"},
+      // A unit the data reader cannot take: the data's error, as a run's.
+      {"study", R"({"program": "critbisect", "data": "8 kg,2.,1.2,9.8\n", "vary": "B=1,2"})", 422,
+       "critbisect: in data line 1, item 1: Q: \"kg\" is a mass; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min"},
       {"study", R"({"program": "newtonroot", "vary": "X0=1,2", "units": "SI"})", 400,
        "newtonroot: the results in SI units: newtonroot has units of its own, which no data item settles: show the "
        "results in the data's units"},

@@ -15,7 +15,10 @@ scrolls sideways and (on the desktop sizes) the run's picture is at least
 800 px wide; Enter in a field runs; a field holding two numbers ("9,81")
 is refused at the field and no run is made; every program's default study
 runs more than one value; a pass with the keyboard alone (Tab, Enter)
-chooses wsprofile, changes a field, runs and opens the picture. After
+chooses wsprofile, changes a field, runs and opens the picture. A unit
+chosen beside a field (8000 L/s) runs as the number converted by hand, one
+of another kind is refused at the field; the results in US and SI units
+are --check --units's and --plot --units's. After
 each step axe-core (serve/tests/node_modules, from npm ci) finds no
 violation of WCAG 2.1 A and AA. Screenshots of the page go to --shots.
 
@@ -464,6 +467,47 @@ def main():
                           "in US units the picture is --plot --units US's")
                 os.remove(os.path.join(downloads, "critbisect.svg"))
                 accessible(driver, "with the results in US units")
+
+        # A number in another unit: the unit chosen beside its field goes with
+        # the number, and the server converts it as a data file's, so 8000 L/s
+        # runs as the built-in data's 8 m^3/s.
+        chooser = Select(driver.find_element(By.ID, "field-Q-unit"))
+        offered = [o.text for o in chooser.options]
+        check(chooser.first_selected_option.text == "m^3/s" and {"L/s", "ft^3/s", "gal/min"} <= set(offered),
+              "Q's units start on the one the data settle, m^3/s, among a discharge's: %s" % offered)
+        check(not driver.find_elements(By.ID, "field-M-unit"), "the side slope M, a pure number, has no unit to choose")
+        driver.find_element(By.ID, "field-Q").click()
+        press(driver, Keys.TAB)
+        check(driver.switch_to.active_element.get_attribute("id") == "field-Q-unit", "Tab goes from a field to its unit")
+        chooser.select_by_visible_text("L/s")
+        q = driver.find_element(By.ID, "field-Q")
+        q.clear()
+        q.send_keys("8000", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
+        check(text_of("status").startswith("ran in") and text_of("report") == plain.stdout.decode(),
+              "8000 L/s runs as the built-in 8 m^3/s: the same report (%s)" % text_of("status"))
+        address = driver.current_url
+        driver.get("about:blank")
+        driver.get(address)
+        wait.until(lambda d: text_of("status").startswith(("ran in", "stopped")))
+        check(driver.find_element(By.ID, "field-Q").get_attribute("value") == "8000" and
+              Select(driver.find_element(By.ID, "field-Q-unit")).first_selected_option.text == "L/s" and
+              text_of("report") == plain.stdout.decode(), "the address gives the number back with its unit: " + address)
+        accessible(driver, "with a unit chosen beside a field")
+        # A unit of another kind typed after the number: it goes to the
+        # chooser, and the server's refusal is shown at the field, nothing run.
+        q = driver.find_element(By.ID, "field-Q")
+        q.clear()
+        q.send_keys("8 kg", Keys.ENTER)
+        wait.until(lambda d: text_of("status").startswith("stopped"))
+        said = driver.find_element(By.ID, "field-Q-error").text
+        check('"kg" is a mass; a discharge is wanted' in said and text_of("report") == "" and
+              Select(driver.find_element(By.ID, "field-Q-unit")).first_selected_option.text == "kg" and
+              driver.find_element(By.ID, "field-Q").get_attribute("value") == "8",
+              "a unit of another kind goes to the chooser and is refused at the field, nothing run: " + said)
+        accessible(driver, "with a unit refused at its field")
+        driver.find_element(By.ID, "builtin").click()
+        wait.until(lambda d: d.find_element(By.ID, "field-Q").get_attribute("value") == "8.")
 
         # Every program's default study varies a number over more than one value.
         for name in programs:

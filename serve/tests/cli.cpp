@@ -18,9 +18,11 @@ Command command(const std::string& name, const std::optional<std::string>& data,
   c.status = run.status;
   c.out = run.out;
   c.err = run.err;
-  c.csv = support::read_file(dir / "c.csv");
-  c.json = support::read_file(dir / "j.json");
-  if (picture) c.picture = support::read_file(dir / "p.svg");
+  // An export the run did not write: "none", as the server's that was not made.
+  auto written = [&](const char* file) { return fs::exists(dir / file) ? support::read_file(dir / file) : std::string("none"); };
+  c.csv = written("c.csv");
+  c.json = written("j.json");
+  if (picture) c.picture = written("p.svg");
   return c;
 }
 

@@ -13,7 +13,7 @@ namespace serve_test {
 struct Command {
   int status = 0;
   std::string out, err;                    // with --check
-  std::string csv, json, picture;          // --csv, --json, --plot .svg
+  std::string csv, json, picture;          // --csv, --json, --plot .svg ("none" where not written)
   std::time_t start = 0, end = 0;          // the seconds the run took place in
 };
 

@@ -61,6 +61,20 @@ TEST(ServeRun, StopsAndWarnsAsTheCommandLineDoes) {
        "wsprofile: Syntax error in in line 2, item 8: text without its closing quote (reading UNIT of set 2)"},
       {programs::pumpjunction, "4,9.806,1E-6,20,8.\n", 1, "pumpjunction: Out of DATA (reading A0, line 1)"},
       {programs::newtonroot, "\xef\xbb\xbf" "10.,1.,-.5,1.,1.5708,.95\r\n", 0, ""},
+      // Numbers with their units, converted as the command line converts
+      // them (a set in feet beside one in metres), and the units it refuses,
+      // before anything is run.
+      {programs::critbisect, "8000 L/s,200cm,1.2,9.8\n", 0, ""},
+      {programs::wsprofile, "\"SI\",200 m,2.5,.8,.012,.025,25000 L/s,.0\n\"US\",600.,2.5,.8,.012,.0002,25 m^3/s,.907\n", 0, ""},
+      {programs::critbisect, "8 kg,2.,1.2,9.8\n", 1,
+       "critbisect: in in line 1, item 1: Q: \"kg\" is a mass; a discharge is wanted, such as m^3/s, L/s, ft^3/s or gal/min"},
+      {programs::critbisect, "8 kgg,2.,1.2,9.8\n", 1,
+       "critbisect: in in line 1, item 1: Q: \"kgg\" is not a unit; a discharge is wanted, such as m^3/s, L/s, ft^3/s or "
+       "gal/min"},
+      {programs::critbisect, "8.,2.,1.2 m,9.8\n", 1,
+       "critbisect: in in line 1, item 3: M: takes no unit: its unit is \"horizontal per vertical\""},
+      {programs::critbisect, "8 L/s,2.,1.2,9.5\n", 1,
+       "critbisect: in in line 1, item 1: Q: takes no unit: the data settle no unit system (consistent units)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " on " + c.data);
@@ -68,7 +82,15 @@ TEST(ServeRun, StopsAndWarnsAsTheCommandLineDoes) {
     EXPECT_EQ(server.status, c.status);
     EXPECT_EQ(server.fault, c.fault);
     expect_same(server, serve_test::command(c.program.name, c.data, true), true);
+    // A unit refused: nothing run, nothing exported.
+    if (server.fault.find(" takes no unit") != std::string::npos || server.fault.find(" is wanted, such as ") != std::string::npos) {
+      EXPECT_EQ(server.report, "");
+      for (const std::optional<std::string>& made : server.exports) EXPECT_FALSE(made);
+    }
   }
+  // Converted, the data run as the same data converted by hand.
+  EXPECT_EQ(run_fixed(programs::critbisect, "8000 L/s,200cm,1.2,9.8\n").report,
+            run_fixed(programs::critbisect, "8,2,1.2,9.8\n").report);
 }
 
 TEST(ServeRun, ANoteAndAWarningStandApartFromTheFault) {
