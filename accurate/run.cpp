@@ -1,5 +1,6 @@
 // One run as the program read and printed it, and the rows of a check.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,11 @@
 namespace accurate {
 
 double Result::printed_value() const {
+  // A number as printed reads at once; one too wide for its field has its
+  // "%" dropped first.
+  double number = 0;
+  const char* end = printed.data() + printed.size();
+  if (auto [ptr, ec] = std::from_chars(printed.data(), end, number); ec == std::errc() && ptr == end) return number;
   std::string text = printed;
   text.erase(std::remove(text.begin(), text.end(), '%'), text.end());
   return std::strtod(text.c_str(), nullptr);

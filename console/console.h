@@ -833,8 +833,8 @@ class Console {
   void put(std::string_view text);
   void wrote(std::size_t from);  // the buffer's text from `from` on was just appended: the column, a chunk out
   void write_out();  // flush(), or OutputLost
-  // A template as parsed, from the few a program uses, each parsed once.
-  const NumericTemplate& parsed_template(std::string_view text);
+  // A template as parsed, from the few a program uses, each parsed once
+  // (parsed_template below).
   void separate(Sep sep);
 
   DataList data_;
@@ -846,7 +846,9 @@ class Console {
   struct ParsedTemplate {
     std::string text;
     NumericTemplate parsed;
+    bool newline = false;  // its literal text holds one
   };
+  const ParsedTemplate& parsed_template(std::string_view text);
   static constexpr std::size_t kTemplatesKept = 8;
   std::vector<ParsedTemplate> templates_;  // at most kTemplatesKept, the oldest replaced
   std::size_t next_template_ = 0;          // the one replaced next

@@ -92,7 +92,63 @@ void add_one(std::string& digits) {
   }
 }
 
+// 10^0 to 10^12, each exact in double.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr int kExactPowers = 12;
+
+// |value| 10^k rounded to a whole number, a half away from zero, where the
+// product in double is exact: |value| = m 2^q with m below 2^24, so
+// |value| 10^k = (m 5^k) 2^(q + k), and for k up to 12 m 5^k stays below
+// 2^53. Below 2^53 the product's fraction is exact as well.
+bool whole_of_product(float value, int k, std::uint64_t& whole) {
+  if (k < 0 || k > kExactPowers) return false;
+  const double scaled = std::fabs(static_cast<double>(value)) * kPowersOfTen[k];
+  if (!(scaled < 9007199254740992.0)) return false;  // 2^53; also NaN and infinity
+  whole = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<double>(whole) >= 0.5) ++whole;
+  return true;
+}
+
+// round_to_digits by one exact product, where |value| 10^(count - 1 - e)
+// is one (e the exponent of its first digit, 10^e <= |value| < 10^(e+1)).
+bool digits_by_product(float value, int count, RoundedDecimal& out) {
+  const double a = std::fabs(static_cast<double>(value));
+  if (!(a > 0 && a < 1e30) || count < 1 || count > kExactPowers) return false;
+  int e = static_cast<int>(std::floor(std::log10(a)));
+  // At most three tries: the logarithm of a value next to a power of ten
+  // may put e one off either way, which the product shows.
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = count - 1 - e;
+    if (k < 0 || k > kExactPowers) return false;
+    const double scaled = a * kPowersOfTen[k];
+    if (scaled < kPowersOfTen[count - 1]) {
+      --e;
+      continue;
+    }
+    if (scaled >= kPowersOfTen[count]) {
+      ++e;
+      continue;
+    }
+    std::uint64_t whole = 0;
+    whole_of_product(value, k, whole);
+    // A carry into a new leading digit: 10^count is 10^(count - 1) a place up.
+    if (whole == static_cast<std::uint64_t>(kPowersOfTen[count])) {
+      whole /= 10;
+      ++e;
+    }
+    char text[24];
+    out.digits.assign(text, std::to_chars(text, text + sizeof text, whole).ptr);
+    out.place = e - count + 1;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool scaled_to_whole(float value, int decimals, std::uint64_t& whole) {
+  return whole_of_product(value, decimals, whole);
+}
 
 RoundedDecimal round_to_decimals(float value, int decimals) {
   bool half = half_at_decimals(value, decimals);
@@ -110,6 +166,7 @@ RoundedDecimal round_to_decimals(float value, int decimals) {
 
 RoundedDecimal round_to_digits(float value, int count) {
   if (value == 0.0f) return {"", 0};
+  if (RoundedDecimal by_product; digits_by_product(value, count, by_product)) return by_product;
   bool half = half_at_digits(value, count);
   // "d.ddde-xx": count + 1 digits at most, the point and the exponent.
   char text[160];

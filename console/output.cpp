@@ -19,25 +19,30 @@ void Console::put(std::string_view text) {
 
 void Console::wrote(std::size_t from) {
   const std::string_view text = std::string_view(buffer_).substr(from);
-  std::size_t newline = text.rfind('\n');
-  column_ = newline == std::string_view::npos ? column_ + static_cast<int>(text.size())
-                                              : static_cast<int>(text.size() - newline - 1);
+  // Most texts hold no newline: one quick search says so.
+  if (text.find('\n') == std::string_view::npos) {
+    column_ += static_cast<int>(text.size());
+  } else {
+    column_ = static_cast<int>(text.size() - text.rfind('\n') - 1);
+  }
   if (buffer_.size() >= kOutputChunk) write_out();
 }
 
-const NumericTemplate& Console::parsed_template(std::string_view text) {
+const Console::ParsedTemplate& Console::parsed_template(std::string_view text) {
   // Bound: the templates kept.
   for (const ParsedTemplate& kept : templates_)
-    if (kept.text == text) return kept.parsed;
-  ParsedTemplate parsed{std::string(text), parse_template(text)};
+    if (kept.text == text) return kept;
+  NumericTemplate fields = parse_template(text);
+  const bool newline = text.find('\n') != std::string_view::npos;
+  ParsedTemplate parsed{std::string(text), std::move(fields), newline};
   if (templates_.size() < kTemplatesKept) {
     templates_.push_back(std::move(parsed));
-    return templates_.back().parsed;
+    return templates_.back();
   }
   ParsedTemplate& replaced = templates_[next_template_];
   next_template_ = (next_template_ + 1) % kTemplatesKept;
   replaced = std::move(parsed);
-  return replaced.parsed;
+  return replaced;
 }
 
 void Console::separate(Sep sep) {
@@ -89,7 +94,8 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
 
 void Console::print_using_items(std::string_view tmpl, std::initializer_list<PrintItem> values) {
   past_end();
-  const NumericTemplate& parsed = parsed_template(tmpl);
+  const ParsedTemplate& kept = parsed_template(tmpl);
+  const NumericTemplate& parsed = kept.parsed;
   bool ends_with_separator = false;
   for (const PrintItem& value : values) {
     ends_with_separator = false;
@@ -107,6 +113,9 @@ void Console::print_using_items(std::string_view tmpl, std::initializer_list<Pri
       // A dropped report keeps no text: the result's alone was wanted.
       if (report_dropped_) {
         buffer_.resize(from);
+      } else if (!kept.newline) {
+        column_ += static_cast<int>(buffer_.size() - from);  // a number and text without a newline
+        if (buffer_.size() >= kOutputChunk) write_out();
       } else {
         wrote(from);
       }

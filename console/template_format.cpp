@@ -1,32 +1,12 @@
 // Numeric templates: parsed once into a field description, then written.
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
 
 namespace console {
-
-namespace {
-
-// 10^0 to 10^12, each exact in double.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-
-}  // namespace
-
-bool scaled_to_whole(float value, int decimals, std::uint64_t& whole) {
-  // |value| = m 2^q with m below 2^24, so |value| 10^d = (m 5^d) 2^(q + d):
-  // for d up to 12, m 5^d stays below 2^53 and the product is exact. Below
-  // 2^53 the fraction of an exact product is exact as well.
-  if (decimals < 0 || decimals > 12) return false;
-  const double scaled = std::fabs(static_cast<double>(value)) * kPowersOfTen[decimals];
-  if (!(scaled < 9007199254740992.0)) return false;  // 2^53; also NaN and infinity
-  whole = static_cast<std::uint64_t>(scaled);
-  if (scaled - static_cast<double>(whole) >= 0.5) ++whole;  // a half goes away from zero
-  return true;
-}
 
 NumericTemplate parse_template(std::string_view text) {
   // The field is the first run of the shape #*[.#*] that holds a '#'.
