@@ -309,7 +309,7 @@ double simpson_store_bound(const std::function<double(double)>& f, double a, dou
 
 std::string shown(double x, const char* format) {
   char buf[64];
-  // The formats a reason uses, "%g", "%.6g", "%.2e", "%.1f", through
+  // The formats a reason uses, "%g", "%.6g", "%.2e", "%.0E", "%.1f", through
   // std::to_chars, which writes what printf writes for them at a fraction
   // of its cost; any other format, a figure that is not finite or one too
   // long for the buffer through printf itself.
@@ -324,13 +324,18 @@ std::string shown(double x, const char* format) {
     }
     std::chars_format form{};
     bool known = at[0] != '\0' && at[1] == '\0';
-    if (known && at[0] == 'g') form = std::chars_format::general;
-    else if (known && at[0] == 'e') form = std::chars_format::scientific;
+    const bool upper = at[0] == 'G' || at[0] == 'E';  // %G and %E: the same, the exponent's e as E
+    if (known && (at[0] == 'g' || at[0] == 'G')) form = std::chars_format::general;
+    else if (known && (at[0] == 'e' || at[0] == 'E')) form = std::chars_format::scientific;
     else if (known && at[0] == 'f') form = std::chars_format::fixed;
     else known = false;
     if (known) {
       std::to_chars_result made = std::to_chars(buf, buf + sizeof buf - 1, x, form, precision);
-      if (made.ec == std::errc{}) return std::string(buf, made.ptr);
+      if (made.ec == std::errc{}) {
+        std::string text(buf, made.ptr);
+        if (upper) std::replace(text.begin(), text.end(), 'e', 'E');
+        return text;
+      }
     }
   }
   std::snprintf(buf, sizeof buf, format, x);

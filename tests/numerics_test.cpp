@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -296,3 +297,21 @@ TEST(Numerics, ACheckThatThrowsOrWouldNotEndGivesRowsWithoutAnswers) {
 }
 
 }  // namespace
+
+TEST(Numerics, AFigureIsShownAsPrintfShowsIt) {
+  // shown() writes the common formats itself: every figure as printf
+  // writes it, ties and exponents, the largest and the smallest, NaN and
+  // infinity, and a figure longer than its buffer cut as printf cuts it.
+  const char* formats[] = {"%g", "%.0e", "%.0E", "%.1E", "%.2e", "%.0f", "%.3f", "%.8f", "%.1g",
+                           "%.2g", "%.2G", "%.6g", "%.9g", "%.0g", "%.12g", "%g%%", "%.3f m"};
+  const double values[] = {0,      -0.0,    0.5,     1.5,        2.5,     0.125,        -0.0625, 9.9999995,
+                           1e-5,   1.234e-5, 123456.5, 1234567.0, 1e21,   -3.25e-300,   5e-324,  1e300,
+                           1.0 / 3, 2.0 / 3, NAN,     -INFINITY};
+  for (const char* format : formats) {
+    for (double x : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, format, x);
+      EXPECT_EQ(accurate::shown(x, format), expected) << format << " of " << x;
+    }
+  }
+}
