@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/study.h"
+#include "console/quantities.h"
 
 namespace app {
 
