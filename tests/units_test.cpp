@@ -137,6 +137,12 @@ TEST(Units, RefusalsSayWhatIsWanted) {
       {"m^2/s", "m or ft", UnitSystem::Metric,
        "\"m^2/s\" is a discharge per unit width; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
       {"degC", "s", UnitSystem::Metric, "\"degC\" is a temperature; a time is wanted, such as s, min or h"},
+      // The library converts a unit into its reciprocal: another kind here.
+      {"Hz", "s", UnitSystem::Metric, "\"Hz\" is a rate; a time is wanted, such as s, min or h"},
+      {"s/m^2", "m^2/s or ft^2/s", UnitSystem::Feet,
+       "\"s/m^2\" is a head per discharge; a kinematic viscosity is wanted, such as m^2/s, cSt, St or ft^2/s"},
+      {"1/ft", "m or ft", UnitSystem::Feet,
+       "\"1/ft\" is a unit of m-1; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
       {"percent", "m or ft", UnitSystem::Metric,
        "\"percent\" is a pure number; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
       {"m", "", UnitSystem::Metric, "takes no unit: it is a pure number"},

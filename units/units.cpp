@@ -132,31 +132,43 @@ constexpr OtherKind kOtherKinds[] = {
     {"mol", "amount of substance"}, {"cd", "luminous intensity"}, {"V", "voltage"},
 };
 
+// The converter from `from` to `to`, as a scale and offset. None where the
+// library's converter is no such line: it converts a unit into its
+// reciprocal too ("Hz" into "s", 0 into infinity), which is another kind.
+std::optional<Linear> linear(const ut_unit* from, const ut_unit* to) {
+  if (!ut_are_convertible(from, to)) return std::nullopt;
+  Converter converter(ut_get_converter(const_cast<ut_unit*>(from), const_cast<ut_unit*>(to)));
+  if (!converter) return std::nullopt;
+  double offset = cv_convert_double(converter.get(), 0.0);
+  double scale = cv_convert_double(converter.get(), 1.0) - offset;
+  if (!std::isfinite(offset) || !std::isfinite(scale)) return std::nullopt;
+  return Linear{scale, offset};
+}
+
 // kind() under the lock.
 std::string kind_of(const Library& lib, const ut_unit* unit) {
   if (ut_is_dimensionless(unit)) return "a pure number";
   for (const Quantity& q : console::quantities()) {
     if (*q.name == '\0' || q.root > 1) continue;
     Unit known = quantity_unit(lib, q, UnitSystem::Metric);
-    if (known && ut_are_convertible(unit, known.get())) return with_article(q.name);
+    if (known && linear(unit, known.get())) return with_article(q.name);
   }
   for (const OtherKind& other : kOtherKinds) {
     Unit known = lib.parse(other.unit);
-    if (known && ut_are_convertible(unit, known.get())) return with_article(other.name);
+    if (known && linear(unit, known.get())) return with_article(other.name);
   }
+  // Its dimensions: the definition in base units ("3.28083989501312 m-1"
+  // for "1/ft") without its factor.
   char text[128];
   int n = ut_format(unit, text, sizeof text, UT_ASCII | UT_DEFINITION);
-  return n > 0 && n < static_cast<int>(sizeof text) ? "a unit of " + std::string(text) : "a unit of no quantity known here";
+  if (n <= 0 || n >= static_cast<int>(sizeof text)) return "a unit of no quantity known here";
+  std::string_view definition(text, static_cast<std::size_t>(n));
+  if (std::size_t blank = definition.find(' ');
+      blank != std::string_view::npos && std::string_view("0123456789.-+").find(definition.front()) != std::string_view::npos)
+    definition.remove_prefix(blank + 1);
+  return "a unit of " + std::string(definition);
 }
 
-// The converter from `from` to `to`, as a scale and offset.
-std::optional<Linear> linear(const ut_unit* from, const ut_unit* to) {
-  if (!ut_are_convertible(from, to)) return std::nullopt;
-  Converter converter(ut_get_converter(const_cast<ut_unit*>(from), const_cast<ut_unit*>(to)));
-  if (!converter) return std::nullopt;
-  double offset = cv_convert_double(converter.get(), 0.0);
-  return Linear{cv_convert_double(converter.get(), 1.0) - offset, offset};
-}
 
 }  // namespace
 
