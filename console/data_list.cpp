@@ -724,14 +724,14 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
   // The number, converted, as the list will hold it; or why not.
   auto converted = [&](Entry& e, UnitSystem system, UnitSystem& took, std::string& error) {
     const DataItem& item = *e.place.item;
-    if (item.whole) {
-      error = refusal(e, "takes no unit: it is a whole number");
-      return false;
-    }
     UnitValue value = convert(item, e.given->value, e.given->unit, system);
     if (!value.ok && value.not_a_unit && !e.given->spaced) {
       e.given.reset();  // "8x": not a number, which the read will say
       return true;
+    }
+    if (item.whole) {
+      error = refusal(e, "takes no unit: it is a whole number");
+      return false;
     }
     if (!value.ok) {
       error = refusal(e, value.error);
