@@ -249,9 +249,7 @@ Json program_json(const Program& program) {
   }
   // The systems its results can be shown in: those of a program whose data
   // settle its units.
-  bool settles = std::ranges::any_of(program.method.layout, [](const DataRecord& record) {
-    return std::ranges::any_of(record.items, [](const DataItem& item) { return item.settles != Settles::Nothing; });
-  });
+  const bool settles = settles_units(program);
   Json entry = {{"name", program.name},    {"summary", program.summary},      {"check", program.check != nullptr},
                 {"picture", program.plot != nullptr}, {"layout", layout_json(program)}, {"results", results},
                 {"series", series},        {"data", print_data_text(program)},
