@@ -3,7 +3,8 @@
 # 4,000, 16,000 and 64,000 data sets (its built-in data lines repeated):
 # a plain run, --check, --json FILE and --csv FILE. The memory wanted is
 # flat, at most 30 MB at 64,000 sets; beside each export its rows, and
-# "CUT" where it says it was cut short.
+# "CUT" where it says it was cut short. Then a critbisect study of 100,000
+# values (at most 25 MB wanted).
 #
 # Usage: scripts/memory-bench.sh [HYDRAULICS]
 #   HYDRAULICS  the suite's command (build-bench/bin/hydraulics by default,
@@ -50,3 +51,9 @@ for n in 4000 16000 64000; do
   awk -v n="$n" -v a="$plain" -v b="$check" -v c="$json" -v d="$csv" -v r="$csv_rows, $json_rows$cut$over" 'BEGIN {
     printf "%8d %7.1f MB %7.1f MB %7.1f MB %7.1f MB   %s\n", n, a / 1024, b / 1024, c / 1024, d / 1024, r }'
 done
+
+# A study of 100,000 values keeps what its table needs of each run: at most
+# 25 MB wanted.
+study=$(peak "$bin" critbisect --vary Q=0.01:1000:0.01)
+awk -v a="$study" 'BEGIN { over = a > 25 * 1024 ? "  over 25 MB" : ""
+  printf "critbisect --vary Q=0.01:1000:0.01 (100,000 runs): %.1f MB%s\n", a / 1024, over }'
