@@ -194,6 +194,7 @@ std::string study_summary(const Program& program, const StudyRuns& runs);
 // item, printed and accurate, with one curve for each value of the second,
 // the runs outside their bound and the coarse ones marked.
 std::string study_table(const Program& program, const StudyRuns& runs, const StudyColumns& columns);
+void write_study_table(const Program& program, const StudyRuns& runs, const StudyColumns& columns, std::ostream& out);
 std::string study_csv(const StudyRuns& runs, const StudyColumns& columns);
 void write_study_json(const Program& program, const StudyRuns& runs, const StudyColumns& columns, std::ostream& out);
 std::string study_json(const Program& program, const StudyRuns& runs, const StudyColumns& columns);

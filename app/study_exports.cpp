@@ -38,7 +38,8 @@ std::string shown_value(const Study& study, const std::string& value) {
 
 // The values a study ran, for its heading: "from 1 to 100", or the texts
 // "over "SI", "US"".
-std::string values_text(const Study& study, const std::vector<std::string>& values) {
+template <class Values>
+std::string values_text(const Study& study, const Values& values) {
   if (values.empty()) return "";
   if (!study.texts) return "from " + values.front() + " to " + values.back();
   constexpr std::size_t kListed = 5;
@@ -47,6 +48,16 @@ std::string values_text(const Study& study, const std::vector<std::string>& valu
     text += (i > 0 ? ", " : "") + shown_value(study, values[i]);
   return values.size() > kListed ? text + ", ... (" + std::to_string(values.size()) + " texts)" : text;
 }
+
+// The values of a table's runs, as values_text reads them.
+struct RunValues {
+  const std::vector<StudyRun>& runs;
+  bool empty() const { return runs.empty(); }
+  std::size_t size() const { return runs.size(); }
+  const std::string& operator[](std::size_t i) const { return runs[i].value; }
+  const std::string& front() const { return runs.front().value; }
+  const std::string& back() const { return runs.back().value; }
+};
 
 std::string item_text(const Program& program, const std::string& item, const StudyRuns& runs) {
   std::string unit = study_unit(program, item, &runs);
@@ -62,14 +73,20 @@ std::optional<double> error_percent(const accurate::Row& row) {
 }  // namespace
 
 std::string study_table(const Program& program, const StudyRuns& runs, const StudyColumns& columns) {
+  std::ostringstream text;
+  write_study_table(program, runs, columns, text);
+  return text.str();
+}
+
+void write_study_table(const Program& program, const StudyRuns& runs, const StudyColumns& columns, std::ostream& out) {
   const StudySpec& spec = runs.spec;
   bool checked = columns.checked;
-  std::vector<std::string> firsts, seconds;
-  if (!runs.tables.empty())
-    for (const StudyRun& run : runs.tables.front()) firsts.push_back(run.value);
+  static const std::vector<StudyRun> none;
+  constexpr std::size_t kStretch = 1 << 16;
+  std::vector<std::string> seconds;
   if (spec.second) seconds.assign(spec.second->values.begin(), spec.second->values.begin() + runs.tables.size());
   std::string text = "STUDY: " + std::string(program.name) + " with " + item_text(program, spec.first.item, runs) + " " +
-                     values_text(spec.first, firsts);
+                     values_text(spec.first, RunValues{runs.tables.empty() ? none : runs.tables.front()});
   if (spec.second) text += " for each " + item_text(program, spec.second->item, runs) + " " + values_text(*spec.second, seconds);
   text += ", " + std::to_string(runs.runs()) + " runs\n";
 
@@ -100,6 +117,12 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
     for (std::size_t r = 0; r < runs.tables[t].size(); ++r) {
       const StudyRun& run = runs.tables[t][r];
       put_cell(text, spec.first.texts ? shown_value(spec.first, run.value) : run.value, 12);
+      // Written out a stretch at a time, so that a long study's table is
+      // never held whole.
+      if (text.size() >= kStretch) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+      }
       if (!run.fault.empty()) {
         text.append(run.fault).append("\n");
         continue;
@@ -131,7 +154,7 @@ std::string study_table(const Program& program, const StudyRuns& runs, const Stu
       text += "\n";
     }
   }
-  return text;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {

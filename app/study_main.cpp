@@ -42,7 +42,7 @@ int study_on(const Program& program, const DataList& data, const StudySpec& stud
     return 2;
   }
   note_study(program, data, *runs, *columns, note_unread, exports.has("picture"));
-  if (!exports.to_stdout) std::cout << study_table(program, *runs, *columns);
+  if (!exports.to_stdout) write_study_table(program, *runs, *columns, std::cout);
   bool exported = write_exports(program, exports, [&](const ExportFormat& format, ExportOut& out, std::string& why) {
     const std::string& path = *options.exports[static_cast<std::size_t>(&format - kExportFormats)];
     // A picture on standard output is an SVG.

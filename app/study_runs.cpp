@@ -222,6 +222,10 @@ std::vector<accurate::Row> checked_by_set(const Program& program, const record::
     if (item.number > 0 && (below == 0 || item.number < below) &&
         std::find(sets.begin(), sets.end(), item.number) == sets.end())
       sets.push_back(item.number);
+  // A recording of one set alone is that set's (a study's run of its last set).
+  if (sets.size() == 1 && std::all_of(recording.items.begin(), recording.items.end(),
+                                      [&](const record::Item& item) { return item.number == sets[0]; }))
+    return accurate::run_check(program.check, run_view(recording), tolerance);
   for (int set : sets) {
     record::Recording part;
     part.units = recording.units;
