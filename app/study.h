@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -153,13 +154,16 @@ struct StudyColumns {
   std::vector<StudyQuantity> quantities;
   std::vector<std::size_t> shown;     // in the table and the picture, in order
   std::vector<std::size_t> exported;  // in the CSV and JSON, in order
-  std::vector<std::vector<std::vector<std::size_t>>> of_run;  // [table][run]: the quantity of each row (result)
+  // The quantity of each row (result) of a run, as runs give them: each
+  // order once, most runs giving the one of the run before them.
+  std::vector<std::vector<std::size_t>> shapes;
+  std::vector<std::vector<std::uint32_t>> of_run;  // [table][run]: its order among `shapes`
 
   // A run's rows (or results) by quantity, nullptr where it has none.
   template <class T>
   std::vector<const T*> cells(std::size_t table, std::size_t run, const std::vector<T>& values) const {
     std::vector<const T*> out(quantities.size(), nullptr);
-    const std::vector<std::size_t>& at = of_run[table][run];
+    const std::vector<std::size_t>& at = shapes[of_run[table][run]];
     for (std::size_t i = 0; i < values.size() && i < at.size(); ++i) out[at[i]] = &values[i];
     return out;
   }

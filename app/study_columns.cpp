@@ -89,18 +89,20 @@ std::string names_of(const StudyColumns& columns, const std::vector<std::size_t>
 
 // The values of `runs` that are stored as an earlier one is, as a note:
 // "" where none is.
-std::string stored_alike(const std::string& item, const std::vector<std::pair<std::string, std::optional<double>>>& runs) {
+std::string stored_alike(const std::string& item,
+                         const std::vector<std::pair<const std::string*, const std::optional<double>*>>& runs) {
   // Values stored alike, by the stored value's bits: 0 and -0 differ for a program.
   std::unordered_map<std::uint64_t, std::size_t> first;
   std::size_t repeats = 0, example = 0;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (!runs[i].second) continue;
-    auto [at, fresh] = first.emplace(std::bit_cast<std::uint64_t>(*runs[i].second), i);
+    if (!*runs[i].second) continue;
+    auto [at, fresh] = first.emplace(std::bit_cast<std::uint64_t>(**runs[i].second), i);
     if (!fresh && repeats++ == 0) example = i;
   }
   if (repeats == 0) return "";
-  const auto& [value, stored] = runs[example];
-  std::string earlier = runs[first.at(std::bit_cast<std::uint64_t>(*stored))].first;
+  const std::string& value = *runs[example].first;
+  const std::optional<double>& stored = *runs[example].second;
+  std::string earlier = *runs[first.at(std::bit_cast<std::uint64_t>(*stored))].first;
   std::string single = " (" + shortest(static_cast<float>(*stored)) + ")";
   return "--vary " + item + ": " +
          (repeats == 1 ? value + " is stored as " + earlier + " is" + single + ": its run repeats that one"
@@ -161,25 +163,25 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
     columns.quantities.push_back({placed.at(key).name, key, true});
   }
   columns.of_run.resize(runs.tables.size());
+  columns.shapes.emplace_back();  // a run that a fault stopped has no quantity
   last = nullptr;
-  const std::vector<std::size_t>* last_at = nullptr;
   // Every run once, and each of its quantities once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
     columns.of_run[t].reserve(runs.tables[t].size());
     for (const StudyRun& run : runs.tables[t]) {
-      std::vector<std::size_t>& at = columns.of_run[t].emplace_back();
+      std::uint32_t& shape = columns.of_run[t].emplace_back(0);
       if (!run.fault.empty()) continue;
       if (last != nullptr && same_quantities(run, *last, columns.checked)) {
-        at = *last_at;
-        last_at = &at;
+        shape = static_cast<std::uint32_t>(columns.shapes.size() - 1);
         continue;
       }
       last = &run;
-      last_at = &at;
       keys.clear();
       names.clear();
       run_keys(run, columns.checked, keys, names);
+      std::vector<std::size_t>& at = columns.shapes.emplace_back();
       for (const std::string& key : keys) at.push_back(index.at(key));
+      shape = static_cast<std::uint32_t>(columns.shapes.size() - 1);
     }
   }
 
@@ -239,14 +241,15 @@ std::vector<std::string> study_notes(const StudyRuns& runs, const StudyColumns& 
   std::vector<std::string> notes;
   const StudySpec& spec = runs.spec;
   if (!runs.tables.empty()) {
-    std::vector<std::pair<std::string, std::optional<double>>> values;
-    for (const StudyRun& run : runs.tables.front()) values.emplace_back(run.value, run.stored);
+    std::vector<std::pair<const std::string*, const std::optional<double>*>> values;
+    values.reserve(runs.tables.front().size());
+    for (const StudyRun& run : runs.tables.front()) values.emplace_back(&run.value, &run.stored);
     if (std::string note = stored_alike(spec.first.item, values); !note.empty()) notes.push_back(note);
   }
   if (spec.second) {
-    std::vector<std::pair<std::string, std::optional<double>>> values;
+    std::vector<std::pair<const std::string*, const std::optional<double>*>> values;
     for (std::size_t t = 0; t < runs.tables.size(); ++t)
-      values.emplace_back(spec.second->values[t], runs.tables[t].front().stored_second);
+      values.emplace_back(&spec.second->values[t], &runs.tables[t].front().stored_second);
     if (std::string note = stored_alike(spec.second->item, values); !note.empty()) notes.push_back(note);
   }
   std::string items = spec.first.item + (spec.second ? " and " + spec.second->item : "");

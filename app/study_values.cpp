@@ -109,6 +109,7 @@ std::string read_range(Study& study, std::string_view values) {
                               std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values"));
   // count values, at most kStudyValues. A factor's values are FROM F^k,
   // each rounded to nine digits, so that a decade runs 0.001, 0.01, 0.1.
+  study.values.reserve(study.values.size() + static_cast<std::size_t>(count));
   for (long k = 0; k < static_cast<long>(count); ++k) {
     double x = factor ? from * std::pow(step, static_cast<double>(k)) : from + static_cast<double>(k) * step;
     study.values.push_back(accurate::shown(x, "%.9g"));
