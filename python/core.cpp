@@ -139,9 +139,11 @@ std::string read_file(const std::string& path) {
   return std::move(*text);
 }
 
-// Data whose results cannot be shown in the units asked for (units="US" on
-// data that settle no unit system): DataError in Python, nothing run.
-struct UnitsRefused : std::runtime_error {
+// Data refused before a run or a study: a number's unit that cannot be
+// read as the item's, or data whose results cannot be shown in the units
+// asked for (units="US" on data that settle no unit system). DataError in
+// Python, nothing run.
+struct DataRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -200,7 +202,7 @@ std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> tex
       made->said = std::move(said).str();
     }
   }
-  if (!refused.empty()) throw UnitsRefused(std::string(program.name) + ": " + as_argument(refused, *asked));
+  if (!refused.empty()) throw DataRefused(std::string(program.name) + ": " + as_argument(refused, *asked));
   return made;
 }
 
@@ -425,7 +427,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   made->program = &program;
   std::optional<StudyRuns>& runs = made->runs;
   std::optional<StudyColumns>& columns = made->columns;
-  std::string table, summary;
+  std::string table, summary, refused;
   std::vector<std::string> notes;
   // The runs in order, and each one's cells by quantity shown.
   std::vector<const StudyRun*> order;
@@ -435,8 +437,11 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   {
     py::gil_scoped_release unlocked;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
+    // A number whose unit cannot be read stops it before its runs, as it
+    // stops a run.
+    refused = convert_data_units(program, data);
     // Its runs shared among threads, as the command line's are.
-    runs = run_studies(program, data, *spec, error);
+    if (refused.empty()) runs = run_studies(program, data, *spec, error);
     if (runs) columns = study_columns(*runs, error);
     if (columns) {
       table = study_table(program, *runs, *columns);
@@ -460,8 +465,9 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
       }
     }
   }
+  if (!refused.empty()) throw DataRefused(std::string(program.name) + ": " + refused);
   if (!runs || !columns) {
-    if (asked && error.starts_with("--units ")) throw UnitsRefused(std::string(program.name) + ": " + as_argument(error, *asked));
+    if (asked && error.starts_with("--units ")) throw DataRefused(std::string(program.name) + ": " + as_argument(error, *asked));
     throw py::value_error(std::string(program.name) + ": " + error);
   }
   // The table by columns: each quantity shown (its printed, accurate and
@@ -580,5 +586,5 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("run", &run, py::arg("name"), py::arg("text"), py::arg("source"), py::arg("check"), py::arg("tolerance"),
         py::arg("units"));
-  py::register_exception<UnitsRefused>(m, "UnitsRefused", PyExc_ValueError);
+  py::register_exception<DataRefused>(m, "DataRefused", PyExc_ValueError);
 }

@@ -443,7 +443,7 @@ def run(name, data=None, *, check=True, tolerance=1.0, units=None):
     text, source = _data_text(name, data)
     try:
         made = _core.run(name, text, source, check, fraction, units)
-    except _core.UnitsRefused as e:
+    except _core.DataRefused as e:
         raise DataError(str(e)) from None
     result = Run(made, check, units)
     # The warnings on the data come before a fault that stops the run, as on
@@ -696,7 +696,7 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
     text, source = _data_text(name, data)
     try:
         native = _core.study(name, text, source, texts, chosen, _tolerance(tolerance), units)
-    except _core.UnitsRefused as e:
+    except _core.DataRefused as e:
         raise DataError(str(e)) from None
     return Study(native, given, units)
 

@@ -434,6 +434,11 @@ def test_a_bad_unit_is_a_data_error_before_the_run(tmp_path, given, message):
     with pytest.raises(hydraulics.DataError) as caught:
         hydraulics.run("critbisect", data)
     assert message in str(caught.value) and caught.value.report == ""
+    # A study on the same data stops there too, before its runs.
+    varied = "B" if "M" in given else "M"
+    with pytest.raises(hydraulics.DataError) as studied:
+        hydraulics.study("critbisect", vary={varied: [1, 2]}, data=data)
+    assert str(studied.value) == str(caught.value)
     # The command line's message for the same data line, in a file.
     path = tmp_path / "units.dat"
     path.write_text(",".join(str(data[k]) for k in ("Q", "B", "M", "G")) + "\n")
