@@ -348,7 +348,9 @@ class Run:
         ``difference`` (printed - accurate), ``allowed`` (the bound the method is
         allowed), ``status`` (ok, COARSE, OUTSIDE) and ``reason``; the last five
         None for a result the check does not cover (or with check=False).
-        With ``units``, every figure and unit in that system
+        A result printed at each pass is checked at its last; a second check
+        of one printed figure (beside another model) follows the results on
+        a row of its own, its ``meaning`` the check's quantity. With ``units``, every figure and unit in that system
         (``attrs["system"]``), the status and reason as the data gave them."""
         rows = []
         for r in self._made.results():
