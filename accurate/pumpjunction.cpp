@@ -411,11 +411,18 @@ std::vector<Row> pumpjunction(const RunView& run) {
   std::vector<double> discharges{regime_q0};
   // Every reservoir pipe once.
   for (int j = 1; j <= sys.N; ++j) discharges.push_back(regime.inflow(j, regime_hj));
-  // Laminar where the network solved with f = 64/Re runs so.
+  // Laminar where the network solved with f = 64/Re runs so. Its pump
+  // discharge lies in the bracket grown from [q0/2, 2 q0]; where the pump
+  // line runs at Re >= 2000 at the bracket's lower end it does so at the
+  // root, and network_laminar, which asks of the pump line first, finds the
+  // flow not laminar: no root is needed.
   PumpJunction lam = sys;
   lam.laminar = true;
   std::string why;
-  if (std::optional<double> q0_lam = lam.pump_discharge(q0)) {
+  auto lam_bracket = bracket_out([&](double q) { return lam.balance(q); }, q0 / 2, q0 * 2);
+  const bool pump_line_not_laminar =
+      lam_bracket && !(pipe_flow::reynolds(lam_bracket->first, sys.pipe[0].d, sys.KVIS) < pipe_flow::kLaminarBelow);
+  if (std::optional<double> q0_lam = pump_line_not_laminar ? std::nullopt : lam.pump_discharge(q0)) {
     std::vector<double> laminar_q{*q0_lam};
     const double hj_lam = lam.head(*q0_lam);
     // Every reservoir pipe once.
