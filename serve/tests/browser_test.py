@@ -493,6 +493,12 @@ def main():
         check(driver.find_element(By.ID, "field-Q").get_attribute("value") == "8000" and
               Select(driver.find_element(By.ID, "field-Q-unit")).first_selected_option.text == "L/s" and
               text_of("report") == plain.stdout.decode(), "the address gives the number back with its unit: " + address)
+        # A study of it starts around the number as the run reads it, in the
+        # unit its values are read in.
+        check(driver.find_element(By.ID, "study-range").get_attribute("value") == "4:12:0.8" and
+              text_of("study-range-help").endswith(" in m^3/s"),
+              "the study of Q given in L/s starts around 8 m^3/s: %s (%s)" %
+              (driver.find_element(By.ID, "study-range").get_attribute("value"), text_of("study-range-help")))
         accessible(driver, "with a unit chosen beside a field")
         # A unit of another kind typed after the number: it goes to the
         # chooser, and the server's refusal is shown at the field, nothing run.
