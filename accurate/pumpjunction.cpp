@@ -253,11 +253,19 @@ std::optional<double> PumpJunction::pump_discharge(double guess) const {
   const double& noise = window.noise;
   auto nearer = [&] { return std::fabs(b.value) < std::fabs(a.value) ? b : a; };
   int side = 0;
+  double last_q = 0, last_value = 0, previous_q = 0, previous_value = 0;  // the last two values taken
   for (int n = 0; n < 40 && !(noise < HUGE_VAL && std::fabs(nearer().value) <= noise); ++n) {
     double t = n == 0 && guess > a.q && guess < b.q ? guess : b.q - fb * (b.q - a.q) / (fb - fa);
+    // Within the window, the secant through the last two values, where it
+    // falls inside the bracket.
+    if (noise < HUGE_VAL && n >= 2 && last_value != previous_value) {
+      const double secant = last_q - last_value * (last_q - previous_q) / (last_value - previous_value);
+      if (secant > a.q && secant < b.q) t = secant;
+    }
     if (!(t > a.q && t < b.q)) t = std::midpoint(a.q, b.q);
     if (!(t > a.q && t < b.q)) break;  // neighbouring doubles
     const Point p = point_at(*this, t);
+    previous_q = last_q, previous_value = last_value, last_q = p.q, last_value = p.value;
     if (p.value < 0) {
       a = p, fa = p.value;
       if (side < 0) fb /= 2;
