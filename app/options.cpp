@@ -107,7 +107,7 @@ std::string percentage_check(std::string_view option, std::string_view text) {
 
 std::string study_range_check(std::string_view, std::string_view text) {
   std::string error;
-  return parse_study(text, error) ? "" : error;
+  return parse_study(text, error, false) ? "" : error;
 }
 
 std::string result_names_check(std::string_view, std::string_view text) {

@@ -46,7 +46,9 @@ inline constexpr std::size_t kStudyValues = 100'000;
 // the first is one (or a number written bare where the first is a text),
 // and a text that a data line cannot hold (a control character, a quote
 // inside it).
-std::optional<Study> parse_study(std::string_view text, std::string& error);
+// With `values_made` false, a range's values are not made: the text is
+// checked alone.
+std::optional<Study> parse_study(std::string_view text, std::string& error, bool values_made = true);
 
 // Which results a study's table and picture show: by default those that
 // change from run to run (a result the same in every run is left out, and

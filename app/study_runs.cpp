@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -358,6 +359,20 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
   std::size_t tables = spec.second ? spec.second->values.size() : 1;
   // The run of the first item's value `value` in table t; `line` is room
   // for its data line.
+  // The numbers of the items every run shares, read once: the studied
+  // ones are read in each run.
+  std::shared_ptr<std::vector<ReadNumber>> numbers;
+  {
+    std::string line;
+    // Bound: the items the runs read.
+    for (std::size_t i = skipped; i < items.size(); ++i) {
+      if (i > skipped) line += ',';
+      put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+    }
+    numbers = std::make_shared<std::vector<ReadNumber>>(DataList({{line, 1}}, "").remaining_numbers());
+    for (std::size_t target : targets)
+      if (target - skipped < numbers->size()) (*numbers)[target - skipped] = {};
+  }
   auto make_run = [&](const std::string& value, std::size_t t, std::string& line) {
     // One data line of every item, the study's replaced. An item that
     // starts with '#' is quoted, so it cannot begin a comment.
@@ -374,6 +389,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     }
     DataList run_data({{line, 1}}, "the study's data");
     if (shared) run_data.begin_after_records(shared->sets);
+    run_data.take_numbers(numbers);
     RunOutcome outcome = run_once(program, std::move(run_data),
                                   {.check = !shared, .tolerance = spec.tolerance, .units = spec.units});
     if (shared) {

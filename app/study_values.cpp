@@ -69,7 +69,7 @@ std::string scan_value(std::string_view whole, std::string_view list, std::size_
 }
 
 // FROM:TO:STEP, or FROM:TO:*F, into `study`'s values: "" or why not.
-std::string read_range(Study& study, std::string_view values) {
+std::string read_range(Study& study, std::string_view values, bool make) {
   const std::string& whole = study.text;
   std::size_t a = values.find(':'), b = values.find(':', a + 1);
   if (b == std::string_view::npos || values.find(':', b + 1) != std::string_view::npos)
@@ -109,6 +109,7 @@ std::string read_range(Study& study, std::string_view values) {
                               std::to_string(kStudyValues) + (std::isfinite(count) ? "" : " values"));
   // count values, at most kStudyValues. A factor's values are FROM F^k,
   // each rounded to nine digits, so that a decade runs 0.001, 0.01, 0.1.
+  if (!make) return "";
   study.values.reserve(study.values.size() + static_cast<std::size_t>(count));
   for (long k = 0; k < static_cast<long>(count); ++k) {
     double x = factor ? from * std::pow(step, static_cast<double>(k)) : from + static_cast<double>(k) * step;
@@ -143,7 +144,7 @@ std::string read_list(Study& study, std::string_view values) {
 
 }  // namespace
 
-std::optional<Study> parse_study(std::string_view text, std::string& error) {
+std::optional<Study> parse_study(std::string_view text, std::string& error, bool values_made) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0) {
     error = refused(text, "ITEM=FROM:TO:STEP or ITEM=V1,V2,... is wanted");
@@ -162,9 +163,9 @@ std::optional<Study> parse_study(std::string_view text, std::string& error) {
   // A range holds neither a comma nor a quote; a list may hold texts with colons.
   std::string_view values = text.substr(equals + 1);
   bool range = values.find(':') != std::string_view::npos && values.find_first_of(",\"") == std::string_view::npos;
-  error = range ? read_range(study, values) : read_list(study, values);
+  error = range ? read_range(study, values, values_made) : read_list(study, values);
   if (!error.empty()) return std::nullopt;
-  if (study.values.empty()) {
+  if (study.values.empty() && (values_made || !range)) {
     error = refused(text, "no value to run");
     return std::nullopt;
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -406,6 +407,14 @@ struct SplitItem {
 // line that cannot be split is a "Syntax error" at every read that reaches
 // it. On a line, a '#' outside a quoted text that starts the line or
 // follows a blank begins a comment to the line end.
+// A data item's number as a read reads it: none for a quoted item or one
+// that is no number; else its decimal, in double, and the single nearest it.
+struct ReadNumber {
+  bool number = false;
+  double decimal = 0;
+  float single = 0;
+};
+
 class DataList {
  public:
   // Built-in data: the program's lines, numbered from 1, source "DATA".
@@ -436,6 +445,16 @@ class DataList {
   // The items not yet read, in order, each as written (to the first line
   // that cannot be split): what a study replaces one item of.
   std::vector<SplitItem> remaining_items() const;
+  // The numbers of the items not yet read, in order, as remaining_items.
+  std::vector<ReadNumber> remaining_numbers() const;
+  // The k-th item read from here on takes the number `numbers[k]` holds
+  // (where it holds one) in place of reading it again: for a list that
+  // holds the same items as the one they were read from but some (a
+  // study's runs, whose numbers are read once for them all).
+  void take_numbers(std::shared_ptr<const std::vector<ReadNumber>> numbers) {
+    numbers_ = std::move(numbers);
+    numbers_from_ = cursor_.taken;
+  }
   // The place in the layout of the item read last, its text as written,
   // and the decimal it wrote, in double (NaN for a text): what a number
   // read rounds to its single or its whole number.
@@ -552,6 +571,10 @@ class DataList {
   DataPlace wanted_;
   std::optional<LayoutCursor> layout_;
   int records_before_ = 0;
+  std::shared_ptr<const std::vector<ReadNumber>> numbers_;  // take_numbers
+  long numbers_from_ = 0;
+  // The number take_numbers gave the item read last, nullptr where none.
+  const ReadNumber* known_number() const;
   std::optional<ItemPlace> last_place_;  // the place of the item read last
   double last_decimal_ = 0;              // its decimal
   std::vector<ConvertedItem> converted_;

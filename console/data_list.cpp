@@ -398,8 +398,20 @@ std::string DataList::where(const Item& item) const {
          ": " + shown_item(item.text);
 }
 
+const ReadNumber* DataList::known_number() const {
+  if (numbers_ == nullptr) return nullptr;
+  long k = last_.place.number - 1 - numbers_from_;
+  if (k < 0 || static_cast<std::size_t>(k) >= numbers_->size()) return nullptr;
+  const ReadNumber& known = (*numbers_)[static_cast<std::size_t>(k)];
+  return known.number ? &known : nullptr;
+}
+
 const DataList::Item& DataList::next_number(std::string& form) {
   const Item& item = next();
+  if (const ReadNumber* known = known_number()) {
+    last_decimal_ = known->decimal;
+    return item;
+  }
   if (item.quoted)
     fail(Fault::SyntaxError, where(item) + " is a quoted text where a number is expected" + reading(last_place_));
   form = numeric_form(item.text);
@@ -421,7 +433,8 @@ const DataList::Item& DataList::next_number(std::string& form) {
 Real DataList::read_real() {
   std::string form;
   const Item& item = next_number(form);
-  float value = nearest<float>(form);  // the single nearest the decimal
+  const ReadNumber* known = known_number();
+  float value = known != nullptr ? known->single : nearest<float>(form);  // the single nearest the decimal
   if (std::isinf(value)) fail(Fault::Overflow, where(item) + reading(last_place_));
   return value;
 }
@@ -474,6 +487,22 @@ std::vector<SplitItem> DataList::remaining_items() const {
     items.push_back({std::string(item.text), item.quoted});
   }
   return items;
+}
+
+std::vector<ReadNumber> DataList::remaining_numbers() const {
+  std::vector<ReadNumber> numbers;
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  // Bound: the items left.
+  while (fill(c, bad, why) == Fill::Ready) {
+    Item item = take(c);
+    ReadNumber& number = numbers.emplace_back();
+    std::string form = item.quoted ? "" : numeric_form(item.text);
+    if (form.empty()) continue;
+    number = {true, nearest<double>(form), nearest<float>(form)};
+  }
+  return numbers;
 }
 
 std::vector<UnreadItem> DataList::unread(int max) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "console/console.h"
 
@@ -41,6 +42,31 @@ TEST(DataList, ReadsNumericItemsAsTheNearestSingle) {
     DataList d = list_of({item});
     EXPECT_EQ(d.read_real().single(), std::strtof(item, nullptr));
     EXPECT_EQ(d.last_decimal(), std::strtod(item, nullptr));
+  }
+}
+
+// Numbers read once from one list (take_numbers) read as the list's own:
+// every item of a list that differs at one item, which has none given and
+// is read from its own text; a text and an item that is no number fault
+// or read as before.
+TEST(DataList, NumbersReadOnceReadAsTheListsOwn) {
+  DataList base = list_of({"1D3,.1,\"SI\",20!", "7.5,x"});
+  auto numbers = std::make_shared<std::vector<ReadNumber>>(base.remaining_numbers());
+  ASSERT_EQ(numbers->size(), 6u);
+  EXPECT_FALSE((*numbers)[2].number);  // a quoted text
+  EXPECT_FALSE((*numbers)[5].number);  // no number
+  (*numbers)[1] = {};                  // the item the copy changes
+  DataList own = list_of({"1D3,2.5,\"SI\",20!", "7.5,x"}), taken = own;
+  taken.take_numbers(numbers);
+  for (DataList* list : {&own, &taken}) {
+    SCOPED_TRACE(list == &own ? "own" : "taken");
+    EXPECT_EQ(list->read_real().single(), 1000.0f);
+    EXPECT_EQ(list->read_real().single(), 2.5f);
+    EXPECT_EQ(list->last_decimal(), 2.5);
+    EXPECT_EQ(list->read_text(), "SI");
+    EXPECT_EQ(static_cast<int>(list->read_int()), 20);
+    EXPECT_EQ(list->read_real().single(), 7.5f);
+    EXPECT_THROW(list->read_real(), RunError);
   }
 }
 
