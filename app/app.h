@@ -59,6 +59,9 @@ struct PlottedRun {
   // the asked units, else itself.
   std::function<double(std::string_view declared, double value)> shown = nullptr;
   double in_shown(std::string_view declared, double value) const { return shown ? shown(declared, value) : value; }
+  // Where the run kept only the sets its picture draws (Program::pictured):
+  // the rows of the series naming a set that were left out.
+  std::size_t left_out = 0;
 
   // A declared unit ("m or ft") as a label says it: in the run's units, or
   // in those of data set `set`; both forms where nothing is known.
@@ -99,6 +102,16 @@ struct Program {
   // small part of the check's cost (false where it cannot tell): what a
   // run that wants the warnings alone asks first; none for most.
   bool (*check_sure_ok)(const accurate::RunView& run, double tolerance) = nullptr;
+  // A picture that draws the first `sets` data sets that record `series`
+  // and counts the rest (that series' rows in PlottedRun::left_out), and
+  // reads nothing else of the run past those sets: a run may keep those
+  // sets' rows, items and results alone for it. No series: a picture reads
+  // the whole run.
+  struct PicturedSets {
+    const console::Series* series = nullptr;
+    std::size_t sets = 0;
+  };
+  PicturedSets pictured = {};
 };
 
 // ---- Exports and pictures ------------------------------------------------------

@@ -426,22 +426,28 @@ std::optional<std::string> picture_script(const Program& program, const record::
   std::string script;
   if (!recording.complete)
     script += "set label 99 '" + gnuplot_text("run stopped: " + recording.fault) + "' at graph 0.02, graph 0.97 front\n";
-  if (!recording.complete && recording.rows.empty()) {
+  // The rows a picture reads: those kept apart for it, where they were.
+  const std::vector<RecordedRow>& rows = recording.pictured ? recording.pictured->rows : recording.rows;
+  const std::size_t left_out = recording.pictured ? recording.pictured->left_out : 0;
+  if (!recording.complete && rows.empty()) {
     // Stopped before anything was computed: empty axes and the fault.
     return script + "set xrange [0:1]\nset yrange [0:1]\nunset key\nplot NaN notitle\n";
   }
   // A run stopped early may lack what a script needs: said, not a crash.
   try {
     if (!units)
-      return script + program.plot(PlottedRun{view, recording.rows, recording.complete, recording.fault, &recording.units});
+      return script + program.plot(PlottedRun{view, rows, recording.complete, recording.fault, &recording.units,
+                                              nullptr, left_out});
     // In the asked system: the view and the rows converted, every set's units the asked ones.
     const ShownUnits shown(recording.units, units);
     const accurate::RunView shown_view = converted_view(program, view, shown);
-    const std::vector<RecordedRow> shown_rows = converted_rows(recording.rows, shown);
+    const std::vector<RecordedRow> shown_rows = converted_rows(rows, shown);
     return script + program.plot(PlottedRun{shown_view, shown_rows, recording.complete, recording.fault,
-                                            &shown.systems(), [&shown](std::string_view declared, double value) {
+                                            &shown.systems(),
+                                            [&shown](std::string_view declared, double value) {
                                               return shown.value(declared, 0, value);
-                                            }});
+                                            },
+                                            left_out});
   } catch (const std::bad_alloc&) {
     throw;  // out of memory, as anywhere else
   } catch (const std::exception& e) {

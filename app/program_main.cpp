@@ -89,17 +89,21 @@ int run_on(const Program& program, DataList data, bool note_unread, const Option
   std::ostream* report = exports.hold_report() ? &copied : to_stdout ? nullptr : &std::cout;
   // The check table's rows of a program that checks each set as it ends.
   const bool table = options.check && !to_stdout;
+  // Little kept past a set: the exports read back what was put aside, and
+  // a picture of some sets alone has their share apart.
+  const bool apart = exports.apart_for(program);
   Spool checked;
   RunOutcome outcome = run_once(program, std::move(data),
                                 {.from_file = note_unread,
                                  .report = report,
                                  .key_wait = to_stdout ? Console::KeyWait([] {}) : Console::KeyWait(wait_key_on_stdin),
                                  .record_rows = exports.any(),
-                                 .rows_aside = exports.read_back(),
+                                 .rows_aside = apart && exports.targets.size() > (exports.has("picture") ? 1u : 0u),
+                                 .picture_apart = apart && exports.has("picture"),
                                  .warnings_only = !options.check && !exports.any(),
                                  .tolerance = options.tolerance_fraction,
                                  .said = &std::cerr,
-                                 .set_checked = !exports.read_back() ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
+                                 .set_checked = !apart ? RunSetup::SetChecked() : RunSetup::SetChecked([&](const std::vector<accurate::Row>& rows) {
                                    if (table) checked.append(check_table_rows(rows));
                                  }),
                                  .units = options.units});

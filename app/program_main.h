@@ -86,6 +86,9 @@ struct Exports {
   bool has(std::string_view name) const;  // the export of that name ("picture") is asked for
   bool hold_report() const;               // one of them holds the report (ExportFormat::holds_report)
   bool read_back() const;                 // every one reads the recording back (ExportFormat::read_back)
+  // Every one reads the recording back or is a picture that draws some
+  // data sets alone (Program::pictured): a run may keep little past a set.
+  bool apart_for(const Program& program) const;
 };
 
 // Opens the exports; false, with the message, if one cannot be written, a

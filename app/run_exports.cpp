@@ -31,6 +31,14 @@ bool Exports::read_back() const {
   return true;
 }
 
+bool Exports::apart_for(const Program& program) const {
+  // Bound: the targets.
+  for (const Target& target : targets)
+    if (!target.format->read_back && !(target.format->run == picture_of_run && program.pictured.series != nullptr))
+      return false;
+  return true;
+}
+
 bool open_exports(const Program& program, const Options& options, bool study, Exports& out) {
   auto refuse = [&](const std::string& why) {
     std::cerr << program.name << ": " << why << '\n';

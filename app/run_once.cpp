@@ -5,6 +5,7 @@
 
 #include "app/units_shown.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -120,6 +121,27 @@ std::string leftovers_note(const DataList& data, int left) {
   return note;
 }
 
+// The view a picture reads of a run that kept its share apart: the items
+// and results of no data set, then those of the sets it draws, then those
+// the recording holds still (the last set's), each in the order recorded.
+accurate::RunView picture_view(const record::Recording& recording, const std::vector<record::Item>& items,
+                               const std::vector<record::Result>& results) {
+  record::Recording shown;
+  shown.units = recording.units;
+  // Bound: the items and results of each part once.
+  for (const record::Item& item : recording.items)
+    if (item.number == 0) shown.items.push_back(item);
+  shown.items.insert(shown.items.end(), items.begin(), items.end());
+  for (const record::Item& item : recording.items)
+    if (item.number != 0) shown.items.push_back(item);
+  for (const record::Result& result : recording.results)
+    if (result.set == 0) shown.results.push_back(result);
+  shown.results.insert(shown.results.end(), results.begin(), results.end());
+  for (const record::Result& result : recording.results)
+    if (result.set != 0) shown.results.push_back(result);
+  return run_view(shown);
+}
+
 }  // namespace
 
 void note_leftovers(const Program& program, const DataList& data, int left, std::ostream& err) {
@@ -167,24 +189,52 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   if (setup.record_rows) console.record_rows_to(&recording.rows);
   if (setup.record_rows && setup.row_limit) console.set_row_limit(*setup.row_limit);
   if (setup.record_rows && setup.rows_aside) recording.aside = std::make_shared<record::Aside>();
+  // Each set checked as it ends, and dropped: the rows to the caller, the
+  // warnings kept until the run has ended normally.
+  const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
+                        program.derive_row == nullptr;
+  // The picture's share of a run that keeps it apart: the sets it draws
+  // (at most Program::pictured.sets), their items and results, and the
+  // run's last row where the picture kept it not.
+  const bool picture_apart = setup.record_rows && setup.picture_apart && each_set && program.pictured.series != nullptr;
+  struct PictureShare {
+    std::vector<int> sets;
+    std::vector<record::Item> items;
+    std::vector<record::Result> results;
+    std::optional<RecordedRow> last;  // the last row, where it was left out
+    bool last_names = false;          // and it was of the naming series
+  } share;
+  if (picture_apart) recording.pictured.emplace();
+  auto drawn = [&](int set) { return std::find(share.sets.begin(), share.sets.end(), set) != share.sets.end(); };
+  // A row the picture reads: of a set it draws, or of the set now running
+  // while it has room for more (dropped at the set's end if that set never
+  // records the naming series).
+  auto picture_row = [&](const RecordedRow& row) {
+    const bool names = row.series == program.pictured.series;
+    if (names && !drawn(row.set) && share.sets.size() < program.pictured.sets) share.sets.push_back(row.set);
+    if (drawn(row.set) || share.sets.size() < program.pictured.sets) {
+      recording.pictured->rows.push_back(row);
+      share.last.reset();
+      return;
+    }
+    if (names) ++recording.pictured->left_out;
+    share.last = row;
+    share.last_names = names;
+  };
   // Each row whole (with its own columns), then put aside where asked.
-  if (setup.record_rows && (program.derive_row != nullptr || recording.aside))
+  if (setup.record_rows && (program.derive_row != nullptr || recording.aside || picture_apart))
     console.on_row([&](RecordedRow& row, std::span<const double> given) {
       if (program.derive_row != nullptr) program.derive_row(row, given, recording);
-      if (!recording.aside) return;
-      recording.aside->add(row);
-      recording.rows.pop_back();
+      if (picture_apart) picture_row(row);
+      if (recording.aside) recording.aside->add(row);
+      if (recording.aside || picture_apart) recording.rows.pop_back();
     });
   // A run that takes the check's warnings alone skips a check sure to give none.
   auto quiet = [&](const accurate::RunView& view) {
     return setup.warnings_only && program.check_sure_ok != nullptr && program.check_sure_ok(view, setup.tolerance);
   };
-  // Each set checked as it ends, and dropped: the rows to the caller, the
-  // warnings kept until the run has ended normally.
-  const bool each_set = setup.set_checked && setup.check && program.check != nullptr && program.sets_apart &&
-                        program.derive_row == nullptr;
   std::vector<std::string> set_warnings;
-  auto check_sets_kept = [&] {
+  auto check_sets_kept = [&](int set) {
     if (console.record_overflowed()) return;  // the run's results are not checked
     const accurate::RunView view = run_view(recording);
     const std::vector<accurate::Row> rows =
@@ -205,6 +255,19 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
       for (std::size_t k = aside->items_kept; k < recording.items.size(); ++k) aside->add(recording.items[k]);
       for (std::size_t k = aside->results_kept; k < recording.results.size(); ++k) aside->add(recording.results[k]);
     }
+    // A set the picture draws keeps its items and results for it; one it
+    // does not draws none of its rows.
+    if (picture_apart && drawn(set)) {
+      // Bound: the set's items and results.
+      for (const record::Item& item : recording.items)
+        if (item.number == set) share.items.push_back(item);
+      for (const record::Result& result : recording.results)
+        if (result.set == set) share.results.push_back(result);
+    } else if (picture_apart) {
+      std::vector<RecordedRow>& kept = recording.pictured->rows;
+      // Bound: the set's rows, the last kept.
+      while (!kept.empty() && kept.back().set == set) kept.pop_back();
+    }
     std::erase_if(recording.items, [](const record::Item& item) { return item.number != 0; });
     std::erase_if(recording.results, [](const record::Result& result) { return result.set != 0; });
     if (record::Aside* aside = recording.aside.get()) {
@@ -212,7 +275,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
       aside->results_kept = recording.results.size();
     }
   };
-  if (each_set) recorder.on_set_end = [&](int) { check_sets_kept(); };
+  if (each_set) recorder.on_set_end = [&](int set) { check_sets_kept(set); };
 
   try {
     outcome.status = run_program(program, console, said);
@@ -229,6 +292,14 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
   recording.fault = outcome.fault;
   outcome.record_overflowed = console.record_overflowed();
   if (!each_set) outcome.view = run_view(recording);
+  if (picture_apart) {
+    // The run's last row stands last, as the picture of the whole run has it.
+    if (share.last) {
+      recording.pictured->rows.push_back(std::move(*share.last));
+      if (share.last_names) --recording.pictured->left_out;
+    }
+    outcome.view = picture_view(recording, share.items, share.results);
+  }
   if (outcome.status != 0) return outcome;
 
   outcome.items_left = console.data().items_left();
@@ -241,7 +312,7 @@ RunOutcome run_once(const Program& program, DataList data, const RunSetup& setup
     return outcome;
   }
   if (each_set) {
-    check_sets_kept();
+    check_sets_kept(console.data().data_set());
     outcome.warnings_after = std::move(set_warnings);
     return outcome;
   }

@@ -29,6 +29,12 @@ struct RunSetup {
   // as the set ends, for exports that read the recording back through
   // Recording::each_row, each_item and each_result alone.
   bool rows_aside = false;
+  // With record_rows and set_checked, for a program whose picture draws
+  // some data sets alone (Program::pictured): the rows of those sets kept
+  // apart for the picture (Recording::pictured), their items and results
+  // in the outcome's view, and no other row, item or result kept past its
+  // set (a row put aside all the same where rows_aside says so).
+  bool picture_apart = false;
   // With record_rows: the rows kept at most (none: all of them).
   std::optional<std::size_t> row_limit = std::nullopt;
   bool check = true;               // check the key results after a normal end (the warnings, the table's rows)

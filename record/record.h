@@ -120,6 +120,16 @@ struct Recording {
   // `results` hold past what it has of them, and after `rows` (nullptr:
   // everything is in memory).
   std::shared_ptr<Aside> aside;
+  // Where the run kept a picture's rows apart (the data sets its picture
+  // draws, RunSetup::picture_apart): those rows alone, in the order
+  // recorded, the run's last row after them if it is not among them, and
+  // the count of rows of the series that names a drawn set left out; none:
+  // a picture reads `rows`.
+  struct Pictured {
+    std::vector<console::RecordedRow> rows;
+    std::size_t left_out = 0;
+  };
+  std::optional<Pictured> pictured;
   bool complete = true;
   std::string fault;
   UnitSystems units;      // as the items read settled them

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, /usr/bin/time -v) of wsprofile on
 # 4,000, 16,000 and 64,000 data sets (its built-in data lines repeated):
-# a plain run, --check, --json FILE and --csv FILE. The memory wanted is
-# flat, at most 30 MB at 64,000 sets; beside each export its rows, and
-# "CUT" where it says it was cut short. Then a critbisect study of 100,000
-# values (at most 25 MB wanted).
+# a plain run, --check, --json FILE, --csv FILE and --plot FILE (.svg,
+# where gnuplot is on PATH: the figure is the larger of the run and
+# gnuplot). The memory wanted is flat, at most 30 MB at 64,000 sets;
+# beside each export its rows, and "CUT" where it says it was cut short.
+# Then a critbisect study of 100,000 values (at most 25 MB wanted).
 #
 # Usage: scripts/memory-bench.sh [HYDRAULICS]
 #   HYDRAULICS  the suite's command (build-bench/bin/hydraulics by default,
@@ -29,7 +30,9 @@ peak() {
 }
 
 "$bin" wsprofile --print-data | grep -v '^#' >"$dir/lines.dat"
-printf '%8s %10s %10s %10s %10s   %s\n' sets plain --check --json --csv 'rows (csv: the main series; json: every series)'
+plot=0
+command -v gnuplot >/dev/null && plot=1
+printf '%8s %10s %10s %10s %10s %10s   %s\n' sets plain --check --json --csv --plot 'rows (csv: the main series; json: every series)'
 for n in 4000 16000 64000; do
   data=$dir/$n.dat
   awk -v n="$n" '{ line[NR] = $0 } END { for (i = 0; i < n; ++i) print line[i % NR + 1] }' "$dir/lines.dat" >"$data"
@@ -37,6 +40,8 @@ for n in 4000 16000 64000; do
   check=$(peak "$bin" wsprofile --data "$data" --check)
   json=$(peak "$bin" wsprofile --data "$data" --json "$dir/out.json")
   csv=$(peak "$bin" wsprofile --data "$data" --csv "$dir/out.csv")
+  picture=0
+  ((plot == 1)) && picture=$(peak "$bin" wsprofile --data "$data" --plot "$dir/out.svg")
   # The CSV's rows past its header; the JSON's rows of its main series, a row a line.
   csv_rows=$(grep -vc '^#' "$dir/out.csv" || true)
   csv_rows=$((csv_rows - 1))
@@ -45,11 +50,12 @@ for n in 4000 16000 64000; do
   grep -q '^# cut' "$dir/out.csv" && cut=" CUT"
   grep -q '"rows cut at"' "$dir/out.json" && cut=" CUT"
   over=
-  for kb in "$plain" "$check" "$json" "$csv"; do
+  for kb in "$plain" "$check" "$json" "$csv" "$picture"; do
     ((n == 64000 && kb > limit_kb)) && over="  over 30 MB"
   done
-  awk -v n="$n" -v a="$plain" -v b="$check" -v c="$json" -v d="$csv" -v r="$csv_rows, $json_rows$cut$over" 'BEGIN {
-    printf "%8d %7.1f MB %7.1f MB %7.1f MB %7.1f MB   %s\n", n, a / 1024, b / 1024, c / 1024, d / 1024, r }'
+  awk -v n="$n" -v a="$plain" -v b="$check" -v c="$json" -v d="$csv" -v e="$picture" -v r="$csv_rows, $json_rows$cut$over" 'BEGIN {
+    printf "%8d %7.1f MB %7.1f MB %7.1f MB %7.1f MB ", n, a / 1024, b / 1024, c / 1024, d / 1024
+    if (e > 0) printf "%7.1f MB   %s\n", e / 1024, r; else printf "%10s   %s\n", "-", r }'
 done
 
 # A study of 100,000 values keeps what its table needs of each run: at most

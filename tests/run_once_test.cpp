@@ -6,7 +6,9 @@
 // is put aside reads back whole.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,57 @@ TEST(RunOnce, ASetAtATimeIsCheckedAsTheWholeRunIs) {
     EXPECT_EQ(whole.warnings_after.empty(), c.tolerance == app::kTolerance);
     EXPECT_TRUE(apart.recording.items.empty());
     EXPECT_TRUE(apart.recording.results.empty());
+  }
+}
+
+// wsprofile's picture draws its first six sets: a run that keeps their
+// rows, items and results alone for it draws the picture of the whole run,
+// to the byte, in the data's units and in others, on runs of fewer sets
+// and more, and on runs a fault stops before, among and after the drawn
+// sets; it keeps at most those sets' rows and the run's last.
+TEST(RunOnce, APictureOfSomeSetsKeptApartIsThePictureOfTheWholeRun) {
+  const std::vector<std::string> kinds = {"\"SI\",200.,2.5,.8,.012,.025,25.,.0", "\"SI\",600.,2.5,.8,.012,.0002,25.,.907",
+                                          "\"FT\",600.,8.,.8,.012,.0002,800.,3.", "\"SI\",600.,2.5,.8,.012,.0002,25.,2."};
+  const std::string stop = "\"SI\",200.,2.5,.8,.012,0,25.,.0";  // a bed slope of 0: the run stops at this set
+  auto sets = [&](int n, int stop_at = 0) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back(i == stop_at ? stop : kinds[static_cast<std::size_t>(i) % kinds.size()]);
+    return lines;
+  };
+  std::vector<std::string> cut_short = sets(9);
+  cut_short.push_back("\"SI\",600.,2.5");
+  const std::vector<std::vector<std::string>> cases = {sets(1), sets(3),     sets(6),     sets(7),   sets(40),
+                                                       sets(5, 2), sets(9, 7), sets(40, 31), cut_short};
+  for (const std::vector<std::string>& lines : cases) {
+    SCOPED_TRACE(std::to_string(lines.size()) + " sets, the last " + lines.back());
+    auto data = [&] {
+      std::vector<console::DataLine> numbered;
+      for (const std::string& line : lines) numbered.push_back({line, static_cast<int>(numbered.size()) + 1});
+      return console::DataList(std::move(numbered), "DATA");
+    };
+    const app::RunOutcome whole = app::run_once(programs::wsprofile, data(), {.record_rows = true});
+    app::RunSetup setup{.record_rows = true, .picture_apart = true};
+    setup.set_checked = [](const std::vector<accurate::Row>&) {};
+    const app::RunOutcome apart = app::run_once(programs::wsprofile, data(), setup);
+    ASSERT_EQ(apart.status, whole.status);
+    ASSERT_TRUE(apart.recording.pictured.has_value());
+    EXPECT_TRUE(apart.recording.rows.empty());
+    for (std::optional<console::UnitSystem> units : {std::optional<console::UnitSystem>(), std::optional(console::UnitSystem::Feet)}) {
+      std::string why_whole, why_apart;
+      const std::optional<std::string> expected =
+          app::picture_script(programs::wsprofile, whole.recording, whole.view, why_whole, units);
+      ASSERT_TRUE(expected.has_value()) << why_whole;
+      EXPECT_EQ(app::picture_script(programs::wsprofile, apart.recording, apart.view, why_apart, units), expected)
+          << why_apart;
+    }
+    // The rows of the six sets drawn, and the run's last row where it is another's.
+    std::size_t drawn = 0;
+    for (const console::RecordedRow& row : whole.recording.rows) drawn += row.set <= 6 ? 1 : 0;
+    EXPECT_LE(apart.recording.pictured->rows.size(), drawn + 1);
+    // The items of those sets, and of the set the run ended in.
+    int last = 0;
+    for (const accurate::Item& item : whole.view.items) last = std::max(last, item.number);
+    for (const accurate::Item& item : apart.view.items) EXPECT_TRUE(item.number <= 6 || item.number == last) << item.number;
   }
 }
 

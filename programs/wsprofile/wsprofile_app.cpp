@@ -67,6 +67,7 @@ std::string plot(const PlottedRun& run) {
     if (row.series != &kSeries[0]) continue;
     if (auto at = set_of.find(row.set); at != set_of.end()) sets[at->second].rows.push_back(&row);
   }
+  all_sets += run.left_out;  // the sets a run kept apart from the picture's
   // No set reached its control section: nothing to draw, which gnuplot says.
   if (sets.empty()) return "$profile << EOD\nEOD\nset xrange [0:0]\nset yrange [0:0]\nplot $profile using 1:2 notitle\n";
   for (Set& set : sets) {
@@ -218,6 +219,7 @@ extern const app::Program wsprofile{.name = "wsprofile",
                                     .data_warnings = accurate::wsprofile_data,
                                     .plot = plot,
                                     .sets_apart = true,
-                                    .check_sure_ok = accurate::wsprofile_sure_ok};
+                                    .check_sure_ok = accurate::wsprofile_sure_ok,
+                                    .pictured = {.series = &kSeries[1], .sets = kPanels}};
 
 }  // namespace programs
