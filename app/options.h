@@ -112,7 +112,7 @@ inline constexpr Option kBefore[] = {
      .kind = &kPercentage},
     {.name = "--units", .argument = "SYSTEM",
      .help = "the check, exports, study tables and pictures in SI or US units, as SYSTEM names them; the report "
-             "stays in the data's",
+             "and the warnings stay in the data's",
      .kind = &kUnitSystem},
 };
 inline constexpr Option kAfter[] = {
