@@ -17,7 +17,6 @@
 #include "console/console.h"
 #include "record/record.h"
 #include "units/units.h"
-#include "units/units.h"
 
 namespace app {
 

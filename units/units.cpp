@@ -81,6 +81,7 @@ class Library {
 
  private:
   void redefine() {
+    // Bound: the table's rows, and each row's few names.
     for (const Redefined& r : kRedefined) {
       Unit unit = parse(r.definition);
       if (!unit) continue;
@@ -148,6 +149,7 @@ std::optional<Linear> linear(const ut_unit* from, const ut_unit* to) {
 // kind() under the lock.
 std::string kind_of(const Library& lib, const ut_unit* unit) {
   if (ut_is_dimensionless(unit)) return "a pure number";
+  // Bound: the table of quantities, then the few other kinds.
   for (const Quantity& q : console::quantities()) {
     if (*q.name == '\0' || q.root > 1) continue;
     Unit known = quantity_unit(lib, q, UnitSystem::Metric);
