@@ -228,14 +228,16 @@ bool Row::ok() const {
 bool shows_non_finite(std::string_view text) {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  // Each word once: a run of letters, "inf", "nan" or "infinity" in any case.
+  // Each word that holds an n once (each of "inf", "nan" and "infinity"
+  // does): a run of letters, "inf", "nan" or "infinity" in any case.
   for (std::size_t i = 0; i < text.size();) {
-    if (!letter(text[i])) {
+    if ((text[i] | 0x20) != 'n') {
       ++i;
       continue;
     }
+    // Back to the word's start, then to its end: at most the text's length.
+    while (i > 0 && letter(text[i - 1])) --i;
     std::size_t end = i;
-    // To the word's end: at most the text's length.
     while (end < text.size() && letter(text[end])) ++end;
     std::size_t n = end - i;
     if (n == 3 || n == 8) {

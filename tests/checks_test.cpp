@@ -151,6 +151,8 @@ TEST(Checks, StatusWeighsTheBoundThenTheTolerance) {
       {"a reason showing -inf", 20, 20.0, 1e-3, false, "longer than the -inf s the level takes", 0.01, Status::Outside},
       {"a reason showing nan", 20, 20.0, 1e-3, false, "an error of nan m", 0.01, Status::Outside},
       {"a reason showing INF", 20, 20.0, 1e-3, false, "(INF)", 0.01, Status::Outside},
+      {"a reason ending in Infinity", 20, 20.0, 1e-3, false, "the slope is -Infinity", 0.01, Status::Outside},
+      {"a reason that starts with -nan(0x8000)", 20, 20.0, 1e-3, false, "-nan(0x8000) m", 0.01, Status::Outside},
       {"words that hold the letters", 20, 20.0, 1e-3, false, "an infinite inflow, financed: Nansen", 0.01,
        Status::Ok},
       {"an infinite accurate answer", 20, HUGE_VAL, HUGE_VAL, false, "", 0.01, Status::Outside},
