@@ -351,9 +351,10 @@ std::vector<Row> pumpjunction(const RunView& run) {
   // Slopes by a central difference, one-sided where it would reach below
   // a zero discharge (the relations have no negative Reynolds number).
   const double q_below = q0 - dq > 0 ? q0 - dq : q0;
-  auto slope_at_q0 = [&](auto&& g) { return (g(q0 + dq) - g(q_below)) / (q0 + dq - q_below); };
-  auto head_at = [&](double q) { return sys.head(q); };
-  double slope = slope_at_q0([&](double q) { return sys.balance(q); });
+  // The balance and the head at both points, from one evaluation of each.
+  const Point above_q0 = point_at(sys, q0 + dq), below_q0 = point_at(sys, q_below);
+  const double slope = (above_q0.value - below_q0.value) / (q0 + dq - q_below);
+  const double head_slope = (above_q0.head - below_q0.head) / (q0 + dq - q_below);
   double reach = w + (slope > 0 && std::isfinite(slope) ? noise / slope : w);
 
   std::string q_reason, hj_reason;
@@ -368,9 +369,8 @@ std::vector<Row> pumpjunction(const RunView& run) {
                " halvings: the last midpoint lies within " + shown(halvings, "%.0E") +
                " of the root by the halvings and " + shown(gap, "%.0E") +
                " more by Q(0) held in single; printed to 3 decimals";
-    double dhead = slope_at_q0(head_at);
-    hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(dhead, "%.2g") +
-                " " + run.unit("m or ft") + " per " + run.unit("m^3/s or ft^3/s") + ") turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(dhead) * w, "%.0E");
+    hj_reason = "the head at the last midpoint: the pump curve's slope (about " + shown(head_slope, "%.2g") +
+                " " + run.unit("m or ft") + " per " + run.unit("m^3/s or ft^3/s") + ") turns its " + shown(w, "%.0E") + " into " + shown(std::fabs(head_slope) * w, "%.0E");
   }
   double q_allowed = reach + printed_q0->half_unit();
   double hj_allowed = std::fmax(std::fabs(sys.head(q0 - reach) - hj), std::fabs(sys.head(q0 + reach) - hj)) +
@@ -379,7 +379,6 @@ std::vector<Row> pumpjunction(const RunView& run) {
   // which the pump curve's slope carries into the head, and the curve's
   // terms round in their sum. Where that leaves more than a tenth of the
   // bound (terms that cancel), double precision holds no accurate head.
-  double head_slope = slope_at_q0(head_at);
   double terms = std::fabs(sys.Z[0]) + std::fabs(sys.A0) + std::fabs(sys.A1 * q0) + std::fabs(sys.A2 * q0 * q0) +
                  std::fabs(sys.A3 * q0 * q0 * q0) + std::fabs(hj);
   double hj_uncertain = std::fabs(head_slope) * 1e-12 * q0 + 4 * std::numeric_limits<double>::epsilon() * terms;
@@ -443,7 +442,7 @@ std::vector<Row> pumpjunction(const RunView& run) {
     rows.push_back(pipe_flow::comparison_row(*printed_q0, cw_name, std::nullopt, 0, why));
     return rows;
   }
-  double q0_cw = *found_cw, hj_cw = cw.head(q0_cw);
+  double q0_cw = *found_cw, hj_cw = regime_hj;  // the regime is Colebrook-White's here
   const pipe_flow::Pipe& p0 = sys.pipe[0];
   double re = q0 / (sys.quarter_pi() * p0.d * sys.KVIS), re_cw = q0_cw / (cw.quarter_pi() * p0.d * sys.KVIS);
   double re_factor = std::fmax(1.1, 1.05 * std::fmax(re / re_cw, re_cw / re));
