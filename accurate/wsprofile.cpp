@@ -178,6 +178,31 @@ void depth_rows(const RunView& run, int set, const WsChannel& ch, std::optional<
 
 bool between(double y, double a, double b) { return std::min(a, b) <= y && y <= std::max(a, b); }
 
+// The program's own control, direction and step of a set, from its stored
+// depths (YN absent: 3 YC, as the program takes it on a bed that is not
+// sloping down).
+struct Stepping {
+  float YD;
+  int n;
+  float sg, dy;
+  bool to_critical;  // toward the critical depth, else toward the normal depth
+};
+Stepping program_stepping(const WsChannel& ch, const Result& yc, const Result* yn) {
+  const float YC = static_cast<float>(yc.value);
+  const float YN = yn ? static_cast<float>(yn->value) : 3 * YC;
+  Stepping s{ch.YD == 0 ? YC : static_cast<float>(ch.YD), 30, 1, 0, false};
+  if (YN >= YC && s.YD >= YC) {
+    s.sg = -1, s.dy = (s.YD - YN) * 0.998f / s.n;
+  } else if (YN >= YC) {
+    s.dy = (YC - s.YD) / s.n, s.to_critical = true;
+  } else if (s.YD > YC) {
+    s.sg = -1, s.dy = (s.YD - YC) / s.n, s.to_critical = true;
+  } else {
+    s.n = 60, s.dy = (YN - s.YD) * 0.998f / s.n;
+  }
+  return s;
+}
+
 // The row of a profile's end: the distance of its last row, or the depth
 // at the channel length.
 void end_row(const RunView& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
@@ -194,23 +219,7 @@ void end_row(const RunView& run, int set, const WsChannel& ch, std::optional<dou
   };
   if (!yc) return none("no critical depth: the discharge, width and slope must be positive");
 
-  // The program's own control, direction and step, from its stored depths.
-  const float YC = static_cast<float>(program_yc->value);
-  const Result* program_yn = run.result("YN", set);
-  const float YN = program_yn ? static_cast<float>(program_yn->value) : 3 * YC;
-  const float YD = ch.YD == 0 ? YC : static_cast<float>(ch.YD);
-  int n = 30;
-  float sg = 1, dy = 0;
-  bool to_critical = false;
-  if (YN >= YC && YD >= YC) {
-    sg = -1, dy = (YD - YN) * 0.998f / n;
-  } else if (YN >= YC) {
-    dy = (YC - YD) / n, to_critical = true;
-  } else if (YD > YC) {
-    sg = -1, dy = (YD - YC) / n, to_critical = true;
-  } else {
-    n = 60, dy = (YN - YD) * 0.998f / n;
-  }
+  const auto [YD, n, sg, dy, to_critical] = program_stepping(ch, *program_yc, run.result("YN", set));
   const WsChannel::Profile method = ch.simpson_profile(YD, sg, dy, n);
   if (method.pairs.empty()) return;
   const double roundoff = distance_roundoff(ch, method, dy);
@@ -470,21 +479,7 @@ bool set_sure_ok(const RunView& run, int set, double tolerance) {
   const Result* printed = printed_x ? printed_x : printed_y;
   if (printed == nullptr || printed_yc == nullptr) return true;  // no end row
   if (!plain_result(*printed, unit) || !yc) return false;
-  const float YC = static_cast<float>(printed_yc->value);
-  const float YN = printed_yn ? static_cast<float>(printed_yn->value) : 3 * YC;
-  const float YD = ch.YD == 0 ? YC : static_cast<float>(ch.YD);
-  int n = 30;
-  float sg = 1, dy = 0;
-  bool to_critical = false;
-  if (YN >= YC && YD >= YC) {
-    sg = -1, dy = (YD - YN) * 0.998f / n;
-  } else if (YN >= YC) {
-    dy = (YC - YD) / n, to_critical = true;
-  } else if (YD > YC) {
-    sg = -1, dy = (YD - YC) / n, to_critical = true;
-  } else {
-    n = 60, dy = (YN - YD) * 0.998f / n;
-  }
+  const auto [YD, n, sg, dy, to_critical] = program_stepping(ch, *printed_yc, printed_yn);
   const WsChannel::Profile method = ch.simpson_profile(YD, sg, dy, n);
   if (method.pairs.empty()) return true;  // no end row
   const double start = ch.YD == 0 ? *yc : ch.YD;
