@@ -152,8 +152,20 @@ const RunView::Index& RunView::index() const {
   return *index_;
 }
 
+namespace {
+// A list this short is searched from its start, as its index would find
+// the first entry of a name: cheaper than making the index.
+constexpr std::size_t kScanned = 16;
+}  // namespace
+
 const Item* RunView::item(std::string_view name, int number, int index) const {
   if (name_log != nullptr) name_log->items.emplace(name);
+  if (items.size() <= kScanned) {
+    // Bound: the few items.
+    for (const Item& item : items)
+      if (item.number == number && item.index == index && name == item.name) return &item;
+    return nullptr;
+  }
   std::size_t at = this->index().items.find(key_hash(name, number, index), [&](std::size_t j) {
     return items[j].number == number && items[j].index == index && name == items[j].name;
   });
@@ -180,6 +192,12 @@ std::string RunView::text(std::string_view name, int number) const { return need
 
 const Result* RunView::result(std::string_view name, int group) const {
   if (name_log != nullptr) name_log->results.emplace(name);
+  if (results.size() <= kScanned) {
+    // Bound: the few results.
+    for (const Result& result : results)
+      if (result.group == group && name == result.name) return &result;
+    return nullptr;
+  }
   std::size_t at = index().results.find(key_hash(name, group, 0), [&](std::size_t j) {
     return results[j].group == group && name == results[j].name;
   });
@@ -217,7 +235,12 @@ const Result* RunView::last_result(std::string_view name) const {
 }
 
 std::vector<int> RunView::groups() const {
-  return index().groups;
+  if (results.size() > kScanned) return index().groups;
+  std::vector<int> groups;
+  // Bound: the few results, and their groups.
+  for (const Result& result : results)
+    if (std::find(groups.begin(), groups.end(), result.group) == groups.end()) groups.push_back(result.group);
+  return groups;
 }
 
 bool Row::ok() const {

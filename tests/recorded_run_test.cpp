@@ -60,28 +60,41 @@ TEST(RecordedRun, EveryLookUpFindsTheFirstOfItsKeyAndNothingElse) {
 }
 
 TEST(RecordedRun, LookUpsFollowTheListsAsTheyGrowAndAreCopied) {
+  // Short lists are searched, longer ones indexed: both, behind 20 entries
+  // of another name.
+  for (std::size_t filler : {0, 20}) {
+  SCOPED_TRACE(filler);
   accurate::RunView run;
   EXPECT_EQ(run.result("X"), nullptr);
   EXPECT_TRUE(run.groups().empty());
+  for (std::size_t i = 0; i < filler; ++i) {
+    accurate::Result result;
+    result.name = "F";
+    result.group = 9;
+    run.results.push_back(result);
+    accurate::Item item;
+    item.name = "F";
+    run.items.push_back(item);
+  }
   // Results of two sets, in the order a run prints them; the second X of
   // set 1 stands after the first.
   for (auto [name, group] : std::vector<std::pair<const char*, int>>{{"X", 1}, {"Y", 1}, {"X", 1}, {"X", 2}}) {
     accurate::Result result;
     result.name = name;
     result.group = group;
-    result.printed = std::to_string(run.results.size());
+    result.printed = std::to_string(run.results.size() - filler);
     run.results.push_back(result);
     ASSERT_NE(run.result(name, group), nullptr) << name;  // found at once, after every growth
   }
   EXPECT_EQ(run.result("X", 1)->printed, "0");
   EXPECT_EQ(run.result("X", 2)->printed, "3");
   EXPECT_EQ(run.result("Y", 2), nullptr);
-  EXPECT_EQ(run.groups(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(run.groups(), filler > 0 ? (std::vector<int>{9, 1, 2}) : (std::vector<int>{1, 2}));
 
   // A copy finds its own results, the original's stay as they were.
   accurate::RunView copy = run;
-  copy.results[0].printed = "changed";
-  EXPECT_EQ(copy.result("X", 1), &copy.results[0]);
+  copy.results[filler].printed = "changed";
+  EXPECT_EQ(copy.result("X", 1), &copy.results[filler]);
   EXPECT_EQ(copy.result("X", 1)->printed, "changed");
   EXPECT_EQ(run.result("X", 1)->printed, "0");
 
@@ -102,6 +115,7 @@ TEST(RecordedRun, LookUpsFollowTheListsAsTheyGrowAndAreCopied) {
   run.items.push_back(a);
   EXPECT_EQ(run.decimal("A", 0, 4), 2133);
   EXPECT_EQ(run.item("A"), nullptr);
+  }
 }
 
 // A name retyped in a check or a picture that its program does not declare
