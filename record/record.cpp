@@ -26,6 +26,8 @@ void Recorder::item_read(const std::optional<console::ItemPlace>& place, std::st
   if (place && place->item->settles != console::Settles::Nothing)
     recording_.units.settle(place->record->repeat == console::DataRecord::UntilEnd ? place->number : 0,
                             console::settled_by(place->item->settles, single, text));
+  // Room for a short run's items at once, not grown a few at a time.
+  if (recording_.items.empty()) recording_.items.reserve(16);
   recording_.items.push_back(std::move(item));
 }
 
@@ -59,6 +61,7 @@ std::string UnitSystems::unit(std::string_view declared) const {
 
 void Recorder::result_printed(const console::ResultItem& item, int set, float value, std::string_view printed,
                               int decimals) {
+  if (recording_.results.empty()) recording_.results.reserve(8);
   recording_.results.push_back({&item, set, value, std::string(printed), decimals});
 }
 
