@@ -78,10 +78,12 @@ double WsChannel::distance(double from, double to, double size) const {
 WsChannel::Profile WsChannel::simpson_profile(double yd, double sg, double dy, int n) const {
   Profile p;
   double x = 0, y = yd;
+  double at_y = dxdy(y);  // dx/dy at a pair's start: the last pair's end
   // Pairs of increments until n are taken or the distance passes XL.
   for (int i = 1; i <= n; i += 2) {
     double y1 = yd + i * sg * dy, y2 = yd + (i + 1) * sg * dy;
-    double dx = (dxdy(y) + dxdy(y2) + 4 * dxdy(y1)) * dy / 3;
+    const double at_y2 = dxdy(y2);
+    double dx = (at_y + at_y2 + 4 * dxdy(y1)) * dy / 3;
     x += dx;
     p.pairs.push_back({y, y1, y2, dx, x});
     if (x > XL) {
@@ -90,6 +92,7 @@ WsChannel::Profile WsChannel::simpson_profile(double yd, double sg, double dy, i
       return p;
     }
     y = y2;
+    at_y = at_y2;
     p.x_last = x;
     p.y_last = y;
   }
