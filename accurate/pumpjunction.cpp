@@ -247,6 +247,11 @@ std::optional<double> PumpJunction::pump_discharge(double guess) const {
   // the last bracket by its own noise and slope. The bisection needs values
   // only outside the window and near x.
   Point a = *lo, b = *hi;
+  // Every kept value once: one inside the bracket narrows regula falsi's.
+  for (int k = 0; k < std::min<int>(taken, last.size()); ++k) {
+    const Point& p = last[k];
+    if (p.q > a.q && p.q < b.q) (p.value < 0 ? a : b) = p;
+  }
   Rounding window = rounding_on(*this, a, b);
   double window_lo = a.q, window_hi = b.q, window_lo_value = a.value, window_hi_value = b.value;
   double fa = a.value, fb = b.value;
