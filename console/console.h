@@ -547,6 +547,9 @@ class DataList {
   std::string_view text_of(const Line& line) const { return std::string_view(text_).substr(line.begin, line.size); }
   bool next_line(Cursor& c) const;  // to the following line; false past the last
   Item take(Cursor& c) const;       // the next item of the current line
+  // Each item not yet read, in order, to the first line that cannot be split.
+  template <class Each>
+  void each_remaining(const Each& each) const;
   const Item& next();
   const Item& next_number(std::string& form);  // the next item, which must be numeric
   std::string where(const Item& item) const;

@@ -477,31 +477,27 @@ int DataList::items_left() {
   return left;
 }
 
-std::vector<SplitItem> DataList::remaining_items() const {
-  std::vector<SplitItem> items;
+template <class Each>
+void DataList::each_remaining(const Each& each) const {
   Cursor c = cursor_;
   Line bad;
   std::string why;
-  while (fill(c, bad, why) == Fill::Ready) {
-    Item item = take(c);
-    items.push_back({std::string(item.text), item.quoted});
-  }
+  // Bound: the items left.
+  while (fill(c, bad, why) == Fill::Ready) each(take(c));
+}
+
+std::vector<SplitItem> DataList::remaining_items() const {
+  std::vector<SplitItem> items;
+  each_remaining([&](const Item& item) { items.push_back({std::string(item.text), item.quoted}); });
   return items;
 }
 
 std::vector<ReadNumber> DataList::remaining_numbers() const {
   std::vector<ReadNumber> numbers;
-  Cursor c = cursor_;
-  Line bad;
-  std::string why;
-  // Bound: the items left.
-  while (fill(c, bad, why) == Fill::Ready) {
-    Item item = take(c);
-    ReadNumber& number = numbers.emplace_back();
+  each_remaining([&](const Item& item) {
     std::string form = item.quoted ? "" : numeric_form(item.text);
-    if (form.empty()) continue;
-    number = {true, nearest<double>(form), nearest<float>(form)};
-  }
+    numbers.push_back(form.empty() ? ReadNumber{} : ReadNumber{true, nearest<double>(form), nearest<float>(form)});
+  });
   return numbers;
 }
 
