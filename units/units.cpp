@@ -181,8 +181,8 @@ std::string load_error() { return library().error(); }
 const Quantity* quantity(std::string_view declared) { return named(declared); }
 
 std::string form(std::string_view declared, UnitSystem system) {
-  const Quantity* q = console::find_quantity(declared);
-  return q != nullptr && *q->name != '\0' ? console::quantity_form(*q, system) : std::string(declared);
+  const Quantity* q = named(declared);
+  return q != nullptr ? console::quantity_form(*q, system) : std::string(declared);
 }
 
 Conversion convert(double value, std::string_view unit, std::string_view declared, UnitSystem system) {
