@@ -251,6 +251,7 @@ struct SharedSets {
   std::size_t items = 0;  // the items of the earlier sets
   int sets = 0;           // how many they are
   std::vector<accurate::Row> rows;        // in the data's units
+  std::vector<accurate::Row> rows_without_reasons;
   std::vector<accurate::Result> results;  // the same
   record::UnitSystems units;              // as the earlier sets settled them
 };
@@ -281,6 +282,8 @@ std::optional<SharedSets> shared_sets(const Program& program, const std::vector<
   if (shared.sets < 1 || probe.recording.items.size() <= shared.items) return std::nullopt;
   shared.rows = checked_by_set(program, probe.recording, tolerance, shared.sets + 1);
   shared.units = probe.recording.units;
+  shared.rows_without_reasons = shared.rows;
+  for (accurate::Row& row : shared.rows_without_reasons) row.reason.clear();
   for (const accurate::Result& result : probe.view.results)
     if (result.group <= shared.sets) shared.results.push_back(result);
   return shared;
@@ -399,14 +402,18 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
       for (std::size_t set = 0; set < shared->units.by_set.size() && static_cast<int>(set) <= shared->sets; ++set)
         if (shared->units.by_set[set] && (set >= units.by_set.size() || !units.by_set[set]))
           units.settle(static_cast<int>(set), *shared->units.by_set[set]);
-      std::vector<accurate::Result> results = shared->results;
-      std::move(outcome.view.results.begin(), outcome.view.results.end(), std::back_inserter(results));
-      outcome.view.results = std::move(results);
       if (outcome.status == 0) {
-        outcome.rows = shared->rows;
+        // Without the reasons, where the run keeps none (below).
+        outcome.rows = spec.detail ? shared->rows : shared->rows_without_reasons;
         std::vector<accurate::Row> rows = checked_by_set(program, outcome.recording, spec.tolerance);
         std::move(rows.begin(), rows.end(), std::back_inserter(outcome.rows));
         convert_rows(program, ShownUnits(units, spec.units), outcome.rows);
+      }
+      // The results, where the run keeps them (below).
+      if (spec.detail || outcome.rows.empty()) {
+        std::vector<accurate::Result> results = shared->results;
+        std::move(outcome.view.results.begin(), outcome.view.results.end(), std::back_inserter(results));
+        outcome.view.results = std::move(results);
       }
     }
     StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
