@@ -289,6 +289,103 @@ std::optional<SharedSets> shared_sets(const Program& program, const std::vector<
   return shared;
 }
 
+// The data's items where a study varies an item that settles the units
+// (G, GAM, a set's UNIT) and numbers are given with their units: those
+// numbers are in the system each run's value settles, so the data as
+// written are converted once for each system the values settle, and each
+// run takes the items of its own. Empty where no value can change how a
+// unit converts.
+class UnitVariants {
+ public:
+  // Nothing, with the reason in `error`, where a value settles a system
+  // that the numbers cannot be converted into (consistent units).
+  static std::optional<UnitVariants> of(const Program& program, const DataList& data,
+                                        const std::vector<SplitItem>& items, const std::vector<std::size_t>& targets,
+                                        const std::vector<const Study*>& studies, std::string& error) {
+    UnitVariants made;
+    if (data.converted().empty()) return made;
+    LayoutCursor places(program.method.layout);
+    // Bound: the items, to the last target.
+    const std::size_t last = *std::max_element(targets.begin(), targets.end());
+    for (std::size_t i = 0; i <= last && i < items.size(); ++i) {
+      std::optional<ItemPlace> place = places.next();
+      if (!place) break;
+      for (std::size_t j = 0; j < targets.size(); ++j)
+        if (targets[j] == i && place->item->settles != Settles::Nothing)
+          made.settling_.push_back({j, place->item->settles});
+      places.advance(items[i].text);
+    }
+    if (made.settling_.empty()) return made;
+    // The items as written, each on its line.
+    std::vector<SplitItem> written = items;
+    for (const DataList::ConvertedItem& item : data.converted())
+      if (auto at = static_cast<std::size_t>(item.place.number - 1); at < written.size()) written[at].text = item.written;
+    std::vector<UnreadItem> at = data.unread(static_cast<int>(written.size()));
+    const Study& first = *studies[0];
+    const std::size_t tables = studies.size() > 1 ? studies[1]->values.size() : 1;
+    // Bound: every pair of values, and the few systems they settle.
+    for (std::size_t t = 0; t < tables; ++t)
+      for (const std::string& value : first.values) {
+        std::vector<const std::string*> values{&value};
+        if (studies.size() > 1) values.push_back(&studies[1]->values[t]);
+        Key key = made.key(values);
+        if (made.find(key) != nullptr) continue;
+        std::vector<DataLine> lines;
+        for (std::size_t i = 0; i < written.size() && i < at.size() && at[i].splits; ++i) {
+          if (lines.empty() || lines.back().number != at[i].place.line) lines.push_back({"", at[i].place.line});
+          std::string& line = lines.back().text;
+          if (!line.empty()) line += ',';
+          auto target = std::find(targets.begin(), targets.end(), i);
+          if (target != targets.end()) {
+            std::size_t j = static_cast<std::size_t>(target - targets.begin());
+            put_value(line, *values[j], studies[j]->texts);
+          } else {
+            put_value(line, written[i].text, written[i].quoted || written[i].text.starts_with("#"));
+          }
+        }
+        DataList variant(std::move(lines), data.source());
+        if (std::string refused = convert_data_units(program, variant); !refused.empty()) {
+          const std::size_t j = made.settling_.front().first;
+          error = app::refused(*studies[j], studies[j]->item + " = " + *values[j] + " changes the units: " + refused);
+          return std::nullopt;
+        }
+        made.items_.emplace_back(key, variant.remaining_items());
+      }
+    return made;
+  }
+
+  // The items of the run of these values (the first item's, then the
+  // second's), or nullptr where they are the data's as converted.
+  const std::vector<SplitItem>* items(const std::string& first, const std::string* second) const {
+    if (settling_.empty()) return nullptr;
+    std::vector<const std::string*> values{&first};
+    if (second != nullptr) values.push_back(second);
+    return find(key(values));
+  }
+  // Each system's items.
+  std::vector<const std::vector<SplitItem>*> all() const {
+    std::vector<const std::vector<SplitItem>*> each;
+    for (const auto& [systems, items] : items_) each.push_back(&items);
+    return each;
+  }
+
+ private:
+  using Key = std::vector<UnitSystem>;
+  Key key(const std::vector<const std::string*>& values) const {
+    Key systems;
+    for (const auto& [j, settles] : settling_)
+      systems.push_back(settled_by(settles, std::strtod(numeric_form(*values[j]).c_str(), nullptr), *values[j]));
+    return systems;
+  }
+  const std::vector<SplitItem>* find(const Key& key) const {
+    for (const auto& [systems, items] : items_)
+      if (systems == key) return &items;
+    return nullptr;
+  }
+  std::vector<std::pair<std::size_t, Settles>> settling_;  // the studied items that settle the units
+  std::vector<std::pair<Key, std::vector<SplitItem>>> items_;  // a few: one for each system they settle
+};
+
 }  // namespace
 
 std::size_t study_threads(unsigned asked, std::size_t runs) {
@@ -331,6 +428,9 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     return std::nullopt;
   }
 
+  std::optional<UnitVariants> variants = UnitVariants::of(program, data, items, targets, studies, error);
+  if (!variants) return std::nullopt;
+
   std::optional<SharedSets> shared;
   {
     // What the program reads at the study's items, a number or a text: what
@@ -364,35 +464,44 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
   // for its data line.
   // The numbers of the items every run shares, read once: the studied
   // ones are read in each run.
-  std::shared_ptr<std::vector<ReadNumber>> numbers;
-  {
+  // (Those of each unit system's items, where the study changes it.)
+  auto numbers_of = [&](const std::vector<SplitItem>& shared_items) {
     std::string line;
     // Bound: the items the runs read.
-    for (std::size_t i = skipped; i < items.size(); ++i) {
+    for (std::size_t i = skipped; i < shared_items.size(); ++i) {
       if (i > skipped) line += ',';
-      put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+      put_value(line, shared_items[i].text, shared_items[i].quoted || shared_items[i].text.starts_with("#"));
     }
-    numbers = std::make_shared<std::vector<ReadNumber>>(DataList({{line, 1}}, "").remaining_numbers());
+    auto numbers = std::make_shared<std::vector<ReadNumber>>(DataList({{line, 1}}, "").remaining_numbers());
     for (std::size_t target : targets)
       if (target - skipped < numbers->size()) (*numbers)[target - skipped] = {};
-  }
+    return numbers;
+  };
+  std::vector<std::pair<const std::vector<SplitItem>*, std::shared_ptr<std::vector<ReadNumber>>>> numbers{
+      {&items, numbers_of(items)}};
+  for (const std::vector<SplitItem>* own : variants->all()) numbers.emplace_back(own, numbers_of(*own));
   auto make_run = [&](const std::string& value, std::size_t t, std::string& line) {
     // One data line of every item, the study's replaced. An item that
     // starts with '#' is quoted, so it cannot begin a comment.
     line.clear();
-    for (std::size_t i = skipped; i < items.size(); ++i) {
+    const std::vector<SplitItem>* own = variants->items(value, spec.second ? &spec.second->values[t] : nullptr);
+    const std::vector<SplitItem>& given_items = own != nullptr ? *own : items;
+    for (std::size_t i = skipped; i < given_items.size(); ++i) {
       if (i > skipped) line += ',';
       if (i == targets[0]) {
         put_value(line, value, first.texts);
       } else if (targets.size() == 2 && i == targets[1]) {
         put_value(line, spec.second->values[t], spec.second->texts);
       } else {
-        put_value(line, items[i].text, items[i].quoted || items[i].text.starts_with("#"));
+        const SplitItem& item = given_items[i];
+        put_value(line, item.text, item.quoted || item.text.starts_with("#"));
       }
     }
     DataList run_data({{line, 1}}, "the study's data");
     if (shared) run_data.begin_after_records(shared->sets);
-    run_data.take_numbers(numbers);
+    run_data.take_numbers(std::find_if(numbers.begin(), numbers.end(), [&](const auto& of) {
+                            return of.first == &given_items;
+                          })->second);
     RunOutcome outcome = run_once(program, std::move(run_data),
                                   {.check = !shared, .tolerance = spec.tolerance, .units = spec.units});
     if (shared) {

@@ -126,6 +126,28 @@ TEST(DataUnits, RunsAndStudiesInProcessConvertTheUnitsToo) {
   };
   EXPECT_EQ(table(given), table(by_hand));
   EXPECT_EQ(table("8 kg,2,1.2,9.8\n"), kg);
+
+  // A study of the item that settles the units: each run's numbers given
+  // with their units are in the system its value settles, as in the run
+  // on the data with that value (at 32.2, Q and B in feet).
+  std::optional<app::StudySpec> g = app::parse_studies(std::vector<std::string>{"G=9.8,32.2"}, error);
+  ASSERT_TRUE(g) << error;
+  std::optional<app::StudyRuns> runs = app::run_studies(program, console::data_file(given, "c.dat"), *g, error);
+  ASSERT_TRUE(runs) << error;
+  for (const app::StudyRun& made : runs->tables.at(0)) {
+    SCOPED_TRACE("G = " + made.value);
+    std::string data = given.substr(0, given.rfind(',') + 1) + made.value + "\n";
+    app::RunOutcome alone = app::run_once(program, console::data_file(data, "c.dat"), {.from_file = true});
+    ASSERT_EQ(alone.status, 0) << alone.fault;
+    EXPECT_EQ(made.rows.at(0).printed, alone.rows.at(0).printed);
+  }
+  // A value that settles no system leaves the numbers with units in none.
+  std::optional<app::StudySpec> unsettled = app::parse_studies(std::vector<std::string>{"G=9.8,5"}, error);
+  ASSERT_TRUE(unsettled);
+  EXPECT_FALSE(app::run_studies(program, console::data_file(given, "c.dat"), *unsettled, error));
+  EXPECT_EQ(error,
+            "--vary: \"G=9.8,5\": G = 5 changes the units: in c.dat line 1, item 1: Q: takes no unit: the data settle "
+            "no unit system (consistent units)");
 }
 
 }  // namespace
