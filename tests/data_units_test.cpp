@@ -77,6 +77,9 @@ TEST(DataUnits, AUnitThatCannotBeTakenIsRefusedWithNothingRunOrWritten) {
       {"wsprofile", "\"SI\",200.,2.5,.8,.012 m,.025,25.,.0\n", "1, item 5: RN of set 1: takes no unit: it is a pure number"},
       {"minorlosses", "2.,.00002,.0004,20000.,120.,14 m,32.2,3.1416,.022\n",
        "1, item 6: K: takes no unit: it is a pure number"},
+      // A discharge per unit width, not the kinematic viscosity of the same dimensions.
+      {"regulafalsi", "3.,2.,4 kg,9.806,29.,1E-4\n",
+       "1, item 3: Q2: \"kg\" is a mass; a discharge per unit width is wanted, such as m^3/s/m, L/s/m or ft^3/s/ft"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);

@@ -13,7 +13,7 @@ using namespace regulafalsi_series;
 constexpr DataItem kSurge[] = {
     {"V1", "velocity ahead of the surge", "m/s or ft/s"},
     {"Y1", "depth ahead of the surge", "m or ft"},
-    {"Q2", "discharge per unit width behind the surge", "m^2/s or ft^2/s"},
+    {"Q2", "discharge per unit width behind the surge", "m^3/s per m or ft^3/s per ft"},
     {.name = "G", .meaning = "gravitational acceleration", .unit = "m/s^2 or ft/s^2", .settles = Settles::Gravity},
     {"Y", "starting estimate of the depth", "m or ft"},
     {"DYY", "offset of the second starting point", "m or ft"},
