@@ -603,10 +603,10 @@ std::vector<SplitItem> split_data_line(std::string_view line, const std::string&
 // layout takes, in order.
 std::vector<UnitSystem> settled_systems(DataLayout layout, std::span<const SplitItem> items);
 
-// A number written with its unit: the number (as numeric_form reads it, no
-// type mark) and then the unit, after blanks or right after it, itself
+// A number written with its unit: the number (as numeric_form reads it, a
+// type mark too) and then the unit, after blanks or right after it, itself
 // without a blank or a control character: "900 L/s", "300mm", "1e-6 m^2/s",
-// "15 degC". None for anything else: a number alone, "2 m 3", "20! m", "m".
+// "15 degC", "20! m". None for anything else: a number alone, "2 m 3", "m".
 struct NumberWithUnit {
   double value = 0;
   std::string_view unit;

@@ -661,6 +661,8 @@ std::optional<NumberWithUnit> number_with_unit(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (digits() == 0) i = at;
   }
+  // A type mark as a number without a unit may carry ("20! m" is 20 m).
+  if (i < text.size() && (text[i] == '!' || text[i] == '#')) ++i;
   std::string form = numeric_form(text.substr(0, i));
   std::size_t unit = i;
   while (unit < text.size() && is_blank(text[unit])) ++unit;
@@ -689,7 +691,9 @@ namespace {
 bool may_hold_units(std::string_view text) {
   // Each character once, to the first such place.
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (!is_digit(text[i]) && text[i] != '.') continue;
+    // A number's last character: a digit, a point, or a type mark after a digit.
+    bool mark = (text[i] == '!' || text[i] == '#') && i > 0 && is_digit(text[i - 1]);
+    if (!is_digit(text[i]) && text[i] != '.' && !mark) continue;
     char next = text[i + 1];
     if (is_blank(next)) {
       std::size_t j = i + 1;

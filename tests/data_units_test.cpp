@@ -26,6 +26,9 @@ TEST(DataUnits, MixedUnitsRunAsTheDataConvertedByHand) {
       // Feet, settled by G given in its own unit.
       {"minorlosses", "24 in,2e-5 ft^2/s,0.0048 in,20000 ft,1440 in,14.,32.2 ft/s^2,3.1416,.022\n",
        "2.,.00002,.0004,20000.,120.,14.,32.2,3.1416,.022\n"},
+      // Type marks, as the built-in data write them, before a unit.
+      {"reservoirdrain", "4 m^2,.1,.01,1.5,.04,.0001,2000! cm,5#min,3.1416,1 s,9.806001,150 mm\n",
+       "4.,.1,.01,1.5,.04,.0001,20!,300!,3.1416,1.,9.806001,.15\n"},
       // Data sets each settled by their UNIT text.
       {"wsprofile",
        "\"SI\",0.2 km,2500 mm,.8,.012,.025,25000 L/s,0 m\n\"SI\",600 m,250 cm,.8,.012,.0002,25 m^3/s,907 mm\n"

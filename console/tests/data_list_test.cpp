@@ -312,7 +312,8 @@ TEST(DataList, NumbersWithTheirUnitsSplitAfterTheNumber) {
       {"-1.5D2  ft", -150, "ft"}, {".5\tin", 0.5, "in"},     {"2d", 2, "d"},
       {"8\x01", 0, nullptr},     {"8\xff", 0, nullptr},     {"15 \u00b0C", 15, "\u00b0C"},
       {"1e-6m", 1e-6, "m"},      {"5 1/s", 5, "1/s"},        {"2 m 3", 0, nullptr},
-      {"20! m", 0, nullptr},     {"m", 0, nullptr},          {"20", 0, nullptr},
+      {"20! m", 20, "m"},        {"2.5#mm", 2.5, "mm"},      {"20!", 0, nullptr},
+      {"20!! m", 0, nullptr},    {"m", 0, nullptr},          {"20", 0, nullptr},
       {"12 ", 0, nullptr},       {"12", 0, nullptr},         {"1.2.3", 0, nullptr},
   };
   for (const Case& c : cases) {
