@@ -733,8 +733,9 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
   Line bad;
   std::string why;
   bool any = false;
+  Fill filled = Fill::End;
   // Bound: the items, each once.
-  while (fill(c, bad, why) == Fill::Ready) {
+  while ((filled = fill(c, bad, why)) == Fill::Ready) {
     std::optional<ItemPlace> place = places.next();
     if (!place) break;
     Item item = take(c);
@@ -746,6 +747,16 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
     items.push_back({std::string(item.text), item.quoted});
   }
   if (!any) return "";
+  // The item that settles the whole run's units, where the items do not
+  // reach it: a unit that wants it is refused for that, not for consistent
+  // units.
+  const DataItem* unreached = nullptr;
+  for (const DataRecord& record : layout)
+    for (const DataItem& item : record.items)
+      if (unreached == nullptr && item.settles != Settles::Nothing && record.repeat != DataRecord::UntilEnd)
+        unreached = &item;
+  for (const Entry& e : entries)
+    if (e.place.item == unreached) unreached = nullptr;
   auto refusal = [&](const Entry& e, const std::string& what) {
     return "in " + source_ + " line " + std::to_string(e.item.place.line) + ", item " +
            std::to_string(e.item.place.item) + ": " + e.place.where() + ": " + what;
@@ -762,12 +773,18 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
       error = refusal(e, "takes no unit: it is a whole number");
       return false;
     }
+    if (!value.ok && system == UnitSystem::Unsettled && unreached != nullptr && !value.not_a_unit) {
+      std::string end = filled == Fill::Bad ? "line " + std::to_string(bad.number) + " cannot be split, before "
+                                            : "the data end before ";
+      error = refusal(e, "takes no unit here: " + end + unreached->name + ", which settles the units");
+      return false;
+    }
     if (!value.ok) {
       error = refusal(e, value.error);
       return false;
     }
     float single = static_cast<float>(value.value);
-    if (!std::isfinite(single)) {
+    if (!std::isfinite(e.given->value) || !std::isfinite(single)) {
       error = refusal(e, shown_item(e.item.text) + " is too large for a number of the program");
       return false;
     }

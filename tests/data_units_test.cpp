@@ -76,6 +76,11 @@ TEST(DataUnits, AUnitThatCannotBeTakenIsRefusedWithNothingRunOrWritten) {
        "1, item 4: G: \"32.2 m/s^2\" does not settle the units it is given in (G settles the units: 9.7 to 9.9 "
        "metric, 32.0 to 32.3 feet, otherwise consistent units)"},
       {"critbisect", "1e40 m^3/s,2,1.2,9.8\n", "1, item 1: Q: \"1e40 m^3/s\" is too large for a number of the program"},
+      // Past a double's range, before or after the conversion.
+      {"critbisect", "8,1e400 mm,1.2,9.8\n", "1, item 2: B: \"1e400 mm\" is too large for a number of the program"},
+      {"critbisect", "8,-1e308 km,1.2,9.8\n", "1, item 2: B: \"-1e308 km\" is too large for a number of the program"},
+      // The data end before the item that settles the units, which the unit wants.
+      {"critbisect", "8 m^3/s,2,1.2\n", "1, item 1: Q: takes no unit here: the data end before G, which settles the units"},
       {"pumpjunction", "4 m,9.806,1E-6,20,8.\n", "1, item 1: N: takes no unit: it is a whole number"},
       {"wsprofile", "\"SI\",200.,2.5,.8,.012 m,.025,25.,.0\n", "1, item 5: RN of set 1: takes no unit: it is a pure number"},
       {"minorlosses", "2.,.00002,.0004,20000.,120.,14 m,32.2,3.1416,.022\n",

@@ -222,10 +222,6 @@ Conversion convert(double value, std::string_view unit, std::string_view declare
     return out;
   }
   out.value = (*to)(value);
-  if (!std::isfinite(out.value)) {
-    out.error = console::shown_item(unit) + ": the value is too large in " + console::quantity_form(*q, system);
-    return out;
-  }
   out.ok = true;
   return out;
 }

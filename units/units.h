@@ -62,7 +62,9 @@ struct Conversion {
 // be settled, Metric or Feet (Unsettled and Either: the data settle none,
 // so no unit is taken). A fixed unit ("s", "in", "degrees") is the same in
 // both. An offset unit converts with its offset ("15 degC" into K is
-// 288.15). In double: the caller stores it as it stores every number.
+// 288.15). In double: the caller stores it as it stores every number, and
+// refuses a value past its range as it refuses any (1e308 km is infinite
+// in m).
 Conversion convert(double value, std::string_view unit, std::string_view declared, console::UnitSystem system);
 
 // A conversion between the two forms of a declared unit, to = from * scale
