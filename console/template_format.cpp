@@ -29,55 +29,92 @@ NumericTemplate parse_template(std::string_view text) {
   fail(Fault::IllegalFunctionCall, "(template without a digit position: \"" + std::string(text) + "\")");
 }
 
-void append_formatted(std::string& out, const NumericTemplate& tmpl, float value) {
-  // |value| to `after` decimals: digits x 10^-after, without leading zeros;
-  // from one exact product where a double holds it, else from the exact
-  // expansion.
-  char text[24];
-  std::string_view digits;
-  RoundedDecimal rounded;
-  std::uint64_t scaled = 0;
-  if (scaled_to_whole(value, tmpl.after, scaled)) {
-    if (scaled != 0) digits = std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, scaled).ptr - text));
-  } else {
-    rounded = round_to_decimals(value, tmpl.after);
-    digits = rounded.digits;
+namespace {
+
+// The number of a template's field from |value| 10^decimals rounded to
+// `scaled`, written right to left before `end` (at most 31 characters: 12
+// decimals, the point, 16 whole digits, a "0" and a sign): sign, whole digits (a "0" for none, where the
+// field has a digit position before the point), point and decimals. A
+// negative value below one gives up that "0" before it counts as too
+// wide. Returns where the number starts.
+char* field_of(const NumericTemplate& tmpl, bool negative, std::uint64_t scaled, char* end) {
+  char* at = end;
+  // The decimals, zeros included, then the point.
+  for (int k = 0; k < tmpl.after; ++k, scaled /= 10) *--at = static_cast<char>('0' + scaled % 10);
+  if (tmpl.point) *--at = '.';
+  const int width = tmpl.before + (tmpl.point ? 1 : 0) + tmpl.after;
+  const int tail = static_cast<int>(end - at);
+  if (scaled == 0) {
+    bool zero_before_point = tmpl.before >= 1;
+    if (negative && zero_before_point && 2 + tail > width) zero_before_point = false;
+    if (zero_before_point) *--at = '0';
   }
+  // Bound: the whole digits, at most 16 (scaled is below 2^53).
+  for (; scaled > 0; scaled /= 10) *--at = static_cast<char>('0' + scaled % 10);
+  if (negative) *--at = '-';
+  return at;
+}
+
+}  // namespace
+
+void append_formatted(std::string& out, const NumericTemplate& tmpl, float value) {
+  const int width = tmpl.before + (tmpl.point ? 1 : 0) + tmpl.after;
+  std::uint64_t scaled = 0;
+  // From one exact product where a double holds it (then at most 12
+  // decimals and 16 whole digits): the field written in place.
+  if (scaled_to_whole(value, tmpl.after, scaled)) {
+    char field[48];
+    char* const end = field + sizeof field;
+    const char* at = field_of(tmpl, value < 0 && scaled != 0, scaled, end);
+    const int size = static_cast<int>(end - at);
+    const std::size_t padding = static_cast<std::size_t>(size > width ? 1 : width - size);
+    const std::size_t length = tmpl.prefix.size() + padding + static_cast<std::size_t>(size) + tmpl.suffix.size();
+    // One append of the whole text where a line of it fits a buffer here.
+    char text[160];
+    char* put = length <= sizeof text ? text : nullptr;
+    if (put == nullptr) {
+      out += tmpl.prefix;
+      out.append(size > width ? std::string_view("%") : std::string(padding, ' '));
+      out.append(at, static_cast<std::size_t>(size));
+      out += tmpl.suffix;
+      return;
+    }
+    put = std::copy(tmpl.prefix.begin(), tmpl.prefix.end(), put);
+    put = size > width ? std::fill_n(put, 1, '%') : std::fill_n(put, padding, ' ');  // "%": too wide, the number in full
+    put = std::copy(at, static_cast<const char*>(end), put);
+    std::copy(tmpl.suffix.begin(), tmpl.suffix.end(), put);
+    out.append(text, length);
+    return;
+  }
+  // Elsewhere from the exact expansion: |value| to `after` decimals, digits
+  // x 10^-after without leading zeros, laid out as field_of lays them.
+  const RoundedDecimal rounded = round_to_decimals(value, tmpl.after);
+  const std::string& digits = rounded.digits;
   int decimals = tmpl.after;
   int whole = std::max(static_cast<int>(digits.size()) - decimals, 0);  // digits before the point
   bool negative = value < 0 && !digits.empty();  // a value rounded to zero has no minus sign
-
-  // The number: sign, whole digits (a "0" for none, where there is a digit
-  // position before the point), point and decimals. A negative value below
-  // one gives up that "0" before it counts as too wide.
-  int width = tmpl.before + (tmpl.point ? 1 : 0) + decimals;
   int tail = tmpl.point ? 1 + decimals : 0;
   bool zero_before_point = whole == 0 && tmpl.before >= 1;
   if (negative && zero_before_point && 2 + tail > width) zero_before_point = false;
   int size = (negative ? 1 : 0) + (zero_before_point ? 1 : whole) + tail;
-
-  // The whole text in place, the buffer grown once.
-  const std::size_t field = static_cast<std::size_t>(size > width ? size + 1 : width);
-  const std::size_t from = out.size();
-  out.resize(from + tmpl.prefix.size() + field + tmpl.suffix.size());
-  char* at = std::copy(tmpl.prefix.begin(), tmpl.prefix.end(), out.data() + from);
+  out += tmpl.prefix;
   if (size > width) {
-    *at++ = '%';  // too wide: the number in full
+    out += '%';
   } else {
-    at = std::fill_n(at, width - size, ' ');
+    out.append(static_cast<std::size_t>(width - size), ' ');
   }
-  if (negative) *at++ = '-';
+  if (negative) out += '-';
   if (whole > 0) {
-    at = std::copy_n(digits.data(), whole, at);
+    out.append(digits, 0, static_cast<std::size_t>(whole));
   } else if (zero_before_point) {
-    *at++ = '0';
+    out += '0';
   }
   if (tmpl.point) {
-    *at++ = '.';
-    at = std::fill_n(at, decimals - (static_cast<int>(digits.size()) - whole), '0');
-    at = std::copy(digits.begin() + whole, digits.end(), at);
+    out += '.';
+    out.append(static_cast<std::size_t>(decimals - (static_cast<int>(digits.size()) - whole)), '0');
+    out.append(digits, static_cast<std::size_t>(whole));
   }
-  std::copy(tmpl.suffix.begin(), tmpl.suffix.end(), at);
+  out += tmpl.suffix;
 }
 
 std::string format_with(const NumericTemplate& tmpl, float value) {
