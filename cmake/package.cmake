@@ -27,7 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SUITE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries, as dpkg-shlibdeps (Debian: dpkg-dev) finds them in
-# the executables: the C library, and the server's where it is built.
+# the executables: the C library, the units library (whose package brings
+# its unit system's XML), and the server's where it is built.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # gnuplot draws the pictures of --plot; without it the rest runs the same.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnuplot-nox | gnuplot")
