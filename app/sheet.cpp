@@ -227,7 +227,7 @@ bool sheet_of_run(const RunExport& run, ExportOut& exported, std::string&) {
       << " &middot; data: " << (run.source.empty() ? "the program's built-in data" : html_text(run.source))
       << (run.outcome.status == 0 ? "" : " &middot; the run was stopped by a fault")
       << (run.outcome.units ? std::string(" &middot; data, results, check and picture in ") + units_name(*run.outcome.units) +
-                                  " units; the report in the data's own"
+                                  " units; the report and the warnings in the data's own"
                             : "")
       << "</p>\n</header>\n";
   data_section(run, out);
