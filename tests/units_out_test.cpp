@@ -112,6 +112,14 @@ std::vector<std::string> bracketed(const std::string& script) {
   return units;
 }
 
+// A script's line that starts with `start`, or "".
+std::string line_of(const std::string& script, const std::string& start) {
+  std::size_t at = script.starts_with(start) ? 0 : script.find("\n" + start);
+  if (at == std::string::npos) return "";
+  if (at > 0) ++at;
+  return script.substr(at, script.find('\n', at) - at);
+}
+
 TEST(UnitsOut, EveryProgramThatSettlesItsUnitsShowsItsResultsInTheOtherSystem) {
   int programs = 0;
   for (const app::Program* program : programs::all_programs) {
@@ -209,6 +217,24 @@ TEST(UnitsOut, EveryProgramThatSettlesItsUnitsShowsItsResultsInTheOtherSystem) {
       if (factor_of(given_units[k], data, factor, other) != nullptr) {
         EXPECT_EQ(units[k], other);
       }
+    }
+    // Its axes' ranges: the data's picture's times its axis's factor, where
+    // the axis names one unit, so that the picture is the same one.
+    for (const char* axis : {"x", "y", "y2"}) {
+      std::vector<std::string> label = bracketed(line_of(*given_script, std::string("set ") + axis + "label "));
+      std::vector<double> range = support::numbers_in(line_of(*script, std::string("set ") + axis + "range ")),
+                          given_range = support::numbers_in(line_of(*given_script, std::string("set ") + axis + "range "));
+      // A range of two numbers ("[0:4.2*YC]" is not).
+      const std::string written = line_of(*given_script, std::string("set ") + axis + "range ");
+      if (label.size() != 1 || given_range.size() != 2 ||
+          written.find_first_not_of("0123456789.eE+-:[] ", written.find('[')) != std::string::npos)
+        continue;
+      SCOPED_TRACE(std::string(axis) + " axis in " + label[0]);
+      double factor = 1;
+      std::string other = label[0];
+      factor_of(label[0], data, factor, other);
+      ASSERT_EQ(range.size(), 2u);
+      for (std::size_t k = 0; k < 2; ++k) EXPECT_TRUE(scaled(given_range[k], range[k], factor, 1e-6));
     }
   }
   EXPECT_GE(programs, 12);

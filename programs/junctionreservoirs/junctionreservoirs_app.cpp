@@ -24,7 +24,10 @@ using namespace junctionreservoirs_series;
 std::string plot(const PlottedRun& run) {
   std::string script = gnuplot_block(run.rows, kSeries[1], "bisection");
   script += kGrid;
-  float lo = 0, hi = 0, left = 1, right = -1;  // net inflows; the bracket the program starts from
+  // Net inflows; the bracket the program starts from (from a unit of the
+  // data's length either side of 0, in the units shown).
+  float lo = 0, hi = 0, left = static_cast<float>(run.in_shown("m or ft", 1)),
+        right = static_cast<float>(run.in_shown("m or ft", -1));
   bool bisected = false;
   for (const RecordedRow& row : run.rows) {
     if (row.series != &kSeries[1]) continue;
@@ -55,7 +58,10 @@ std::string plot(const PlottedRun& run) {
   } else {
     script += "set label 1 'the run stopped: " + gnuplot_text(run.fault) + "' at graph 0.02, graph 0.06\n";
   }
-  float margin = (hi - lo) * 0.08f + 0.1f, width = (right - left) * 0.04f + 0.5f;
+  // Beyond them, 0.1 of a unit of discharge and half one of length of the
+  // data's, in the units shown.
+  float margin = (hi - lo) * 0.08f + static_cast<float>(run.in_shown("m^3/s or ft^3/s", 0.1f)),
+        width = (right - left) * 0.04f + static_cast<float>(run.in_shown("m or ft", 0.5f));
   // The net inflow over the axis, as the accurate check computes it with
   // the program's explicit relation.
   if (run.complete) {

@@ -42,7 +42,8 @@ std::string plot(const PlottedRun& run) {
   } else {
     script += "set label 1 'the run stopped: " + gnuplot_text(run.fault) + "' at graph 0.02, graph 0.06\n";
   }
-  float qm = (qhi - qlo) * 0.15f + 0.01f, fm = (fhi - flo) * 0.15f + 0.0001f;
+  // (0.01 of a unit of discharge of the data's beyond them, in the units shown.)
+  float qm = (qhi - qlo) * 0.15f + static_cast<float>(run.in_shown("m^3/s or ft^3/s", 0.01f)), fm = (fhi - flo) * 0.15f + 0.0001f;
   script +=
       "set title 'Pipe with friction and minor losses: successive substitution, pass by pass'\n"
       "set xlabel 'pass I'\nset ylabel 'discharge Q (" + run.unit("m^3/s or ft^3/s") + ")'\nset y2label 'friction factor F'\n"

@@ -37,6 +37,10 @@ std::string plot(const PlottedRun& run) {
       printed = true;
     }
   }
+  // The margins beyond them: a foot of head loss and a cubic foot a second
+  // (of the data's units), in the units shown.
+  const float loss_margin = static_cast<float>(run.in_shown("m or ft", 1));
+  const float flow_margin = static_cast<float>(run.in_shown("m^3/s or ft^3/s", 1));
   std::string curves;
   if (run.complete) {
     int n = static_cast<int>(run.view.single("N"));
@@ -58,18 +62,18 @@ std::string plot(const PlottedRun& run) {
       "set title 'Pipes in parallel: discharge against the head loss they share'\n"
       "set xlabel 'head loss between A and B (" + run.unit("m or ft") + ")'\nset ylabel 'discharge (" + run.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left box\nset samples 1000\n";
-  script += "set xrange [0:" + shortest(right * 1.05f + 1) + "]\n";
+  script += "set xrange [0:" + shortest(right * 1.05f + loss_margin) + "]\n";
   // Each pipe's discharge and their total against the head loss, as the
   // accurate check computes them with the program's explicit relation.
   if (run.complete) {
     const accurate::ParallelPipes model = accurate::ParallelPipes::from(run.view);
-    const Sampling losses{.from = 0, .to = right * 1.05f + 1, .samples = 1000};
+    const Sampling losses{.from = 0, .to = right * 1.05f + loss_margin, .samples = 1000};
     script += curve_block("total", losses, [&](double h) { return model.total(std::sqrt(h)); });
     for (int i = 0; i < model.N; ++i)
       script += curve_block(("pipe" + std::to_string(i + 1)).c_str(), losses,
                             [&](double h) { return model.q(i, std::sqrt(h)); });
   }
-  script += "set yrange [0:" + shortest(top * 1.3f + 1) + "]\n";
+  script += "set yrange [0:" + shortest(top * 1.3f + flow_margin) + "]\n";
   if (printed) curves += "$pipes using 5:6 with points pt 9 ps 1.5 lc 'dark-green' title 'printed pipe discharges', ";
   script += "plot " + curves;
   script += bisected ? "$bisection using ($2**2):3 with linespoints pt 7 lc 'blue' title 'head losses tried by the bisection'\n"

@@ -33,19 +33,21 @@ std::string plot(const PlottedRun& run) {
     right = std::max(right, row.values[1]);
     bisected = bisected || row.series == &kSeries[1];
   }
-  float margin = (hi - lo) * 0.08f + 1;
+  // A unit of discharge of the data's beyond them, in the units shown.
+  const float unit = static_cast<float>(run.in_shown("m^3/s or ft^3/s", 1));
+  float margin = (hi - lo) * 0.08f + unit;
   script +=
       "set title 'Pump feeding reservoirs: net inflow into the junction against pump discharge'\n"
       "set xlabel 'pump discharge Q(0) (" + run.unit("m^3/s or ft^3/s") + ")'\nset ylabel 'net inflow into the junction S (" + run.unit("m^3/s or ft^3/s") + ")'\n"
       "set key top left\nset xzeroaxis lt -1\n";
-  script += "set xrange [0:" + shortest(right * 1.08f + 1) + "]\n";
+  script += "set xrange [0:" + shortest(right * 1.08f + unit) + "]\n";
   script += "set yrange [" + shortest(lo - margin) + ":" + shortest(hi + margin) + "]\n";
   std::string curve;
   if (run.complete) {
     // The net inflow as the accurate check computes it with the program's
     // explicit relations.
     const accurate::PumpJunction model = accurate::PumpJunction::from(run.view);
-    script += curve_block("inflow", {.from = 0, .to = right * 1.08f + 1, .samples = 1000},
+    script += curve_block("inflow", {.from = 0, .to = right * 1.08f + unit, .samples = 1000},
                           [&](double q) { return model.balance(q); });
     curve = "$inflow with lines lw 2 title 'net inflow into the junction', ";
     if (const accurate::Result* q0 = run.view.result("Q")) {

@@ -44,7 +44,10 @@ std::string plot(const PlottedRun& run) {
     q1 = any ? std::max(q1, q) : q;
     any = true;
   }
-  float dx = (x1 - x0) / 20 + 0.01f, dq = (q1 - q0) / 20 + 0.001f;
+  // Beyond them, 0.01 of a unit of length and 0.001 of one of outflow of the
+  // data's, in the units shown.
+  float dx = (x1 - x0) / 20 + static_cast<float>(run.in_shown("m or ft", 0.01f)),
+        dq = (q1 - q0) / 20 + static_cast<float>(run.in_shown("m^3/s per m or ft^3/s per ft", 0.001f));
   script += "set xrange [" + shortest(x0 - dx) + ":" + shortest(x1 + dx) + "]\n";
   script += "set y2range [" + shortest(q0 - dq) + ":" + shortest(q1 + dq) + "]\n";
   if (!length.empty()) {
