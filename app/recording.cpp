@@ -1,6 +1,7 @@
 // The view of a run the accurate checks and pictures read, made of its
 // recording: the data items named by the data layout with the numbers the
 // console read, and the key results as printed.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,16 @@ namespace {
 // A declared unit in `system`, as the console writes it.
 std::function<std::string(std::string_view)> units_in(UnitSystem system) {
   return [system](std::string_view declared) { return unit_in(declared, system); };
+}
+
+// A number's text as the console reads it, in double: by one from_chars
+// where it reads whole and within range, else by strtod (as before, which
+// gives an out-of-range text its infinity or 0).
+double decimal_of(const std::string& form) {
+  double value = 0;
+  const char* end = form.data() + form.size();
+  if (auto [ptr, ec] = std::from_chars(form.data(), end, value); ec == std::errc() && ptr == end) return value;
+  return std::strtod(form.c_str(), nullptr);
 }
 
 }  // namespace
@@ -66,7 +77,7 @@ accurate::RunView written_view(std::span<const DataList::WrittenItem> items) {
     // reads as texts, and an unquoted one (SI) must show as the program
     // will read it.
     const std::string form = item.quoted ? "" : numeric_form(item.text);
-    recorded.decimal = form.empty() ? std::nan("") : std::strtod(form.c_str(), nullptr);
+    recorded.decimal = form.empty() ? std::nan("") : decimal_of(form);
     recorded.single = static_cast<float>(recorded.decimal);
     recorded.text = item.text;
     if (item.place.item->settles != Settles::Nothing)

@@ -95,6 +95,11 @@ double cube(double x) {
 }  // namespace
 
 double power(double x, double y) {
+  // A positive base takes any finite power: none of the faults below.
+  if (x > 0 && x <= DBL_MAX && std::isfinite(y)) {
+    if (y == 3 && static_cast<double>(static_cast<float>(x)) == x) return cube(x);
+    return std::pow(x, y);
+  }
   finite(x);
   finite(y);
   bool whole = std::floor(y) == y;
