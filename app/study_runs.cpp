@@ -346,7 +346,7 @@ class UnitVariants {
         DataList variant(std::move(lines), data.source());
         if (std::string refused = convert_data_units(program, variant); !refused.empty()) {
           const std::size_t j = made.settling_.front().first;
-          error = app::refused(*studies[j], studies[j]->item + " = " + *values[j] + " changes the units: " + refused);
+          error = app::refused(*studies[j], "with " + studies[j]->item + " = " + *values[j] + ": " + refused);
           return std::nullopt;
         }
         made.items_.emplace_back(key, variant.remaining_items());

@@ -755,8 +755,12 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
     for (const DataItem& item : record.items)
       if (unreached == nullptr && item.settles != Settles::Nothing && record.repeat != DataRecord::UntilEnd)
         unreached = &item;
+  const Entry* settling = nullptr;  // where it is reached
   for (const Entry& e : entries)
-    if (e.place.item == unreached) unreached = nullptr;
+    if (e.place.item == unreached) {
+      settling = &e;
+      unreached = nullptr;
+    }
   auto refusal = [&](const Entry& e, const std::string& what) {
     return "in " + source_ + " line " + std::to_string(e.item.place.line) + ", item " +
            std::to_string(e.item.place.item) + ": " + e.place.where() + ": " + what;
@@ -777,6 +781,17 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
       std::string end = filled == Fill::Bad ? "line " + std::to_string(bad.number) + " cannot be split, before "
                                             : "the data end before ";
       error = refusal(e, "takes no unit here: " + end + unreached->name + ", which settles the units");
+      return false;
+    }
+    if (!value.ok && system == UnitSystem::Unsettled && settling != nullptr && !value.not_a_unit) {
+      // Which value settles none, and a decimal comma that may have made it.
+      const DataItem& by = *settling->place.item;
+      std::string what = value.error + ", as " + by.name + " = " +
+                         items[static_cast<std::size_t>(settling - entries.data())].text + " settles none (" +
+                         settles_text(by.name, by.settles) + ")";
+      std::vector<std::string> commas = decimal_commas(layout);
+      if (!commas.empty()) what += "; " + commas.front();
+      error = refusal(e, what);
       return false;
     }
     if (!value.ok) {

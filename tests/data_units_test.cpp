@@ -71,7 +71,13 @@ TEST(DataUnits, AUnitThatCannotBeTakenIsRefusedWithNothingRunOrWritten) {
        "1, item 2: B: \"m/s\" is a velocity; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
       {"critbisect", "8,2,1.2 m,9.8\n", "1, item 3: M: takes no unit: its unit is \"horizontal per vertical\""},
       {"critbisect", "8 m^3/s,2,1.2,5\n",
-       "1, item 1: Q: takes no unit: the data settle no unit system (consistent units)"},
+       "1, item 1: Q: takes no unit: the data settle no unit system (consistent units), as G = 5 settles none (G "
+       "settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units)"},
+      // The decimal comma that made G settle none, which the run would have warned of.
+      {"critbisect", "8,2 m,1.2,9,81\n",
+       "1, item 2: B: takes no unit: the data settle no unit system (consistent units), as G = 9 settles none (G "
+       "settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units); a decimal comma? 9,81 "
+       "(standard input line 1, items 4 and 5) is read as G = 9, then 81 left over"},
       {"critbisect", "8,2,1.2,32.2 m/s^2\n",
        "1, item 4: G: \"32.2 m/s^2\" does not settle the units it is given in (G settles the units: 9.7 to 9.9 "
        "metric, 32.0 to 32.3 feet, otherwise consistent units)"},
@@ -157,8 +163,9 @@ TEST(DataUnits, RunsAndStudiesInProcessConvertTheUnitsToo) {
   ASSERT_TRUE(unsettled);
   EXPECT_FALSE(app::run_studies(program, console::data_file(given, "c.dat"), *unsettled, error));
   EXPECT_EQ(error,
-            "--vary: \"G=9.8,5\": G = 5 changes the units: in c.dat line 1, item 1: Q: takes no unit: the data settle "
-            "no unit system (consistent units)");
+            "--vary: \"G=9.8,5\": with G = 5: in c.dat line 1, item 1: Q: takes no unit: the data settle no unit "
+            "system (consistent units), as G = 5 settles none (G settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 "
+            "feet, otherwise consistent units)");
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(ServeRun, StopsAndWarnsAsTheCommandLineDoes) {
       {programs::critbisect, "8.,2.,1.2 m,9.8\n", 1,
        "critbisect: in in line 1, item 3: M: takes no unit: its unit is \"horizontal per vertical\""},
       {programs::critbisect, "8 L/s,2.,1.2,9.5\n", 1,
-       "critbisect: in in line 1, item 1: Q: takes no unit: the data settle no unit system (consistent units)"},
+       "critbisect: in in line 1, item 1: Q: takes no unit: the data settle no unit system (consistent units), as G = "
+       "9.5 settles none (G settles the units: 9.7 to 9.9 metric, 32.0 to 32.3 feet, otherwise consistent units)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " on " + c.data);
