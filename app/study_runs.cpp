@@ -428,9 +428,6 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     return std::nullopt;
   }
 
-  std::optional<UnitVariants> variants = UnitVariants::of(program, data, items, targets, studies, error);
-  if (!variants) return std::nullopt;
-
   std::optional<SharedSets> shared;
   {
     // What the program reads at the study's items, a number or a text: what
@@ -446,6 +443,10 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     }
     shared = shared_sets(program, items, targets, probe, spec.tolerance);
   }
+  // The values of the kinds the program reads: the numbers with units in
+  // each system they settle.
+  std::optional<UnitVariants> variants = UnitVariants::of(program, data, items, targets, studies, error);
+  if (!variants) return std::nullopt;
   // Where the runs start, among the items as given.
   const std::size_t skipped = shared ? shared->items : 0;
 

@@ -158,6 +158,11 @@ TEST(DataUnits, RunsAndStudiesInProcessConvertTheUnitsToo) {
     ASSERT_EQ(alone.status, 0) << alone.fault;
     EXPECT_EQ(made.rows.at(0).printed, alone.rows.at(0).printed);
   }
+  // A value of the wrong kind is that, before any unit.
+  std::optional<app::StudySpec> texts = app::parse_studies(std::vector<std::string>{"G=a"}, error);
+  ASSERT_TRUE(texts);
+  EXPECT_FALSE(app::run_studies(program, console::data_file(given, "c.dat"), *texts, error));
+  EXPECT_EQ(error, "--vary: \"G=a\": \"a\" is not a number, and G (gravitational acceleration) is read as a number");
   // A value that settles no system leaves the numbers with units in none.
   std::optional<app::StudySpec> unsettled = app::parse_studies(std::vector<std::string>{"G=9.8,5"}, error);
   ASSERT_TRUE(unsettled);
