@@ -112,6 +112,13 @@ TEST(Units, ConversionsIntoEitherSystemMatchTheExactDefinitionsToTheStoredSingle
       {"s", 1.5, "h", 5400, 5400},
       {"degrees", 1, "rad", 180 / std::numbers::pi, 180 / std::numbers::pi},
       {"rev/min", 2 * std::numbers::pi, "rad/s", 60, 60},
+      // A shaft's speed as a rate alone counts revolutions, not radians.
+      {"rev/min", 10, "Hz", 600, 600},
+      {"rev/min", 600, "1/min", 600, 600},
+      {"rev/min", 600, "min-1", 600, 600},
+      {"rev/min", 1200, "rev/min", 1200, 1200},
+      {"rev/min", 3600, "degree/s", 600, 600},
+      {"rev/min", 10, "rps", 600, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.declared) + ": " + std::to_string(c.value) + " " + c.unit);

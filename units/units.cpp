@@ -4,6 +4,7 @@
 
 #include <udunits2.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +41,8 @@ constexpr Redefined kRedefined[] = {
      nullptr},
     {"lbf.s^2/ft", {"slug", "slugs"}, nullptr},
     {"550 ft.lbf/s", {"horsepower", "horsepowers", "shaft_horsepower", "shaft_horsepowers"}, "hp"},
+    // The revolution by the short name the programs' own unit (rev/min) writes.
+    {"revolution", {"rev", "revs"}, nullptr},
 };
 
 // The unit system, loaded on first use; its calls one at a time.
@@ -133,6 +136,41 @@ constexpr OtherKind kOtherKinds[] = {
     {"mol", "amount of substance"}, {"cd", "luminous intensity"}, {"V", "voltage"},
 };
 
+std::optional<Linear> linear(const ut_unit* from, const ut_unit* to);
+
+// Whether a unit of a rotational speed names its angle: an angle (rad,
+// degree, revolution) or a speed of one (rpm, rps: a rate whose factor to
+// 1/s is no power of ten) among its names; a rate without one (Hz, 1/s,
+// 1/min) counts revolutions, as a speed of a shaft in Hz or min^-1 does,
+// where the library would take it for radians. A name the library does not
+// read alone counts as one with its angle, which leaves it to the library.
+// Under the lock.
+bool names_its_angle(const Library& lib, std::string_view text) {
+  Unit rate = lib.parse("1/s");
+  // Bound: the text's characters, each once.
+  for (std::size_t i = 0; i < text.size();) {
+    auto letter = [&](std::size_t k) {
+      auto c = static_cast<unsigned char>(text[k]);
+      return std::isalpha(c) != 0 || c == '_' || c >= 0x80;
+    };
+    if (!letter(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && letter(end)) ++end;
+    Unit name = lib.parse(text.substr(i, end - i));
+    i = end;
+    if (!name || ut_is_dimensionless(name.get())) return true;
+    // A rate (a time is no rate: the library's reciprocal is none here).
+    std::optional<Linear> to = rate ? linear(name.get(), rate.get()) : std::nullopt;
+    if (!to) continue;
+    double decade = std::log10(to->scale);
+    if (std::abs(decade - std::round(decade)) > 1e-9) return true;
+  }
+  return false;
+}
+
 // The converter from `from` to `to`, as a scale and offset. None where the
 // library's converter is no such line: it converts a unit into its
 // reciprocal too ("Hz" into "s", 0 into infinity), which is another kind.
@@ -216,6 +254,9 @@ Conversion convert(double value, std::string_view unit, std::string_view declare
     return out;
   }
   Unit target = quantity_unit(lib, *q, decided ? system : UnitSystem::Metric);
+  // A rotational speed given as a rate alone (Hz, 1/min) is in revolutions.
+  if (target && std::string_view(q->name) == "rotational speed" && !names_its_angle(lib, unit))
+    target = lib.parse("1/min");
   std::optional<Linear> to = target ? linear(given.get(), target.get()) : std::nullopt;
   if (!to) {
     out.error = console::shown_item(unit) + " is " + kind_of(lib, given.get()) + "; " + wanted;

@@ -9,6 +9,8 @@
 // '.' (or a blank, where a text may hold one). A few names read as this
 // field means them: "gal" is the US gallon (231 in^3), and the gallon, the
 // slug and the horsepower ("hp") are their exact definitions.
+// "rev" is the revolution, and a rotational speed given as a rate alone
+// (Hz, 1/min) counts revolutions, as a shaft's speed does.
 //
 // The library's unit system is loaded once per process, on first use;
 // every call here may be made from any thread (the library itself is not
