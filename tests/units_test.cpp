@@ -111,6 +111,8 @@ TEST(Units, ConversionsIntoEitherSystemMatchTheExactDefinitionsToTheStoredSingle
       {"s", 2, "min", 120, 120},
       {"s", 1.5, "h", 5400, 5400},
       {"degrees", 1, "rad", 180 / std::numbers::pi, 180 / std::numbers::pi},
+      {"degrees", 60, "arcmin", 1, 1},
+      {"degrees", 1, "turn", 360, 360},
       {"rev/min", 2 * std::numbers::pi, "rad/s", 60, 60},
       // A shaft's speed as a rate alone counts revolutions, not radians.
       {"rev/min", 10, "Hz", 600, 600},
@@ -144,6 +146,8 @@ TEST(Units, RefusalsSayWhatIsWanted) {
       {"m^2/s", "m or ft", UnitSystem::Metric,
        "\"m^2/s\" is a discharge per unit width; a length is wanted, such as m, mm, cm, km, ft, in or yd"},
       {"degC", "s", UnitSystem::Metric, "\"degC\" is a temperature; a time is wanted, such as s, min or h"},
+      // The library takes a pure number for radians; an angle must name one.
+      {"percent", "degrees", UnitSystem::Metric, "\"percent\" is a pure number; an angle is wanted, such as degree or rad"},
       // The library converts a unit into its reciprocal: another kind here.
       {"Hz", "s", UnitSystem::Metric, "\"Hz\" is a rate; a time is wanted, such as s, min or h"},
       {"s/m^2", "m^2/s or ft^2/s", UnitSystem::Feet,

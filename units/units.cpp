@@ -4,7 +4,6 @@
 
 #include <udunits2.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -136,39 +135,23 @@ constexpr OtherKind kOtherKinds[] = {
     {"mol", "amount of substance"}, {"cd", "luminous intensity"}, {"V", "voltage"},
 };
 
-std::optional<Linear> linear(const ut_unit* from, const ut_unit* to);
+// A unit as the library defines it, in its base units with the radian
+// kept ("0.10471975511966 s-1.rad" for rpm, "0.01 1" for percent); "" where
+// it cannot be written. Under the lock.
+std::string definition(const ut_unit* unit) {
+  char text[128];
+  int n = ut_format(unit, text, sizeof text, UT_ASCII | UT_DEFINITION);
+  return n > 0 && n < static_cast<int>(sizeof text) ? std::string(text, static_cast<std::size_t>(n)) : "";
+}
 
-// Whether a unit of a rotational speed names its angle: an angle (rad,
-// degree, revolution) or a speed of one (rpm, rps: a rate whose factor to
-// 1/s is no power of ten) among its names; a rate without one (Hz, 1/s,
-// 1/min) counts revolutions, as a speed of a shaft in Hz or min^-1 does,
-// where the library would take it for radians. A name the library does not
-// read alone counts as one with its angle, which leaves it to the library.
-// Under the lock.
-bool names_its_angle(const Library& lib, std::string_view text) {
-  Unit rate = lib.parse("1/s");
-  // Bound: the text's characters, each once.
-  for (std::size_t i = 0; i < text.size();) {
-    auto letter = [&](std::size_t k) {
-      auto c = static_cast<unsigned char>(text[k]);
-      return std::isalpha(c) != 0 || c == '_' || c >= 0x80;
-    };
-    if (!letter(i)) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < text.size() && letter(end)) ++end;
-    Unit name = lib.parse(text.substr(i, end - i));
-    i = end;
-    if (!name || ut_is_dimensionless(name.get())) return true;
-    // A rate (a time is no rate: the library's reciprocal is none here).
-    std::optional<Linear> to = rate ? linear(name.get(), rate.get()) : std::nullopt;
-    if (!to) continue;
-    double decade = std::log10(to->scale);
-    if (std::abs(decade - std::round(decade)) > 1e-9) return true;
-  }
-  return false;
+// Whether a unit names an angle in it (rad, degree, revolution, rpm), where
+// the library takes a pure number for radians: a rotational speed given as
+// a rate alone (Hz, 1/min) counts revolutions, as a shaft's speed does, and
+// an angle is wanted as one ("percent" is none).
+bool names_an_angle(const ut_unit* unit) { return definition(unit).find("rad") != std::string::npos; }
+bool is_plane_angle(const ut_unit* unit) {
+  std::string text = definition(unit);
+  return text == "rad" || text.ends_with(" rad");
 }
 
 // The converter from `from` to `to`, as a scale and offset. None where the
@@ -255,9 +238,10 @@ Conversion convert(double value, std::string_view unit, std::string_view declare
   }
   Unit target = quantity_unit(lib, *q, decided ? system : UnitSystem::Metric);
   // A rotational speed given as a rate alone (Hz, 1/min) is in revolutions.
-  if (target && std::string_view(q->name) == "rotational speed" && !names_its_angle(lib, unit))
-    target = lib.parse("1/min");
+  const std::string_view name = q->name;
+  if (target && name == "rotational speed" && !names_an_angle(given.get())) target = lib.parse("1/min");
   std::optional<Linear> to = target ? linear(given.get(), target.get()) : std::nullopt;
+  if (name == "angle" && !is_plane_angle(given.get())) to = std::nullopt;
   if (!to) {
     out.error = console::shown_item(unit) + " is " + kind_of(lib, given.get()) + "; " + wanted;
     return out;
