@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/units_shown.h"
 
 namespace app {
 
@@ -77,6 +78,9 @@ struct StudySpec {
   // the data's own): each run's rows and results, and the values of an
   // item of two forms, converted from the system that run's data settled.
   std::optional<console::UnitSystem> units = std::nullopt;
+  // How a refusal of those units names the choice (the command line's
+  // --units unless a caller takes it in other words).
+  UnitsWording units_wording{};
   // Each run keeps its rows' reasons and its printed results beside its
   // rows, which the JSON writes; without them a study of many runs holds
   // about half the memory.

@@ -166,7 +166,7 @@ void put_value(std::string& line, const std::string& value, bool text) {
 // Why a study's values of the item at `target` cannot be shown in `asked`,
 // or "": a value of the item that settles the units that settles none.
 std::string study_units_refusal(const Program& program, const std::vector<SplitItem>& items, std::size_t target,
-                                const Study& study, UnitSystem asked) {
+                                const Study& study, UnitSystem asked, const UnitsWording& wording) {
   LayoutCursor places(program.method.layout);
   // Bound: the items before the target.
   for (std::size_t i = 0; i < target; ++i) places.advance(items[i].text);
@@ -174,7 +174,7 @@ std::string study_units_refusal(const Program& program, const std::vector<SplitI
   if (!place || place->item->settles == Settles::Nothing) return "";
   // Bound: the study's values.
   for (const std::string& value : study.values)
-    if (std::string why = unsettled_refusal(asked, *place, value, study.texts); !why.empty()) return why;
+    if (std::string why = unsettled_refusal(asked, *place, value, study.texts, wording); !why.empty()) return why;
   return "";
 }
 
@@ -451,10 +451,10 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
   const std::size_t skipped = shared ? shared->items : 0;
 
   if (spec.units) {
-    error = units_refusal(program, data, *spec.units);
+    error = units_refusal(program, data, *spec.units, spec.units_wording);
     // Bound: the one or two items, and their values.
     for (std::size_t j = 0; j < studies.size() && error.empty(); ++j)
-      error = study_units_refusal(program, items, targets[j], *studies[j], *spec.units);
+      error = study_units_refusal(program, items, targets[j], *studies[j], *spec.units, spec.units_wording);
     if (!error.empty()) return std::nullopt;
   }
 

@@ -70,32 +70,44 @@ bool settles_units(const Program& program) {
   return false;
 }
 
+std::string UnitsWording::asked(UnitSystem system) const {
+  std::string text(before);
+  text.append(units_name(system)).append(after);
+  return text;
+}
+
 namespace {
 
 // The refusal of the value `text` of the item at `place`, which settles no system.
-std::string unsettled_message(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted) {
+std::string unsettled_message(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted,
+                              const UnitsWording& wording) {
   const DataItem& declared = *place.item;
   const bool number = !quoted && !numeric_form(text).empty();
-  return std::string("--units ") + units_name(asked) + ": " + place.where() + " = " +
-         (number ? std::string(text) : shown_item(text)) +
+  return wording.asked(asked) + ": " + place.where() + " = " + (number ? std::string(text) : shown_item(text)) +
          " settles no unit system, and consistent units convert into none (" +
-         settles_text(declared.name, declared.settles) + "): give " + declared.name +
-         " in one of these ranges, or leave out --units";
+         settles_text(declared.name, declared.settles) + "): give " + declared.name + " in one of these ranges, or " +
+         std::string(wording.leave);
 }
 
 }  // namespace
 
-std::string unsettled_refusal(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted) {
+std::string unsettled_refusal(UnitSystem asked, const ItemPlace& place, std::string_view text, bool quoted,
+                              const UnitsWording& wording) {
   const std::string form = quoted ? "" : numeric_form(text);
   const double value = form.empty() ? std::nan("") : std::strtod(form.c_str(), nullptr);
   if (place.item->settles == Settles::Nothing || settled(settled_by(place.item->settles, value, text))) return "";
-  return unsettled_message(asked, place, text, quoted);
+  return unsettled_message(asked, place, text, quoted, wording);
 }
 
-std::string units_refusal(const Program& program, const DataList& data, UnitSystem asked) {
-  if (!settles_units(program))
-    return std::string("--units ") + units_name(asked) + ": " + program.name +
-           " has units of its own, which no data item settles: leave out --units";
+std::string program_units_refusal(const Program& program, UnitSystem asked, const UnitsWording& wording) {
+  if (settles_units(program)) return "";
+  return wording.asked(asked) + ": " + program.name + " has units of its own, which no data item settles: " +
+         std::string(wording.leave);
+}
+
+std::string units_refusal(const Program& program, const DataList& data, UnitSystem asked,
+                          const UnitsWording& wording) {
+  if (std::string refused = program_units_refusal(program, asked, wording); !refused.empty()) return refused;
   // Each item that settles the units, as the data settle them for it
   // (item_systems, as --print-data's comments and the server read them).
   const std::vector<SplitItem> items = data.remaining_items();
@@ -106,7 +118,7 @@ std::string units_refusal(const Program& program, const DataList& data, UnitSyst
     const std::optional<ItemPlace> place = places.next();
     if (!place) break;
     if (place->item->settles != Settles::Nothing && !settled(systems[k]))
-      return unsettled_message(asked, *place, items[k].text, items[k].quoted);
+      return unsettled_message(asked, *place, items[k].text, items[k].quoted, wording);
     places.advance(items[k].text);
   }
   return "";

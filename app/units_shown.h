@@ -32,17 +32,33 @@ const char* units_name(console::UnitSystem system);
 // Whether the program has an item that settles its data's unit system.
 bool settles_units(const Program& program);
 
+// How a refusal of the asked units names the choice it refuses: `before`
+// and `after` the system's name ("--units US"), and the way to do without
+// it ("leave out --units"). The command line's option by default; a caller
+// that takes the choice in other words (the Python module's argument,
+// units='US') gives its own, and the refusal is the same in them.
+struct UnitsWording {
+  std::string_view before = "--units ", after = "", leave = "leave out --units";
+  std::string asked(console::UnitSystem system) const;
+};
+
+// Why results in `asked` cannot be shown for `program` whatever its data
+// (the text after "NAME: "), or "": a program whose units no data settle.
+std::string program_units_refusal(const Program& program, console::UnitSystem asked,
+                                  const UnitsWording& wording = {});
+
 // Why results in `asked` cannot be shown for `program` on `data` (the text
-// after "NAME: "), or "": a program whose units no data settle, or data
-// whose item that settles them settles no system (G = 9.5: consistent
-// units), which could not be converted into any. Found before the run, from
-// the data as written.
-std::string units_refusal(const Program& program, const console::DataList& data, console::UnitSystem asked);
+// after "NAME: "), or "": program_units_refusal's, or data whose item that
+// settles the units settles no system (G = 9.5: consistent units), which
+// could not be converted into any. Found before the run, from the data as
+// written.
+std::string units_refusal(const Program& program, const console::DataList& data, console::UnitSystem asked,
+                          const UnitsWording& wording = {});
 
 // The same of one value of the item at `place` (a study's), or "" where the
 // item settles no units or the value settles a system.
 std::string unsettled_refusal(console::UnitSystem asked, const console::ItemPlace& place, std::string_view text,
-                              bool quoted);
+                              bool quoted, const UnitsWording& wording = {});
 
 // Whether a change between a unit's two forms (units::between: value *
 // scale + offset) leaves every value as it is.

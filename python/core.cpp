@@ -147,6 +147,10 @@ struct DataRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The module's argument as its refusals name it: units='US', and "leave
+// units out" to do without it.
+constexpr UnitsWording kUnitsArgument{.before = "units='", .after = "'", .leave = "leave units out"};
+
 // The system units="SI" or "US" asks for; none for None (the data's own).
 std::optional<UnitSystem> asked_system(const std::optional<std::string>& units) {
   if (!units) return std::nullopt;
@@ -155,17 +159,19 @@ std::optional<UnitSystem> asked_system(const std::optional<std::string>& units) 
   return asked;
 }
 
-// A refusal of --units as the command line says it, said of the module's
-// argument: units="US" for "--units US", "leave units out" for "leave out
-// --units".
-std::string as_argument(std::string said, UnitSystem asked) {
-  const std::string option = std::string("--units ") + units_name(asked), argument = std::string("units='") + units_name(asked) + "'";
-  const std::string leave = "leave out --units";
-  // Bound: the text's length, each replacement moving past the one made.
-  for (std::size_t at = said.find(option); at != std::string::npos; at = said.find(option, at + argument.size()))
-    said.replace(at, option.size(), argument);
-  if (std::size_t at = said.find(leave); at != std::string::npos) said.replace(at, leave.size(), "leave units out");
-  return said;
+// units= as run() and study() take it, before their data are read: None,
+// or "SI" or "US" for a program whose data settle their units (else
+// ValueError, as --units refuses it); a wrong type is a TypeError.
+std::optional<std::string> units_argument(const std::string& name, const py::object& units) {
+  if (units.is_none()) return std::nullopt;
+  if (!py::isinstance<py::str>(units))
+    throw py::type_error("units: " + std::string(kUnitsWanted) + ", or None, not " +
+                         units.get_type().attr("__name__").cast<std::string>());
+  std::string text = units.cast<std::string>();
+  const Program& program = program_named(name);
+  if (std::string refused = program_units_refusal(program, *asked_system(text), kUnitsArgument); !refused.empty())
+    throw py::value_error(std::string(program.name) + ": " + refused);
+  return text;
 }
 
 // One run, kept whole for the picture, which is drawn from its recording
@@ -187,7 +193,7 @@ std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> tex
     py::gil_scoped_release unlocked;
     std::ostringstream report, said;
     DataList data = text ? data_file(std::move(*text), source) : DataList(program.method.data);
-    if (asked) refused = units_refusal(program, data, *asked);
+    if (asked) refused = units_refusal(program, data, *asked, kUnitsArgument);
     if (refused.empty()) {
       made->outcome = std::make_unique<RunOutcome>(run_once(program, std::move(data),
                                                             {.from_file = text.has_value(),
@@ -202,7 +208,7 @@ std::shared_ptr<Run> run(const std::string& name, std::optional<std::string> tex
       made->said = std::move(said).str();
     }
   }
-  if (!refused.empty()) throw DataRefused(std::string(program.name) + ": " + as_argument(refused, *asked));
+  if (!refused.empty()) throw DataRefused(std::string(program.name) + ": " + refused);
   return made;
 }
 
@@ -423,6 +429,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   }
   spec->tolerance = tolerance;
   spec->units = asked;
+  spec->units_wording = kUnitsArgument;
   auto made = std::make_shared<StudyMade>();
   made->program = &program;
   std::optional<StudyRuns>& runs = made->runs;
@@ -467,7 +474,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   }
   if (!refused.empty()) throw DataRefused(std::string(program.name) + ": " + refused);
   if (!runs || !columns) {
-    if (asked && error.starts_with("--units ")) throw DataRefused(std::string(program.name) + ": " + as_argument(error, *asked));
+    if (asked && error.starts_with(kUnitsArgument.asked(*asked))) throw DataRefused(std::string(program.name) + ": " + error);
     throw py::value_error(std::string(program.name) + ": " + error);
   }
   // The table by columns: each quantity shown (its printed, accurate and
@@ -556,6 +563,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("builtin_items", &builtin_items, py::arg("name"));
   m.def("builtin_text", [](const std::string& name) { return print_data_text(program_named(name)); }, py::arg("name"));
   m.def("read_file", &read_file, py::arg("path"));
+  m.def("units_argument", &units_argument, py::arg("name"), py::arg("units"));
   py::class_<StudyMade, std::shared_ptr<StudyMade>>(m, "Study")
       .def_property_readonly("answer", [](const StudyMade& made) { return made.answer; })
       .def("values", &study_values, py::arg("second"))

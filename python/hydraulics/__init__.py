@@ -255,22 +255,6 @@ def _data_text(name, data):
     return _lines_of(name, data), "data"
 
 
-def _units(name, units):
-    """The system a run's results are shown in: None (the data's own), "SI"
-    or "US", as --units takes it; only for a program whose data settle their
-    units."""
-    if units is None:
-        return None
-    if not isinstance(units, str):
-        raise TypeError(f"units: 'SI', 'US' or None, not {type(units).__name__}")
-    if units not in ("SI", "US"):
-        raise ValueError(f"units: 'SI' (metres) or 'US' (feet) or None, not {units!r}")
-    if not any(i["settles"] for r in _core.layout(name) for i in r["items"]):
-        raise ValueError(f"{name}: units={units!r}: {name} has units of its own, which no data item settles: "
-                         "leave units out")
-    return units
-
-
 def _tolerance(tolerance):
     if isinstance(tolerance, bool) or not isinstance(tolerance, _numbers.Real):
         raise TypeError(f"tolerance: a percentage is wanted (1 for 1 %), not {type(tolerance).__name__}")
@@ -441,7 +425,7 @@ def run(name, data=None, *, check=True, tolerance=1.0, units=None):
     if not isinstance(check, bool):
         raise TypeError(f"check: True or False, not {type(check).__name__}")
     fraction = _tolerance(tolerance)
-    units = _units(name, units)
+    units = _core.units_argument(name, units)
     text, source = _data_text(name, data)
     try:
         made = _core.run(name, text, source, check, fraction, units)
@@ -674,6 +658,7 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
     or None for the built-in data), for cases that are not a grid. Returns
     Cases: a row a case, each key result's printed, accurate and status."""
     name = _program(name)
+    units = _core.units_argument(name, units)
     if cases is not None:
         if vary is not None:
             raise TypeError("study: give vary or cases, not both")
@@ -694,7 +679,6 @@ def study(name, vary=None, data=None, *, cases=None, results=None, tolerance=1.0
             chosen = ",".join(results)
         else:
             raise TypeError("results: 'all' or a list of results' names")
-    units = _units(name, units)
     text, source = _data_text(name, data)
     try:
         native = _core.study(name, text, source, texts, chosen, _tolerance(tolerance), units)

@@ -375,13 +375,22 @@ def test_results_in_the_units_asked(name, units, factors):
 
 
 def test_units_refused_and_studied():
+    import pandas
     with pytest.raises(hydraulics.DataError, match=r"critbisect: units='US': G = 9.5 settles no unit system.*leave units out"):
         hydraulics.run("critbisect", {**CRIT, "G": 9.5}, units="US")
-    for name, units, error, message in [("homologous", "US", ValueError, "has units of its own"),
-                                        ("critbisect", "metric", ValueError, "'SI' .* or 'US'"),
-                                        ("critbisect", 1, TypeError, "'SI', 'US' or None")]:
-        with pytest.raises(error, match=message):
-            hydraulics.run(name, units=units)
+    # The argument refused as --units is, in the module's words, before the
+    # data are read: by a run, a study and cases alike.
+    for name, units, error, message in [
+            ("homologous", "US", ValueError, "homologous: units='US': homologous has units of its own, which no data "
+                                             "item settles: leave units out"),
+            ("critbisect", "metric", ValueError, 'units: SI or US is wanted, not "metric"'),
+            ("critbisect", 1, TypeError, "units: SI or US is wanted, or None, not int")]:
+        for call in (lambda: hydraulics.run(name, "not data", units=units),
+                     lambda: hydraulics.study(name, vary={"Q": [1, 2]}, data="not data", units=units),
+                     lambda: hydraulics.study(name, cases=pandas.DataFrame({"X": [1]}), units=units)):
+            with pytest.raises(error) as refused:
+                call()
+            assert str(refused.value) == message and not isinstance(refused.value, hydraulics.DataError)
     s = hydraulics.study("critbisect", vary={"Q": [1, 2]}, units="US")
     out, _ = command("critbisect", "--vary", "Q=1,2", "--units", "US")
     assert s.table.encode() == out
