@@ -27,9 +27,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SUITE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries, as dpkg-shlibdeps (Debian: dpkg-dev) finds them in
-# the executables: the C library, the units library (whose package brings
-# its unit system's XML), and the server's where it is built.
+# the executables: the C library, the units library, and the server's where
+# it is built. The units library reads its unit system's XML at run time,
+# which no executable links: its package is named here, not left to the
+# library's package to bring.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libudunits2-data")
 # gnuplot draws the pictures of --plot; without it the rest runs the same.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnuplot-nox | gnuplot")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")

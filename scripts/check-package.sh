@@ -6,9 +6,12 @@
 # description, the run-time libraries it depends on, gnuplot recommended),
 # its files (hydraulics alone on the PATH, the man page, the bash
 # completion, the notes), that every library it depends on is installed
-# here, and then that it installs with dpkg -i, that hydraulics runs from
-# any folder and gives the golden report, that the Python module (where the
-# build has one) imports from it and runs a program, that man finds its page, that bash
+# here, and then that it installs with dpkg -i, that the packages holding
+# the units library its hydraulics loads and that library's unit database
+# are among its dependencies, that hydraulics runs from any folder and
+# gives the golden report, and on data with units its results in US units,
+# that the Python module (where the build has one) imports from it and
+# runs a program, in US units too, that man finds its page, that bash
 # takes its completion, and that dpkg -r leaves nothing behind.
 #
 # The install is a real dpkg -i, into a root of its own with its own dpkg
@@ -96,25 +99,63 @@ dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$
 [[ $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Abbrev}' hydraulics) == ii* ]] ||
   fail "dpkg does not list hydraulics as installed"
 
+# The units library that the installed hydraulics loads, and the unit
+# database that library reads by default (the path it holds): the package
+# that holds each is a dependency, so that no install lacks them.
+depends_on() { tr ',|' '\n\n' <<<"$(field Depends)" | awk '{print $1}' | grep -qx "$1"; }
+owner() {
+  local path
+  for path in "$1" "$(realpath "$1")" "/usr$1"; do
+    dpkg-query -S "$path" 2>/dev/null | head -1 | cut -d: -f1 && return
+  done
+}
+library=$(ldd "$root/usr/bin/hydraulics" | awk '$1 ~ /^libudunits2\./ {print $3}')
+[[ -f $library ]] || fail "the installed hydraulics does not load the units library: $(ldd "$root/usr/bin/hydraulics")"
+database=$(grep -a -o -m1 '/[[:alnum:]/._-]*udunits2\.xml' "$library" | head -1 || true)
+[[ -f $database ]] || fail "the units library $library names no unit database that is here: ${database:-none}"
+for file in "$library" "$database"; do
+  package=$(owner "$file" || true)
+  [[ -n $package ]] || fail "no package holds $file"
+  depends_on "$package" || fail "$package, which holds $file, is not among the dependencies: $(field Depends)"
+done
+
 # hydraulics from any folder, on the PATH: the golden report, every program.
 report=$(cd /tmp && PATH="$root/usr/bin:$PATH" hydraulics critbisect)
 [[ $report == "$(cat programs/critbisect/expected.txt)" ]] || fail "hydraulics critbisect in /tmp is not the golden report"
 listed=$(cd / && PATH="$root/usr/bin:$PATH" hydraulics list | wc -l)
 [[ $listed -eq $(wc -l <"$build/programs.txt") ]] || fail "hydraulics list names $listed programs"
+# Data with units (the built-in data as a user gives them in other units)
+# and the results in US units: the units library loads its database from
+# the system's default path and converts, as the build's hydraulics does
+# on the built-in data.
+printf '%s\n' "4,9.806 m/s^2,1 cSt,20,8000 L/s" "100.,-.2,-.03,-.007" "0 m,10 km,4500mm,0.06 mm" \
+  "12.,2000.,2.,.00005" "18.,2500 m,2.5,.00008" "23.,1800.,220 cm,.00005" "25.,2000.,2.3,.00009" >"$work/units.dat"
+us=$("$build/bin/hydraulics" pumpjunction --check --units US)
+[[ $us == *"(ft^3/s)"* ]] || fail "the build's hydraulics pumpjunction --units US shows no ft^3/s"
+converted=$(cd /tmp && env -u UDUNITS2_XML_PATH PATH="$root/usr/bin:$PATH" \
+  hydraulics pumpjunction --data "$work/units.dat" --check --units US 2>&1) ||
+  fail "hydraulics pumpjunction on data with units, --units US, failed: $converted"
+[[ $converted == "$us" ]] || fail "hydraulics pumpjunction on data with units, --units US, is not the build's: $converted"
 if grep -q '^/usr/libexec/hydraulics/hydraulics-serve$' "$work/files"; then
   PATH="$root/usr/bin:$PATH" hydraulics serve --help >/dev/null || fail "hydraulics serve --help failed"
 fi
 # The Python module, where the build has one: imported by Debian's Python
 # from the package's files alone, it runs a program and gives its golden
-# report (no bytecode written, which dpkg -r would leave behind).
+# report, and on a number with its unit the results in US units as the
+# command line shows them (no bytecode written, which dpkg -r would leave
+# behind).
 module=$(grep -m1 '^/usr/lib/python3[^/]*/[a-z-]*-packages/hydraulics/__init__\.py$' "$work/files" || true)
 if [[ -n $module ]]; then
   site=$root$(dirname "$(dirname "$module")")
-  ran=$(cd /tmp && PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
-    'import hydraulics; print(hydraulics.__file__); print(hydraulics.run("critbisect").report, end="")') ||
+  python() { (cd /tmp && env -u UDUNITS2_XML_PATH PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c "$1"); }
+  ran=$(python 'import hydraulics; print(hydraulics.__file__); print(hydraulics.run("critbisect").report, end="")') ||
     fail "the package's Python module failed: $ran"
   [[ $ran == "$root$module"$'\n'"$(cat programs/critbisect/expected.txt)" ]] ||
     fail "the package's Python module did not give critbisect's golden report: $ran"
+  ran=$(python 'import hydraulics
+r = hydraulics.run("pumpjunction", {**hydraulics.builtin("pumpjunction"), "DQQ": "8000 L/s"}, units="US")
+print(r.report + r.check_table, end="")') || fail "the package's Python module failed on a number with its unit: $ran"
+  [[ $ran == "$us" ]] || fail "the package's Python module did not give pumpjunction's check in US units: $ran"
 fi
 # Its man page, as man finds it there, and its completion, as bash takes it.
 if command -v man >/dev/null 2>&1; then
@@ -134,4 +175,4 @@ if dpkg-query --admindir="$root/var/lib/dpkg" -W hydraulics >/dev/null 2>&1; the
   fail "dpkg still lists hydraulics after dpkg -r"
 fi
 
-say "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB, installed $(field Installed-Size) KiB; its fields, files, dependencies, dpkg -i, a run in /tmp, the Python module, man, completion and dpkg -r are sound"
+say "$(basename "$deb"): $(($(stat -c %s "$deb") / 1024)) KiB, installed $(field Installed-Size) KiB; its fields, files, dependencies (the units library's among them), dpkg -i, a run in /tmp, one with units, the Python module, man, completion and dpkg -r are sound"
