@@ -178,6 +178,36 @@ std::string study_units_refusal(const Program& program, const std::vector<SplitI
   return "";
 }
 
+// Why a study of two items cannot show the second's values in `asked`, or
+// "": where the first item settles the units and its values settle more
+// than one system, the second's value in a unit of two forms is a
+// different one in the asked units from run to run, where the table and
+// its exports give one for all the runs of its block.
+std::string second_units_refusal(const Program& program, const std::vector<SplitItem>& items, std::size_t target,
+                                 const StudySpec& spec, UnitSystem asked) {
+  if (!spec.second || spec.second->texts) return "";
+  LayoutCursor places(program.method.layout);
+  // Bound: the items before the target.
+  for (std::size_t i = 0; i < target; ++i) places.advance(items[i].text);
+  std::optional<ItemPlace> place = places.next();
+  if (!place || place->item->settles == Settles::Nothing) return "";
+  const Study& second = *spec.second;
+  const char* declared = item_unit(program, second.item.substr(0, second.item.find_first_of("[(")));
+  if (std::string_view(declared).find(" or ") == std::string_view::npos) return "";
+  std::optional<UnitSystem> one;
+  // Bound: the first item's values.
+  for (const std::string& value : spec.first.values) {
+    UnitSystem system = settled_by(place->item->settles, std::strtod(numeric_form(value).c_str(), nullptr), value);
+    if (one && *one != system)
+      return spec.units_wording.asked(asked) + ": the values of " + second.item +
+             " (" + declared + ") are each in the system its run's " + spec.first.item +
+             " settles, which is not the same in every run: vary " + spec.first.item + " second (--vary " +
+             second.item + "=... --vary " + spec.first.item + "=...)";
+    one = system;
+  }
+  return "";
+}
+
 // The study's values of an item in two units, converted as the runs'
 // rows are (each run's from the system its data settled), and each run's
 // systems then the asked one, which the columns' units name.
@@ -455,6 +485,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     // Bound: the one or two items, and their values.
     for (std::size_t j = 0; j < studies.size() && error.empty(); ++j)
       error = study_units_refusal(program, items, targets[j], *studies[j], *spec.units, spec.units_wording);
+    if (error.empty()) error = second_units_refusal(program, items, targets[0], spec, *spec.units);
     if (!error.empty()) return std::nullopt;
   }
 

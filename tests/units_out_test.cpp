@@ -294,6 +294,10 @@ TEST(UnitsOut, DataThatSettleNoSystemAreRefusedBeforeAnythingRuns) {
        "gatemoment: --units SI: GAM = 1000. settles no unit system"},
       {"critbisect", "--vary G=9.81,9.5 --units US --csv " + csv, "", "critbisect: --units US: G = 9.5 settles no unit system"},
       {"sleeveloss", "--units SI --csv " + csv, "", "sleeveloss: --units SI: sleeveloss has units of its own"},
+      // A block of the table for each B would give one B for runs in feet and in metres.
+      {"critbisect", "--vary G=9.8,32.2 --vary B=1,2 --units US --csv " + csv, "",
+       "critbisect: --units US: the values of B (m or ft) are each in the system its run's G settles, which is not "
+       "the same in every run: vary G second (--vary B=... --vary G=...)"},
       {"critbisect", "--units us", "", "critbisect: --units: \"us\": SI or US is wanted"},
   };
   for (const Case& c : cases) {
