@@ -424,6 +424,16 @@ const DataList::Item& DataList::next_number(std::string& form) {
     std::string why;
     if (item.text.empty() && last_place_ && !cursor_.in_line && fill(ahead, bad, why) == Fill::End)
       hint = shortfall(*last_place_, *layout_, true);
+    // A number and a unit with a blank in it ("8 L / s"): a unit holds none.
+    if (std::size_t gap = item.text.find_first_of(" \t"); hint.empty() && gap != std::string_view::npos) {
+      std::size_t rest = item.text.find_first_not_of(" \t", gap);
+      std::string joined(item.text.substr(0, rest));
+      // Each character of the rest once.
+      for (std::size_t k = rest; k < item.text.size(); ++k)
+        if (!is_blank(item.text[k])) joined += item.text[k];
+      if (rest != std::string_view::npos && joined.size() < item.text.size() && number_with_unit(joined))
+        hint = "; a unit is written without blanks (L/s, m^3.s^-1)";
+    }
     fail(Fault::SyntaxError, where(item) + " is not a number" + reading(last_place_) + hint);
   }
   last_decimal_ = nearest<double>(form);

@@ -240,6 +240,17 @@ TEST(DataList, ItemTextInMessagesIsEscapedAndCut) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.detail, "in DATA line 1, item 1: \"8\\u00a0\" is not a number");
   }
+  // A unit with a blank in it: the message says a unit holds none.
+  for (const char* given : {"8 L / s", "8 m^3 s^-1"}) {
+    DataList spaced = list_of({given});
+    try {
+      spaced.read_real();
+      FAIL() << "no fault";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.detail, "in DATA line 1, item 1: \"" + std::string(given) +
+                              "\" is not a number; a unit is written without blanks (L/s, m^3.s^-1)");
+    }
+  }
 }
 
 TEST(DataList, TheReadersPlaceAndTheItemsNotYetRead) {
