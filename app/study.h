@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,16 +98,40 @@ std::optional<StudySpec> parse_studies(std::span<const std::string> vary, std::s
 
 // ---- The runs -------------------------------------------------------------------
 
+// What a study keeps of a check's row. The words (the quantity, its
+// result, unit and data set, the reason) are most often those of the run
+// before, and shared with it; the figures are the run's own.
+struct StudyRow {
+  struct Words {
+    std::string quantity, result, unit;
+    int group = 0;
+    std::string reason;  // "" where the study keeps none (StudySpec's detail)
+    bool comparison = false;
+    double noise = 0;
+  };
+  std::shared_ptr<const Words> words;
+  std::string printed;
+  double printed_value = 0;
+  std::optional<double> accurate;
+  double allowed = 0;
+  accurate::Status status = accurate::Status::Outside;
+
+  // A row alone, its words its own.
+  static StudyRow of(accurate::Row row);
+  const Words& said() const { return *words; }
+  accurate::Row row() const;  // the row whole, as the check gave it
+};
+
 // One run of a study: the value, and the check's rows (or the fault that
 // stopped the run).
 struct StudyRun {
   std::string value;  // the first item's
-  std::vector<accurate::Row> rows;
+  std::vector<StudyRow> rows;
   std::vector<accurate::Result> results;  // as printed, for a program without a check
   std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
-  std::optional<double> stored;  // what the program stored for the item; none where it was not read
-  int read = 0;                  // after a normal end, how many data items the run read
-  std::optional<double> stored_second;  // the same for the second item of a study of two
+  std::optional<float> stored;  // what the program stored for the item (a single); none where it was not read
+  int read = 0;                 // after a normal end, how many data items the run read
+  std::optional<float> stored_second;  // the same for the second item of a study of two
   // The unit systems the run's data settled for the items' data sets.
   console::UnitSystem units = console::UnitSystem::Either, units_second = console::UnitSystem::Either;
 };

@@ -26,7 +26,8 @@ void run_keys(const StudyRun& run, bool checked, std::vector<std::string>& keys,
     return group > 0 ? result + "[" + std::to_string(group) + "]" : result;
   };
   if (checked) {
-    for (const accurate::Row& row : run.rows) {
+    for (const StudyRow& kept : run.rows) {
+      const StudyRow::Words& row = kept.said();
       keys.push_back(group_name(row.group) + row.quantity + (row.unit.empty() ? "" : " (" + row.unit + ")"));
       names.push_back(name(row.result.empty() ? row.quantity : row.result, row.group));
     }
@@ -46,7 +47,9 @@ void run_keys(const StudyRun& run, bool checked, std::vector<std::string>& keys,
 bool same_quantities(const StudyRun& a, const StudyRun& b, bool checked) {
   if (checked)
     return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), b.rows.end(),
-                      [](const accurate::Row& x, const accurate::Row& y) {
+                      [](const StudyRow& a_row, const StudyRow& b_row) {
+                        if (a_row.words == b_row.words) return true;
+                        const StudyRow::Words &x = a_row.said(), &y = b_row.said();
                         return x.group == y.group && x.quantity == y.quantity && x.unit == y.unit && x.result == y.result;
                       });
   return std::equal(a.results.begin(), a.results.end(), b.results.begin(), b.results.end(),
@@ -57,7 +60,7 @@ bool same_quantities(const StudyRun& a, const StudyRun& b, bool checked) {
 
 // What a row shows of its run: the same in two runs where the printed
 // figure, the accurate value and the status are.
-bool same_row(const accurate::Row& a, const accurate::Row& b) {
+bool same_row(const StudyRow& a, const StudyRow& b) {
   bool accurate_same = a.accurate.has_value() == b.accurate.has_value() &&
                        (!a.accurate || std::bit_cast<std::uint64_t>(*a.accurate) == std::bit_cast<std::uint64_t>(*b.accurate));
   return a.printed == b.printed && accurate_same && a.status == b.status;
@@ -87,23 +90,35 @@ std::string names_of(const StudyColumns& columns, const std::vector<std::size_t>
   return text;
 }
 
-// The values of `runs` that are stored as an earlier one is, as a note:
-// "" where none is.
-std::string stored_alike(const std::string& item,
-                         const std::vector<std::pair<const std::string*, const std::optional<double>*>>& runs) {
-  // Values stored alike, by the stored value's bits: 0 and -0 differ for a program.
-  std::unordered_map<std::uint64_t, std::size_t> first;
-  std::size_t repeats = 0, example = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (!*runs[i].second) continue;
-    auto [at, fresh] = first.emplace(std::bit_cast<std::uint64_t>(**runs[i].second), i);
-    if (!fresh && repeats++ == 0) example = i;
+// The values of `n` runs that are stored as an earlier one is, as a note:
+// "" where none is. `value(i)` is the i-th run's value, `stored(i)` what
+// the program stored for it.
+template <class Value, class Stored>
+std::string stored_alike(const std::string& item, std::size_t n, Value value_of, Stored stored_of) {
+  // Values stored alike, by the stored value's bits (0 and -0 differ for a
+  // program), each with its run: sorted, those alike stand together, the
+  // earliest first.
+  std::vector<std::pair<std::uint64_t, std::size_t>> bits;
+  for (std::size_t i = 0; i < n; ++i)
+    if (const std::optional<float>& stored = stored_of(i)) bits.emplace_back(std::bit_cast<std::uint64_t>(double{*stored}), i);
+  std::sort(bits.begin(), bits.end());
+  // The first run of all that repeat an earlier one, and that earlier one.
+  std::size_t repeats = 0, example = 0, earliest = 0;
+  for (std::size_t k = 1, first = 0; k < bits.size(); ++k) {
+    if (bits[k].first != bits[k - 1].first) {
+      first = k;
+      continue;
+    }
+    if (repeats++ == 0 || bits[k].second < example) {
+      example = bits[k].second;
+      earliest = bits[first].second;
+    }
   }
   if (repeats == 0) return "";
-  const std::string& value = *runs[example].first;
-  const std::optional<double>& stored = *runs[example].second;
-  std::string earlier = *runs[first.at(std::bit_cast<std::uint64_t>(*stored))].first;
-  std::string single = " (" + shortest(static_cast<float>(*stored)) + ")";
+  const std::string& value = value_of(example);
+  const std::optional<float>& stored = stored_of(example);
+  std::string earlier = value_of(earliest);
+  std::string single = " (" + shortest(*stored) + ")";
   return "--vary " + item + ": " +
          (repeats == 1 ? value + " is stored as " + earlier + " is" + single + ": its run repeats that one"
                        : std::to_string(repeats) + " values are stored as an earlier one is, the first " + value +
@@ -190,7 +205,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
   std::size_t normal = 0;
   std::vector<std::size_t> present(columns.quantities.size(), 0);
   std::vector<bool> differs(columns.quantities.size(), false);
-  std::vector<const accurate::Row*> first_rows(columns.quantities.size(), nullptr);
+  std::vector<const StudyRow*> first_rows(columns.quantities.size(), nullptr);
   std::vector<const accurate::Result*> first_results(columns.quantities.size(), nullptr);
   // Every run once, and each quantity once.
   for (std::size_t t = 0; t < runs.tables.size(); ++t) {
@@ -200,7 +215,7 @@ std::optional<StudyColumns> study_columns(const StudyRuns& runs, std::string& er
       ++normal;
       if (columns.checked) {
         compare_cells(columns.cells(t, r, run.rows), first_rows, present, differs,
-                      [&](const accurate::Row& a, const accurate::Row& b) { return same_row(a, b); });
+                      [&](const StudyRow& a, const StudyRow& b) { return same_row(a, b); });
       } else {
         compare_cells(columns.cells(t, r, run.results), first_results, present, differs,
                       [](const accurate::Result& a, const accurate::Result& b) { return a.printed == b.printed; });
@@ -241,16 +256,20 @@ std::vector<std::string> study_notes(const StudyRuns& runs, const StudyColumns& 
   std::vector<std::string> notes;
   const StudySpec& spec = runs.spec;
   if (!runs.tables.empty()) {
-    std::vector<std::pair<const std::string*, const std::optional<double>*>> values;
-    values.reserve(runs.tables.front().size());
-    for (const StudyRun& run : runs.tables.front()) values.emplace_back(&run.value, &run.stored);
-    if (std::string note = stored_alike(spec.first.item, values); !note.empty()) notes.push_back(note);
+    const std::vector<StudyRun>& front = runs.tables.front();
+    if (std::string note = stored_alike(
+            spec.first.item, front.size(), [&](std::size_t i) -> const std::string& { return front[i].value; },
+            [&](std::size_t i) -> const std::optional<float>& { return front[i].stored; });
+        !note.empty())
+      notes.push_back(note);
   }
   if (spec.second) {
-    std::vector<std::pair<const std::string*, const std::optional<double>*>> values;
-    for (std::size_t t = 0; t < runs.tables.size(); ++t)
-      values.emplace_back(&spec.second->values[t], &runs.tables[t].front().stored_second);
-    if (std::string note = stored_alike(spec.second->item, values); !note.empty()) notes.push_back(note);
+    if (std::string note = stored_alike(
+            spec.second->item, runs.tables.size(),
+            [&](std::size_t t) -> const std::string& { return spec.second->values[t]; },
+            [&](std::size_t t) -> const std::optional<float>& { return runs.tables[t].front().stored_second; });
+        !note.empty())
+      notes.push_back(note);
   }
   std::string items = spec.first.item + (spec.second ? " and " + spec.second->item : "");
   if (spec.choice.names.empty() && !spec.choice.all) {
@@ -282,7 +301,7 @@ std::string study_summary(const Program& program, const StudyRuns& runs) {
     for (const StudyRun& run : table) {
       faults += !run.fault.empty();
       accurate::Status worst = accurate::Status::Ok;
-      for (const accurate::Row& row : run.rows) worst = std::max(worst, row.status);
+      for (const StudyRow& row : run.rows) worst = std::max(worst, row.status);
       outside += worst == accurate::Status::Outside;
       coarse += worst == accurate::Status::Coarse;
     }

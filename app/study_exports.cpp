@@ -65,9 +65,9 @@ std::string item_text(const Program& program, const std::string& item, const Stu
 }
 
 // The error of a row in per cent of its accurate value, where it has one that is not 0.
-std::optional<double> error_percent(const accurate::Row& row) {
+std::optional<double> error_percent(const StudyRow& row) {
   if (!row.accurate || *row.accurate == 0) return std::nullopt;
-  return 100 * row.difference() / std::fabs(*row.accurate);
+  return 100 * (row.printed_value - *row.accurate) / std::fabs(*row.accurate);
 }
 
 }  // namespace
@@ -128,9 +128,9 @@ void write_study_table(const Program& program, const StudyRuns& runs, const Stud
         continue;
       }
       if (checked) {
-        std::vector<const accurate::Row*> rows = columns.cells(t, r, run.rows);
+        std::vector<const StudyRow*> rows = columns.cells(t, r, run.rows);
         for (std::size_t i = 0; i < columns.shown.size(); ++i) {
-          const accurate::Row* row = rows[columns.shown[i]];
+          const StudyRow* row = rows[columns.shown[i]];
           if (row == nullptr) {
             put_cell(text, "-", widths[i]);
             put_cell(text, "-", 14);
@@ -188,9 +188,9 @@ std::string study_csv(const StudyRuns& runs, const StudyColumns& columns) {
           csv.field(run.fault);
         }
       } else if (checked) {
-        std::vector<const accurate::Row*> rows = columns.cells(t, r, run.rows);
+        std::vector<const StudyRow*> rows = columns.cells(t, r, run.rows);
         for (std::size_t q : columns.exported) {
-          const accurate::Row* row = rows[q];
+          const StudyRow* row = rows[q];
           if (row == nullptr) {
             // Bound: the four columns of a quantity.
             for (int empty = 0; empty < 4; ++empty) csv.field("");
@@ -276,9 +276,9 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
     json.key("rows");
     json.array();
     if (run.fault.empty() && columns.checked) {
-      std::vector<const accurate::Row*> rows = columns.cells(t, r, run.rows);
+      std::vector<const StudyRow*> rows = columns.cells(t, r, run.rows);
       for (std::size_t q : columns.exported) {
-        const accurate::Row* row = rows[q];
+        const StudyRow* row = rows[q];
         if (row == nullptr) {
           json.null();
           continue;
@@ -287,12 +287,12 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
         json.key("name");
         json.value(columns.quantities[q].name);
         json.key("quantity");
-        json.value(row->quantity);
+        json.value(row->said().quantity);
         json.key("unit");
-        json.value(row->unit);
-        if (row->group > 0) {
+        json.value(row->said().unit);
+        if (row->said().group > 0) {
           json.key("set");
-          json.value(row->group);
+          json.value(row->said().group);
         }
         json.key("printed");
         json.value(row->printed);
@@ -307,7 +307,7 @@ void write_table_json(JsonOut& json, const Program& program, const StudyRuns& ru
         json.key("status");
         json.value(accurate::status_name(row->status));
         json.key("reason");
-        json.value(row->reason);
+        json.value(row->said().reason);
         json.end();
       }
     }

@@ -69,7 +69,7 @@ std::string study_plot(const Program& program, const StudyRuns& runs, const Stud
         std::string x = number(xs[r], "%.17g");
         std::string printed, accurate = "NaN", outside = "NaN", coarse = "NaN";
         if (columns.checked) {
-          const accurate::Row* row = columns.cells(t, r, run.rows)[q];
+          const StudyRow* row = columns.cells(t, r, run.rows)[q];
           if (row == nullptr) continue;
           const accurate::Status status = row->status;
           printed = number(row->printed_value, "%.9g");

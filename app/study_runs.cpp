@@ -66,18 +66,31 @@ void one_unit_per_quantity(StudyRuns& made) {
               run.units_second == made.tables.front().front().units_second;
   if (alike) return;
   std::unordered_map<std::string, std::string> units;  // group and quantity: its units
-  auto key = [](const accurate::Row& row) { return std::to_string(row.group) + "\n" + row.quantity; };
+  auto key = [](const StudyRow::Words& row) { return std::to_string(row.group) + "\n" + row.quantity; };
   // Bound: the runs' rows, twice.
   for (const std::vector<StudyRun>& table : made.tables)
     for (const StudyRun& run : table)
-      for (const accurate::Row& row : run.rows) {
-        auto [at, fresh] = units.try_emplace(key(row), row.unit);
-        if (!fresh && (" or " + at->second + " or ").find(" or " + row.unit + " or ") == std::string::npos)
-          at->second += " or " + row.unit;
+      for (const StudyRow& row : run.rows) {
+        auto [at, fresh] = units.try_emplace(key(row.said()), row.said().unit);
+        if (!fresh && (" or " + at->second + " or ").find(" or " + row.said().unit + " or ") == std::string::npos)
+          at->second += " or " + row.said().unit;
       }
+  // Words shared before are shared after (the words replaced held until
+  // the end, so that no other takes their place).
+  using Shared = std::shared_ptr<const StudyRow::Words>;
+  std::unordered_map<const StudyRow::Words*, std::pair<Shared, Shared>> renamed;
   for (std::vector<StudyRun>& table : made.tables)
     for (StudyRun& run : table)
-      for (accurate::Row& row : run.rows) row.unit = units[key(row)];
+      for (StudyRow& row : run.rows) {
+        auto& [before, after] = renamed[row.words.get()];
+        if (!after) {
+          StudyRow::Words with = row.said();
+          with.unit = units[key(with)];
+          before = row.words;
+          after = std::make_shared<const StudyRow::Words>(std::move(with));
+        }
+        row.words = after;
+      }
 }
 
 }  // namespace
@@ -416,7 +429,57 @@ class UnitVariants {
   std::vector<std::pair<Key, std::vector<SplitItem>>> items_;  // a few: one for each system they settle
 };
 
+// The words of the rows a thread made last, by their place in the run.
+using SharedWords = std::vector<std::shared_ptr<const StudyRow::Words>>;
+
+// A run's rows as the study keeps them (their reasons only with `reasons`),
+// each row's words those in `last` at its place where they are the same,
+// and `last` then this run's.
+std::vector<StudyRow> kept_rows(std::vector<accurate::Row>& rows, bool reasons, SharedWords& last) {
+  std::vector<StudyRow> kept;
+  kept.reserve(rows.size());
+  if (last.size() < rows.size()) last.resize(rows.size());
+  // Bound: the run's rows.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    accurate::Row& row = rows[i];
+    if (!reasons) row.reason.clear();
+    std::shared_ptr<const StudyRow::Words>& words = last[i];
+    const bool same = words && words->group == row.group && words->comparison == row.comparison &&
+                      words->noise == row.noise && words->quantity == row.quantity && words->result == row.result &&
+                      words->unit == row.unit && words->reason == row.reason;
+    if (same) {
+      kept.push_back({words, std::move(row.printed), row.printed_value, row.accurate, row.allowed, row.status});
+    } else {
+      words = kept.emplace_back(StudyRow::of(std::move(row))).words;
+    }
+  }
+  return kept;
+}
+
 }  // namespace
+
+StudyRow StudyRow::of(accurate::Row row) {
+  return {std::make_shared<const Words>(Words{std::move(row.quantity), std::move(row.result), std::move(row.unit),
+                                              row.group, std::move(row.reason), row.comparison, row.noise}),
+          std::move(row.printed), row.printed_value, row.accurate, row.allowed, row.status};
+}
+
+accurate::Row StudyRow::row() const {
+  accurate::Row whole;
+  whole.quantity = words->quantity;
+  whole.result = words->result;
+  whole.unit = words->unit;
+  whole.group = words->group;
+  whole.printed = printed;
+  whole.printed_value = printed_value;
+  whole.accurate = accurate;
+  whole.allowed = allowed;
+  whole.reason = words->reason;
+  whole.comparison = words->comparison;
+  whole.noise = words->noise;
+  whole.status = status;
+  return whole;
+}
 
 std::size_t study_threads(unsigned asked, std::size_t runs) {
   std::size_t cores = asked;
@@ -512,7 +575,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
   std::vector<std::pair<const std::vector<SplitItem>*, std::shared_ptr<std::vector<ReadNumber>>>> numbers{
       {&items, numbers_of(items)}};
   for (const std::vector<SplitItem>* own : variants->all()) numbers.emplace_back(own, numbers_of(*own));
-  auto make_run = [&](const std::string& value, std::size_t t, std::string& line) {
+  auto make_run = [&](const std::string& value, std::size_t t, std::string& line, SharedWords& words) {
     // One data line of every item, the study's replaced. An item that
     // starts with '#' is quoted, so it cannot begin a comment.
     line.clear();
@@ -557,17 +620,13 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
         outcome.view.results = std::move(results);
       }
     }
-    StudyRun run{value, std::move(outcome.rows), std::move(outcome.view.results),
+    StudyRun run{value, kept_rows(outcome.rows, spec.detail, words), std::move(outcome.view.results),
                  outcome.status == 0 ? "" : outcome.fault_name, std::nullopt, 0, std::nullopt};
     convert_results(program, ShownUnits(outcome.recording.units, spec.units), run.results);
-    run.rows.shrink_to_fit();  // the check's vector grew by doubling: held by the thousand, it would take twice the room
-    if (!spec.detail && !run.rows.empty()) {
-      for (accurate::Row& row : run.rows) std::string().swap(row.reason);
-      std::vector<accurate::Result>().swap(run.results);
-    }
+    if (!spec.detail && !run.rows.empty()) std::vector<accurate::Result>().swap(run.results);
     // The items are recorded in the order they are read, as they stand on the line.
     const std::vector<record::Item>& read = outcome.recording.items;
-    auto stored = [&](std::size_t at) -> std::optional<double> {
+    auto stored = [&](std::size_t at) -> std::optional<float> {
       at -= skipped;
       if (at < read.size() && !read[at].text) return read[at].single;
       return std::nullopt;
@@ -604,10 +663,11 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
       auto work = [&] {
         try {
           std::string line;
+          SharedWords words;
           // Stretch by stretch, each value once, until the values or the study end.
           for (std::size_t from; !failing && (from = next.fetch_add(kStretch)) < n;)
             for (std::size_t i = from; i < std::min(n, from + kStretch); ++i)
-              table[i] = make_run(first.values[i], t, line);
+              table[i] = make_run(first.values[i], t, line, words);
         } catch (...) {
           std::lock_guard<std::mutex> lock(fault);
           if (!failed) failed = std::current_exception();
@@ -630,6 +690,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
   }
 
   std::string line;
+  SharedWords words;
   bool stopped = false;
   const StudyRun* last = nullptr;  // in its table, which holds room for every run of the table
   // One table for each value of the second item (one without it), one run
@@ -642,7 +703,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
         stopped = true;
         break;
       }
-      last = &table.emplace_back(make_run(value, t, line));
+      last = &table.emplace_back(make_run(value, t, line, words));
     }
     if (table.empty()) out.tables.pop_back();
   }

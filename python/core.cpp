@@ -438,7 +438,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
   std::vector<std::string> notes;
   // The runs in order, and each one's cells by quantity shown.
   std::vector<const StudyRun*> order;
-  std::vector<const accurate::Row*> rows;
+  std::vector<const StudyRow*> rows;
   std::vector<const accurate::Result*> printed_only;
   std::size_t shown = 0;
   {
@@ -462,7 +462,7 @@ std::shared_ptr<StudyMade> study(const std::string& name, std::optional<std::str
           const StudyRun& one = runs->tables[t][k];
           order.push_back(&one);
           if (columns->checked) {
-            std::vector<const accurate::Row*> cells = columns->cells(t, k, one.rows);
+            std::vector<const StudyRow*> cells = columns->cells(t, k, one.rows);
             for (std::size_t q : columns->shown) rows.push_back(cells[q]);
           } else {
             std::vector<const accurate::Result*> cells = columns->cells(t, k, one.results);

@@ -512,8 +512,8 @@ Reply Service::study(std::string_view body) {
     Json quantities = Json::array();
     for (const StudyRun& run : study.first) {
       if (!run.fault.empty()) continue;
-      for (const accurate::Row& row : run.rows)
-        quantities.push_back({{"quantity", row.quantity}, {"unit", row.unit}, {"group", row.group}});
+      for (const StudyRow& row : run.rows)
+        quantities.push_back({{"quantity", row.said().quantity}, {"unit", row.said().unit}, {"group", row.said().group}});
       if (run.rows.empty())
         for (const accurate::Result& result : run.results)
           quantities.push_back({{"quantity", result.name}, {"unit", ""}, {"group", result.group}});

@@ -77,7 +77,7 @@ TEST(Study, EveryProgramsRowsAreTheSingleRunsTheyStandFor) {
       ASSERT_EQ(run.rows.size(), single.rows.size());
       for (std::size_t i = 0; i < run.rows.size(); ++i) {
         EXPECT_EQ(run.rows[i].printed, single.rows[i].printed);
-        EXPECT_EQ(run.rows[i].ok(), single.rows[i].ok());
+        EXPECT_EQ(run.rows[i].row().ok(), single.rows[i].ok());
       }
     }
   }
@@ -136,7 +136,7 @@ TEST(Study, ARunFromALaterDataSetIsTheWholeRunItStandsFor) {
           EXPECT_EQ(printed(run.results), printed(single.view.results));
         }
         std::string study_rows, single_rows;
-        for (const accurate::Row& row : run.rows) study_rows += row_text(row) + "\n";
+        for (const app::StudyRow& row : run.rows) study_rows += row_text(row.row()) + "\n";
         for (const accurate::Row& row : single.rows) single_rows += row_text(row) + "\n";
         EXPECT_EQ(study_rows, single_rows);
         if (single.status == 0) {
@@ -155,7 +155,7 @@ TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
   for (const app::StudyRun& run : runs) {
     SCOPED_TRACE(run.value);
     ASSERT_EQ(run.rows.size(), 1u);
-    const accurate::Row& row = run.rows[0];
+    const accurate::Row row = run.rows[0].row();
     double q = std::stod(run.value);
     // A rectangle's closed form, with the G the program holds (9.8 in single).
     EXPECT_NEAR(*row.accurate, std::cbrt(q * q / (static_cast<double>(9.8f) * 4)), 1e-9 * *row.accurate);
@@ -163,8 +163,8 @@ TEST(Study, TheCriticalDepthFlattensAtTheBracketsTopWhereTheAccurateOneGoesOn) {
     // Past a depth of 100 - 100/2^14 the bisection cannot follow.
     EXPECT_EQ(row.ok(), *row.accurate < 100 - 100.0 / 16384) << row.printed;
   }
-  EXPECT_TRUE(runs[624].rows[0].ok());    // Q = 6250
-  EXPECT_FALSE(runs[626].rows[0].ok());   // Q = 6270
+  EXPECT_TRUE(runs[624].rows[0].row().ok());    // Q = 6250
+  EXPECT_FALSE(runs[626].rows[0].row().ok());   // Q = 6270
   // Q = 60 as a single run prints it: "YCR=" and the free-format number.
   EXPECT_EQ(" " + runs[5].rows[0].printed + " ",
             support::lines_of(support::run(programs::critbisect, {"60,2.,0,9.8"}).out)[3].substr(4));
@@ -392,7 +392,7 @@ app::StudyRuns made_up(app::Study study, std::vector<app::StudyRun> runs) {
 app::StudyRun made_run(const char* value, std::vector<accurate::Row> rows, const char* fault = "") {
   app::StudyRun run;
   run.value = value;
-  run.rows = std::move(rows);
+  for (accurate::Row& row : rows) run.rows.push_back(app::StudyRow::of(std::move(row)));
   run.fault = fault;
   return run;
 }
@@ -479,9 +479,11 @@ TEST(Study, EveryCsvRowHasTheHeadersFieldsAndEachFigureItsQuantitys) {
     std::size_t found = 0;
     for (std::size_t f = 1; f < fields[0].size(); f += 4) {
       std::string quantity = fields[0][f].substr(0, fields[0][f].size() - std::string(" printed").size());
-      const accurate::Row* row = nullptr;
-      for (const accurate::Row& candidate : runs[r].rows)
-        if ("set " + std::to_string(candidate.group) + ": " + candidate.quantity + " (" + candidate.unit + ")" == quantity)
+      const app::StudyRow* row = nullptr;
+      for (const app::StudyRow& candidate : runs[r].rows)
+        if ("set " + std::to_string(candidate.said().group) + ": " + candidate.said().quantity + " (" +
+                candidate.said().unit + ")" ==
+            quantity)
           row = &candidate;
       SCOPED_TRACE(quantity);
       EXPECT_EQ(fields[r + 1][f], row != nullptr ? row->printed : "");
@@ -601,7 +603,7 @@ TEST(Study, ATextItemIsVariedOverTextsAsDataWriteThem) {
     SCOPED_TRACE(run.value);
     support::Outcome single = support::run(programs::wsprofile, support::with_item(data, 0, 0, "\"" + run.value + "\""));
     ASSERT_EQ(run.rows.size(), single.rows.size());
-    for (std::size_t i = 0; i < run.rows.size(); ++i) EXPECT_EQ(run.rows[i].unit + run.rows[i].printed, single.rows[i].unit + single.rows[i].printed);
+    for (std::size_t i = 0; i < run.rows.size(); ++i) EXPECT_EQ(run.rows[i].said().unit + run.rows[i].printed, single.rows[i].unit + single.rows[i].printed);
   }
   support::Outcome csv = support::execute("wsprofile", "--vary UNIT[1]=SI,US --csv -");
   EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 3), "SI,");
