@@ -142,7 +142,7 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
       return output_status(program);
     }
     DataList data(program.method.data);
-    return options->study ? study_on(program, data, *options->study, false, *options)
+    return options->study ? study_on(program, data, std::move(*options->study), false, *options)
                           : run_on(program, std::move(data), false, *options);
   }
   std::string source = *options->data == "-" ? "standard input" : *options->data;
@@ -164,7 +164,7 @@ int main_of(const Program& program, std::string_view command, int argc, char** a
     return 1;
   }
   if (options->print_data) return print_data_on(program, data);
-  return options->study ? study_on(program, data, *options->study, true, *options)
+  return options->study ? study_on(program, data, std::move(*options->study), true, *options)
                         : run_on(program, std::move(data), true, *options);
 }
 

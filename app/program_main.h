@@ -119,7 +119,7 @@ bool export_run(const Program& program, const Options& options, const RunOutcome
 // A study: its table on standard output in place of the reports, its
 // exports, and one line on standard error counting the runs outside their
 // bound. `note_unread`: the data are a file's, whose unread items are noted.
-int study_on(const Program& program, const console::DataList& data, const StudySpec& study, bool note_unread,
+int study_on(const Program& program, const console::DataList& data, StudySpec study, bool note_unread,
              const Options& options);
 
 // ---- The exit status --------------------------------------------------------------

@@ -157,8 +157,9 @@ using StudyGoOn = std::function<bool(const StudyRun& last)>;
 // for several ("Q" for the Q of every set: the reason lists them, Q[1],
 // Q[2], ...), two names stand for one item, or the values are numbers for
 // an item the program reads as a text or texts for one it reads as a
-// number (as one run on the data as given reads it).
-std::optional<StudyRuns> run_studies(const Program& program, const console::DataList& data, const StudySpec& spec,
+// number (as one run on the data as given reads it). The spec given by
+// value ends in the study made: a caller that needs it no more moves it in.
+std::optional<StudyRuns> run_studies(const Program& program, const console::DataList& data, StudySpec spec,
                                      std::string& error, const StudyGoOn& go_on = {});
 
 // How many threads make a study of `runs` runs where `asked` (StudySpec's

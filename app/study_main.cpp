@@ -30,12 +30,12 @@ void note_study(const Program& program, const DataList& data, const StudyRuns& r
 
 }  // namespace
 
-int study_on(const Program& program, const DataList& data, const StudySpec& study, bool note_unread,
+int study_on(const Program& program, const DataList& data, StudySpec study, bool note_unread,
              const Options& options) {
   Exports exports;
   if (!open_exports(program, options, true, exports)) return 2;
   std::string error;
-  std::optional<StudyRuns> runs = run_studies(program, data, study, error);
+  std::optional<StudyRuns> runs = run_studies(program, data, std::move(study), error);
   std::optional<StudyColumns> columns = runs ? study_columns(*runs, error) : std::nullopt;
   if (!columns) {
     std::cerr << program.name << ": " << error << '\n';

@@ -495,7 +495,7 @@ std::size_t study_threads(unsigned asked, std::size_t runs) {
   return std::clamp<std::size_t>(std::min<std::size_t>(cores, runs / 64), 1, 64);
 }
 
-std::optional<StudyRuns> run_studies(const Program& program, const DataList& given, const StudySpec& spec,
+std::optional<StudyRuns> run_studies(const Program& program, const DataList& given, StudySpec spec,
                                      std::string& error, const StudyGoOn& go_on) {
   if (program.method.layout.empty()) {
     error = refused(spec.first, std::string(program.name) + " reads no data, so it has no item to vary");
@@ -552,7 +552,8 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     if (!error.empty()) return std::nullopt;
   }
 
-  StudyRuns out{spec, {}};
+  // The spec is the study's once its runs are made (its values not held twice).
+  StudyRuns out;
   const Study& first = spec.first;
   std::size_t tables = spec.second ? spec.second->values.size() : 1;
   // The run of the first item's value `value` in table t; `line` is room
@@ -684,6 +685,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
       for (std::thread& helper : helpers) helper.join();
       if (failed) std::rethrow_exception(failed);
     }
+    out.spec = std::move(spec);
     one_unit_per_quantity(out);
     values_in_units(program, out);
     return out;
@@ -707,6 +709,7 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     }
     if (table.empty()) out.tables.pop_back();
   }
+  out.spec = std::move(spec);
   one_unit_per_quantity(out);
   values_in_units(program, out);
   return out;
@@ -716,7 +719,7 @@ std::optional<std::vector<StudyRun>> run_study(const Program& program, const Dat
                                                std::string& error) {
   StudySpec spec;
   spec.first = study;
-  std::optional<StudyRuns> runs = run_studies(program, data, spec, error);
+  std::optional<StudyRuns> runs = run_studies(program, data, std::move(spec), error);
   if (!runs) return std::nullopt;
   return runs->tables.empty() ? std::vector<StudyRun>{} : std::move(runs->tables.front());
 }
