@@ -313,6 +313,10 @@ TEST(Study, NotesBeforeTheTable) {
       {"critbisect", "--vary Q=8:8.0000005:1e-7", "",
        "critbisect: note: --vary Q: 4 values are stored as an earlier one is, the first 8.0000001 as 8 (8): their "
        "runs repeat those\n" + study_of_q + "6 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
+      // Of several values stored alike, the note names the first to repeat one, whatever the values' order.
+      {"critbisect", "--vary Q=3,2,2.00000001,3.00000001,1,1.00000001", "",
+       "critbisect: note: --vary Q: 3 values are stored as an earlier one is, the first 2.00000001 as 2 (2): their "
+       "runs repeat those\n" + study_of_q + "6 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
       {"gatemoment", "--vary II=20,20.4,21 --results all", "",
        "gatemoment: note: --vary II: 20.4 is stored as 20 is (20): its run repeats that one\ngatemoment: study of II: "
        "3 runs, 0 with a result outside its bound, 0 stopped by a fault\n"},
