@@ -92,6 +92,11 @@ TEST(Units, ConversionsIntoEitherSystemMatchTheExactDefinitionsToTheStoredSingle
       {"lb-s/ft^2", 2e-5, "lbf.s/ft^2", 2e-5, 2e-5},
       {"N/m^3 or lb/ft^3", 9.81, "kN/m^3", 9810, 9810 * ft * ft * ft / lbf},
       {"N/m^3 or lb/ft^3", 62.4, "lbf/ft^3", 62.4 * lbf / (ft * ft * ft), 62.4},
+      // A pound where a force is wanted is a pound of force, as the programs write it.
+      {"N/m^3 or lb/ft^3", 62.4, "lb/ft^3", 62.4 * lbf / (ft * ft * ft), 62.4},
+      {"N or lb", 10, "lb", 10 * lbf, 10},
+      {"N m or ft-lb", 1, "ft-lb", lbf * ft, 1},
+      {"lb-s/ft^2", 2e-5, "lb-s/ft^2", 2e-5, 2e-5},
       {"N/m^3 or lb/ft^3", 9810, "N/m^3", 9810, 9810 * ft * ft * ft / lbf},
       {"kg/m^3 or slug/ft^3", 1, "g/cm^3", 1000, 1000 * ft * ft * ft / slug},
       {"kg/m^3 or slug/ft^3", 1.94, "slug/ft^3", 1.94 * slug / (ft * ft * ft), 1.94},
@@ -205,6 +210,7 @@ TEST(Units, BetweenTheFormsAndTheKindsAndSystemsOfUnits) {
   EXPECT_EQ(units::form("N m or ft-lb", UnitSystem::Feet), "lbf.ft");
   EXPECT_EQ(units::form("unit of Q", UnitSystem::Feet), "unit of Q");
   EXPECT_EQ(units::system_of("ft/s^2", "m/s^2 or ft/s^2"), UnitSystem::Feet);
+  EXPECT_EQ(units::system_of("lb/ft^3", "N/m^3 or lb/ft^3"), UnitSystem::Feet);
   EXPECT_EQ(units::system_of("m/s^2", "m/s^2 or ft/s^2"), UnitSystem::Metric);
   EXPECT_EQ(units::system_of("cm/s^2", "m/s^2 or ft/s^2"), std::nullopt);
   EXPECT_EQ(units::system_of("s", "s"), UnitSystem::Either);

@@ -4,6 +4,7 @@
 
 #include <udunits2.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -154,6 +155,22 @@ bool is_plane_angle(const ut_unit* unit) {
   return text == "rad" || text.ends_with(" rad");
 }
 
+// `unit` with each "lb" a name of its own made "lbf" ("lb-s/ft^2" is
+// "lbf-s/ft^2"); itself where it has none.
+std::string pounds_of_force(std::string_view unit) {
+  std::string out;
+  auto letter = [&](std::size_t k) { return k < unit.size() && std::isalpha(static_cast<unsigned char>(unit[k])) != 0; };
+  // Bound: the unit's characters, each once.
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    out += unit[i];
+    if (unit.compare(i, 2, "lb") == 0 && !(i > 0 && letter(i - 1)) && !letter(i + 2)) {
+      out += "bf";
+      ++i;
+    }
+  }
+  return out;
+}
+
 // The converter from `from` to `to`, as a scale and offset. None where the
 // library's converter is no such line: it converts a unit into its
 // reciprocal too ("Hz" into "s", 0 into infinity), which is another kind.
@@ -241,6 +258,12 @@ Conversion convert(double value, std::string_view unit, std::string_view declare
   const std::string_view name = q->name;
   if (target && name == "rotational speed" && !names_an_angle(given.get())) target = lib.parse("1/min");
   std::optional<Linear> to = target ? linear(given.get(), target.get()) : std::nullopt;
+  // A pound where a force is wanted is a pound of force, as the programs'
+  // own units write it (lb/ft^3, ft-lb, lb-s/ft^2): the library's is a mass.
+  if (std::string force = pounds_of_force(unit); !to && target && force != unit) {
+    Unit in_force = lib.parse(force);
+    if (in_force) to = linear(in_force.get(), target.get());
+  }
   if (name == "angle" && !is_plane_angle(given.get())) to = std::nullopt;
   if (!to) {
     out.error = console::shown_item(unit) + " is " + kind_of(lib, given.get()) + "; " + wanted;
@@ -291,6 +314,14 @@ std::optional<UnitSystem> system_of(std::string_view unit, std::string_view decl
     return to && std::abs(to->scale - 1) < 1e-12 && to->offset == 0;
   };
   bool metric = is_form(UnitSystem::Metric), feet = is_form(UnitSystem::Feet);
+  // Its pounds of force where it is neither form with the library's pounds (lb/ft^3).
+  if (std::string text = pounds_of_force(unit); !metric && !feet && text != unit) {
+    Unit force = lib.parse(text);
+    if (!force) return std::nullopt;
+    given = std::move(force);
+    metric = is_form(UnitSystem::Metric);
+    feet = is_form(UnitSystem::Feet);
+  }
   if (metric && feet) return UnitSystem::Either;
   if (metric) return UnitSystem::Metric;
   if (feet) return UnitSystem::Feet;

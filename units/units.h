@@ -10,7 +10,9 @@
 // field means them: "gal" is the US gallon (231 in^3), and the gallon, the
 // slug and the horsepower ("hp") are their exact definitions.
 // "rev" is the revolution, and a rotational speed given as a rate alone
-// (Hz, 1/min) counts revolutions, as a shaft's speed does.
+// (Hz, 1/min) counts revolutions, as a shaft's speed does; a pound ("lb",
+// the library's pound of mass) where a force is wanted is a pound of force,
+// as the programs' own units write it ("lb/ft^3", "ft-lb").
 //
 // The library's unit system is loaded once per process, on first use;
 // every call here may be made from any thread (the library itself is not
