@@ -98,7 +98,22 @@ std::string stored_alike(const std::string& item, std::size_t n, Value value_of,
   // Values stored alike, by the stored value's bits (0 and -0 differ for a
   // program), each with its run: sorted, those alike stand together, the
   // earliest first.
+  // Values stored in strictly rising or falling order (a range's) are all
+  // different: nothing to sort.
+  bool rising = true, falling = true;
+  for (std::size_t i = 0; i < n && (rising || falling); ++i) {
+    const std::optional<float>& stored = stored_of(i);
+    const std::optional<float>& before = i > 0 ? stored_of(i - 1) : std::nullopt;
+    if (!stored || (i > 0 && !before)) {
+      rising = falling = false;
+    } else if (i > 0) {
+      rising = rising && *before < *stored;
+      falling = falling && *before > *stored;
+    }
+  }
+  if (rising || falling) return "";
   std::vector<std::pair<std::uint64_t, std::size_t>> bits;
+  bits.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
     if (const std::optional<float>& stored = stored_of(i)) bits.emplace_back(std::bit_cast<std::uint64_t>(double{*stored}), i);
   std::sort(bits.begin(), bits.end());
