@@ -66,6 +66,7 @@ accurate::RunView run_view(const record::Recording& recording) {
 
 accurate::RunView written_view(std::span<const DataList::WrittenItem> items) {
   accurate::RunView run;
+  run.items.reserve(items.size());
   // Every item of the record once.
   for (const DataList::WrittenItem& item : items) {
     accurate::Item& recorded = run.items.emplace_back();

@@ -47,7 +47,9 @@ const Console::ParsedTemplate& Console::parsed_template(std::string_view text) {
 
 void Console::separate(Sep sep) {
   if (sep == Newline) {
-    put("\n");
+    buffer_ += '\n';
+    column_ = 0;
+    if (buffer_.size() >= kOutputChunk) write_out();
   } else if (sep == Comma) {
     // To the start of the next zone; from a zone start, to the following one.
     put(spaces((column_ / kZoneWidth + 1) * kZoneWidth - column_));

@@ -31,6 +31,14 @@ NumericTemplate parse_template(std::string_view text) {
 
 namespace {
 
+// Writes `pair` (below 100) as two digits right to left before `at`: one
+// division for two digits. Returns where they start.
+char* two_digits(char* at, std::uint64_t pair) {
+  *--at = static_cast<char>('0' + pair % 10);
+  *--at = static_cast<char>('0' + pair / 10);
+  return at;
+}
+
 // The number of a template's field from |value| 10^decimals rounded to
 // `scaled`, written right to left before `end` (at most 31 characters: 12
 // decimals, the point, 16 whole digits, a "0" and a sign): sign, whole digits (a "0" for none, where the
@@ -40,7 +48,12 @@ namespace {
 char* field_of(const NumericTemplate& tmpl, bool negative, std::uint64_t scaled, char* end) {
   char* at = end;
   // The decimals, zeros included, then the point.
-  for (int k = 0; k < tmpl.after; ++k, scaled /= 10) *--at = static_cast<char>('0' + scaled % 10);
+  int k = 0;
+  for (; k + 2 <= tmpl.after; k += 2, scaled /= 100) at = two_digits(at, scaled % 100);
+  if (k < tmpl.after) {
+    *--at = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
   if (tmpl.point) *--at = '.';
   const int width = tmpl.before + (tmpl.point ? 1 : 0) + tmpl.after;
   const int tail = static_cast<int>(end - at);
@@ -50,7 +63,8 @@ char* field_of(const NumericTemplate& tmpl, bool negative, std::uint64_t scaled,
     if (zero_before_point) *--at = '0';
   }
   // Bound: the whole digits, at most 16 (scaled is below 2^53).
-  for (; scaled > 0; scaled /= 10) *--at = static_cast<char>('0' + scaled % 10);
+  for (; scaled >= 10; scaled /= 100) at = two_digits(at, scaled % 100);
+  if (scaled > 0) *--at = static_cast<char>('0' + scaled);
   if (negative) *--at = '-';
   return at;
 }
@@ -69,21 +83,15 @@ void append_formatted(std::string& out, const NumericTemplate& tmpl, float value
     const int size = static_cast<int>(end - at);
     const std::size_t padding = static_cast<std::size_t>(size > width ? 1 : width - size);
     const std::size_t length = tmpl.prefix.size() + padding + static_cast<std::size_t>(size) + tmpl.suffix.size();
-    // One append of the whole text where a line of it fits a buffer here.
-    char text[160];
-    char* put = length <= sizeof text ? text : nullptr;
-    if (put == nullptr) {
-      out += tmpl.prefix;
-      out.append(size > width ? std::string_view("%") : std::string(padding, ' '));
-      out.append(at, static_cast<std::size_t>(size));
-      out += tmpl.suffix;
-      return;
-    }
+    // Written in place at the end of `out`: the padding's blanks appended,
+    // then the prefix, the number and the suffix over them.
+    const std::size_t from = out.size();
+    out.append(length, ' ');
+    char* put = out.data() + from;
     put = std::copy(tmpl.prefix.begin(), tmpl.prefix.end(), put);
-    put = size > width ? std::fill_n(put, 1, '%') : std::fill_n(put, padding, ' ');  // "%": too wide, the number in full
-    put = std::copy(at, static_cast<const char*>(end), put);
+    if (size > width) *put = '%';  // too wide: the number in full after a "%"
+    put = std::copy(at, static_cast<const char*>(end), put + padding);
     std::copy(tmpl.suffix.begin(), tmpl.suffix.end(), put);
-    out.append(text, length);
     return;
   }
   // Elsewhere from the exact expansion: |value| to `after` decimals, digits
