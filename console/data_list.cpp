@@ -112,33 +112,56 @@ bool split_by_comma(std::string_view whole, std::string_view digits) {
          whole.data() + whole.size() + 1 == digits.data() && whole.data()[whole.size()] == ',';
 }
 
+// Whether the comma at `comma`, between digits, may join the two halves of
+// a number written with a decimal comma as split_by_comma sees them: not
+// where a point or an exponent stands in the digits' run before it (after
+// its sign), or where the two or three digits after it run on into more
+// digits, a point or an exponent. Either is inside one item, so that item
+// is no whole number or no digits alone.
+bool may_split_at(std::string_view text, std::size_t comma) {
+  auto part_of_number = [](char c) { return is_digit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd'; };
+  std::size_t start = comma;
+  // Bound: the digits before the comma.
+  while (start > 0 && is_digit(text[start - 1])) --start;
+  if (start > 0 && (text[start - 1] == '+' || text[start - 1] == '-')) --start;
+  if (start > 0 && part_of_number(text[start - 1])) return false;
+  std::size_t end = comma + 1;
+  // Bound: three digits after the comma.
+  while (end < text.size() && end - comma <= 3 && is_digit(text[end])) ++end;
+  return end == text.size() || !part_of_number(text[end]);
+}
+
 }  // namespace
 
 // A numeric item: [sign] digits [. digits] [E|D [sign] digits] [! or #],
 // with at least one digit before the exponent.
 std::string numeric_form(std::string_view s) {
-  std::string out;
   std::size_t i = 0;
   auto digits = [&] {
-    std::size_t n = 0;
-    while (i < s.size() && is_digit(s[i])) out += s[i++], ++n;
-    return n;
+    const std::size_t from = i;
+    // Bound: the text's length.
+    while (i < s.size() && is_digit(s[i])) ++i;
+    return i - from;
   };
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t mantissa = digits();
   if (i < s.size() && s[i] == '.') {
-    out += s[i++];
+    ++i;
     mantissa += digits();
   }
   if (mantissa == 0) return "";
+  std::size_t exponent = std::string_view::npos;  // where the exponent's letter stands
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    out += 'E';
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    exponent = i++;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (digits() == 0) return "";
   }
+  const std::size_t length = i;  // the form: the text up to a type mark, its exponent an E
   if (i < s.size() && (s[i] == '!' || s[i] == '#')) ++i;
-  return i == s.size() ? out : "";
+  if (i != s.size()) return "";
+  std::string out(s.substr(0, length));
+  if (exponent != std::string_view::npos) out[exponent] = 'E';
+  return out;
 }
 
 namespace {
@@ -311,11 +334,13 @@ std::string DataList::refused(DataLayout layout) const {
 
 std::vector<std::string> DataList::decimal_commas(DataLayout layout) const {
   // First the text alone: with no digit, comma and two digits in a row
-  // anywhere, no item needs its place (most data, and the largest inputs).
+  // that could be a split number, no item needs its place (most data, and
+  // the largest inputs).
   bool any = false;
   // Every character once, until a first such row.
   for (std::size_t i = 1; !any && i + 2 < text_.size(); ++i)
-    any = text_[i] == ',' && is_digit(text_[i - 1]) && is_digit(text_[i + 1]) && is_digit(text_[i + 2]);
+    any = text_[i] == ',' && is_digit(text_[i - 1]) && is_digit(text_[i + 1]) && is_digit(text_[i + 2]) &&
+          may_split_at(text_, i);
   if (!any) return {};
   constexpr std::size_t kNamed = 3;
   struct Pair {

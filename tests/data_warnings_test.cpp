@@ -26,6 +26,9 @@ TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADeci
        {"a decimal comma? 0,012 (my.dat line 1, items 1 and 2) is read as Q = 0, then B = 012"}},
       {programs::critbisect, "8.,2.,1.2,-9,81",
        {"a decimal comma? -9,81 (my.dat line 1, items 4 and 5) is read as G = -9, then 81 left over"}},
+      // After digits that run from a point into a comma, the pair further on.
+      {programs::critbisect, "8.,2.25,10,9,81",
+       {"a decimal comma? 9,81 (my.dat line 1, items 4 and 5) is read as G = 9, then 81 left over"}},
       {programs::wsprofile, ws + "2,50,.8,.012,.025,25.,.0",
        {"a decimal comma? 2,50 (my.dat line 1, items 3 and 4) is read as B of set 1 = 2, then Z of set 1 = 50"}},
       // Five of them, five items into set 2: three named, the rest counted.
@@ -44,6 +47,9 @@ TEST(DataWarnings, AWholeNumberThenTwoOrThreeDigitsAfterACommaAloneLookLikeADeci
       {programs::critbisect, "8.,2.,1.2,9.,81", {}},
       {programs::critbisect, "8.,2.,1.2,9E0,81", {}},
       {programs::critbisect, "8.,2.,1.2,9!,81", {}},
+      {programs::critbisect, "8.,2.,1.2,9.25,81", {}},
+      {programs::critbisect, "8.,2.,1.2,9,81.5", {}},
+      {programs::critbisect, "8.,2.,1.2,9,81E1", {}},
       {programs::critbisect, "8.,2.,1.2,9,+81", {}},
       {programs::critbisect, "8.,2.,1.2,9,\"81\"", {}},
       // Items that fit the layout, fall short of it, or overrun it by more
