@@ -857,6 +857,7 @@ class Console {
   // through a template with `decimals` decimals.
   void record_result(const ResultItem& item, float value, std::string_view printed, int decimals);
   void put(std::string_view text);
+  void put_blanks(int n);
   void wrote(std::size_t from);  // the buffer's text from `from` on was just appended: the column, a chunk out
   void write_out();  // flush(), or OutputLost
   // A template as parsed, from the few a program uses, each parsed once

@@ -114,9 +114,13 @@ bool whole_of_product(float value, int k, std::uint64_t& whole) {
 bool digits_by_product(float value, int count, RoundedDecimal& out) {
   const double a = std::fabs(static_cast<double>(value));
   if (!(a > 0 && a < 1e30) || count < 1 || count > kExactPowers) return false;
-  int e = static_cast<int>(std::floor(std::log10(a)));
-  // At most three tries: the logarithm of a value next to a power of ten
-  // may put e one off either way, which the product shows.
+  // From the binary exponent, 2^(q-1) <= |value| < 2^q: (q - 1) log10(2)
+  // is e or one below it.
+  int q = 0;
+  std::frexp(a, &q);
+  int e = static_cast<int>(std::floor((q - 1) * 0.30102999566398120));
+  // At most three tries: the estimate may put e one low, which the
+  // product shows.
   for (int tries = 0; tries < 3; ++tries) {
     const int k = count - 1 - e;
     if (k < 0 || k > kExactPowers) return false;

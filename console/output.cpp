@@ -17,6 +17,14 @@ void Console::put(std::string_view text) {
   wrote(from);
 }
 
+void Console::put_blanks(int n) {
+  if (n <= 0) return;
+  // Blanks hold no newline: the column moves on by their count.
+  buffer_.append(static_cast<std::size_t>(n), ' ');
+  column_ += n;
+  if (buffer_.size() >= kOutputChunk) write_out();
+}
+
 void Console::wrote(std::size_t from) {
   const std::string_view text = std::string_view(buffer_).substr(from);
   // Most texts hold no newline: one quick search says so.
@@ -52,7 +60,7 @@ void Console::separate(Sep sep) {
     if (buffer_.size() >= kOutputChunk) write_out();
   } else if (sep == Comma) {
     // To the start of the next zone; from a zone start, to the following one.
-    put(spaces((column_ / kZoneWidth + 1) * kZoneWidth - column_));
+    put_blanks((column_ / kZoneWidth + 1) * kZoneWidth - column_);
   }
 }
 
@@ -83,7 +91,7 @@ void Console::print_items(std::initializer_list<PrintItem> items) {
         break;
       }
       case PrintItem::Kind::Tab:
-        if (column_ < item.col_ - 1) put(spaces(item.col_ - 1 - column_));
+        if (column_ < item.col_ - 1) put_blanks(item.col_ - 1 - column_);
         break;
       case PrintItem::Kind::Separator:
         separate(item.sep_);
