@@ -581,6 +581,9 @@ class DataList {
   std::optional<ItemPlace> last_place_;  // the place of the item read last
   double last_decimal_ = 0;              // its decimal
   std::vector<ConvertedItem> converted_;
+  // The layout whose units convert_units converted the text into: the text
+  // holds no number with a unit it would take, so a second look finds none.
+  const DataRecord* units_converted_for_ = nullptr;
 };
 
 // The data list of a data file's text. Its lines end with LF, CR LF or CR;

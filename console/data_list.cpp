@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "console/console.h"
 
@@ -753,35 +754,12 @@ std::string shortest(float value) {
 }  // namespace
 
 std::string DataList::convert_units(DataLayout layout, const UnitConverter& convert) {
-  if (!convert || cursor_.taken > 0 || !may_hold_units(text_)) return "";
-  // The items to the layout's last or to the first line that cannot be
-  // split (the run reports that one), each with its place.
-  struct Entry {
-    Item item;
-    ItemPlace place;
-    std::optional<NumberWithUnit> given;
-  };
-  std::vector<Entry> entries;
-  std::vector<SplitItem> items;
-  LayoutCursor places(layout);
-  Cursor c = cursor_;
-  Line bad;
-  std::string why;
-  bool any = false;
-  Fill filled = Fill::End;
-  // Bound: the items, each once.
-  while ((filled = fill(c, bad, why)) == Fill::Ready) {
-    std::optional<ItemPlace> place = places.next();
-    if (!place) break;
-    Item item = take(c);
-    places.advance(item.text);
-    Entry& e = entries.emplace_back(Entry{item, *place, std::nullopt});
-    if (!item.quoted && place->item->settles != Settles::SiText && numeric_form(item.text).empty())
-      e.given = number_with_unit(item.text);
-    any = any || e.given.has_value();
-    items.push_back({std::string(item.text), item.quoted});
+  if (!convert || cursor_.taken > 0) return "";
+  if (!layout.empty() && layout.data() == units_converted_for_) return "";  // converted already
+  if (!may_hold_units(text_)) {
+    units_converted_for_ = layout.data();
+    return "";
   }
-  if (!any) return "";
   // The item that settles the whole run's units, where the items do not
   // reach it: a unit that wants it is refused for that, not for consistent
   // units.
@@ -790,12 +768,83 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
     for (const DataItem& item : record.items)
       if (unreached == nullptr && item.settles != Settles::Nothing && record.repeat != DataRecord::UntilEnd)
         unreached = &item;
-  const Entry* settling = nullptr;  // where it is reached
-  for (const Entry& e : entries)
-    if (e.place.item == unreached) {
-      settling = &e;
+  // Which system an item is read in: the one an item settles (a plain
+  // number's at once, a converted one's once it is converted), or the run's.
+  constexpr long kRun = -2, kPlain = -1;
+  struct Settler {
+    long entry = -2;  // an entry, or kPlain (`system`), or kRun
+    UnitSystem system = UnitSystem::Unsettled;
+  };
+  // The items written with a unit, to the layout's last or to the first
+  // line that cannot be split (the run reports that one), each with its
+  // places; the items between them are passed once and kept no further.
+  enum class Given : unsigned char { Pending, Converted, NotANumber };
+  struct Entry {
+    Item item;
+    ItemPlace place;
+    Settler settler;  // of its data set, or the run's
+    float single = 0;
+    Given given = Given::Pending;
+  };
+  std::deque<Entry> entries;
+  auto settled = [](Settles settles, std::string_view text) {
+    return settled_by(settles, std::strtod(numeric_form(text).c_str(), nullptr), text);
+  };
+  // The text an entry's item holds: as written, or as converted.
+  auto text_of_entry = [](const Entry& e) {
+    return e.given == Given::Converted ? shortest(e.single) : std::string(e.item.text);
+  };
+  std::optional<Settler> run;             // the first item that settles units outside a repeated data set
+  struct Reached {
+    const DataItem* item;
+    std::string_view text;  // as written
+  };
+  std::optional<Reached> settling;        // where `unreached` is reached: that item
+  long settling_entry = kPlain;  // its entry, where it carries a unit
+  // The data set being passed: a repeated one's settler, and its first entry.
+  bool own_system = false;
+  std::optional<Settler> set_settler;
+  std::size_t set_first = 0;
+  auto end_set = [&] {
+    if (own_system && set_settler)
+      for (std::size_t k = set_first; k < entries.size(); ++k) entries[k].settler = *set_settler;
+  };
+  LayoutCursor places(layout);
+  Cursor c = cursor_;
+  Line bad;
+  std::string why;
+  Fill filled = Fill::End;
+  // Bound: the items, each once.
+  for (long k = 0; (filled = fill(c, bad, why)) == Fill::Ready; ++k) {
+    std::optional<ItemPlace> place = places.next();
+    if (!place) break;
+    Item item = take(c);
+    places.advance(item.text);
+    if (k == 0 || place->starts_record) {
+      end_set();
+      own_system = place->record->repeat == DataRecord::UntilEnd;
+      set_settler.reset();
+      set_first = entries.size();
+    }
+    bool unit = !item.quoted && place->item->settles != Settles::SiText && number_with_unit(item.text).has_value();
+    if (unit) entries.push_back({item, *place, {}, 0, Given::Pending});
+    Settles settles = place->item->settles;
+    auto self = [&] {
+      return unit ? Settler{static_cast<long>(entries.size() - 1)} : Settler{kPlain, settled(settles, item.text)};
+    };
+    if (settles != Settles::Nothing && !run && place->record->repeat != DataRecord::UntilEnd) run = self();
+    if (settles != Settles::Nothing && own_system && !set_settler) set_settler = self();
+    if (unreached != nullptr && place->item == unreached) {
+      settling = Reached{unreached, item.text};
+      settling_entry = unit ? static_cast<long>(entries.size() - 1) : kPlain;
       unreached = nullptr;
     }
+  }
+  end_set();
+  if (entries.empty()) {
+    units_converted_for_ = layout.data();
+    return "";
+  }
   auto refusal = [&](const Entry& e, const std::string& what) {
     return "in " + source_ + " line " + std::to_string(e.item.place.line) + ", item " +
            std::to_string(e.item.place.item) + ": " + e.place.where() + ": " + what;
@@ -803,9 +852,10 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
   // The number, converted, as the list will hold it; or why not.
   auto converted = [&](Entry& e, UnitSystem system, UnitSystem& took, std::string& error) {
     const DataItem& item = *e.place.item;
-    UnitValue value = convert(item, e.given->value, e.given->unit, system);
-    if (!value.ok && value.not_a_unit && !e.given->spaced) {
-      e.given.reset();  // "8x": not a number, which the read will say
+    NumberWithUnit given = *number_with_unit(e.item.text);
+    UnitValue value = convert(item, given.value, given.unit, system);
+    if (!value.ok && value.not_a_unit && !given.spaced) {
+      e.given = Given::NotANumber;  // "8x": not a number, which the read will say
       return true;
     }
     if (item.whole) {
@@ -818,11 +868,12 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
       error = refusal(e, "takes no unit here: " + end + unreached->name + ", which settles the units");
       return false;
     }
-    if (!value.ok && system == UnitSystem::Unsettled && settling != nullptr && !value.not_a_unit) {
+    if (!value.ok && system == UnitSystem::Unsettled && settling && !value.not_a_unit) {
       // Which value settles none, and a decimal comma that may have made it.
-      const DataItem& by = *settling->place.item;
-      std::string what = value.error + ", as " + by.name + " = " +
-                         items[static_cast<std::size_t>(settling - entries.data())].text + " settles none (" +
+      const DataItem& by = *settling->item;
+      std::string by_text = settling_entry >= 0 ? text_of_entry(entries[static_cast<std::size_t>(settling_entry)])
+                                                : std::string(settling->text);
+      std::string what = value.error + ", as " + by.name + " = " + by_text + " settles none (" +
                          settles_text(by.name, by.settles) + ")";
       std::vector<std::string> commas = decimal_commas(layout);
       if (!commas.empty()) what += "; " + commas.front();
@@ -834,48 +885,57 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
       return false;
     }
     float single = static_cast<float>(value.value);
-    if (!std::isfinite(e.given->value) || !std::isfinite(single)) {
+    if (!std::isfinite(given.value) || !std::isfinite(single)) {
       error = refusal(e, shown_item(e.item.text) + " is too large for a number of the program");
       return false;
     }
     took = value.system;
-    items[static_cast<std::size_t>(&e - entries.data())].text = shortest(single);
+    e.single = single;
+    e.given = Given::Converted;
     return true;
   };
   std::string error;
   // The items that settle the units first: their units say which system.
   for (Entry& e : entries) {
-    if (!e.given || e.place.item->settles == Settles::Nothing) continue;
+    if (e.place.item->settles == Settles::Nothing) continue;
     UnitSystem took = UnitSystem::Unsettled;
     if (!converted(e, UnitSystem::Either, took, error)) return error;
-    if (!e.given) continue;
-    const std::string& text = items[static_cast<std::size_t>(&e - entries.data())].text;
+    if (e.given != Given::Converted) continue;
+    std::string text = shortest(e.single);
     if (settled_by(e.place.item->settles, std::strtod(text.c_str(), nullptr), text) != took)
       return refusal(e, shown_item(e.item.text) + " does not settle the units it is given in (" +
                             settles_text(e.place.item->name, e.place.item->settles) + ")");
   }
-  std::vector<UnitSystem> systems = settled_systems(layout, items);
-  for (Entry& e : entries) {
-    if (!e.given || e.place.item->settles != Settles::Nothing) continue;
-    UnitSystem took = UnitSystem::Unsettled;
-    if (!converted(e, systems[static_cast<std::size_t>(&e - entries.data())], took, error)) return error;
-  }
-  // The text again, each converted item in place of its text as written;
-  // the lines and the items' places on them stay.
+  auto system_of = [&](const Settler& s) {
+    if (s.entry == kPlain) return s.system;
+    const Entry& by = entries[static_cast<std::size_t>(s.entry)];
+    return settled(by.place.item->settles, text_of_entry(by));
+  };
+  const UnitSystem run_system = run ? system_of(*run) : UnitSystem::Unsettled;
+  // The others in order, and the text again in the same pass, each
+  // converted item in place of its text as written; the lines and the
+  // items' places on them stay.
   std::string text;
   text.reserve(text_.size());
   std::size_t from = 0;
-  std::vector<std::pair<std::size_t, long>> shifts;  // where the text moved, and by how much after it
+  std::vector<std::pair<std::size_t, long>> shifts;  // given lines: where the text moved, and by how much after it
   long shift = 0;
-  for (const Entry& e : entries) {
-    if (!e.given) continue;
+  std::vector<ConvertedItem> done;
+  done.reserve(entries.size());
+  for (Entry& e : entries) {
+    if (e.place.item->settles == Settles::Nothing) {
+      UnitSystem took = UnitSystem::Unsettled;
+      UnitSystem system = e.settler.entry == kRun ? run_system : system_of(e.settler);
+      if (!converted(e, system, took, error)) return error;
+    }
+    if (e.given != Given::Converted) continue;
     std::size_t at = static_cast<std::size_t>(e.item.text.data() - text_.data());
-    const std::string& by = items[static_cast<std::size_t>(&e - entries.data())].text;
+    std::string by = shortest(e.single);
     text.append(text_, from, at - from).append(by);
     from = at + e.item.text.size();
     shift += static_cast<long>(by.size()) - static_cast<long>(e.item.text.size());
-    shifts.emplace_back(from, shift);
-    converted_.push_back({e.item.place, std::string(e.item.text)});
+    if (!lines_.empty()) shifts.emplace_back(from, shift);
+    done.push_back({e.item.place, std::string(e.item.text)});
   }
   text.append(text_, from);
   // Given lines start where they moved to (a file's are found as it is read).
@@ -889,6 +949,12 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
     line.size = end - line.begin;
   }
   text_ = std::move(text);
+  if (converted_.empty()) {
+    converted_ = std::move(done);
+  } else {
+    converted_.insert(converted_.end(), done.begin(), done.end());
+  }
+  units_converted_for_ = layout.data();
   return "";
 }
 

@@ -387,20 +387,24 @@ TEST(DataList, NumbersWithUnitsAreConvertedInPlaceBeforeTheRun) {
     EXPECT_EQ(bad.convert_units(kUnitLayout, thousands), c.refused);
     EXPECT_TRUE(bad.converted().empty());
   }
+  auto never = [](const DataItem&, double, std::string_view, UnitSystem) -> UnitValue {
+    ADD_FAILURE() << "called";
+    return {};
+  };
   // A text right after a number that is no unit: the item is not a number,
-  // as it always was, a whole one's too.
+  // as it always was, a whole one's too. A second conversion of the same
+  // list (the run's, after the command line's) looks at nothing again.
   for (const char* line : {"2,1.5bad,9.8,\"t\"", "2bad,1.5,9.8,\"t\""}) {
     SCOPED_TRACE(line);
     DataList attached = list_of({line});
     EXPECT_EQ(attached.convert_units(kUnitLayout, thousands), "");
     EXPECT_TRUE(attached.converted().empty());
+    DataList again = attached;
+    EXPECT_EQ(again.convert_units(kUnitLayout, never), "");
   }
   // No item that could hold a unit: the converter is never called.
   DataList plain = list_of({"2,1.5,9.8,\"1 k\""});
-  EXPECT_EQ(plain.convert_units(kUnitLayout, [](const DataItem&, double, std::string_view, UnitSystem) -> UnitValue {
-    ADD_FAILURE() << "called";
-    return {};
-  }), "");
+  EXPECT_EQ(plain.convert_units(kUnitLayout, never), "");
 }
 
 }  // namespace
