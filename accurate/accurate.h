@@ -252,6 +252,22 @@ class Finer {
 };
 double fineness();  // the factor now: 1 outside every Finer
 
+// Within its scope, with `wanted` false, a check on this thread may leave
+// out of its rows' reasons what it works out for a reason alone (for a
+// caller that shows none): its rows' answers, their statuses and the work
+// it counts against a WorkLimit stay what they are with the reasons.
+class Reasons {
+ public:
+  explicit Reasons(bool wanted);
+  ~Reasons();
+  Reasons(const Reasons&) = delete;
+  Reasons& operator=(const Reasons&) = delete;
+
+ private:
+  bool saved_;
+};
+bool reasons_wanted();  // true outside every Reasons(false)
+
 // The root of f in [lo, hi] (either order) by bisection, to a width of
 // `width` (default: 1e-12 of the root's size), or until no double lies
 // inside the bracket: at most 2100 halvings, as the width of a bracket that

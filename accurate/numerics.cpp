@@ -17,11 +17,13 @@ namespace accurate {
 namespace {
 
 // The work done on this thread, the count past which a tool throws, and
-// the figure of that limit for its message.
+// the figure of that limit for its message; the tolerances' factor, and
+// whether a check works out what its reasons alone show.
 thread_local long work = 0;
 thread_local long work_end = std::numeric_limits<long>::max();
 thread_local long work_limit = 0;
 thread_local double tolerance_factor = 1;
+thread_local bool reasons = true;
 
 void spend(long units) {
   work += units;
@@ -101,6 +103,11 @@ Finer::Finer(double factor) : saved_(tolerance_factor) {
 Finer::~Finer() { tolerance_factor = saved_; }
 
 double fineness() { return tolerance_factor; }
+
+Reasons::Reasons(bool wanted) : saved_(reasons) { reasons = reasons && wanted; }
+Reasons::~Reasons() { reasons = saved_; }
+
+bool reasons_wanted() { return reasons; }
 
 double find_root(const std::function<double(double)>& f, double lo, double hi, double width) {
   if (!(std::isfinite(lo) && std::isfinite(hi)))

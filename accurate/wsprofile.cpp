@@ -45,14 +45,20 @@ std::optional<double> WsChannel::critical_depth() const {
   return root_near(excess, guess);
 }
 
+namespace {
+// Where the search for a normal depth starts: the wide rectangle's normal
+// depth, (n Q / (B sqrt(S0)))^0.6, of the bottom width (or of the side
+// slope for a triangle).
+double normal_guess(const WsChannel& ch) {
+  double n = ch.si() ? ch.RN : ch.RN / 1.486;
+  return std::pow(n * ch.Q / ((ch.B > 0 ? ch.B : ch.Z) * std::sqrt(ch.S0)), 0.6);
+}
+}  // namespace
+
 std::optional<double> WsChannel::normal_depth() const {
   if (!physical() || !(S0 > 0)) return std::nullopt;
   auto excess = [this](double y) { return S0 - friction(y); };  // rises through 0 at the normal depth
-  // The wide rectangle's normal depth, (n Q / (B sqrt(S0)))^0.6, of the
-  // bottom width (or of the side slope for a triangle).
-  double n = si() ? RN : RN / 1.486;
-  double guess = std::pow(n * Q / ((B > 0 ? B : Z) * std::sqrt(S0)), 0.6);
-  return root_near(excess, guess);
+  return root_near(excess, normal_guess(*this));
 }
 
 namespace {
@@ -137,6 +143,37 @@ double distance_roundoff(const WsChannel& ch, const WsChannel::Profile& profile,
 
 namespace {
 
+// The work of ch.normal_depth() where the channel has one, counted as that
+// search counts it, without working out the depth to the end: its bracket
+// and halvings ask the same signs of S0 - Sf, and where a depth lies
+// clearly apart from the normal depth (found first by a few Newton steps
+// from `near`, a depth close to it) its sign is known without Sf. Within
+// 1e-12 of the depth, and wherever that depth is in doubt, the search asks
+// S0 - Sf itself. S0 - Sf rises with the depth, by at least 2 S0 / y
+// per unit of depth, so its roundoff (some 1e-15 of S0) turns its sign
+// only within about 1e-15 of the depth.
+void charge_normal_depth(const WsChannel& ch, double near) {
+  auto excess = [&ch](double y) { return ch.S0 - ch.friction(y); };
+  const double dp = 2 * std::sqrt(ch.Z * ch.Z + 1);
+  double y = near;
+  // At most 8 Newton steps: from a depth within 1e-3 three reach roundoff.
+  for (int step = 0; step < 8 && y > 0 && std::isfinite(y); ++step) {
+    double sf = ch.friction(y), a = ch.area(y);
+    double slope = sf * (ch.e_p * dp / ch.perimeter(y) - ch.e_a * (ch.B + 2 * ch.Z * y) / a);  // dSf/dy
+    double next = y + (ch.S0 - sf) / slope;
+    bool settled = std::fabs(next - y) <= 1e-15 * y;
+    y = next;
+    if (settled) break;
+  }
+  // The depth, unless S0 - Sf fails to change sign within 1e-13 of it.
+  const bool sure = y > 0 && std::isfinite(y) && excess(y * (1 - 1e-13)) < 0 && excess(y * (1 + 1e-13)) > 0;
+  auto sign = [&](double at) {
+    if (sure && std::fabs(at - y) > 1e-12 * y && at > 1e-20 * y && at < 1e20 * y) return at - y;
+    return excess(at);
+  };
+  root_near(sign, normal_guess(ch));
+}
+
 // The depth rows of one set: normal depth (if printed) and critical depth.
 void depth_rows(const RunView& run, int set, const WsChannel& ch, std::optional<double> yc, std::optional<double> yn,
                 std::vector<Row>& out) {
@@ -153,8 +190,14 @@ void depth_rows(const RunView& run, int set, const WsChannel& ch, std::optional<
       WsChannel exact = ch;
       exact.e_p = 4.0 / 3;
       exact.e_a = 10.0 / 3;
-      std::optional<double> yn_exact = exact.normal_depth();
       reason = "15 halvings of [0, 40]: the last bracket is 0.0012 wide";
+      // The exact exponents' depth is for the reason alone; its work is
+      // counted all the same.
+      std::optional<double> yn_exact;
+      if (reasons_wanted())
+        yn_exact = exact.normal_depth();
+      else
+        charge_normal_depth(exact, *yn);
       if (yn_exact)
         reason += "; with 4/3 and 10/3 instead of 1.333 and 3.333 the normal depth is " + shown(*yn_exact, "%.8f") +
                   ", " + shown(std::fabs(*yn_exact - *yn), "%.6f") + (*yn_exact > *yn ? " higher" : " lower");

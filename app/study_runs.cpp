@@ -598,6 +598,8 @@ std::optional<StudyRuns> run_studies(const Program& program, const DataList& giv
     run_data.take_numbers(std::find_if(numbers.begin(), numbers.end(), [&](const auto& of) {
                             return of.first == &given_items;
                           })->second);
+    // The check leaves out what only the reasons show where the study keeps none.
+    accurate::Reasons reasons(spec.detail);
     RunOutcome outcome = run_once(program, std::move(run_data),
                                   {.check = !shared, .tolerance = spec.tolerance, .units = spec.units});
     if (shared) {

@@ -402,6 +402,54 @@ TEST(WsprofileCheck, ADepthAtTheChannelLengthShortOfTheNormalDepthIsFound) {
   EXPECT_EQ(depth.reason.find("never reaches"), std::string::npos);
 }
 
+TEST(WsprofileCheck, WithoutReasonsItsRowsAndItsWorkAreTheSame) {
+  // A check that shows no reasons skips the normal depth of the exact
+  // exponents but counts its work: the same rows, statuses and work, and
+  // the same stop at a limit one value short of that work. Discharges
+  // close together, on channels of each shape and in feet.
+  const char* channels[] = {"\"SI\",600.,2.5,.8,.012,.0002,%.4f,2.", "\"SI\",9000.,2.5,0.,.012,.025,%.4f,.0",
+                            "\"SI\",600.,0.,1.5,.015,.0004,%.4f,.5", "\"US\",2000.,8.,.8,.012,.0002,%.4f,6.5"};
+  auto checked = [](const accurate::RunView& view, bool reasons, long limit, long& work) {
+    accurate::Reasons scope(reasons);
+    accurate::WorkLimit bound(limit);
+    long before = accurate::work_done();
+    std::vector<accurate::Row> rows = accurate::run_check(programs::wsprofile.check, view, app::kTolerance);
+    work = accurate::work_done() - before;
+    return rows;
+  };
+  // Bound: the channels, and 150 discharges each.
+  for (const char* channel : channels)
+    for (int k = 0; k < 150; ++k) {
+      char line[96];
+      std::snprintf(line, sizeof line, channel, 20.001 + 0.0537 * k);
+      SCOPED_TRACE(line);
+      accurate::RunView view = support::view_of(programs::wsprofile, {line});
+      long work = 0, terse_work = 0;
+      std::vector<accurate::Row> full = checked(view, true, accurate::kCheckWork, work);
+      std::vector<accurate::Row> terse = checked(view, false, accurate::kCheckWork, terse_work);
+      ASSERT_EQ(terse_work, work);
+      ASSERT_EQ(terse.size(), full.size());
+      for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(terse[i].quantity, full[i].quantity);
+        EXPECT_EQ(terse[i].accurate, full[i].accurate);
+        EXPECT_EQ(terse[i].allowed, full[i].allowed);
+        EXPECT_EQ(terse[i].status, full[i].status);
+        EXPECT_TRUE(full[i].reason.starts_with(terse[i].reason)) << full[i].reason;
+      }
+      if (k % 10 == 0) {
+        const long short_of = work - 1;
+        full = checked(view, true, short_of, work);
+        terse = checked(view, false, short_of, terse_work);
+        ASSERT_EQ(terse_work, work);
+        ASSERT_EQ(terse.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+          EXPECT_NE(full[i].reason.find("would take more than"), std::string::npos) << full[i].reason;
+          EXPECT_EQ(terse[i].reason, full[i].reason);
+        }
+      }
+    }
+}
+
 TEST(WsprofileCheck, DataThePhysicsHasNotAreWarnedBeforeTheRun) {
   struct Case {
     std::size_t item;
