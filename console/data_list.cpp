@@ -770,17 +770,22 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
         unreached = &item;
   // Which system an item is read in: the one an item settles (a plain
   // number's at once, a converted one's once it is converted), or the run's.
-  constexpr long kRun = -2, kPlain = -1;
+  // (A data file's items, fewer than its bytes, are counted in an int.)
+  constexpr int kRun = -2, kPlain = -1;
   struct Settler {
-    long entry = -2;  // an entry, or kPlain (`system`), or kRun
+    int entry = -2;  // an entry, or kPlain (`system`), or kRun
     UnitSystem system = UnitSystem::Unsettled;
   };
   // The items written with a unit, to the layout's last or to the first
   // line that cannot be split (the run reports that one), each with its
   // places; the items between them are passed once and kept no further.
   enum class Given : unsigned char { Pending, Converted, NotANumber };
+  struct Written {
+    std::string_view text;  // not quoted
+    DataPlace place;
+  };
   struct Entry {
-    Item item;
+    Written item;
     ItemPlace place;
     Settler settler;  // of its data set, or the run's
     float single = 0;
@@ -800,7 +805,7 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
     std::string_view text;  // as written
   };
   std::optional<Reached> settling;        // where `unreached` is reached: that item
-  long settling_entry = kPlain;  // its entry, where it carries a unit
+  int settling_entry = kPlain;  // its entry, where it carries a unit
   // The data set being passed: a repeated one's settler, and its first entry.
   bool own_system = false;
   std::optional<Settler> set_settler;
@@ -827,16 +832,16 @@ std::string DataList::convert_units(DataLayout layout, const UnitConverter& conv
       set_first = entries.size();
     }
     bool unit = !item.quoted && place->item->settles != Settles::SiText && number_with_unit(item.text).has_value();
-    if (unit) entries.push_back({item, *place, {}, 0, Given::Pending});
+    if (unit) entries.push_back({{item.text, item.place}, *place, {}, 0, Given::Pending});
     Settles settles = place->item->settles;
     auto self = [&] {
-      return unit ? Settler{static_cast<long>(entries.size() - 1)} : Settler{kPlain, settled(settles, item.text)};
+      return unit ? Settler{static_cast<int>(entries.size() - 1)} : Settler{kPlain, settled(settles, item.text)};
     };
     if (settles != Settles::Nothing && !run && place->record->repeat != DataRecord::UntilEnd) run = self();
     if (settles != Settles::Nothing && own_system && !set_settler) set_settler = self();
     if (unreached != nullptr && place->item == unreached) {
       settling = Reached{unreached, item.text};
-      settling_entry = unit ? static_cast<long>(entries.size() - 1) : kPlain;
+      settling_entry = unit ? static_cast<int>(entries.size() - 1) : kPlain;
       unreached = nullptr;
     }
   }
