@@ -122,13 +122,43 @@ struct StudyRow {
   accurate::Row row() const;  // the row whole, as the check gave it
 };
 
+// The name of the fault that stopped a run, held out of line: most runs
+// of a study end normally, and each then keeps a pointer's room, not a
+// string's. Read as the name ("" for a normal end).
+class StudyFault {
+ public:
+  StudyFault() = default;
+  StudyFault(std::string name)
+      : name_(name.empty() ? nullptr : std::make_unique<const std::string>(std::move(name))) {}
+  StudyFault(const char* name) : StudyFault(std::string(name)) {}
+  StudyFault(const StudyFault& other) : StudyFault(other.str()) {}
+  StudyFault(StudyFault&&) noexcept = default;
+  StudyFault& operator=(const StudyFault& other) {
+    if (this != &other) *this = StudyFault(other);
+    return *this;
+  }
+  StudyFault& operator=(StudyFault&&) noexcept = default;
+
+  bool empty() const { return !name_; }
+  const std::string& str() const {
+    static const std::string none;
+    return name_ ? *name_ : none;
+  }
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  friend bool operator==(const StudyFault& a, std::string_view b) { return a.str() == b; }
+
+ private:
+  std::unique_ptr<const std::string> name_;
+};
+
 // One run of a study: the value, and the check's rows (or the fault that
 // stopped the run).
 struct StudyRun {
   std::string value;  // the first item's
   std::vector<StudyRow> rows;
   std::vector<accurate::Result> results;  // as printed, for a program without a check
-  std::string fault;  // the fault's name ("Division by zero"), "" for a normal end
+  StudyFault fault;  // the fault's name ("Division by zero"), "" for a normal end
   std::optional<float> stored;  // what the program stored for the item (a single); none where it was not read
   int read = 0;                 // after a normal end, how many data items the run read
   std::optional<float> stored_second;  // the same for the second item of a study of two
