@@ -353,6 +353,15 @@ TEST(Study, ARunThatFaultsShowsItsFaultAndTheStudyGoesOn) {
   EXPECT_EQ(runs[0].fault, "");
   EXPECT_EQ(runs[1].fault, "Division by zero");
   EXPECT_EQ(runs[2].fault, "");
+  // The name is held out of line: a copy holds its own, and a copy of a run
+  // that ended normally holds none.
+  app::StudyRun copy = runs[1];
+  EXPECT_EQ(copy.fault, "Division by zero");
+  copy = runs[0];
+  EXPECT_TRUE(copy.fault.empty());
+  copy = runs[1];
+  EXPECT_EQ(copy.fault, "Division by zero");
+  EXPECT_EQ(runs[1].fault, "Division by zero");
 
   support::Outcome table = support::execute("critbisect", "--data - --vary B=-51,-50,-49", "8,2,1,9.8\n");
   EXPECT_EQ(table.status, 0);
